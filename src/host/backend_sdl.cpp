@@ -1,0 +1,296 @@
+// The SDL backend: the real window and its events, translated into window messages.
+#include "host/host.h"
+#include "host/hostbackend.h"
+#include "host/hostkeys.h"
+#include "host/hosttime.h"
+
+#include <SDL.h>
+#include <cstdio>
+
+namespace {
+
+const HostKey* KeyForScancode(SDL_Scancode sc)
+{
+    switch (sc) {
+    case SDL_SCANCODE_ESCAPE: return HostFindKeyByName("ESCAPE");
+    case SDL_SCANCODE_MINUS: return HostFindKeyByName("MINUS");
+    case SDL_SCANCODE_EQUALS: return HostFindKeyByName("EQUALS");
+    case SDL_SCANCODE_BACKSPACE: return HostFindKeyByName("BACK");
+    case SDL_SCANCODE_TAB: return HostFindKeyByName("TAB");
+    case SDL_SCANCODE_LEFTBRACKET: return HostFindKeyByName("LBRACKET");
+    case SDL_SCANCODE_RIGHTBRACKET: return HostFindKeyByName("RBRACKET");
+    case SDL_SCANCODE_RETURN: return HostFindKeyByName("RETURN");
+    case SDL_SCANCODE_LCTRL: return HostFindKeyByName("LCONTROL");
+    case SDL_SCANCODE_SEMICOLON: return HostFindKeyByName("SEMICOLON");
+    case SDL_SCANCODE_APOSTROPHE: return HostFindKeyByName("APOSTROPHE");
+    case SDL_SCANCODE_GRAVE: return HostFindKeyByName("GRAVE");
+    case SDL_SCANCODE_LSHIFT: return HostFindKeyByName("LSHIFT");
+    case SDL_SCANCODE_BACKSLASH: return HostFindKeyByName("BACKSLASH");
+    case SDL_SCANCODE_COMMA: return HostFindKeyByName("COMMA");
+    case SDL_SCANCODE_PERIOD: return HostFindKeyByName("PERIOD");
+    case SDL_SCANCODE_SLASH: return HostFindKeyByName("SLASH");
+    case SDL_SCANCODE_RSHIFT: return HostFindKeyByName("RSHIFT");
+    case SDL_SCANCODE_KP_MULTIPLY: return HostFindKeyByName("MULTIPLY");
+    case SDL_SCANCODE_LALT: return HostFindKeyByName("LMENU");
+    case SDL_SCANCODE_SPACE: return HostFindKeyByName("SPACE");
+    case SDL_SCANCODE_CAPSLOCK: return HostFindKeyByName("CAPITAL");
+    case SDL_SCANCODE_NUMLOCKCLEAR: return HostFindKeyByName("NUMLOCK");
+    case SDL_SCANCODE_SCROLLLOCK: return HostFindKeyByName("SCROLL");
+    case SDL_SCANCODE_KP_7: return HostFindKeyByName("NUMPAD7");
+    case SDL_SCANCODE_KP_8: return HostFindKeyByName("NUMPAD8");
+    case SDL_SCANCODE_KP_9: return HostFindKeyByName("NUMPAD9");
+    case SDL_SCANCODE_KP_MINUS: return HostFindKeyByName("SUBTRACT");
+    case SDL_SCANCODE_KP_4: return HostFindKeyByName("NUMPAD4");
+    case SDL_SCANCODE_KP_5: return HostFindKeyByName("NUMPAD5");
+    case SDL_SCANCODE_KP_6: return HostFindKeyByName("NUMPAD6");
+    case SDL_SCANCODE_KP_PLUS: return HostFindKeyByName("ADD");
+    case SDL_SCANCODE_KP_1: return HostFindKeyByName("NUMPAD1");
+    case SDL_SCANCODE_KP_2: return HostFindKeyByName("NUMPAD2");
+    case SDL_SCANCODE_KP_3: return HostFindKeyByName("NUMPAD3");
+    case SDL_SCANCODE_KP_0: return HostFindKeyByName("NUMPAD0");
+    case SDL_SCANCODE_KP_PERIOD: return HostFindKeyByName("DECIMAL");
+    case SDL_SCANCODE_KP_ENTER: return HostFindKeyByName("NUMPADENTER");
+    case SDL_SCANCODE_RCTRL: return HostFindKeyByName("RCONTROL");
+    case SDL_SCANCODE_KP_DIVIDE: return HostFindKeyByName("DIVIDE");
+    case SDL_SCANCODE_RALT: return HostFindKeyByName("RMENU");
+    case SDL_SCANCODE_HOME: return HostFindKeyByName("HOME");
+    case SDL_SCANCODE_UP: return HostFindKeyByName("UP");
+    case SDL_SCANCODE_PAGEUP: return HostFindKeyByName("PRIOR");
+    case SDL_SCANCODE_LEFT: return HostFindKeyByName("LEFT");
+    case SDL_SCANCODE_RIGHT: return HostFindKeyByName("RIGHT");
+    case SDL_SCANCODE_END: return HostFindKeyByName("END");
+    case SDL_SCANCODE_DOWN: return HostFindKeyByName("DOWN");
+    case SDL_SCANCODE_PAGEDOWN: return HostFindKeyByName("NEXT");
+    case SDL_SCANCODE_INSERT: return HostFindKeyByName("INSERT");
+    case SDL_SCANCODE_DELETE: return HostFindKeyByName("DELETE");
+    case SDL_SCANCODE_PAUSE: return HostFindKeyByName("PAUSE");
+    default: break;
+    }
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+        char name[2] = {char('A' + (sc - SDL_SCANCODE_A)), 0};
+        return HostFindKeyByName(name);
+    }
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
+        char name[2] = {char('1' + (sc - SDL_SCANCODE_1)), 0};
+        return HostFindKeyByName(name);
+    }
+    if (sc == SDL_SCANCODE_0)
+        return HostFindKeyByName("0");
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
+        char name[4];
+        snprintf(name, sizeof name, "F%d", int(sc - SDL_SCANCODE_F1) + 1);
+        return HostFindKeyByName(name);
+    }
+    return nullptr;
+}
+
+WPARAM MouseKeyFlags(uint32_t buttons)
+{
+    WPARAM flags = 0;
+    if (buttons & SDL_BUTTON_LMASK)
+        flags |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK)
+        flags |= MK_RBUTTON;
+    SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT)
+        flags |= MK_SHIFT;
+    if (mod & KMOD_CTRL)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+class SdlBackend : public HostBackendOps {
+public:
+    bool Init() override
+    {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            fprintf(stderr, "Cannot open a window: %s\nTo run without one: TESSAROK_HOST=headless\n", SDL_GetError());
+            return false;
+        }
+        SDL_StartTextInput();
+        return true;
+    }
+
+    void Shutdown() override { SDL_Quit(); }
+
+    void PumpEvents() override
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            Translate(e);
+    }
+
+    void WaitEvents(uint32_t timeoutMs) override
+    {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, int(timeoutMs)))
+            Translate(e);
+    }
+
+    bool CreateWindow(HostWindow* window, const char* title, int width, int height) override
+    {
+        SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                         SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        if (!w) {
+            fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+            return false;
+        }
+        window->native = w;
+        window->nativeId = SDL_GetWindowID(w);
+        return true;
+    }
+
+    void DestroyWindow(HostWindow* window) override
+    {
+        if (window->native)
+            SDL_DestroyWindow(static_cast<SDL_Window*>(window->native));
+        window->native = nullptr;
+    }
+
+    bool IsMinimized(HostWindow* window) override
+    {
+        return window->native && (SDL_GetWindowFlags(static_cast<SDL_Window*>(window->native)) & SDL_WINDOW_MINIMIZED);
+    }
+
+    void Raise(HostWindow* window) override
+    {
+        if (window->native)
+            SDL_RaiseWindow(static_cast<SDL_Window*>(window->native));
+    }
+
+    void ResizeToScreen(HostWindow* window) override
+    {
+        int w, h;
+        ScreenSize(&w, &h);
+        if (window->native)
+            SDL_SetWindowSize(static_cast<SDL_Window*>(window->native), w, h);
+    }
+
+    void ScreenSize(int* width, int* height) override
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            *width = mode.w;
+            *height = mode.h;
+        } else {
+            *width = 640;
+            *height = 480;
+        }
+    }
+
+    int MessageBox(HostWindow* owner, const char* text, const char* caption, uint32_t flags) override
+    {
+        fprintf(stderr, "[%s] %s\n", caption, text);
+        SDL_Window* parent = owner ? static_cast<SDL_Window*>(owner->native) : nullptr;
+        uint32_t kind = (flags & MB_ICONSTOP) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+        SDL_ShowSimpleMessageBox(kind, caption, text, parent);
+        return IDOK;
+    }
+
+    void SetCursorShown(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+private:
+    void Translate(const SDL_Event& e)
+    {
+        HostWindow* w = HostGetMainWindow();
+        switch (e.type) {
+        case SDL_QUIT:
+            HostPostMessage(w, WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(w, e.window);
+            break;
+        case SDL_MOUSEMOTION:
+            HostPostMessage(w, WM_MOUSEMOVE, MouseKeyFlags(e.motion.state), MakeLParam(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            uint32_t msg;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                msg = down ? (e.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            else
+                break;
+            HostPostMessage(w, msg, MouseKeyFlags(SDL_GetMouseState(nullptr, nullptr)),
+                            MakeLParam(e.button.x, e.button.y));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const HostKey* key = KeyForScancode(e.key.keysym.scancode);
+            if (!key)
+                break;
+            bool up = e.type == SDL_KEYUP;
+            bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            HostPostKey(w, *key, up, alt);
+            // Control characters arrive as characters too; text input brings the rest.
+            if (!up && (key->character == 8 || key->character == 9 || key->character == 13 || key->character == 27))
+                HostPostMessage(w, WM_CHAR, key->character, HostKeyLParam(*key, false, alt));
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // UTF-8 to 8-bit Latin-1; other characters are dropped.
+            const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
+            while (*s) {
+                uint32_t cp = *s++;
+                if (cp >= 0xC0 && cp < 0xE0 && (*s & 0xC0) == 0x80)
+                    cp = ((cp & 0x1F) << 6) | (*s++ & 0x3F);
+                else if (cp >= 0x80)
+                    continue;
+                if (cp >= 32 && cp < 256)
+                    HostPostMessage(w, WM_CHAR, cp, 1);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void TranslateWindowEvent(HostWindow* w, const SDL_WindowEvent& e)
+    {
+        switch (e.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (HostRunCbtHooks(HCBT_ACTIVATE, WPARAM(w), 0) != 0)
+                break;
+            HostPostMessage(w, WM_ACTIVATEAPP, 1, 0);
+            HostPostMessage(w, WM_ACTIVATE, WA_ACTIVE, 0);
+            HostPostMessage(w, WM_SETFOCUS, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            HostPostMessage(w, WM_ACTIVATE, WA_INACTIVE, 0);
+            HostPostMessage(w, WM_ACTIVATEAPP, 0, 0);
+            HostPostMessage(w, WM_KILLFOCUS, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (w)
+                w->minimized = true;
+            if (HostRunCbtHooks(HCBT_MINMAX, WPARAM(w), 6) != 0 && w && w->native) {
+                SDL_RestoreWindow(static_cast<SDL_Window*>(w->native));
+                break;
+            }
+            HostPostMessage(w, WM_ACTIVATE, WPARAM(WA_INACTIVE | (1u << 16)), 0);
+            HostPostMessage(w, WM_SIZE, SIZE_MINIMIZED, 0);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (w)
+                w->minimized = false;
+            HostPostMessage(w, WM_SIZE, SIZE_RESTORED, 0);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            HostPostMessage(w, WM_MOVE, 0, MakeLParam(e.data1, e.data2));
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            HostPostMessage(w, WM_PAINT, 0, 0);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+}  // namespace
+
+HostBackendOps* HostMakeSdlBackend() { return new SdlBackend; }

@@ -1,0 +1,353 @@
+// Backend choice, the clock, the message queue, window dispatch and the thread hooks.
+#include "host/host.h"
+#include "host/hostbackend.h"
+#include "host/hosttime.h"
+#include "host/hostwindow.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <vector>
+
+namespace {
+
+HostBackend sBackend = HostBackend::Sdl;
+HostBackendOps* sOps = nullptr;
+bool sInitDone = false;
+
+// Clock.
+bool sVirtualClock = false;
+uint32_t sVirtualMs = 0;
+uint32_t sReadsSinceAdvance = 0;
+constexpr uint32_t kReadsPerVirtualMs = 16;   // a busy wait on the clock still ends
+
+// Queue and window.
+std::deque<HostMsg> sQueue;
+bool sQuitPosted = false;
+int sQuitCode = 0;
+HostWindow* sMainWindow = nullptr;
+
+std::vector<HostHook*> sHooks;
+
+uint32_t RealMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+
+}  // namespace
+
+struct HostHook {
+    int kind;
+    HostHookProc proc;
+};
+
+const char* HostGetEnv(const char* name)
+{
+    const char* v = getenv(name);
+    return (v && *v) ? v : nullptr;
+}
+
+bool HostInit()
+{
+    if (sInitDone)
+        return true;
+    const char* which = HostGetEnv("TESSAROK_HOST");
+    if (which && strcmp(which, "headless") == 0) {
+        sBackend = HostBackend::Headless;
+    } else if (which && strcmp(which, "sdl") != 0) {
+        fprintf(stderr, "TESSAROK_HOST=%s is not a backend (sdl or headless)\n", which);
+        return false;
+    }
+    sVirtualClock = sBackend == HostBackend::Headless && !HostGetEnv("TESSAROK_REAL_CLOCK");
+    sOps = sBackend == HostBackend::Headless ? HostMakeHeadlessBackend() : HostMakeSdlBackend();
+    if (!sOps->Init()) {
+        delete sOps;
+        sOps = nullptr;
+        return false;
+    }
+    sInitDone = true;
+    return true;
+}
+
+void HostShutdown()
+{
+    if (!sInitDone)
+        return;
+    sOps->Shutdown();
+    delete sOps;
+    sOps = nullptr;
+    sInitDone = false;
+    sQueue.clear();
+}
+
+HostBackend HostGetBackend() { return sBackend; }
+bool HostIsHeadless() { return sBackend == HostBackend::Headless; }
+
+HostBackendOps* HostGetBackendOps()
+{
+    if (!sInitDone)
+        HostInit();
+    return sOps;
+}
+
+// ---- time
+
+uint32_t HostTimeMs()
+{
+    if (!sVirtualClock)
+        return RealMs();
+    if (++sReadsSinceAdvance >= kReadsPerVirtualMs) {
+        sReadsSinceAdvance = 0;
+        ++sVirtualMs;
+    }
+    return sVirtualMs;
+}
+
+void HostSleep(uint32_t ms)
+{
+    if (sVirtualClock) {
+        sVirtualMs += ms;
+        sReadsSinceAdvance = 0;
+        return;
+    }
+    timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+bool HostUsesVirtualClock() { return sVirtualClock; }
+void HostSetVirtualClock(bool on) { sVirtualClock = on; }
+void HostSetVirtualTime(uint32_t ms) { sVirtualMs = ms; sReadsSinceAdvance = 0; }
+void HostAdvanceTime(uint32_t ms) { sVirtualMs += ms; }
+
+// ---- hooks
+
+HostHook* HostSetHook(int kind, HostHookProc proc)
+{
+    auto* hook = new HostHook{kind, proc};
+    sHooks.push_back(hook);
+    return hook;
+}
+
+bool HostUnhook(HostHook* hook)
+{
+    for (size_t i = 0; i < sHooks.size(); ++i) {
+        if (sHooks[i] == hook) {
+            sHooks.erase(sHooks.begin() + long(i));
+            delete hook;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Hooks are chained newest first, as the platform installs them.
+LRESULT HostCallNextHook(HostHook* hook, int code, WPARAM wParam, LPARAM lParam)
+{
+    bool past = hook == nullptr;
+    for (size_t i = sHooks.size(); i-- > 0;) {
+        HostHook* h = sHooks[i];
+        if (!past) {
+            past = h == hook;
+            continue;
+        }
+        if (!hook || h->kind == hook->kind)
+            return h->proc(code, wParam, lParam);
+    }
+    return 0;
+}
+
+static LRESULT RunHooks(int kind, int code, WPARAM wParam, LPARAM lParam)
+{
+    for (size_t i = sHooks.size(); i-- > 0;) {
+        if (sHooks[i]->kind == kind)
+            return sHooks[i]->proc(code, wParam, lParam);
+    }
+    return 0;
+}
+
+LRESULT HostRunCbtHooks(int code, WPARAM wParam, LPARAM lParam)
+{
+    return RunHooks(HOOK_CBT, code, wParam, lParam);
+}
+
+// ---- windows
+
+HostWindow* HostCreateWindow(const char* title, int width, int height, HostWndProc proc)
+{
+    HostBackendOps* ops = HostGetBackendOps();
+    if (!ops)
+        return nullptr;
+    auto* window = new HostWindow;
+    window->proc = proc;
+    window->width = width;
+    window->height = height;
+    if (HostRunCbtHooks(HCBT_CREATEWND, WPARAM(window), 0) != 0) {
+        delete window;
+        return nullptr;
+    }
+    if (!ops->CreateWindow(window, title, width, height)) {
+        delete window;
+        return nullptr;
+    }
+    if (!sMainWindow)
+        sMainWindow = window;
+    HostSendMessage(window, WM_CREATE, 0, 0);
+    return window;
+}
+
+void HostDestroyWindow(HostWindow* window)
+{
+    if (!window)
+        return;
+    HostSendMessage(window, WM_DESTROY, 0, 0);
+    if (sOps)
+        sOps->DestroyWindow(window);
+    for (auto& m : sQueue)
+        if (m.window == window)
+            m.window = nullptr;
+    if (sMainWindow == window)
+        sMainWindow = nullptr;
+    delete window;
+}
+
+HostWindow* HostGetMainWindow() { return sMainWindow; }
+
+bool HostIsWindowMinimized(HostWindow* window)
+{
+    return window && sOps && sOps->IsMinimized(window);
+}
+
+void HostSetActiveWindow(HostWindow* window)
+{
+    if (window && sOps)
+        sOps->Raise(window);
+}
+
+void HostSetFocus(HostWindow* window)
+{
+    if (window && sOps)
+        sOps->Raise(window);
+}
+
+void HostResizeToScreen(HostWindow* window)
+{
+    if (window && sOps)
+        sOps->ResizeToScreen(window);
+}
+
+void HostGetScreenSize(int* width, int* height)
+{
+    if (HostBackendOps* ops = HostGetBackendOps()) {
+        ops->ScreenSize(width, height);
+    } else {
+        *width = 640;
+        *height = 480;
+    }
+}
+
+// ---- queue
+
+void HostPostMessage(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    sQueue.push_back(HostMsg{window, message, wParam, lParam, HostTimeMs()});
+}
+
+void HostPostQuitMessage(int exitCode)
+{
+    sQuitPosted = true;
+    sQuitCode = exitCode;
+}
+
+static bool TakeFromQueue(HostMsg* msg, uint32_t removeFlag)
+{
+    if (sQueue.empty()) {
+        if (!sQuitPosted)
+            return false;
+        *msg = HostMsg{nullptr, WM_QUIT, WPARAM(sQuitCode), 0, HostTimeMs()};
+        if (removeFlag & PM_REMOVE)
+            sQuitPosted = false;
+    } else {
+        *msg = sQueue.front();
+        if (removeFlag & PM_REMOVE)
+            sQueue.pop_front();
+    }
+    // The GETMESSAGE hook sees (and may change) every message taken from the queue.
+    RunHooks(HOOK_GETMESSAGE, HC_ACTION, removeFlag, LPARAM(msg));
+    return true;
+}
+
+bool HostPeekMessage(HostMsg* msg, uint32_t removeFlag)
+{
+    if (sOps)
+        sOps->PumpEvents();
+    return TakeFromQueue(msg, removeFlag);
+}
+
+bool HostMessagePending()
+{
+    if (sOps)
+        sOps->PumpEvents();
+    return !sQueue.empty() || sQuitPosted;
+}
+
+bool HostGetMessage(HostMsg* msg)
+{
+    for (;;) {
+        if (HostPeekMessage(msg, PM_REMOVE))
+            return msg->message != WM_QUIT;
+        if (sOps)
+            sOps->WaitEvents(10);
+        else
+            HostSleep(10);
+    }
+}
+
+LRESULT HostSendMessage(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (!window || !window->proc)
+        return HostDefWindowProc(window, message, wParam, lParam);
+    return window->proc(window, message, wParam, lParam);
+}
+
+LRESULT HostDispatchMessage(const HostMsg* msg)
+{
+    if (msg->message == WM_NULL && !msg->window)
+        return 0;
+    HostWindow* window = msg->window ? msg->window : sMainWindow;
+    return HostSendMessage(window, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT HostDefWindowProc(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        HostDestroyWindow(window);
+        return 0;
+    case WM_SETCURSOR:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// ---- message boxes and cursor
+
+int HostMessageBox(HostWindow* owner, const char* text, const char* caption, uint32_t flags)
+{
+    HostBackendOps* ops = HostGetBackendOps();
+    if (!ops) {
+        fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
+        return IDOK;
+    }
+    return ops->MessageBox(owner, text ? text : "", caption ? caption : "", flags);
+}
+
+void HostSetArrowCursor(bool shown)
+{
+    if (sOps)
+        sOps->SetCursorShown(shown);
+}

@@ -1,0 +1,29 @@
+// The keyboard vocabulary shared by the backends: each key's name, virtual-key code and
+// scan code (set 1, with the extended flag), and the messages one key press makes.
+#pragma once
+#include <cstdint>
+#include "host/hostwindow.h"
+
+struct HostKey {
+    const char* name;   // "A", "ESCAPE", "LEFT", "F1", ...
+    uint8_t vk;         // virtual-key code of WM_KEYDOWN's wParam
+    uint8_t scan;       // set-1 scan code (the keyboard device's code without 0x80)
+    bool extended;      // lParam bit 24; the device code is scan | 0x80
+    uint8_t character;  // WM_CHAR code of the unshifted key, 0 for none
+};
+
+const HostKey* HostFindKeyByName(const char* name);
+const HostKey* HostFindKeyByVk(uint8_t vk);
+// The keyboard device's code for a key: the scan code, plus 0x80 for extended keys.
+inline uint8_t HostKeyDeviceCode(const HostKey& k) { return uint8_t(k.scan | (k.extended ? 0x80 : 0)); }
+
+// lParam of a key message: repeat count 1, scan code, extended flag, and for key-up the
+// previous-state and transition bits.
+LPARAM HostKeyLParam(const HostKey& key, bool up, bool alt);
+
+// Posts WM_KEYDOWN (WM_SYSKEYDOWN while Alt is held) or the key-up message to the window.
+void HostPostKey(HostWindow* window, const HostKey& key, bool up, bool alt);
+
+// Keys currently held, by device code; the backends keep it.
+bool HostIsKeyDown(uint8_t deviceCode);
+void HostSetKeyDown(uint8_t deviceCode, bool down);

@@ -1,0 +1,16 @@
+// Milliseconds and sleeping. The sdl backend runs on the monotonic clock; the headless
+// backend on a virtual clock that moves only as the program sleeps, presents a frame or
+// reads the time, so a run with the same input is the same run.
+#pragma once
+#include <cstdint>
+
+// Wrapping 32-bit milliseconds (the game's multimedia time and tick count).
+uint32_t HostTimeMs();
+void HostSleep(uint32_t ms);
+
+// Virtual clock control (headless, and tests). TESSAROK_REAL_CLOCK=1 selects the real
+// clock in headless runs.
+bool HostUsesVirtualClock();
+void HostSetVirtualClock(bool on);
+void HostSetVirtualTime(uint32_t ms);
+void HostAdvanceTime(uint32_t ms);

@@ -1,0 +1,6 @@
+// STAND-IN until the level reader Parts are built.
+#include "mission/level.h"
+
+char gLevelName[128] = "";
+char gLevelPaletteName[128] = "";
+char gLevelSkyName[128] = "";

@@ -1,0 +1,6 @@
+// The mission loop. STAND-IN: the exit request the window procedure makes, until the
+// mission loop Parts are built.
+#pragma once
+
+extern int gMissionExitRequested;
+void RequestMissionExit();

@@ -1,0 +1,6 @@
+// The Internet-lobby name server. STAND-IN: the host-name look-up reply that the main
+// window hands on, until the name-server Parts are built.
+#pragma once
+#include <cstdint>
+
+void OnHostLookupReply(intptr_t lParam);

@@ -1,0 +1,5 @@
+// STAND-IN until the archive Parts are built.
+#include "platform/archive.h"
+
+void LoadArchiveDirectories() {}
+void FreeArchiveDirectories() {}

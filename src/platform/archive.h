@@ -1,0 +1,6 @@
+// Resource archives. STAND-IN: the load and release start-up and the exit handler call,
+// until the archive Parts are built.
+#pragma once
+
+void LoadArchiveDirectories();
+void FreeArchiveDirectories();

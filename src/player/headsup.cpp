@@ -1,0 +1,17 @@
+// STAND-IN until the head-up display Parts are built: keeps the banner's text.
+#include "player/headsup.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+char gBannerText[256] = "";
+
+void ShowBanner(int, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(gBannerText, sizeof gBannerText, format, args);
+    va_end(args);
+}
+
+void HideBanner() { gBannerText[0] = '\0'; }

@@ -1,0 +1,14 @@
+// STAND-IN until the pause menu Parts are built: counts the calls.
+#include "player/pausemenu.h"
+
+int gPauseMenuOpens = 0;
+int gPauseMenuCloses = 0;
+
+int MainPauseMenu(int command)
+{
+    if (command == kPauseMenuShow)
+        ++gPauseMenuOpens;
+    return 1;
+}
+
+void CloseAllPauseMenus() { ++gPauseMenuCloses; }

@@ -1,0 +1,4 @@
+// STAND-IN until the pathfinder Parts are built.
+#include "world/areapath.h"
+
+AreaPathfinder gAreaPathfinder;

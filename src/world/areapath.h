@@ -1,0 +1,11 @@
+// The area pathfinder. STAND-IN until the pathfinder Parts are built.
+#pragma once
+#include "world/route.h"
+
+class AreaPathfinder {
+public:
+    void Reset() {}
+    RouteSearch m_search;
+};
+
+extern AreaPathfinder gAreaPathfinder;

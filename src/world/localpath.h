@@ -1,0 +1,11 @@
+// The local pathfinder. STAND-IN until the pathfinder Parts are built.
+#pragma once
+#include "world/route.h"
+
+class LocalPathfinder {
+public:
+    void Reset() {}
+    RouteSearch m_search;
+};
+
+extern LocalPathfinder gLocalPathfinder;

@@ -1,0 +1,4 @@
+// STAND-IN until the mine-mask Parts are built.
+#include "world/minemask.h"
+
+CitadelMineMasks gCitadelMineMasks;

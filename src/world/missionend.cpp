@@ -1,0 +1,4 @@
+// STAND-IN until the mission-end Parts are built.
+#include "world/missionend.h"
+
+char gMissionEndText[256] = "";

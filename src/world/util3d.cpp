@@ -1,0 +1,11 @@
+// STAND-IN until the world maths Parts are built.
+#include "world/util3d.h"
+
+float gReciprocalTable[1024];
+
+void BuildReciprocalTable()
+{
+    gReciprocalTable[0] = 0.0f;
+    for (int i = 1; i < 1024; ++i)
+        gReciprocalTable[i] = 1.0f / float(i);
+}

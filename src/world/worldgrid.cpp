@@ -1,0 +1,4 @@
+// STAND-IN until the world grid Parts are built.
+#include "world/worldgrid.h"
+
+WorldGrid gWorldGrid;

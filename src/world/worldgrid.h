@@ -1,0 +1,9 @@
+// The world grid. STAND-IN: the release the exit handler calls, until the world grid Parts are built.
+#pragma once
+
+class WorldGrid {
+public:
+    void DeleteAll() {}
+};
+
+extern WorldGrid gWorldGrid;

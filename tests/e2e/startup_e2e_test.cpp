@@ -1,0 +1,76 @@
+// The real program, run headless: it starts in order, reaches the shell and shuts down.
+#include "host/hostsys.h"
+#include "support/process.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(StartupE2eTest, StartsReachesTheShellAndShutsDownInOrder)
+{
+    TempDir dir;
+    ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"}, {{"TESSAROK_TRACE", "1"}});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string missing;
+    EXPECT_TRUE(AppearInOrder(r.output,
+                              {"trace: flags", "trace: SetInputMode", "trace: CreateMainWindow", "trace: mutex",
+                               "trace: version", "trace: InitInput", "trace: folders", "trace: mouse",
+                               "trace: KestromRAMLockData", "trace: PoolInit", "trace: atexit", "trace: hooks",
+                               "trace: InitRoutePools", "trace: LoadArchiveDirectories", "trace: ParseCommandLine",
+                               "trace: BuildReciprocalTable", "trace: SetInitialDisplayMode", "trace: ShellMain",
+                               "trace: release", "trace: exit: ReleaseDisplay", "trace: exit: PoolRelease",
+                               "trace: exit: mutex"},
+                              &missing))
+        << "missing " << missing << " in\n" << r.output;
+    struct stat st;
+    EXPECT_EQ(stat((dir.Path() + "/saves").c_str(), &st), 0);
+    EXPECT_EQ(stat((dir.Path() + "/scrshts").c_str(), &st), 0);
+}
+
+TEST(StartupE2eTest, ASecondInstanceIsRefused)
+{
+    TempDir dir;
+    setenv("TESSAROK_LOCK_DIR", dir.Path().c_str(), 1);
+    uint32_t error = 0;
+    int held = HostAcquireInstanceLock("Tessarok2", &error);
+    ASSERT_GE(held, 0);
+    ProcessResult r = RunGame(dir.Path());
+    HostReleaseInstanceLock(held);
+    unsetenv("TESSAROK_LOCK_DIR");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("[Error] Another copy of Tessarok2 is already running"), std::string::npos) << r.output;
+}
+
+TEST(StartupE2eTest, NoMouseEndsWithItsCode)
+{
+    TempDir dir;
+    ProcessResult r = RunGame(dir.Path(), {}, {{"TESSAROK_NO_MOUSE", "1"}});
+    EXPECT_EQ(r.status, int(0xf000000du & 0xff));
+    EXPECT_NE(r.output.find("[Tessarok - No mouse detected] A mouse is required to run Tessarok.  The mouse"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST(StartupE2eTest, SavesThatCannotBeMadeStopStartUp)
+{
+    TempDir dir;
+    std::string gone = dir.Path() + "/gone";
+    mkdir(gone.c_str(), 0755);
+    // The folder it runs in is removed under it, so "saves" has no path to be made in.
+    std::string script = "cd '" + gone + "' && rmdir '" + gone + "' && exec '" + TESSAROK_BINARY + "'";
+    ProcessResult r = RunProcess("/bin/sh", {"-c", script},
+                                 {{"TESSAROK_HOST", "headless"}, {"TESSAROK_LOCK_DIR", dir.Path()}}, "");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("[saves] couldn't create directory"), std::string::npos) << r.output;
+}
+
+TEST(StartupE2eTest, SmallMemoryRunsOnTheHeap)
+{
+    TempDir dir;
+    ProcessResult r = RunGame(dir.Path(), {}, {{"TESSAROK_MEMORY", "16777216"}});
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The pause-aware mission clock on the virtual clock.
+#include "platform/gameclock.h"
+
+#include "host/hosttime.h"
+#include "net/netgame.h"
+#include "player/headsup.h"
+#include "player/pausemenu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GameClockTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        HostSetVirtualClock(true);
+        HostSetVirtualTime(50000);
+        gGameClockBase = 50000;
+        ResetPauseClock();
+        gIsMultiplayer = 0;
+    }
+    void TearDown() override { gIsMultiplayer = 0; }
+    // Reads of the virtual clock creep forward; tests that compare exact times set it.
+    static void At(uint32_t gameMs) { HostSetVirtualTime(gGameClockBase + gameMs); }
+};
+
+TEST_F(GameClockTest, NotPausedHasNoDuration)
+{
+    EXPECT_EQ(GetPauseDuration(), 0u);
+}
+
+TEST_F(GameClockTest, ResumingWithoutAWaitContinuesFromThePause)
+{
+    At(10000);
+    PauseGame();
+    NotePauseTime();
+    EXPECT_EQ(gPauseTime, 10000u);
+    EXPECT_EQ(gGamePaused, 1);
+    HostAdvanceTime(5000);
+    EXPECT_GE(GetPauseDuration(), 5000u);
+    uint32_t now = HostTimeMs();
+    HostSetVirtualTime(now);
+    ResumeGame(0);
+    HostSetVirtualTime(now);
+    EXPECT_EQ(GetGameTime(), 10000u);
+    EXPECT_EQ(gGamePaused, 0);
+    EXPECT_EQ(GetPauseDuration(), 0u);
+}
+
+TEST_F(GameClockTest, APauseAtGameTimeZeroIsRecorded)
+{
+    At(0);
+    NotePauseTime();
+    EXPECT_EQ(gPauseRecorded, 1);
+    HostAdvanceTime(700);
+    EXPECT_GE(GetPauseDuration(), 700u);
+}
+
+TEST_F(GameClockTest, ResumingWithAWaitReturnsAfterItAndMovesTheBase)
+{
+    At(2000);
+    NotePauseTime();
+    uint32_t base = gGameClockBase;
+    ResumeGame(300);
+    EXPECT_GT(GetGameTime() + 0u, 0u);
+    EXPECT_GE(HostTimeMs() - base, 2000u + 300u);
+    EXPECT_EQ(gGameClockBase, base + 300);
+}
+
+TEST_F(GameClockTest, ResumeWithoutARecordedPauseDoesNothing)
+{
+    uint32_t base = gGameClockBase;
+    ResumeGame(0);
+    EXPECT_EQ(gGameClockBase, base);
+}
+
+TEST_F(GameClockTest, SinglePlayerUsesThePauseMenuAndMultiplayerTheBanner)
+{
+    int opens = gPauseMenuOpens, closes = gPauseMenuCloses;
+    PauseGame();
+    NotePauseTime();
+    ResumeGame(0);
+    EXPECT_EQ(gPauseMenuOpens, opens + 1);
+    EXPECT_EQ(gPauseMenuCloses, closes + 1);
+
+    gIsMultiplayer = 1;
+    PauseGame();
+    EXPECT_STREQ(gBannerText, "Game Paused.");
+    NotePauseTime();
+    ResumeGame(0);
+    EXPECT_STREQ(gBannerText, "");
+    EXPECT_EQ(gPauseMenuOpens, opens + 1);
+}
+
+}  // namespace
