@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// Result codes the Parts test, with the platform's values.
+// Result codes the parts test, with the platform's values.
 constexpr uint32_t HOST_OK = 0;
 constexpr uint32_t HOST_ERROR_FILE_NOT_FOUND = 2;
 constexpr uint32_t HOST_ERROR_PATH_NOT_FOUND = 3;

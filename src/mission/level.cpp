@@ -1,4 +1,4 @@
-// STAND-IN until the level reader Parts are built.
+// STAND-IN until the level reader code is built.
 #include "mission/level.h"
 
 char gLevelName[128] = "";

@@ -1,5 +1,5 @@
 // The current level's names. STAND-IN: the names other subsystems read, until the level
-// reader Parts are built.
+// reader parts are built.
 #pragma once
 
 extern char gLevelName[128];          // empty outside a mission

@@ -1,4 +1,4 @@
-// STAND-IN until the mission loop Parts are built.
+// STAND-IN until the mission loop code is built.
 #include "mission/missionloop.h"
 
 int gMissionExitRequested = 0;

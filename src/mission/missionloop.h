@@ -1,5 +1,5 @@
 // The mission loop. STAND-IN: the exit request the window procedure makes, until the
-// mission loop Parts are built.
+// mission loop parts are built.
 #pragma once
 
 extern int gMissionExitRequested;

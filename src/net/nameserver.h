@@ -1,5 +1,5 @@
 // The Internet-lobby name server. STAND-IN: the host-name look-up reply that the main
-// window hands on, until the name-server Parts are built.
+// window hands on, until the name-server code is built.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// STAND-IN until the multiplayer Parts are built.
+// STAND-IN until the multiplayer code is built.
 #include "net/netgame.h"
 
 NetGame* gNetGame = nullptr;

@@ -1,6 +1,6 @@
 // The network game object, present only in multiplayer.
 // STAND-IN: the globals and the operation the pause clock calls, until the multiplayer
-// Parts are built.
+// parts are built.
 #pragma once
 
 class NetGame {

@@ -1,4 +1,4 @@
-// STAND-IN until the archive Parts are built.
+// STAND-IN until the archive code is built.
 #include "platform/archive.h"
 
 void LoadArchiveDirectories() {}

@@ -1,5 +1,5 @@
 // Resource archives. STAND-IN: the load and release start-up and the exit handler call,
-// until the archive Parts are built.
+// until the archive code is built.
 #pragma once
 
 void LoadArchiveDirectories();

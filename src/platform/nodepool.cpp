@@ -1,4 +1,4 @@
-// STAND-IN until the node pool Parts are built.
+// STAND-IN until the node pool code is built.
 #include "platform/nodepool.h"
 
 RecordPool gObjectRecordPool;

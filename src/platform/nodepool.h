@@ -1,5 +1,5 @@
 // Node pools. STAND-IN: the five global pools whose FreeAll the exit handler calls, until
-// the node pool Parts are built.
+// the node pool code is built.
 #pragma once
 
 class RecordPool {

@@ -1,4 +1,4 @@
-// STAND-IN until the camera Parts are built.
+// STAND-IN until the camera code is built.
 #include "player/camera.h"
 
 Camera* gCurrentCamera = nullptr;

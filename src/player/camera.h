@@ -1,5 +1,5 @@
 // Cameras. STAND-IN: the current camera and the two cameras the pause clock switches
-// between, until the camera Parts are built.
+// between, until the camera code is built.
 #pragma once
 
 struct Camera {

@@ -1,4 +1,4 @@
-// STAND-IN until the head-up display Parts are built: keeps the banner's text.
+// STAND-IN until the head-up display code is built: keeps the banner's text.
 #include "player/headsup.h"
 
 #include <cstdarg>

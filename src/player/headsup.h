@@ -1,4 +1,4 @@
-// The head-up display. STAND-IN: the centre banner, until the head-up display Parts are built.
+// The head-up display. STAND-IN: the centre banner, until the head-up display code is built.
 #pragma once
 
 void ShowBanner(int durationMs, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,4 +1,4 @@
-// STAND-IN until the input Parts are built: devices are always there and acquiring does nothing.
+// STAND-IN until the input code is built: devices are always there and acquiring does nothing.
 #include "player/input.h"
 
 int32_t gInputMode = 0;

@@ -1,4 +1,4 @@
-// STAND-IN until the pause menu Parts are built: counts the calls.
+// STAND-IN until the pause menu code is built: counts the calls.
 #include "player/pausemenu.h"
 
 int gPauseMenuOpens = 0;

@@ -1,5 +1,5 @@
 // The in-game pause menus. STAND-IN: the calls the pause clock makes, until the pause
-// menu Parts are built.
+// menu parts are built.
 #pragma once
 
 constexpr int kPauseMenuBuild = 1;

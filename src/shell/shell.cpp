@@ -1,4 +1,4 @@
-// STAND-IN until the shell Parts are built: the front end has no screens yet.
+// STAND-IN until the shell code is built: the front end has no screens yet.
 #include "shell/shell.h"
 
 int ShellMain(void*, int, const char*, const char*) { return 1; }

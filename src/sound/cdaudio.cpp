@@ -1,4 +1,4 @@
-// STAND-IN until the sound Parts are built.
+// STAND-IN until the sound code is built.
 #include "sound/cdaudio.h"
 
 CdAudio* gCdAudio = nullptr;

@@ -1,4 +1,4 @@
-// STAND-IN until the display Parts are built: a 640x480 window and nothing drawn in it.
+// STAND-IN until the display code is built: a 640x480 window and nothing drawn in it.
 #include "ui/display.h"
 
 #include "host/hostwindow.h"

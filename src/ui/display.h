@@ -1,5 +1,5 @@
 // Display modes and surfaces. STAND-IN: the main window, the initial mode and the release
-// that start-up calls, until the display Parts are built.
+// that start-up calls, until the display code is built.
 #pragma once
 #include <cstdint>
 

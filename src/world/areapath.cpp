@@ -1,4 +1,4 @@
-// STAND-IN until the pathfinder Parts are built.
+// STAND-IN until the pathfinder code is built.
 #include "world/areapath.h"
 
 AreaPathfinder gAreaPathfinder;

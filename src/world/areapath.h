@@ -1,4 +1,4 @@
-// The area pathfinder. STAND-IN until the pathfinder Parts are built.
+// The area pathfinder. STAND-IN until the pathfinder code is built.
 #pragma once
 #include "world/route.h"
 

@@ -1,4 +1,4 @@
-// STAND-IN until the mine-mask Parts are built.
+// STAND-IN until the mine-mask code is built.
 #include "world/minemask.h"
 
 CitadelMineMasks gCitadelMineMasks;

@@ -1,4 +1,4 @@
-// The citadel mine masks. STAND-IN until the mine-mask Parts are built.
+// The citadel mine masks. STAND-IN until the mine-mask code is built.
 #pragma once
 
 class CitadelMineMasks {

@@ -1,4 +1,4 @@
-// STAND-IN until the mission-end Parts are built.
+// STAND-IN until the mission-end code is built.
 #include "world/missionend.h"
 
 char gMissionEndText[256] = "";

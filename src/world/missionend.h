@@ -1,5 +1,5 @@
 // The end of a mission. STAND-IN: the end text the window procedure writes, until the
-// mission-end Parts are built.
+// mission-end parts are built.
 #pragma once
 
 extern char gMissionEndText[256];

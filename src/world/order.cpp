@@ -1,4 +1,4 @@
-// STAND-IN until the order Parts are built.
+// STAND-IN until the order code is built.
 #include "world/order.h"
 
 void FreeOrderPool() {}

@@ -1,4 +1,4 @@
-// Unit orders. STAND-IN: the pool release the exit handler calls, until the order Parts are built.
+// Unit orders. STAND-IN: the pool release the exit handler calls, until the order code is built.
 #pragma once
 
 void FreeOrderPool();

@@ -1,4 +1,4 @@
-// STAND-IN until the player and vehicle-control Parts are built: there are no vehicles yet.
+// STAND-IN until the player and vehicle-control code is built: there are no vehicles yet.
 #include "world/pilotcontrols.h"
 
 void IssuePauseCommands() {}

@@ -1,4 +1,4 @@
-// STAND-IN until the route Parts are built.
+// STAND-IN until the route code is built.
 #include "world/route.h"
 
 void InitRoutePools(int, int) {}

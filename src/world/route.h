@@ -1,5 +1,5 @@
 // Routes and the route search. STAND-IN: the pool set-up and scratch-route release that
-// start-up and the exit handler call, until the route Parts are built.
+// start-up and the exit handler call, until the route code is built.
 #pragma once
 
 void InitRoutePools(int routes, int chunks);

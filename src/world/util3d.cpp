@@ -1,4 +1,4 @@
-// STAND-IN until the world maths Parts are built.
+// STAND-IN until the world maths code is built.
 #include "world/util3d.h"
 
 float gReciprocalTable[1024];

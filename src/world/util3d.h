@@ -1,5 +1,5 @@
 // World maths and shared tables. STAND-IN: the reciprocal table start-up builds, until the
-// world maths Parts are built.
+// world maths parts are built.
 #pragma once
 
 extern float gReciprocalTable[1024];

@@ -1,4 +1,4 @@
-// STAND-IN until the world grid Parts are built.
+// STAND-IN until the world grid code is built.
 #include "world/worldgrid.h"
 
 WorldGrid gWorldGrid;

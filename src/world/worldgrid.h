@@ -1,4 +1,4 @@
-// The world grid. STAND-IN: the release the exit handler calls, until the world grid Parts are built.
+// The world grid. STAND-IN: the release the exit handler calls, until the world grid code is built.
 #pragma once
 
 class WorldGrid {
