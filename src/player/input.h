@@ -1,6 +1,7 @@
 // Input devices and the force-feedback stick.
-// STAND-IN: the least start-up and the window procedure call, until the input Parts
-// (keyboard, mouse and joystick devices, key map) are built.
+// STAND-IN: the least that start-up and the window procedure call, until the input code
+// (keyboard, mouse and joystick devices, key map) is built.
+
 #pragma once
 #include <cstdint>
 
