@@ -181,7 +181,6 @@ void ReleaseDisplay()
     ReleasePalette();
     ReleasePrimary();
     FreeSkyBitmaps();
-    FreeDepthBuffer();
     if (gDirectDraw) {
         HostCloseDisplay(gDirectDraw);
         gDirectDraw = nullptr;

@@ -7,6 +7,7 @@
 #include "content/bmpwriter.h"
 #include "content/palette.h"
 #include "host/hostdisplay.h"
+#include "host/hosttime.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/viewrect.h"
@@ -370,7 +371,10 @@ TEST_F(DisplayTest, BeginFrameClearsAndKeepsTheTickDeltas)
     BeginFrame();
     EXPECT_EQ(gTickDeltas[(gTickDeltaIndex + 19) % 20], 0.0f);
     int index = gTickDeltaIndex;
-    FlipDisplay();
+    HostSleep(7);
+    uint32_t ms = FlipDisplay();
+    EXPECT_GE(ms, 7u);
+    EXPECT_LT(ms, 10u);
     EXPECT_EQ(gTickDeltaIndex, index);
     std::vector<uint8_t> shown = ShownFrame();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), 17), 640 * 480);
@@ -410,6 +414,36 @@ TEST_F(DisplayTest, ClearDisplayBlacksEveryBufferAndShowsIt)
         std::vector<uint8_t> shown = ShownFrame();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), 0), 640 * 480) << i;
     }
+}
+
+TEST_F(DisplayTest, ThePaletteChartFillsOneCellPerColour)
+{
+    HostColour colours[256] = {};
+    HostPalette* palette = nullptr;
+    ASSERT_EQ(HostCreatePalette(gDirectDraw, colours, &palette), HOST_S_OK);
+    HostSetSurfacePalette(gPrimarySurface, palette);
+    HostReleasePalette(palette);
+    HostColourFill(gBackBuffer, nullptr, 7);
+    DrawPaletteChart();
+    EXPECT_EQ(gBackBufferLocked, 0);
+    LockBackBuffer();
+    auto at = [](int x, int y) { return gSurfaceDesc.pixels[y * gSurfaceDesc.pitch + x]; };
+    // Cells of 40 x 30 at 640 x 480, each less a one-pixel border.
+    for (int i : {0, 1, 17, 200, 255}) {
+        int left = (i % 16) * 40, top = (i / 16) * 30;
+        EXPECT_EQ(at(left + 1, top + 1), i) << i;
+        EXPECT_EQ(at(left + 38, top + 28), i) << i;
+        EXPECT_EQ(at(left, top + 10), 7) << i;
+        EXPECT_EQ(at(left + 39, top + 10), 7) << i;
+    }
+    UnlockBackBuffer();
+
+    HostSetSurfacePalette(gPrimarySurface, nullptr);   // no palette: nothing is drawn
+    HostColourFill(gBackBuffer, nullptr, 7);
+    DrawPaletteChart();
+    LockBackBuffer();
+    EXPECT_EQ(gSurfaceDesc.pixels[41], 7);
+    UnlockBackBuffer();
 }
 
 // Drawn at both sizes, shown by a flip and captured: the captured file holds the pixels.
