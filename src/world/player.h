@@ -1,0 +1,39 @@
+// The players. STAND-IN: the ten slots, the local and ticking players and the few operations
+// the world objects call on their owner, until the player code is built.
+#pragma once
+#include <cstdint>
+
+struct UnitStats;
+class WorldObject;
+
+constexpr int kPlayerSlots = 10;
+constexpr int kImperiumSlot = 8;
+constexpr int kRebelSlot = 9;
+
+class Player {
+public:
+    explicit Player(int slot) : m_slot(uint16_t(slot)) {}
+    virtual ~Player() {}
+
+    // The side's record for the type at its tech level (the generic record when none).
+    virtual UnitStats* GetStatsRecord(int type);
+    virtual int GetTechLevel(int type);
+    virtual void ObjectRecycled(int type) {}
+
+    uint16_t m_slot;
+    uint16_t m_colourScheme = 0;
+    uint8_t m_colours[4] = {};
+    uint8_t m_shadeRemap[8 * 256] = {};   // every model instance of the player draws through it
+    int32_t m_techLevels[54] = {};
+};
+
+class HumanPlayer : public Player {
+public:
+    explicit HumanPlayer(int slot) : Player(slot) {}
+    WorldObject* m_pWraith = nullptr;
+};
+
+extern Player* gPlayers[kPlayerSlots];
+extern Player* gLocalPlayer;      // always a HumanPlayer
+extern Player* gTickingPlayer;    // whose tick operations run now, null between ticks
+
