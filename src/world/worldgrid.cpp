@@ -33,36 +33,36 @@ void WorldGrid::Register(WorldObject* object)
     bool layer1 = (object->m_flags & 0x1000000) && type != 16 && type != 6 && type != 61;
     ObjectRoot* head = layer1 ? &m_layer1[cell] : &m_layer0[cell];
     ObjectRoot* root = object;
-    root->prev = head;
-    root->next = head->next;
-    if (head->next)
-        head->next->prev = root;
-    head->next = root;
+    root->m_prev = head;
+    root->m_next = head->m_next;
+    if (head->m_next)
+        head->m_next->m_prev = root;
+    head->m_next = root;
     if (object->m_flags & 0x4000000) {
         ObjectLink* link = object;
         ObjectLink* linkHead = &m_layer3[cell];
-        link->prev = linkHead;
-        link->next = linkHead->next;
-        if (linkHead->next)
-            linkHead->next->prev = link;
-        linkHead->next = link;
+        link->m_prev = linkHead;
+        link->m_next = linkHead->m_next;
+        if (linkHead->m_next)
+            linkHead->m_next->m_prev = link;
+        linkHead->m_next = link;
     }
 }
 
 void WorldGrid::Unregister(WorldObject* object)
 {
     ObjectRoot* root = object;
-    if (root->prev)
-        root->prev->next = root->next;
-    if (root->next)
-        root->next->prev = root->prev;
-    root->next = root->prev = nullptr;
+    if (root->m_prev)
+        root->m_prev->m_next = root->m_next;
+    if (root->m_next)
+        root->m_next->m_prev = root->m_prev;
+    root->m_next = root->m_prev = nullptr;
     ObjectLink* link = object;
-    if (link->prev)
-        link->prev->next = link->next;
-    if (link->next)
-        link->next->prev = link->prev;
-    link->next = link->prev = nullptr;
+    if (link->m_prev)
+        link->m_prev->m_next = link->m_next;
+    if (link->m_next)
+        link->m_next->m_prev = link->m_prev;
+    link->m_next = link->m_prev = nullptr;
 }
 
 CellNeighbourhood* WorldGrid::GetNeighbourhood(float x, float z)

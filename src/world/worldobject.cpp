@@ -188,11 +188,11 @@ void WorldObject::Recycle()
     if (m_pPrototype) {
         ObjectRoot* head = m_pPrototype;
         ObjectRoot* self = this;
-        self->prev = head;
-        self->next = head->next;
-        if (head->next)
-            head->next->prev = self;
-        head->next = self;
+        self->m_prev = head;
+        self->m_next = head->m_next;
+        if (head->m_next)
+            head->m_next->m_prev = self;
+        head->m_next = self;
     }
     m_conversionMeter = 0;
     m_convertingPlayer = -1;
@@ -481,7 +481,7 @@ int WorldObject::IsSpaceFree(const Vec3& point) const
     if (!around)
         return 0;
     for (ObjectRoot* head : around->cells)
-        for (ObjectRoot* node = head->next; node; node = node->next) {
+        for (ObjectRoot* node = head->m_next; node; node = node->m_next) {
             const WorldObject* o = static_cast<const WorldObject*>(node);
             float r = o->m_radius + m_radius;
             if (r * r >= DistanceSquared(o->m_position, point))

@@ -45,7 +45,7 @@ WorldObject* FindNearestTarget(const Unit& unit)
     WorldObject* found = nullptr;
     for (int x = x0; x < x1; ++x)
         for (int z = z0; z < z1; ++z)
-            for (ObjectRoot* node = gWorldGrid.GetCellHead(x * kGridCells + z)->next; node; node = node->next) {
+            for (ObjectRoot* node = gWorldGrid.GetCellHead(x * kGridCells + z)->m_next; node; node = node->m_next) {
                 WorldObject* o = static_cast<WorldObject*>(node);
                 if (o->m_flags & kObjectNeverTarget)
                     continue;

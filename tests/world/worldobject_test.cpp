@@ -119,7 +119,7 @@ int CellOf(const Vec3& p) { return (int(p.x) >> 12) * 32 + (int(p.z) >> 12); }
 
 bool InCellList(ObjectRoot* head, const WorldObject* o)
 {
-    for (ObjectRoot* n = head->next; n; n = n->next)
+    for (ObjectRoot* n = head->m_next; n; n = n->m_next)
         if (n == static_cast<const ObjectRoot*>(o))
             return true;
     return false;
@@ -180,7 +180,7 @@ TEST_F(WorldObjectTest, PlaceTakesTheOwnersRecordAndRegisters)
     ASSERT_EQ(layered->Place(0x44, at, 0, 0, 0), 1);
     EXPECT_TRUE(InCellList(&gWorldGrid.m_layer1[CellOf(at)], layered));
     EXPECT_FALSE(InCellList(&gWorldGrid.m_layer0[CellOf(at)], layered));
-    EXPECT_EQ(gWorldGrid.m_layer3[CellOf(at)].next, static_cast<ObjectLink*>(layered));
+    EXPECT_EQ(gWorldGrid.m_layer3[CellOf(at)].m_next, static_cast<ObjectLink*>(layered));
 }
 
 TEST_F(WorldObjectTest, StatisticsWithoutAPlayerOrUnderTheArmourCheat)
@@ -225,14 +225,14 @@ TEST_F(WorldObjectTest, RecycleReturnsTheObjectFirstOnItsFreeList)
     EXPECT_EQ(first->m_heading, 0);
     EXPECT_EQ(head.m_pOwnerNext, nullptr);
     EXPECT_FALSE(InCellList(&gWorldGrid.m_layer0[CellOf(at)], first));
-    EXPECT_EQ(proto->ObjectRoot::next, static_cast<ObjectRoot*>(first));
-    EXPECT_EQ(static_cast<ObjectRoot*>(first)->prev, static_cast<ObjectRoot*>(proto));
+    EXPECT_EQ(proto->ObjectRoot::m_next, static_cast<ObjectRoot*>(first));
+    EXPECT_EQ(static_cast<ObjectRoot*>(first)->m_prev, static_cast<ObjectRoot*>(proto));
     EXPECT_EQ(PlayerAt(1)->m_recycledTypes, std::vector<int>{22});
 
     second->Recycle();
-    EXPECT_EQ(proto->ObjectRoot::next, static_cast<ObjectRoot*>(second));
-    EXPECT_EQ(static_cast<ObjectRoot*>(second)->next, static_cast<ObjectRoot*>(first));
-    EXPECT_EQ(static_cast<ObjectRoot*>(first)->prev, static_cast<ObjectRoot*>(second));
+    EXPECT_EQ(proto->ObjectRoot::m_next, static_cast<ObjectRoot*>(second));
+    EXPECT_EQ(static_cast<ObjectRoot*>(second)->m_next, static_cast<ObjectRoot*>(first));
+    EXPECT_EQ(static_cast<ObjectRoot*>(first)->m_prev, static_cast<ObjectRoot*>(second));
 }
 
 TEST_F(WorldObjectTest, PlacementOutsideTheWorldFromAPeerIsRefused)
@@ -245,7 +245,7 @@ TEST_F(WorldObjectTest, PlacementOutsideTheWorldFromAPeerIsRefused)
         EXPECT_EQ(o->Place(0x42, at, 0, 0, 0), 0);
         EXPECT_EQ(o->m_guid, 0u);
         EXPECT_EQ(o->m_hitPoints, 0);
-        EXPECT_EQ(proto->ObjectRoot::next, static_cast<ObjectRoot*>(o));
+        EXPECT_EQ(proto->ObjectRoot::m_next, static_cast<ObjectRoot*>(o));
         // Taken off the free list again, as the bank would hand it out.
         gWorldGrid.Unregister(o);
     }
@@ -440,8 +440,8 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
 {
     // A smoke puff prototype with one free clone in the bank.
     SmokePuff prototype, puff;
-    prototype.next = &puff;
-    puff.prev = &prototype;
+    prototype.m_next = &puff;
+    puff.m_prev = &prototype;
     gStandInPrototypes[58] = &prototype;
     Camera camera;
     camera.x = 60000;
@@ -559,8 +559,8 @@ TEST_F(WorldObjectTest, LoadRefusesAPositionOutsideTheWorld)
     SaveStream in = game.Reader();
     EXPECT_EQ(o->Load(in), 0);
     EXPECT_EQ(o->m_guid, 0u);
-    EXPECT_EQ(proto->ObjectRoot::next, static_cast<ObjectRoot*>(o));
-    EXPECT_EQ(gWorldGrid.m_layer0[31 * 32].next, nullptr);
+    EXPECT_EQ(proto->ObjectRoot::m_next, static_cast<ObjectRoot*>(o));
+    EXPECT_EQ(gWorldGrid.m_layer0[31 * 32].m_next, nullptr);
 }
 
 TEST_F(WorldObjectTest, LoadOfATruncatedOrCorruptedRecordFailsCleanly)
