@@ -72,6 +72,7 @@ struct DebrisPart {
 
 class WorldObject : public ObjectRoot, public ObjectLink {
 public:
+    // Both list bases live in the memory pool; one allocator for the whole object.
     static void* operator new(size_t size) { return PoolAlloc(size); }
     static void operator delete(void* p) { PoolFree(p); }
 
