@@ -1,6 +1,7 @@
 // The world maths that units, the AI and the renderer call many times a tick: octagonal
 // distances, headings from vectors, orientation matrices and their inverse, line of sight.
 #include "render/terrain.h"
+#include "render/terrainheight.h"
 #include "world/lineofsight.h"
 #include "world/util3d.h"
 
@@ -87,7 +88,8 @@ BENCHMARK(BM_MatrixToAngles);
 static void BM_HasLineOfSight(benchmark::State& state)
 {
     BuildTrigTables();
-    for (int i = 0; i < 256 * 256; ++i)
+    AllocTerrainCells();
+    for (int i = 0; i < kTerrainCellCount; ++i)
         gTerrainCells[i].height = int16_t((i * 37) % 400);
     std::vector<Vec3> p = Points(1024);
     for (Vec3& v : p)

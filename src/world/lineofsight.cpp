@@ -2,6 +2,7 @@
 #include "world/lineofsight.h"
 
 #include "render/terrain.h"
+#include "render/terrainheight.h"
 #include "world/localpath.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ float GetCellHeight(float x, float z)
 {
     int ix = int(x) - (x < 0.0f ? 1 : 0);
     int iz = int(z) - (z < 0.0f ? 1 : 0);
-    return float(gTerrainCells[((iz >> 9) & 255) * 256 + ((ix >> 9) & 255)].height);
+    return float(TerrainCellAt(ix >> 9, iz >> 9).height);
 }
 
 int HasLineOfSight(const Vec3& a, const Vec3& b)

@@ -1,5 +1,7 @@
-// The players. STAND-IN: the ten slots, the local and ticking players and the few operations
-// the world objects call on their owner, until the player code is built.
+// The players. STAND-IN: the ten slots, the local and ticking players, the few operations
+// the world objects call on their owner and what the area pathfinder reads of a player (its
+// slot, whether it takes part, where its Wraith is and whether it lives), until the player
+// code is built.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +14,7 @@ constexpr int kRebelSlot = 9;
 
 class Player {
 public:
+    Player() = default;
     explicit Player(int slot) : m_slot(uint16_t(slot)) {}
     virtual ~Player() {}
 
@@ -20,11 +23,16 @@ public:
     virtual int GetTechLevel(int type);
     virtual void ObjectRecycled(int type) {}
 
-    uint16_t m_slot;
+    uint16_t m_slot = 0;
     uint16_t m_colourScheme = 0;
     uint8_t m_colours[4] = {};
     uint8_t m_shadeRemap[8 * 256] = {};   // every model instance of the player draws through it
     int32_t m_techLevels[54] = {};
+    int32_t m_active = 0;
+    bool m_hasWraith = false;
+    float m_wraithX = 0.0f;
+    float m_wraithZ = 0.0f;
+    int32_t m_wraithHitPoints = 0;
 };
 
 class HumanPlayer : public Player {

@@ -43,6 +43,25 @@ extern uint32_t bwatan2count;          // calls of Atan2Angle
 void BuildTrigTables();
 void BuildReciprocalTable();
 
+// The shared random table: every machine of a network game fills it from the same seed and
+// draws from it in the same order (worldrandom). Local-only randomness uses HostRand.
+extern float gRandomTable[1024];   // values in [0, 0.9999999]
+extern int32_t gRandomIndex;       // 0..1024, the shared read position
+// Refills the table from the fixed seed and the current game tick; the index goes to 0.
+void FillRandomTable();
+
+// The shared draw: wraps the index at 1024, reads, advances.
+inline float DrawRandom()
+{
+    if (gRandomIndex == 1024)
+        gRandomIndex = 0;
+    return gRandomTable[gRandomIndex++];
+}
+
+// 10 x 10 flags: entry row * 10 + column, both player slots; nonzero means the row's player
+// treats the column's player as a friend (worldrules).
+extern int32_t gAlliances[100];
+
 inline float SineOf(int angle) { return gSineTable[angle & kAngleMask]; }
 inline float CosineOf(int angle) { return gSineTable[(angle + 512) & kAngleMask]; }
 

@@ -10,6 +10,7 @@
 #include "player/chat.h"
 #include "render/graphicsoptions.h"
 #include "render/terrain.h"
+#include "render/terrainheight.h"
 #include "render/transform.h"
 #include "units/unitstats.h"
 #include "weapons/effectobject.h"
@@ -492,9 +493,7 @@ int WorldObject::IsSpaceFree(const Vec3& point) const
 
 int WorldObject::CanPlaceAt(const Vec3& point) const
 {
-    int cx = (int(point.x) >> 9) & 255;
-    int cz = (int(point.z) >> 9) & 255;
-    if (gTerrainCells[cz * 256 + cx].flags & kTerrainCellBlocked)
+    if (TerrainCellAt(int(point.x) >> 9, int(point.z) >> 9).flags & kTerrainBlocked)
         return 0;
     return IsSpaceFree(point);
 }

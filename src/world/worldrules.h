@@ -8,11 +8,7 @@
 class Unit;
 class WorldObject;
 
-// 10 x 10 flags: entry row * 10 + column, both player slots; nonzero means the row's player
-// treats the column's player as a friend.
-extern int32_t gAlliances[100];
-
-// The alliance entry of two slots; 0 for a slot outside 0..9.
+// The gAlliances entry (util3d.h) of two slots; 0 for a slot outside 0..9.
 int IsAllied(int rowSlot, int columnSlot);
 // 1 when the attacker (may be null) may attack the target.
 int CanTarget(const WorldObject& target, const WorldObject* attacker);

@@ -16,7 +16,7 @@ void BlockCell(int x, int z) { gLocalPathfinder.m_obstacleMap[z * 32 + (x >> 3)]
 void SetColumnHeight(int cellX, int16_t height)
 {
     for (int z = 0; z < 256; ++z)
-        gTerrainCells[z * 256 + cellX].height = height;
+        TerrainCellAt(cellX, z).height = height;
 }
 
 // The world coordinate of the centre of a cell.
@@ -27,10 +27,14 @@ protected:
     void SetUp() override
     {
         BuildTrigTables();
-        std::memset(static_cast<void*>(gTerrainCells), 0, sizeof gTerrainCells);
+        ASSERT_EQ(AllocTerrainCells(), 1);
         std::memset(gLocalPathfinder.m_obstacleMap, 0, sizeof gLocalPathfinder.m_obstacleMap);
     }
-    void TearDown() override { SetUp(); }
+    void TearDown() override
+    {
+        FreeTerrain();
+        std::memset(gLocalPathfinder.m_obstacleMap, 0, sizeof gLocalPathfinder.m_obstacleMap);
+    }
 };
 
 void ExpectPoint(const Vec3& v, float x, float y, float z, const char* what)
@@ -42,10 +46,10 @@ void ExpectPoint(const Vec3& v, float x, float y, float z, const char* what)
 
 TEST_F(LineOfSightTest, CellHeightTakesTheCellUnderThePointWithoutInterpolation)
 {
-    gTerrainCells[3 * 256 + 2].height = -7;
-    gTerrainCells[3 * 256 + 3].height = 900;
-    gTerrainCells[0 * 256 + 255].height = 42;
-    gTerrainCells[0 * 256 + 254].height = 17;
+    TerrainCellAt(2, 3).height = -7;
+    TerrainCellAt(3, 3).height = 900;
+    TerrainCellAt(255, 0).height = 42;
+    TerrainCellAt(254, 0).height = 17;
     EXPECT_EQ(GetCellHeight(1100.0f, 1600.0f), -7.0f);
     EXPECT_EQ(GetCellHeight(1535.9f, 1536.5f), -7.0f);
     EXPECT_EQ(GetCellHeight(-0.5f, 10.0f), 42.0f);       // -0.5 is taken as -1: the last column
@@ -84,8 +88,8 @@ TEST_F(LineOfSightTest, SightOverTerrainCases)
 
 TEST_F(LineOfSightTest, OneCellOnInBothAxesTestsNoTerrain)
 {
-    for (auto& cell : gTerrainCells)
-        cell.height = 1000;
+    for (int i = 0; i < kTerrainCellCount; ++i)
+        gTerrainCells[i].height = 1000;
     // xs = xe and zs = ze: nothing is walked, even deep under the ground.
     EXPECT_EQ(HasLineOfSight(Vec3{1000, 0, 1000}, Vec3{1100, 0, 1100}), 1);
     EXPECT_EQ(HasLineOfSight(Vec3{1000, 0, 1000}, Vec3{1600, 0, 1600}), 0);

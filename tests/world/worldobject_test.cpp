@@ -65,10 +65,11 @@ protected:
         gTickingPlayer = nullptr;
         gReceivingNetMessage = 0;
         gIgnoreArmour = 0;
-        std::memset(static_cast<void*>(gTerrainCells), 0, sizeof gTerrainCells);
+        ASSERT_EQ(AllocTerrainCells(), 1);
     }
     void TearDown() override
     {
+        FreeTerrain();
         for (auto it = m_clones.rbegin(); it != m_clones.rend(); ++it)
             delete *it;
         for (WorldObject* p : m_prototypes)
@@ -324,7 +325,7 @@ TEST_F(WorldObjectTest, SpaceIsFreeOnlyAwayFromPlacedObjects)
     for (const Case& c : cases)
         EXPECT_EQ(newcomer->IsSpaceFree(c.p), c.free) << c.what;
 
-    gTerrainCells[(60000 >> 9) * 256 + (100 >> 9)].flags = kTerrainCellBlocked;
+    TerrainCellAt(100 >> 9, 60000 >> 9).flags = kTerrainBlocked;
     EXPECT_EQ(newcomer->CanPlaceAt(Vec3{100, 0, 60000}), 0);
     EXPECT_EQ(newcomer->CanPlaceAt(Vec3{600, 0, 60000}), 1);
 }
@@ -425,7 +426,7 @@ TEST_F(WorldObjectTest, LowestGroundUnderTurnsTheFootprint)
     // Ground 200 lower west of the vertex column 18 (x = 9216), rising to it over one cell.
     for (int z = 0; z < 256; ++z)
         for (int x = 0; x < 18; ++x)
-            gTerrainCells[z * 256 + x].height = -200;
+            TerrainCellAt(x, z).height = -200;
     WorldObject* o = Clone(Prototype(23, 10));
     o->m_halfSize = {10, 25, 800};
     Vec3 p = {10000, 999, 10000};
