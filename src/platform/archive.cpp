@@ -218,6 +218,7 @@ bool LoadArchive(int archive)
                  (unsigned long long)length);
         count = uint32_t(fits);
     }
+    uint32_t filed = 0;
     for (uint32_t i = 0; i < count; ++i) {
         DirEntry e;
         int result = ReadArchiveDirEntry(file, length, &e);
@@ -226,9 +227,10 @@ bool LoadArchive(int archive)
             break;
         }
         if (result == 1)
-            AddArchiveDirEntry(e, archive);
+            filed += uint32_t(AddArchiveDirEntry(e, archive));
         PoolFree(e.path);
     }
+    DebugLog("Archive %s: %u entries filed\n", kArchiveNames[archive], unsigned(filed));
     return true;
 }
 
