@@ -44,9 +44,11 @@ const uint8_t kCursorMask[16][16] = {
 
 namespace {
 
-// The clip rectangle cut to the locked surface.
+// The clip rectangle cut to the locked surface; empty when nothing is locked.
 ClipRect SafeClip()
 {
+    if (!gSurfaceDesc.pixels)
+        return ClipRect{0, 0, 0, 0};
     ClipRect c = gClipRect;
     c.left = std::max(c.left, 0);
     c.top = std::max(c.top, 0);

@@ -320,4 +320,28 @@ TEST(ClipRectTest, SidesAreClampedToTheOriginAndTheLimits)
     gClipRect = saved;
 }
 
+TEST(DrawWithoutSurfaceTest, AfterTheUnlockNothingIsWritten)
+{
+    HostSurface* s = nullptr;
+    ASSERT_EQ(HostCreateSurface(nullptr, 50, 50, 0, &s), HOST_S_OK);
+    LockSurface(s);
+    DrawLine(0, 0, 10, 0, 1);
+    UnlockSurface(s);
+    // The description keeps the size but has no pixels: every primitive leaves it alone.
+    ASSERT_EQ(gSurfaceDesc.pixels, nullptr);
+    PutPixel(1, 1, 2);
+    DrawLine(0, 0, 10, 10, 2);
+    DrawLineAlt(0, 0, 10, 10, 2);
+    DrawRect(0, 0, 10, 10, 2);
+    DrawCircle(5, 5, 3, 2);
+    FillRect(0, 0, 10, 10, 2);
+    DrawCursorSprite(5, 5, 2);
+    HostSurfaceDesc d;
+    ASSERT_EQ(HostLockSurface(s, &d), HOST_S_OK);
+    EXPECT_EQ(d.pixels[0], 1);
+    EXPECT_EQ(d.pixels[d.pitch + 1], 0);
+    HostUnlockSurface(s);
+    HostReleaseSurface(s);
+}
+
 }  // namespace
