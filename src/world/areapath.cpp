@@ -2,6 +2,7 @@
 #include "world/areapath.h"
 
 #include "mission/map.h"
+#include "platform/savestream.h"
 #include "units/citadel.h"
 #include "world/localpath.h"
 #include "world/minemask.h"
@@ -282,6 +283,7 @@ int AreaPathfinder::RunSearch(int id, Route* out)
         }
         if (m_lastCandidate >= 0 && m_lastCandidate > m_candidateThreshold &&
             RouteTotal(*r) - RouteTotal(*m_candidates[0]) >= m_candidateWindow) {
+            m_search.SetEntry(x, z, nullptr);
             ReleaseRoute(r);
             finished = true;
         } else if (IsCandidateEnd(*r)) {
@@ -310,6 +312,8 @@ int AreaPathfinder::RunSearch(int id, Route* out)
                 m_search.PushOpen(next);
             }
         }
+        // The cell is closed now; its entry must not outlive the route.
+        m_search.SetEntry(x, z, nullptr);
         ReleaseRoute(r);
     }
 
@@ -418,4 +422,57 @@ void AreaPathfinder::MarkThreats(int side, int skipCitadel)
         if (player && player->m_active && player->m_hasWraith && player->m_wraithHitPoints > 0)
             MarkBlock(player->m_wraithX, player->m_wraithZ);
     }
+}
+
+// ---- saved games ----
+
+void AreaPathfinder::Save(SaveStream& stream) const
+{
+    stream.WriteInt(m_searchCounter).WriteInt(m_searchId).WriteFloat(m_costBound);
+    stream.WriteInt(m_penaltyBound).WriteFloat(m_candidateWindow);
+    if (m_searchId == 0)
+        return;
+    m_search.Save(stream);
+    stream.WriteBytes(m_workingGrid, sizeof m_workingGrid);
+    stream.WriteBytes(m_penaltyMap, sizeof m_penaltyMap);
+    stream.WriteInt(m_lastCandidate).WriteInt(m_candidateThreshold);
+    for (int i = 0; i <= m_lastCandidate; ++i)
+        m_candidates[i]->Save(stream);
+}
+
+int AreaPathfinder::Load(SaveStream& stream)
+{
+    Reset();
+    stream.ReadInt(&m_searchCounter).ReadInt(&m_searchId).ReadFloat(&m_costBound);
+    stream.ReadInt(&m_penaltyBound).ReadFloat(&m_candidateWindow);
+    if (stream.Failed()) {
+        Reset();
+        return 0;
+    }
+    if (m_searchId == 0)
+        return 1;
+
+    // Routes of this pathfinder hold area cells only.
+    bool ok = m_search.Load(stream, kAreaGrid * kAreaGrid) &&
+              m_search.m_best->CellsInside(0, 0, kAreaGrid, kAreaGrid);
+    for (const Route* r = m_search.m_openHead; ok && r; r = r->m_next)
+        ok = r->CellsInside(0, 0, kAreaGrid, kAreaGrid);
+    int32_t last = -1;
+    if (ok) {
+        stream.ReadBytes(m_workingGrid, sizeof m_workingGrid);
+        stream.ReadBytes(m_penaltyMap, sizeof m_penaltyMap);
+        stream.ReadInt(&last).ReadInt(&m_candidateThreshold);
+        ok = !stream.Failed() && last >= -1 && last < kMaxCandidates;
+    }
+    for (int i = 0; ok && i <= last; ++i) {
+        Route* route = NewRoute(nullptr);
+        m_candidates[i] = route;
+        m_lastCandidate = i;
+        ok = route->Load(stream) && !route->IsEmpty() && route->CellsInside(0, 0, kAreaGrid, kAreaGrid);
+    }
+    if (!ok) {
+        Reset();
+        return 0;
+    }
+    return 1;
 }

@@ -2,6 +2,7 @@
 #include "world/localpath.h"
 
 #include "platform/debuglog.h"
+#include "platform/savestream.h"
 #include "render/terrain.h"
 
 #include <cfloat>
@@ -241,6 +242,8 @@ int LocalPathfinder::RunSearch(int id, Route* out)
                     m_search.PushOpen(next);
                 }
             }
+            // The cell is closed now; its entry must not outlive the route.
+            m_search.SetEntry(x, z, nullptr);
             ReleaseRoute(r);
             r = nullptr;
         }
@@ -256,6 +259,9 @@ int LocalPathfinder::RunSearch(int id, Route* out)
     m_searchId = 0;
     if (reached) {
         out->CopyFrom(*r);
+        uint8_t x, z;
+        r->LastCell(&x, &z);
+        m_search.SetEntry(x, z, nullptr);
         ReleaseRoute(r);
     } else {
         out->CopyFrom(*m_search.m_best);
@@ -301,4 +307,74 @@ int LocalPathfinder::IsReachable(uint8_t startX, uint8_t startZ, uint8_t goalX, 
         }
     }
     return 0;
+}
+
+// ---- saved games ----
+
+bool LocalPathfinder::WindowValid(int x0, int z0, int z1, int x1) const
+{
+    return x0 >= 0 && x0 <= 256 - kLocalWindow && z0 >= 0 && z0 <= 256 - kLocalWindow &&
+           x1 == x0 + kLocalWindow && z1 == z0 + kLocalWindow;
+}
+
+void LocalPathfinder::Save(SaveStream& stream) const
+{
+    stream.WriteInt(m_searchCounter).WriteInt(m_searchId).WriteInt(m_spare);
+    stream.WriteInt(m_windowX0).WriteInt(m_windowZ0).WriteInt(m_windowZ1).WriteInt(m_windowX1);
+    stream.WriteFloat(m_costBound);
+    if (m_searchId == 0)
+        return;
+    stream.WriteBytes(m_workingMap, sizeof m_workingMap);
+    m_search.Save(stream);
+    stream.WriteInt(m_search.m_windowX0).WriteInt(m_search.m_windowZ0);
+    stream.WriteInt(m_search.m_windowZ1).WriteInt(m_search.m_windowX1);
+}
+
+int LocalPathfinder::Load(SaveStream& stream)
+{
+    Reset();
+    stream.ReadInt(&m_searchCounter).ReadInt(&m_searchId).ReadInt(&m_spare);
+    stream.ReadInt(&m_windowX0).ReadInt(&m_windowZ0).ReadInt(&m_windowZ1).ReadInt(&m_windowX1);
+    stream.ReadFloat(&m_costBound);
+    bool windowZero = m_windowX0 == 0 && m_windowZ0 == 0 && m_windowZ1 == 0 && m_windowX1 == 0;
+    bool windowOk = WindowValid(m_windowX0, m_windowZ0, m_windowZ1, m_windowX1);
+    if (stream.Failed() || !(windowOk || (windowZero && m_searchId == 0))) {
+        Reset();
+        return 0;
+    }
+    if (m_searchId == 0)
+        return 1;
+
+    stream.ReadBytes(m_workingMap, sizeof m_workingMap);
+    m_search.m_windowX0 = m_windowX0;
+    m_search.m_windowZ0 = m_windowZ0;
+    m_search.m_windowZ1 = m_windowZ1;
+    m_search.m_windowX1 = m_windowX1;
+    int32_t w[4] = {};
+    bool ok = !stream.Failed() && m_search.Load(stream, kLocalWindow * kLocalWindow);
+    stream.ReadInt(&w[0]).ReadInt(&w[1]).ReadInt(&w[2]).ReadInt(&w[3]);
+    ok = ok && !stream.Failed() && WindowValid(w[0], w[1], w[2], w[3]);
+    // A search never leaves its window.
+    for (const Route* r = m_search.m_openHead; ok && r; r = r->m_next)
+        ok = r->CellsInside(m_windowX0, m_windowZ0, m_windowX1, m_windowZ1);
+    if (!ok) {
+        Reset();
+        return 0;
+    }
+    m_search.m_windowX0 = w[0];
+    m_search.m_windowZ0 = w[1];
+    m_search.m_windowZ1 = w[2];
+    m_search.m_windowX1 = w[3];
+    // A reachability test may have moved the pathfinder's window while the search ran: index
+    // the table through the search's own window, as the running search did.
+    if (w[0] != m_windowX0 || w[1] != m_windowZ0) {
+        for (Route*& entry : m_search.m_table)
+            entry = nullptr;
+        for (Route* r = m_search.m_openHead; r; r = r->m_next) {
+            uint8_t x, z;
+            r->LastCell(&x, &z);
+            m_search.SetEntry(x, z, r);
+        }
+    }
+    return 1;
 }

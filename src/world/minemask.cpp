@@ -6,6 +6,7 @@
 #include "mission/map.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
+#include "platform/savestream.h"
 #include "units/citadel.h"
 #include "world/localpath.h"
 #include "world/route.h"
@@ -276,4 +277,38 @@ void CitadelMineMasks::Dump(int citadel) const
         line[kMineMaskSize] = '\0';
         DebugLog("%s\n", line);
     }
+}
+
+void CitadelMineMasks::Save(SaveStream& stream) const
+{
+    stream.WriteInt(m_count);
+    for (int c = 0; c < m_count; ++c)
+        stream.WriteBytes(m_masks[c], kMineMaskBytes);
+}
+
+int CitadelMineMasks::Load(SaveStream& stream)
+{
+    Free();
+    int32_t count = 0;
+    stream.ReadInt(&count);
+    // One mask per citadel of the map the save was made on, which is the map loaded now.
+    if (stream.Failed() || count < 0 || count != gCitadelCount)
+        return 0;
+    if (count == 0)
+        return 1;
+    m_masks = static_cast<uint8_t**>(PoolAlloc(sizeof(uint8_t*) * size_t(count)));
+    if (!m_masks)
+        return 0;
+    memset(m_masks, 0, sizeof(uint8_t*) * size_t(count));
+    m_count = count;
+    for (int c = 0; c < count; ++c) {
+        m_masks[c] = static_cast<uint8_t*>(PoolAlloc(kMineMaskBytes));
+        memset(m_masks[c], 0, kMineMaskBytes);
+        stream.ReadBytes(m_masks[c], kMineMaskBytes);
+    }
+    if (stream.Failed()) {
+        Free();
+        return 0;
+    }
+    return 1;
 }

@@ -1,6 +1,8 @@
 // Routes, route chunks, their free lists and the best-first search core.
 #include "world/route.h"
 
+#include "platform/savestream.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -532,4 +534,94 @@ int RouteSearch::OpenCount() const
     for (const Route* r = m_openHead; r; r = r->m_next)
         ++n;
     return n;
+}
+
+// ---- saved games ----
+
+void Route::Save(SaveStream& stream) const
+{
+    stream.WriteFloat(m_cost).WriteFloat(m_heuristic).WriteFloat(m_estimate).WriteInt(m_penalty);
+    stream.WriteInt(ChunkCount());
+    for (const RouteChunk* c = m_first; c; c = c->m_next) {
+        stream.WriteByte(c->m_count).WriteByte(c->m_readIndex);
+        uint8_t cells[2 * kRouteChunkCells];
+        memcpy(cells, c->m_x, kRouteChunkCells);
+        memcpy(cells + kRouteChunkCells, c->m_z, kRouteChunkCells);
+        stream.WriteBytes(cells, sizeof cells);
+    }
+}
+
+int Route::Load(SaveStream& stream)
+{
+    Clear();
+    int32_t chunks = 0;
+    stream.ReadFloat(&m_cost).ReadFloat(&m_heuristic).ReadFloat(&m_estimate).ReadInt(&m_penalty);
+    stream.ReadInt(&chunks);
+    if (stream.Failed() || chunks < 1 || chunks > kMaxRouteChunks) {
+        Clear();
+        return 0;
+    }
+    for (int i = 0; i < chunks; ++i) {
+        RouteChunk* c = m_first;
+        if (i > 0) {
+            c = AppendRouteCell(nullptr, 0, 0);
+            m_last->m_next = c;
+            c->m_prev = m_last;
+            m_last = c;
+        }
+        uint8_t count = 0, readIndex = 0;
+        uint8_t cells[2 * kRouteChunkCells];
+        stream.ReadByte(&count).ReadByte(&readIndex);
+        stream.ReadBytes(cells, sizeof cells);
+        // Only the last chunk of a route may be partly filled.
+        bool fits = count <= kRouteChunkCells && readIndex <= kRouteChunkCells &&
+                    (i == chunks - 1 || count == kRouteChunkCells);
+        if (stream.Failed() || !fits) {
+            Clear();
+            return 0;
+        }
+        c->m_count = count;
+        c->m_readIndex = readIndex;
+        memcpy(c->m_x, cells, kRouteChunkCells);
+        memcpy(c->m_z, cells + kRouteChunkCells, kRouteChunkCells);
+    }
+    return 1;
+}
+
+void RouteSearch::Save(SaveStream& stream) const
+{
+    stream.WriteByte(m_goalX).WriteByte(m_goalZ).WriteInt(m_searchTag);
+    stream.WriteFloat(m_fleeDistance).WriteFloat(m_budget);
+    if (m_best) {
+        m_best->Save(stream);
+    } else {
+        Route empty;
+        empty.Save(stream);
+    }
+    stream.WriteInt(OpenCount());
+    for (const Route* r = m_openHead; r; r = r->m_next)
+        r->Save(stream);
+}
+
+int RouteSearch::Load(SaveStream& stream, int maxOpen)
+{
+    Begin(0, 0, 0.0f, 0);
+    stream.ReadByte(&m_goalX).ReadByte(&m_goalZ).ReadInt(&m_searchTag);
+    stream.ReadFloat(&m_fleeDistance).ReadFloat(&m_budget);
+    int32_t open = 0;
+    if (!m_best->Load(stream) || stream.ReadInt(&open).Failed() || open < 0 || open > maxOpen) {
+        Begin(0, 0, 0.0f, 0);
+        return 0;
+    }
+    for (int i = 0; i < open; ++i) {
+        Route* route = NewRoute(nullptr);
+        // An open route always holds its start cell.
+        if (!route->Load(stream) || route->IsEmpty()) {
+            ReleaseRoute(route);
+            Begin(0, 0, 0.0f, 0);
+            return 0;
+        }
+        PushOpen(route);
+    }
+    return 1;
 }
