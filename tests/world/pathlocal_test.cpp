@@ -2,6 +2,8 @@
 #include "render/terrain.h"
 #include "world/localpath.h"
 
+#include "pathsupport.h"
+
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -18,6 +20,18 @@ Cells Walk(Route& route)
     for (RouteChunk* c = route.StartWalk(); c; c = c->NextCell())
         cells.push_back({c->m_x[c->m_readIndex], c->m_z[c->m_readIndex]});
     return cells;
+}
+
+Cells Serpentine()
+{
+    Cells corridor;
+    for (int row = 0; row < 4; ++row) {
+        int z = 2 + 2 * row;
+        for (int i = 0; i < 60; ++i)
+            corridor.push_back({row % 2 == 0 ? 2 + i : 61 - i, z});
+        corridor.push_back({row % 2 == 0 ? 61 : 2, z + 1});
+    }
+    return corridor;
 }
 
 class LocalPathTest : public testing::Test {
@@ -265,17 +279,11 @@ TEST_F(LocalPathTest, ACostBoundGivesTheSearchUp)
     ExpectValidRoute(out, 10, 10, 30, 10);
 }
 
-// A one-cell-wide serpentine corridor: each expansion pushes exactly one route, so a call
-// of 180 operations expands 90 cells.
+// A one-cell-wide serpentine corridor from (2, 2) inside the window at (0, 0): each
+// expansion pushes exactly one route, so a call of 180 operations expands 90 cells.
 TEST_F(LocalPathTest, SearchesRunInSlicesOfOneHundredEightyOperations)
 {
-    Cells corridor;
-    for (int row = 0; row < 4; ++row) {
-        int z = 2 + 2 * row;
-        for (int i = 0; i < 60; ++i)
-            corridor.push_back({row % 2 == 0 ? 2 + i : 61 - i, z});
-        corridor.push_back({row % 2 == 0 ? 61 : 2, z + 1});
-    }
+    Cells corridor = Serpentine();
     struct Case {
         int steps, continuations;
     };
@@ -344,4 +352,90 @@ TEST_F(LocalPathTest, ReachabilityFloodsAWholeOpenWindow)
     Block(63, 62);
     EXPECT_EQ(lp.IsReachable(0, 0, 63, 63), 0);
     EXPECT_EQ(lp.IsReachable(63, 0, 0, 63), 1);
+}
+
+TEST_F(LocalPathTest, AnIdlePathfinderSavesItsCountersAndWindow)
+{
+    lp.IsReachable(100, 100, 120, 90);
+    lp.m_searchCounter = 17;
+    lp.m_costBound = 12.5f;
+    SaveBytes bytes = SavedBytes([&](SaveStream& s) { lp.Save(s); });
+    EXPECT_EQ(bytes.size(), 7 * 8 + 8u);
+    lp.Reset();
+    ASSERT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return lp.Load(s); }), 1);
+    EXPECT_EQ(lp.m_searchCounter, 17);
+    EXPECT_EQ(lp.m_windowX0, 78);
+    EXPECT_EQ(lp.m_windowZ1, 95 - 32 + 64);
+    EXPECT_EQ(lp.m_costBound, 12.5f);
+    EXPECT_EQ(SavedBytes([&](SaveStream& s) { lp.Save(s); }), bytes);
+
+    // The state right after a reset (all windows 0) loads too.
+    lp.Reset();
+    SaveBytes reset = SavedBytes([&](SaveStream& s) { lp.Save(s); });
+    EXPECT_EQ(LoadFrom(reset, [&](SaveStream& s) { return lp.Load(s); }), 1);
+}
+
+TEST_F(LocalPathTest, ASearchSavedHalfWayContinuesAfterLoading)
+{
+    Cells corridor = Serpentine();
+    Cells open(corridor.begin(), corridor.begin() + 201);
+    BlockAllBut(open);
+    Route out;
+    int id = lp.FindCellPath(2, 2, uint8_t(open.back().first), uint8_t(open.back().second), &out, -1.0f);
+    ASSERT_NE(id, 0);
+    SaveBytes bytes = SavedBytes([&](SaveStream& s) { lp.Save(s); });
+
+    lp.Reset();
+    lp.IsReachable(200, 200, 210, 210);   // nothing of this survives the load
+    ASSERT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return lp.Load(s); }), 1);
+    EXPECT_EQ(lp.GetSearchId(), id);
+    EXPECT_EQ(SavedBytes([&](SaveStream& s) { lp.Save(s); }), bytes);
+    int calls = 0;
+    while (id) {
+        id = lp.RunSearch(id, &out);
+        ++calls;
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Walk(out), open);
+}
+
+TEST_F(LocalPathTest, DamagedSavesAreRefused)
+{
+    Route out;
+    int id = lp.FindCellPath(10, 10, 60, 60, &out, -1.0f);
+    ASSERT_NE(id, 0);
+    SaveBytes good = SavedBytes([&](SaveStream& s) { lp.Save(s); });
+    ASSERT_EQ(LoadFrom(good, [&](SaveStream& s) { return lp.Load(s); }), 1);
+
+    std::vector<std::pair<const char*, SaveBytes>> bad;
+    auto withInt = [&](const char* what, int n, int32_t value) {
+        SaveBytes b = good;
+        PutInt(b, ValueOffset(b, kSaveTagInt, n), value);
+        bad.push_back({what, b});
+    };
+    withInt("window x 193", 3, 193);
+    withInt("window z -1", 4, -1);
+    withInt("window z end", 5, 100);
+    withInt("window x end", 6, 0);
+    SaveBytes b = good;
+    PutInt(b, b.size() - 4 - 8 * 3, 250);   // the search's own window
+    bad.push_back({"search window", b});
+    b = good;
+    PutInt(b, b.size() - 4, 7);
+    bad.push_back({"search window end", b});
+    // The start cell of the first open route far outside the window.
+    b = good;
+    ASSERT_EQ(lp.m_search.m_best->ChunkCount(), 1);
+    size_t cells = ValueOffset(b, kSaveTagBytes, 2);   // map, best route, first open route
+    b[cells] = 200;
+    bad.push_back({"open cell", b});
+    for (size_t cut = 0; cut < good.size(); cut += good.size() / 97 + 1)
+        bad.push_back({"truncated", SaveBytes(good.begin(), good.begin() + long(cut))});
+
+    for (auto& [what, bytes] : bad) {
+        EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return lp.Load(s); }), 0) << what << " " << bytes.size();
+        EXPECT_EQ(lp.GetSearchId(), 0) << what;
+        EXPECT_EQ(lp.m_search.m_openHead, nullptr) << what;
+        EXPECT_EQ(lp.m_searchCounter, 1) << what;
+    }
 }

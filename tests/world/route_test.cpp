@@ -1,6 +1,8 @@
 // Routes, route chunks, the free lists and the best-first search core.
 #include "world/route.h"
 
+#include "pathsupport.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <utility>
@@ -363,4 +365,119 @@ TEST(RouteSearchCore, BeginReleasesTheOpenRoutesAndClearsTheBestRoute)
     EXPECT_EQ(search.m_budget, -1.0f);
     search.FreeScratchRoute();
     EXPECT_EQ(search.m_best, nullptr);
+}
+
+TEST(RouteSave, RecordRoundTripsByteForByte)
+{
+    Route route;
+    Fill(route, Line(70));
+    route.m_heuristic = 1.5f;
+    route.m_estimate = 77.25f;
+    route.m_penalty = 510;
+    route.m_first->m_readIndex = 32;
+    route.m_last->m_readIndex = 3;
+    SaveBytes bytes = SavedBytes([&](SaveStream& s) { route.Save(s); });
+    // Three floats, two ints, then per chunk two bytes and the 64 cell bytes.
+    ASSERT_EQ(bytes.size(), 3 * 8 + 2 * 8 + 3 * (5 + 5 + 4 + 64u));
+    EXPECT_EQ(bytes[ValueOffset(bytes, kSaveTagInt, 1)], 3);   // chunks
+    size_t firstChunk = ValueOffset(bytes, kSaveTagByte, 0);
+    EXPECT_EQ(bytes[firstChunk], 32);   // count, then read index
+    EXPECT_EQ(bytes[firstChunk + 5], 32);
+    size_t cells = ValueOffset(bytes, kSaveTagBytes, 0);
+    EXPECT_EQ(bytes[cells + 1], 1);          // x[1]
+    EXPECT_EQ(bytes[cells + 32 + 1], 254);   // z[1]
+
+    Route loaded;
+    Fill(loaded, Line(200));
+    ASSERT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s); }), 1);
+    EXPECT_EQ(ChunkCounts(loaded), (std::vector<int>{32, 32, 6}));
+    EXPECT_EQ(loaded.m_last->m_readIndex, 3);
+    EXPECT_EQ(SavedBytes([&](SaveStream& s) { loaded.Save(s); }), bytes);
+    EXPECT_EQ(Walk(loaded), Line(70));
+}
+
+TEST(RouteSave, DamagedRecordsAreRefusedAndLeaveAnEmptyRoute)
+{
+    Route route;
+    Fill(route, Line(40));
+    SaveBytes good = SavedBytes([&](SaveStream& s) { route.Save(s); });
+    size_t chunksAt = ValueOffset(good, kSaveTagInt, 1);
+    size_t countAt = ValueOffset(good, kSaveTagByte, 0);
+    size_t readAt = ValueOffset(good, kSaveTagByte, 1);
+
+    std::vector<std::pair<const char*, SaveBytes>> bad;
+    for (int32_t chunks : {0, -1, kMaxRouteChunks + 1}) {
+        SaveBytes b = good;
+        PutInt(b, chunksAt, chunks);
+        bad.push_back({"chunk count", b});
+    }
+    SaveBytes b = good;
+    b[countAt] = 33;
+    bad.push_back({"cell count 33", b});
+    b = good;
+    b[countAt] = 31;   // a partly filled chunk that is not the last
+    bad.push_back({"short first chunk", b});
+    b = good;
+    b[readAt] = 200;
+    bad.push_back({"read index", b});
+    for (size_t cut = 0; cut < good.size(); cut += 3)
+        bad.push_back({"truncated", SaveBytes(good.begin(), good.begin() + long(cut))});
+
+    for (auto& [what, bytes] : bad) {
+        Route loaded;
+        Fill(loaded, Line(5));
+        EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s); }), 0) << what << " " << bytes.size();
+        EXPECT_TRUE(loaded.IsEmpty());
+        EXPECT_EQ(loaded.ChunkCount(), 1);
+    }
+}
+
+TEST(RouteSave, SearchRecordRoundTripsAndRepushesTheOpenRoutes)
+{
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(30, 40, 0.0f, 0);
+    for (int i = 0; i < 5; ++i) {
+        Route* r = NewRoute(nullptr);
+        r->AppendCell(uint8_t(10 + i), 40, 0.0f, 0);
+        r->AppendCell(uint8_t(11 + i), 40, 1.0f, 2 * i);   // estimates 20 + i: no ties
+        search.PushOpen(r);
+    }
+    search.m_searchTag = 77;
+    SaveBytes bytes = SavedBytes([&](SaveStream& s) { search.Save(s); });
+
+    RouteSearch loaded(9, 9, 0.0f);
+    ASSERT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 100); }), 1);
+    EXPECT_EQ(loaded.m_goalX, 30);
+    EXPECT_EQ(loaded.m_goalZ, 40);
+    EXPECT_EQ(loaded.m_searchTag, 77);
+    EXPECT_EQ(OpenEstimates(loaded), OpenEstimates(search));
+    EXPECT_EQ(SavedBytes([&](SaveStream& s) { loaded.Save(s); }), bytes);
+
+    EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 4); }), 0);
+    EXPECT_EQ(loaded.m_openHead, nullptr);
+    for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+        SaveBytes shortBytes(bytes.begin(), bytes.begin() + long(cut));
+        EXPECT_EQ(LoadFrom(shortBytes, [&](SaveStream& s) { return loaded.Load(s, 100); }), 0) << cut;
+        EXPECT_EQ(loaded.m_openHead, nullptr);
+    }
+    search.FreeScratchRoute();
+    loaded.FreeScratchRoute();
+}
+
+TEST(RouteSave, AnOpenRouteWithoutCellsIsRefused)
+{
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(1, 1, 0.0f, 0);
+    Route empty;
+    SaveBytes bytes = SavedBytes([&](SaveStream& s) {
+        search.Save(s);
+    });
+    // Replace the open count 0 by 1 and append an empty route record.
+    PutInt(bytes, bytes.size() - 4, 1);
+    SaveBytes route = SavedBytes([&](SaveStream& s) { empty.Save(s); });
+    bytes.insert(bytes.end(), route.begin(), route.end());
+    RouteSearch loaded(0, 0, 0.0f);
+    EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 10); }), 0);
+    search.FreeScratchRoute();
+    loaded.FreeScratchRoute();
 }
