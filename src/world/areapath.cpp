@@ -317,6 +317,7 @@ int AreaPathfinder::RunSearch(int id, Route* out)
         ReleaseRoute(r);
     }
 
+    m_sliceOps = count;
     if (givenUp)
         return FailRoute(out);
     if (!finished && m_search.m_openHead)

@@ -42,6 +42,7 @@ public:
     int32_t m_lastCandidate = -1;
     int32_t m_candidateThreshold = 15;
     Route* m_candidates[kMaxCandidates] = {};
+    int32_t m_sliceOps = 0;     // operations of the last RunSearch call (measurements only)
 
     AreaPathfinder();
     ~AreaPathfinder();

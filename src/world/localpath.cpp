@@ -248,6 +248,7 @@ int LocalPathfinder::RunSearch(int id, Route* out)
             r = nullptr;
         }
     }
+    m_sliceOps = count;
     if (givenUp) {
         m_searchId = 0;
         out->Clear();

@@ -54,6 +54,7 @@ public:
     float m_costBound = 0.0f;
     LocalRouteSearch m_search;
     uint8_t m_obstacleMap[kLocalMapBytes] = {};  // the game's obstacle map: bit set = blocked
+    int32_t m_sliceOps = 0;     // operations of the last RunSearch call (measurements only)
 
     LocalPathfinder() = default;
     ~LocalPathfinder() = default;   // the search releases its open routes
