@@ -1,6 +1,8 @@
 // A citadel of the map. STAND-IN: the fields the pathfinders read, until the citadel site
 // code is built.
 #pragma once
+#include "world/util3d.h"
+
 #include <cstdint>
 
 class Player;
@@ -14,5 +16,5 @@ public:
     float m_claimUpperX = 0.0f;
     float m_claimUpperZ = 0.0f;
     int16_t m_padCount = 0;
-    float m_padPoints[8][3] = {};       // x, y, z per pad; pad 0 is the tower
+    Vec3* m_padPoints = nullptr;        // one per pad; pad 0 is the tower
 };

@@ -409,12 +409,12 @@ void AreaPathfinder::MarkThreats(int side, int skipCitadel)
     memset(m_penaltyMap, 0, sizeof m_penaltyMap);
     for (int i = 0; i < gCitadelCount; ++i) {
         const CitadelSite* site = gCitadelSites[i];
-        if (i == skipCitadel || !site || !site->m_owner || site->m_padCount < 1)
+        if (i == skipCitadel || !site || !site->m_owner || site->m_padCount < 1 || !site->m_padPoints)
             continue;
         int owner = site->m_owner->m_slot;
         if (side >= 0 && side < 10 && gAlliances[owner * 10 + side] != 0)
             continue;
-        MarkBlock(site->m_padPoints[0][0], site->m_padPoints[0][2]);
+        MarkBlock(site->m_padPoints[0].x, site->m_padPoints[0].z);
     }
     for (int slot = 0; slot < 8; ++slot) {
         if (slot == side)

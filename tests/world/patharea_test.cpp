@@ -304,18 +304,19 @@ TEST_F(AreaPathTest, ThreatsMarkSevenBySevenBlocksAroundEnemyTowersAndWraiths)
     imperium.m_slot = 8;
     Player ally;
     ally.m_slot = 2;
+    // Penalty cells 10 and 1 (the block is cut at 0), and elsewhere.
+    Vec3 enemyTower{20480.0f, 0.0f, 2048.0f}, far{60000.0f, 0.0f, 60000.0f}, other{100000.0f, 0.0f, 2048.0f};
     CitadelSite enemy, friendly, skipped, unclaimed;
     enemy.m_owner = &imperium;
     enemy.m_padCount = 1;
-    enemy.m_padPoints[0][0] = 20480.0f;   // penalty cell 10
-    enemy.m_padPoints[0][2] = 2048.0f;    // penalty cell 1: the block is cut at 0
+    enemy.m_padPoints = &enemyTower;
     friendly.m_owner = &ally;
     friendly.m_padCount = 1;
-    friendly.m_padPoints[0][0] = 60000.0f;
-    friendly.m_padPoints[0][2] = 60000.0f;
+    friendly.m_padPoints = &far;
     skipped = enemy;
-    skipped.m_padPoints[0][0] = 100000.0f;
+    skipped.m_padPoints = &other;
     unclaimed.m_padCount = 1;
+    unclaimed.m_padPoints = &far;
     CitadelSite* sites[] = {&enemy, &friendly, &skipped, &unclaimed};
     gCitadelSites = sites;
     gCitadelCount = 4;
@@ -362,11 +363,11 @@ TEST_F(AreaPathTest, AnEscapeInsideAMarkedBlockPaysForEveryCellEnteredThere)
 {
     Player imperium;
     imperium.m_slot = 8;
+    Vec3 towerPad{64.0f * 1024.0f, 0.0f, 64.0f * 1024.0f};   // penalty cell 32: block 29..35
     CitadelSite tower;
     tower.m_owner = &imperium;
     tower.m_padCount = 1;
-    tower.m_padPoints[0][0] = 64.0f * 1024.0f;   // area cell 64, penalty cell 32: block 29..35
-    tower.m_padPoints[0][2] = 64.0f * 1024.0f;
+    tower.m_padPoints = &towerPad;
     CitadelSite* sites[] = {&tower};
     gCitadelSites = sites;
     gCitadelCount = 1;
