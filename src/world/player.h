@@ -1,7 +1,7 @@
 // The players. STAND-IN: the ten slots, the local and ticking players, the few operations
 // the world objects call on their owner and what the area pathfinder reads of a player (its
-// slot, whether it takes part, where its Wraith is and whether it lives), until the player
-// code is built.
+// slot, whether it takes part, where its Wraith is and whether it lives) and the object
+// look-up by GUID, until the player code is built.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +22,8 @@ public:
     virtual UnitStats* GetStatsRecord(int type);
     virtual int GetTechLevel(int type);
     virtual void ObjectRecycled(int type) {}
+    // The object of this player's lists that holds the GUID, or null.
+    virtual WorldObject* FindObject(uint32_t guid) { return nullptr; }
 
     uint16_t m_slot = 0;
     uint16_t m_colourScheme = 0;
