@@ -51,10 +51,11 @@ int KestromRAMLockData();
 void* FallbackAlloc(size_t size);
 int FallbackFree(void* address);
 
-// Base of every class whose objects the pool should hold.
+// Base of every class whose objects the pool should hold. The allocation is declared not
+// to throw, so a new-expression gives null (and constructs nothing) when memory runs out.
 struct PoolObject {
-    static void* operator new(size_t size) { return PoolAlloc(size); }
+    static void* operator new(size_t size) noexcept { return PoolAlloc(size); }
     static void operator delete(void* p) { PoolFree(p); }
-    static void* operator new[](size_t size) { return PoolAlloc(size); }
+    static void* operator new[](size_t size) noexcept { return PoolAlloc(size); }
     static void operator delete[](void* p) { PoolFree(p); }
 };

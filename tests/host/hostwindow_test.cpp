@@ -1,0 +1,74 @@
+// The message queue, window dispatch, the thread hooks and the virtual clock.
+#include "host/hosttime.h"
+#include "host/hostwindow.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<uint32_t> sSeen;
+
+LRESULT RecordingProc(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    sSeen.push_back(message);
+    if (message == WM_DESTROY)
+        HostPostQuitMessage(0);
+    return HostDefWindowProc(window, message, wParam, lParam);
+}
+
+LRESULT NullingHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto* msg = reinterpret_cast<HostMsg*>(lParam);
+    if (code == HC_ACTION && msg->message == WM_SYSKEYDOWN)
+        msg->message = WM_NULL;
+    return 0;
+}
+
+TEST(HostQueueTest, CloseDestroysTheWindowAndEndsTheLoop)
+{
+    sSeen.clear();
+    HostWindow* w = HostCreateWindow("test", 320, 240, RecordingProc);
+    ASSERT_NE(w, nullptr);
+    HostPostMessage(w, WM_KEYDOWN, 'A', 1);
+    HostPostMessage(w, WM_CLOSE, 0, 0);
+    HostMsg msg;
+    int dispatched = 0;
+    while (HostGetMessage(&msg)) {
+        HostDispatchMessage(&msg);
+        ++dispatched;
+    }
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(dispatched, 2);
+    EXPECT_EQ(sSeen, (std::vector<uint32_t>{WM_CREATE, WM_KEYDOWN, WM_CLOSE, WM_DESTROY}));
+}
+
+TEST(HostQueueTest, TheGetMessageHookSeesAndMayChangeEveryTakenMessage)
+{
+    HostHook* hook = HostSetHook(HOOK_GETMESSAGE, NullingHook);
+    HostPostMessage(nullptr, WM_SYSKEYDOWN, 18, 0);
+    HostPostMessage(nullptr, WM_KEYDOWN, 'B', 0);
+    HostMsg msg;
+    ASSERT_TRUE(HostPeekMessage(&msg, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_NULL);
+    ASSERT_TRUE(HostPeekMessage(&msg, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    ASSERT_TRUE(HostPeekMessage(&msg, PM_REMOVE));
+    EXPECT_FALSE(HostPeekMessage(&msg, PM_REMOVE));
+    EXPECT_TRUE(HostUnhook(hook));
+    EXPECT_FALSE(HostUnhook(hook == nullptr ? hook : nullptr));
+}
+
+TEST(HostClockTest, ABusyWaitOnTheVirtualClockEnds)
+{
+    ASSERT_TRUE(HostUsesVirtualClock());
+    uint32_t start = HostTimeMs();
+    uint32_t now = start;
+    while (now - start < 20)
+        now = HostTimeMs();
+    EXPECT_GE(now - start, 20u);
+    HostSleep(1000);
+    EXPECT_GE(HostTimeMs() - now, 1000u);
+}
+
+}  // namespace
