@@ -1,6 +1,19 @@
-// The mission loop. STAND-IN: the exit request the window procedure makes, until the
+// The mission loop. STAND-IN: the exit request the window procedure makes, the game tick
+// the world reads and the frame and network timing the drawn state follows, until the
 // mission loop parts are built.
 #pragma once
+#include <cstdint>
 
 extern int gMissionExitRequested;
 void RequestMissionExit();
+
+// The current game tick: 32 ms units of the mission clock, 0 at mission initialisation.
+extern int32_t gGameTick;
+
+// The last game tick the mission frame ran; drawn states are stamped with it.
+extern int32_t gLastRunTick;
+// The average number of ticks this machine runs ahead of the network and the game tick of
+// its last update (both 0 in single player), and the second float of that timing.
+extern float gNetTickLead;
+extern int32_t gNetTickLeadTick;
+extern float gNetTickLeadOffset;

@@ -1,0 +1,58 @@
+// The players. STAND-IN: the ten slots, the local and ticking players, the few operations
+// the world objects call on their owner (GUIDs and object hand-over among them), what the
+// area pathfinder reads of a player (its slot, whether it takes part, where its Wraith is
+// and whether it lives) and what the proximity grid reads of a human player (in game,
+// camera subject, class counters), until the player code is built.
+#pragma once
+#include <cstdint>
+
+struct UnitStats;
+class WorldObject;
+
+constexpr int kPlayerSlots = 10;
+constexpr int kImperiumSlot = 8;
+constexpr int kRebelSlot = 9;
+
+class Player {
+public:
+    Player() = default;
+    explicit Player(int slot) : m_slot(uint16_t(slot)) {}
+    virtual ~Player() {}
+
+    // The side's record for the type at its tech level (the generic record when none).
+    virtual UnitStats* GetStatsRecord(int type);
+    virtual int GetTechLevel(int type);
+    virtual void ObjectRecycled(int type) {}
+    // A new GUID of this player that only this machine uses.
+    uint32_t NewLocalGuid();
+    // Takes an object into the player's objects.
+    virtual void AddObject(WorldObject* object);
+
+    uint16_t m_slot = 0;
+    uint16_t m_colourScheme = 0;
+    uint8_t m_colours[4] = {};
+    uint8_t m_shadeRemap[8 * 256] = {};   // every model instance of the player draws through it
+    int32_t m_techLevels[54] = {};
+    int32_t m_active = 0;
+    bool m_hasWraith = false;
+    float m_wraithX = 0.0f;
+    float m_wraithZ = 0.0f;
+    int32_t m_wraithHitPoints = 0;
+    uint32_t m_localGuidCounter = 0x2000000;
+    int32_t m_addedObjects = 0;
+    WorldObject* m_pLastAdded = nullptr;
+};
+
+class HumanPlayer : public Player {
+public:
+    explicit HumanPlayer(int slot) : Player(slot) {}
+    WorldObject* m_pWraith = nullptr;
+    int32_t m_inGame = 0;
+    WorldObject* m_pCameraSubject = nullptr;
+    int32_t m_classCounters[3] = {};   // other sides' soldiers, tanks and AAVs near the subject this tick
+};
+
+extern Player* gPlayers[kPlayerSlots];
+extern Player* gLocalPlayer;      // always a HumanPlayer
+extern Player* gTickingPlayer;    // whose tick operations run now, null between ticks
+
