@@ -1,6 +1,6 @@
 // The mission loop. STAND-IN: the exit request the window procedure makes, the game tick
-// the world reads and the frame and network timing the drawn state follows, until the
-// mission loop parts are built.
+// the world reads, the last game tick the mission frame ran and the network timing the
+// drawn state follows, until the mission loop parts are built.
 #pragma once
 #include <cstdint>
 
