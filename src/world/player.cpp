@@ -10,3 +10,14 @@ Player* gTickingPlayer;
 UnitStats* Player::GetStatsRecord(int) { return &DefaultUnitStats; }
 
 int Player::GetTechLevel(int type) { return type >= 0 && type < 54 ? m_techLevels[type] : 0; }
+
+uint32_t Player::NewLocalGuid()
+{
+    return (m_localGuidCounter++ << 6) | m_slot;
+}
+
+void Player::AddObject(WorldObject* object)
+{
+    m_addedObjects++;
+    m_pLastAdded = object;
+}

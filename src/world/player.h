@@ -1,7 +1,8 @@
 // The players. STAND-IN: the ten slots, the local and ticking players, the few operations
-// the world objects call on their owner and what the area pathfinder reads of a player (its
-// slot, whether it takes part, where its Wraith is and whether it lives) and the object
-// look-up by GUID, until the player code is built.
+// the world objects call on their owner (GUIDs, object hand-over and the look-up by GUID
+// among them), what the area pathfinder reads of a player (its slot, whether it takes part,
+// where its Wraith is and whether it lives) and what the proximity grid reads of a human
+// player (in game, camera subject, class counters), until the player code is built.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +25,10 @@ public:
     virtual void ObjectRecycled(int type) {}
     // The object of this player's lists that holds the GUID, or null.
     virtual WorldObject* FindObject(uint32_t guid) { return nullptr; }
+    // A new GUID of this player that only this machine uses.
+    uint32_t NewLocalGuid();
+    // Takes an object into the player's objects.
+    virtual void AddObject(WorldObject* object);
 
     uint16_t m_slot = 0;
     uint16_t m_colourScheme = 0;
@@ -35,12 +40,18 @@ public:
     float m_wraithX = 0.0f;
     float m_wraithZ = 0.0f;
     int32_t m_wraithHitPoints = 0;
+    uint32_t m_localGuidCounter = 0x2000000;
+    int32_t m_addedObjects = 0;
+    WorldObject* m_pLastAdded = nullptr;
 };
 
 class HumanPlayer : public Player {
 public:
     explicit HumanPlayer(int slot) : Player(slot) {}
     WorldObject* m_pWraith = nullptr;
+    int32_t m_inGame = 0;
+    WorldObject* m_pCameraSubject = nullptr;
+    int32_t m_classCounters[3] = {};   // other sides' soldiers, tanks and AAVs near the subject this tick
 };
 
 extern Player* gPlayers[kPlayerSlots];

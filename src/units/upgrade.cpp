@@ -1,0 +1,4 @@
+// STAND-IN until the upgrade code is built.
+#include "units/upgrade.h"
+
+int IsFallingUpgrade(const WorldObject&) { return 0; }
