@@ -5,3 +5,6 @@ NetGame* gNetGame = nullptr;
 int gIsMultiplayer = 0;
 int gIsHost = 1;
 int gReceivingNetMessage = 0;
+int gHostLeaving = 0;
+
+int IsLinkBusy(int) { return 0; }

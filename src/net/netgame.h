@@ -1,12 +1,38 @@
 // The network game object, present only in multiplayer.
-// STAND-IN: the globals, the operation the pause clock calls and the flag placement reads,
-// until the multiplayer parts are built.
+// STAND-IN: the globals, the operation the pause clock calls, the flag placement reads and
+// the unit messages the world sends, until the multiplayer parts are built. The sends do
+// nothing here; a test records them by deriving from the class.
 #pragma once
+#include <cstdint>
+
+#include "world/util3d.h"
+
+class WorldObject;
 
 class NetGame {
 public:
     virtual ~NetGame() = default;
     virtual int ResetTiming() { return 0; }
+    // Tells the peers that an object was placed.
+    virtual void SendObjectCreated(uint8_t type, uint32_t guid, const Vec3& position, uint16_t heading,
+                                   uint16_t pitch, uint16_t roll, uint32_t towerGuid) {}
+    // Hit points to every peer, to one player, and raised hit points to every peer.
+    virtual void SendHitPoints(uint32_t guid, int32_t hitPoints) {}
+    virtual void SendHitPointsTo(int slot, uint32_t guid, int32_t hitPoints) {}
+    virtual void SendHitPointsUp(uint32_t guid, int32_t hitPoints) {}
+    // A computer player's unit got a new guard order.
+    virtual void SendGuardPoint(uint32_t guid, int32_t priority, const Vec3& point) {}
+    virtual void SendGuardObject(uint32_t guid, int32_t priority, uint32_t objectGuid) {}
+    // The human player whose machine now runs a computer player's unit.
+    virtual void SendUnitController(uint32_t guid, int slot) {}
+    // A unit's top order changed, so that the peers start the same order.
+    virtual void SendUnitOrder(uint32_t guid, int32_t priority, int32_t kind, WorldObject* target,
+                               const Vec3& position, int waypoint, int32_t argument, int loop, uint8_t unitType,
+                               const Vec3& unitPosition) {}
+    // One unit's state to one player.
+    virtual void SendUnitPosition(int slot, uint32_t guid, const Vec3& position, const Vec3& movePoint,
+                                  int32_t orderState, uint16_t heading, uint16_t pitch, uint16_t roll,
+                                  uint16_t randomIndex) {}
 };
 
 extern NetGame* gNetGame;
@@ -15,3 +41,8 @@ extern int gIsHost;
 
 // Set while a message received from a peer creates objects or applies orders.
 extern int gReceivingNetMessage;
+// Set when the local host announces that it leaves the game.
+extern int gHostLeaving;
+
+// Whether the player has no network record or 10 or more messages waiting to go out.
+int IsLinkBusy(int slot);

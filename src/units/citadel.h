@@ -1,5 +1,5 @@
-// A citadel of the map. STAND-IN: the fields the pathfinders read, until the citadel site
-// code is built.
+// A citadel of the map. STAND-IN: the fields the pathfinders and units read, until the
+// citadel site code is built.
 #pragma once
 #include "world/util3d.h"
 
@@ -17,4 +17,5 @@ public:
     float m_claimUpperZ = 0.0f;
     int16_t m_padCount = 0;
     Vec3* m_padPoints = nullptr;        // one per pad; pad 0 is the tower
+    CitadelSite* m_pNext = nullptr;     // the owner's claimed-citadels list
 };

@@ -2,3 +2,5 @@
 #include "units/upgrade.h"
 
 int IsFallingUpgrade(const WorldObject&) { return 0; }
+
+CitadelSite* GetTurretCitadel(const WorldObject&) { return nullptr; }

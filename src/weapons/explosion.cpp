@@ -2,3 +2,5 @@
 #include "weapons/explosion.h"
 
 int ExplosionSparesOwnSide(const WorldObject&) { return 0; }
+
+uint8_t ExplosionKindByte(const WorldObject&) { return 0; }

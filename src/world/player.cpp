@@ -21,3 +21,14 @@ void Player::AddObject(WorldObject* object)
     m_addedObjects++;
     m_pLastAdded = object;
 }
+
+int32_t Player::GetStat(int type, int index, int upgraded)
+{
+    UnitStats* record = GetStatsRecord(type);
+    return record ? record->Get(index + (upgraded ? kUnitStatUpgraded : 0)) : 0;
+}
+
+uint32_t Player::NewGlobalGuid()
+{
+    return (m_sharedGuidCounter++ << 6) | m_slot;
+}

@@ -2,12 +2,15 @@
 // the world objects call on their owner (GUIDs, object hand-over and the look-up by GUID
 // among them), what the area pathfinder reads of a player (its slot, whether it takes part,
 // where its Wraith is and whether it lives) and what the proximity grid reads of a human
-// player (in game, camera subject, class counters), until the player code is built.
+// player (in game, camera subject, class counters) and what units read of one (remembered
+// target, claimed citadels), until the player code is built.
 #pragma once
 #include <cstdint>
 
+#include "units/citadel.h"
+#include "world/worldobject.h"
+
 struct UnitStats;
-class WorldObject;
 
 constexpr int kPlayerSlots = 10;
 constexpr int kImperiumSlot = 8;
@@ -29,6 +32,14 @@ public:
     uint32_t NewLocalGuid();
     // Takes an object into the player's objects.
     virtual void AddObject(WorldObject* object);
+    // Attribute i (0..21) of the side's record of a type, base or upgraded half.
+    virtual int32_t GetStat(int type, int index, int upgraded);
+    // A new shared GUID of this player.
+    uint32_t NewGlobalGuid();
+    // A unit of the type is near this human player's own tank, and one of another side.
+    virtual void ChargeCommandPoints(int type) {}
+    virtual void CountForeignUnitNearby(int type) {}
+    bool IsHuman() const { return m_slot < 8; }
 
     uint16_t m_slot = 0;
     uint16_t m_colourScheme = 0;
@@ -41,6 +52,8 @@ public:
     float m_wraithZ = 0.0f;
     int32_t m_wraithHitPoints = 0;
     uint32_t m_localGuidCounter = 0x2000000;
+    uint32_t m_sharedGuidCounter = 1;
+    int32_t m_convoyCount = 0;
     int32_t m_addedObjects = 0;
     WorldObject* m_pLastAdded = nullptr;
 };
@@ -52,6 +65,15 @@ public:
     int32_t m_inGame = 0;
     WorldObject* m_pCameraSubject = nullptr;
     int32_t m_classCounters[3] = {};   // other sides' soldiers, tanks and AAVs near the subject this tick
+    WorldObject* m_pRememberedTarget = nullptr;   // the head-up display target the player last sent
+    uint32_t m_rememberedTargetGuid = 0;
+    CitadelSite m_claimedCitadels;                // head: its next link is the first claimed
+
+    // The remembered target exists and still holds the remembered GUID.
+    bool IsTargetValid() const
+    {
+        return m_pRememberedTarget && m_pRememberedTarget->m_guid == m_rememberedTargetGuid;
+    }
 };
 
 extern Player* gPlayers[kPlayerSlots];

@@ -330,7 +330,7 @@ WorldObject* WorldObject::NextLiving()
 
 void WorldObject::FollowWaypoints(MovementPath*) {}
 
-void WorldObject::CommandMoveTo(const Vec3&) {}
+void WorldObject::CommandMoveTo(Vec3&) {}
 
 void WorldObject::Speak(int) {}
 
