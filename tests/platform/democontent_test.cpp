@@ -1,0 +1,74 @@
+// The demo content folder that the build generates is what the game reads: both archives
+// with their entries, and the eight string banks filled to their sizes.
+#include "platform/archive.h"
+#include "platform/newnew.h"
+#include "platform/stringtable.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class DemoContentTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
+        ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
+    }
+    void TearDown() override
+    {
+        FreeArchiveDirectories();
+        CloseArchiveFiles();
+        EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+    char m_oldDir[4096];
+};
+
+TEST_F(DemoContentTest, BothArchivesHoldTheirEntries)
+{
+    LoadArchiveDirectories();
+    ASSERT_NE(gGameArchiveFile, nullptr);
+    ASSERT_NE(gShellArchiveFile, nullptr);
+    struct Case {
+        const char* path;
+        int archive;
+        const char* begins;
+    };
+    const Case cases[] = {
+        {"text\\about.txt", 0, "Tessarok 2 demo content: the game data archive."},
+        {"text\\packed.txt", 0, "A packed entry of the game data archive."},
+        {"MEDIA\\ABOUT.TXT", 1, "Tessarok 2 demo content: the front-end archive."},
+        {"media\\dibs\\packed.txt", 1, "A packed entry of the front-end archive."},
+    };
+    for (const Case& c : cases) {
+        ArchiveEntry* e = FindArchiveEntry(c.path);
+        ASSERT_NE(e, nullptr) << c.path;
+        EXPECT_EQ(e->archive, c.archive) << c.path;
+        uint32_t size = 0;
+        void* data = LoadArchiveFile(c.path, &size, nullptr);
+        ASSERT_NE(data, nullptr) << c.path;
+        EXPECT_EQ(std::string(static_cast<char*>(data), size).rfind(c.begins, 0), 0u) << c.path;
+        PoolFree(data);
+    }
+}
+
+TEST_F(DemoContentTest, EveryBankIsFilledToItsSize)
+{
+    StringTable table;
+    for (int bank = 0; bank < kStringBankCount; ++bank) {
+        table.LoadBank(bank);
+        ASSERT_NE(table.m_banks[bank], nullptr);
+        EXPECT_EQ(table.m_banks[bank]->m_count, kStringBankSizes[bank]) << bank;
+        for (int i = 0; i < kStringBankSizes[bank]; ++i) {
+            std::string text = table.GetString(uint32_t(bank) << 16 | uint32_t(i));
+            ASSERT_FALSE(text.empty()) << bank << " " << i;
+            EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::to_string(i)) << bank << " " << i;
+        }
+    }
+    EXPECT_EQ(std::string(table.GetString(5u << 16 | 397)), "Technology description 397");
+    EXPECT_EQ(std::string(table.GetString(6u << 16 | 0)), "Taunt 0");
+}
+
+}  // namespace
