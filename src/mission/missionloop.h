@@ -6,4 +6,5 @@
 extern int gMissionExitRequested;
 void RequestMissionExit();
 
-extern int32_t gGameTick;   // the current game tick of the running mission
+// The current game tick: 32 ms units of the mission clock, 0 at mission initialisation.
+extern int32_t gGameTick;

@@ -8,6 +8,7 @@
 NetGame* gNetGame = nullptr;
 int gIsMultiplayer = 0;
 int gIsHost = 1;
+int gReceivingNetMessage = 0;
 
 void NetGame::SendCommand(const TickMessage* m)
 {

@@ -1,7 +1,7 @@
 // The network game object, present only in multiplayer.
-// STAND-IN: the globals, the operation the pause clock calls and the sends the world code
-// makes, until the multiplayer parts are built. The sends are recorded, not sent, so that
-// what would go to the other machines can be checked.
+// STAND-IN: the globals, the operation the pause clock calls, the flag placement reads and
+// the sends the world code makes, until the multiplayer parts are built. The sends are
+// recorded, not sent, so that what would go to the other machines can be checked.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -31,3 +31,6 @@ public:
 extern NetGame* gNetGame;
 extern int gIsMultiplayer;
 extern int gIsHost;
+
+// Set while a message received from a peer creates objects or applies orders.
+extern int gReceivingNetMessage;
