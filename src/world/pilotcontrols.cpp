@@ -6,6 +6,9 @@
 #include "net/netgame.h"
 #include "platform/gameclock.h"
 #include "player/camera.h"
+#include "player/wraith.h"
+#include "units/citadelturret.h"
+#include "world/humanplayer.h"
 #include "world/tickmessage.h"
 
 #include <cstring>
@@ -202,4 +205,27 @@ void PilotControls::ClearCommands()
     FreeTickMessageChain(first);
 }
 
-void IssuePauseCommands() {}
+PilotControls* VehicleControls(WorldObject* vehicle)
+{
+    if (!vehicle)
+        return nullptr;
+    if (vehicle->m_type == kTypeWraith)
+        return static_cast<WraithUnit*>(vehicle);
+    if (vehicle->m_type == kTypeCitadelTurret)
+        return static_cast<CitadelTurret*>(vehicle);
+    return nullptr;
+}
+
+void IssuePauseCommands()
+{
+    if (!gLocalPlayer || !gLocalPlayer->IsHuman())
+        return;
+    auto* local = static_cast<HumanPlayer*>(gLocalPlayer);
+    WraithUnit* wraith = local->m_pWraith;
+    if (wraith && wraith->m_hitPoints > 0)
+        wraith->IssueCommand(TANK_CLEAR);
+    WorldObject* vehicle = local->m_pControlledVehicle;
+    if (vehicle && vehicle != wraith && vehicle->m_hitPoints > 0)
+        if (PilotControls* controls = VehicleControls(vehicle))
+            controls->IssueCommand(TICK_HUMAN_TRRT_CLEAR);
+}

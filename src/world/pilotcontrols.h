@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class TickMessage;
+class WorldObject;
 
 // Control bits; each pair excludes its partner in the effective bits.
 enum : uint32_t {
@@ -111,6 +112,9 @@ private:
     TickMessage* NewCommand(uint8_t sizeClass, uint8_t kind);
     void Issue(TickMessage* command);
 };
+
+// The controls of a vehicle a player drives (the Wraith or a citadel turret), else null.
+PilotControls* VehicleControls(WorldObject* vehicle);
 
 // The pause clock's step: command TANK_CLEAR to the local player's Wraith and
 // TICK_HUMAN_TRRT_CLEAR to the vehicle it drives when that is not the Wraith, each only

@@ -2,7 +2,11 @@
 // queue, and the check of commands received from other machines.
 #include "world/tickmessage.h"
 
+#include "mission/map.h"
 #include "platform/debuglog.h"
+#include "units/citadel.h"
+#include "world/util3d.h"
+#include "world/weapontable.h"
 
 #include <cmath>
 #include <cstring>
@@ -303,4 +307,50 @@ TickMessage* PopTickMessage(TickMessage*& head, TickMessage*& tail)
         tail = nullptr;
     m->m_next = nullptr;
     return m;
+}
+
+namespace {
+
+bool IsCitadelIndex(int index) { return index >= 0 && index < gCitadelCount && gCitadelSites && gCitadelSites[index]; }
+
+bool IsPadOf(int index, int pad)
+{
+    return IsCitadelIndex(index) && pad >= 0 && pad < gCitadelSites[index]->m_padCount && pad < kCitadelPads;
+}
+
+bool IsWorldCoordinate(float v) { return std::isfinite(v) && v >= 0.0f && v <= kWorldSize; }
+
+}  // namespace
+
+int CheckReceivedTick(const TickMessage* m)
+{
+    if (m->m_kind >= kTickKindCount || m->m_sizeClass > kTickLarge || m->m_sizeClass < TickKindSizeClass(m->m_kind))
+        return 0;
+    switch (m->m_kind) {
+    case TANK_R_NTH_SPECIAL_WEAPON:
+    case TANK_L_NTH_SPECIAL_WEAPON:
+        return m->GetByte(0) < kWeaponCount;
+    case PLAYER_CALL_UPGRADE:
+        return m->GetByte(0) < kUpgradeKinds && IsCitadelIndex(m->GetByte(1));
+    case PLAYER_SHIFT_EYES:
+        return m->GetInt(0) == -1 || IsCitadelIndex(m->GetInt(0));
+    case PLAYER_SELL_UPGRADE:
+    case PLAYER_REPAIR_UPGRADE:
+        return IsPadOf(m->GetByte(0), m->GetByte(1));
+    case PLAYER_LEAVE_OVERHEAD:
+        // Only the mode that names a citadel uses the index.
+        return m->GetByte(0) != 2 || IsCitadelIndex(m->GetByte(1));
+    case PLAYER_CALL_BOMBER:
+    case PLAYER_CALL_KILLER_SAT:
+    case PLAYER_CALL_JAMMER:
+    case PLAYER_CALL_TURRET:
+    case PLAYER_CALL_SAMS:
+    case PLAYER_CALL_ABM:
+        return IsWorldCoordinate(m->GetFloat(0)) && IsWorldCoordinate(m->GetFloat(4));
+    case PLAYER_SELL_UNIT_BACK:
+    case PLAYER_UPDATE_TARGET:
+        return (uint32_t(m->GetInt(0)) & 63) < 10;
+    default:
+        return 1;
+    }
 }

@@ -84,6 +84,8 @@ enum TickKind : uint8_t {
 };
 
 constexpr int kTickKindCount = 68;
+// Citadel upgrade (building) kinds 0..12.
+constexpr int kUpgradeKinds = 13;
 constexpr uint8_t kFirstPlayerTickKind = PLAYER_QUIT_GAME;     // 28
 constexpr uint8_t kLastPlayerTickKind = PLAYER_UNSET_ALLIES;   // 58
 
