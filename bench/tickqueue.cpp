@@ -1,6 +1,8 @@
 // Tick message queues: taking, stamping and queueing many commands, then running them at
-// their ticks, as a vehicle's queue and the sorted insertion see them every game tick.
+// their ticks, as a vehicle's queue, a player's queue and the sorted insertion see them.
 #include "mission/missionloop.h"
+#include "platform/gameclock.h"
+#include "world/humanplayer.h"
 #include "world/pilotcontrols.h"
 #include "world/tickmessage.h"
 
@@ -76,3 +78,21 @@ static void BM_QueueScatteredStamps(benchmark::State& state)
     FreePools();
 }
 BENCHMARK(BM_QueueScatteredStamps)->Arg(64)->Arg(512);
+
+// A human player's commands: made, stamped and queued by the makers, then run at their tick.
+static void BM_PlayerCommandsMadeAndRun(benchmark::State& state)
+{
+    InitPools();
+    HumanPlayer player(0);
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i)
+            player.SendTickTwoBytes(PLAYER_SET_ALLIES, uint8_t(i), 0);
+        gGameTick = GetRealGameTick();
+        player.RunDueTicks();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    gGameTick = 0;
+    FreePools();
+}
+BENCHMARK(BM_PlayerCommandsMadeAndRun)->Arg(64)->Arg(1024);

@@ -219,7 +219,7 @@ void Player::QueueTick(TickMessage* m)
 
 namespace {
 
-// The controls of a vehicle the player drives: the Wraith or a citadel turret.
+// The controls of the site's tower turret when it carries the GUID, else null.
 PilotControls* TurretOnTower(CitadelSite* site, uint32_t owner)
 {
     if (site->m_padCount < 1 || !site->m_pPadUpgrades[0])
