@@ -1,5 +1,5 @@
-// The head-up display. STAND-IN: the centre banner and the selected object, until the
-// head-up display code is built.
+// The head-up display. STAND-IN: the centre banner, the reload for a new display mode and
+// the selected object, until the head-up display code is built.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +8,12 @@ class WorldObject;
 void ShowBanner(int durationMs, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void HideBanner();
 extern char gBannerText[256];   // what the banner shows, empty when hidden
+
+// Reloads the head-up display's art for a display mode row and lays out its message lines.
+void ReloadHud(int row);
+// Resets the view's bottom inset.
+void UseFullViewHeight();
+extern int gHudRow;   // the row the stand-in was last reloaded for, -1 before
 
 // The local player's selected object and the GUID it had when it was selected.
 extern WorldObject* gHudSelectedObject;

@@ -1,12 +1,14 @@
 // A citadel of the map. STAND-IN: the fields the pathfinders and the players read, until the
 // citadel site code is built.
 #pragma once
+#include "world/util3d.h"
+
 #include <cstdint>
 
 class Player;
 class Upgrade;
 
-constexpr int kCitadelPads = 8;
+constexpr int kCitadelPads = 8;   // upgrade slots the stand-in keeps per site
 
 class CitadelSite {
 public:
@@ -17,7 +19,7 @@ public:
     float m_claimUpperX = 0.0f;
     float m_claimUpperZ = 0.0f;
     int16_t m_padCount = 0;
-    float m_padPoints[8][3] = {};       // x, y, z per pad; pad 0 is the tower
+    Vec3* m_padPoints = nullptr;        // one per pad; pad 0 is the tower
     Upgrade* m_pPadUpgrades[kCitadelPads] = {};   // pad 0's structure is the citadel turret
     CitadelSite* m_pNext = nullptr;     // the owner's claimed-citadels list
 };
