@@ -386,6 +386,13 @@ int32_t Player::SideStat(int type, int index, int upgraded)
     return SideStatsRecord(type, 0)->Get(upgraded ? index + kUnitStatUpgraded : index);
 }
 
+const WeaponStats* Player::WeaponStatsAtLevel(const WeaponStats* table, int levelCount, int level)
+{
+    if (!table || level < 0 || level >= levelCount)
+        return nullptr;
+    return &table[level];
+}
+
 int32_t Player::GetWeaponStat(int weapon, int carrier, int index)
 {
     const WeaponStats* record = GetWeaponStatsRecord(weapon, carrier);

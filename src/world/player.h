@@ -205,6 +205,9 @@ protected:
     UnitStats* SideStatsRecord(int type, int lowest);
     // Attribute i of that record for a type below 54, base or upgraded half.
     int32_t SideStat(int type, int index, int upgraded);
+    // The record of a side's weapon statistics table at a level, or null for a level
+    // outside the table (so a weapon statistic reads 0).
+    static const WeaponStats* WeaponStatsAtLevel(const WeaponStats* table, int levelCount, int level);
 
     // A record for a record slot (reused when the slot holds one), or null when none can
     // be taken.

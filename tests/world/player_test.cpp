@@ -207,6 +207,38 @@ TEST_F(PlayerTest, StatisticsLookupsAnswerTheDefaultRecordOutsideTheSidesArray)
     EXPECT_EQ(h->GetWeaponStat(16, 22, 5), 0);   // the base side has no weapon tables
 }
 
+// A side whose soldier mines have a table of two levels, looked up at the soldier's level.
+class MinedHuman : public HumanPlayer {
+public:
+    explicit MinedHuman(int slot) : HumanPlayer(slot)
+    {
+        m_mines[0].m_attributes[5] = 1;
+        m_mines[1].m_attributes[5] = 2;
+    }
+    const WeaponStats* GetWeaponStatsRecord(int weapon, int carrier) override
+    {
+        if (weapon != 16 || carrier != 22)
+            return nullptr;
+        return WeaponStatsAtLevel(m_mines, 2, GetTechLevel(22));
+    }
+    WeaponStats m_mines[2] = {};
+};
+
+TEST_F(PlayerTest, AWeaponStatisticOutsideItsTableIsZero)
+{
+    MinedHuman h(0);
+    struct Case {
+        int level;
+        int32_t expected;
+    };
+    const Case cases[] = {{0, 1}, {1, 2}, {2, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        h.m_techLevels[22] = c.level;
+        EXPECT_EQ(h.GetWeaponStat(16, 22, 5), c.expected) << c.level;
+    }
+    EXPECT_EQ(h.GetWeaponStat(9, 22, 5), 0);
+}
+
 TEST_F(PlayerTest, ClearedHumanTechLevelsGiveTheWraithLevelOne)
 {
     HumanPlayer* h = Human(2);
