@@ -1,7 +1,9 @@
-// STAND-IN until the citadel upgrade code is built.
+// STAND-IN until the upgrade code is built.
 #include "units/upgrade.h"
 
 #include "world/worldobject.h"
+
+int IsFallingUpgrade(const WorldObject&) { return 0; }
 
 WorldObject* Upgrade::OwnsObject(uint32_t guid)
 {

@@ -1,6 +1,6 @@
 // The human player. STAND-IN: the fields the command queue, the routing of received
-// commands, the Wraith and the controls use, and the human side's statistics, until the
-// human player code is built.
+// commands, the Wraith, the controls and the proximity grid use, and the human side's
+// statistics, until the human player code is built.
 #pragma once
 #include "units/citadel.h"
 #include "world/player.h"
@@ -33,6 +33,9 @@ public:
     TickMessage* m_pTickTail = nullptr;
     TickMessage* m_pSecondTickHead = nullptr;     // emptied at teardown, nothing queues here
     TickMessage* m_pSecondTickTail = nullptr;
+    int32_t m_inGame = 0;
+    WorldObject* m_pCameraSubject = nullptr;      // what the orbit camera follows
+    int32_t m_classCounters[3] = {};              // other sides' soldiers, tanks and AAVs near the subject this tick
     int32_t m_quitSent = 0;
     int32_t m_commandPointsLeft = 1200;
     int32_t m_unitAllowanceLeft = 18000;
