@@ -1,18 +1,33 @@
 // The network game object, present only in multiplayer.
 // STAND-IN: the globals, the operation the pause clock calls, the flag placement reads and
-// the unit messages the world sends, until the multiplayer parts are built. The sends do
-// nothing here; a test records them by deriving from the class.
+// the sends the world code makes, until the multiplayer parts are built. The sends are
+// recorded, not sent, so that what would go to the other machines can be checked; the unit
+// messages do nothing here, and a test records them by deriving from the class.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "world/util3d.h"
 
+class TickMessage;
 class WorldObject;
+
+// A copy of one command as the network game would pack it.
+struct SentCommand {
+    int32_t tick;
+    uint8_t kind;
+    uint8_t sizeClass;
+    uint32_t owner;
+    uint32_t firstGuid;
+    uint8_t data[17];
+};
 
 class NetGame {
 public:
     virtual ~NetGame() = default;
     virtual int ResetTiming() { return 0; }
+    // Packs the command for the other machines; neither keeps nor frees the node.
+    virtual void SendCommand(const TickMessage* message);
     // Tells the peers that an object was placed.
     virtual void SendObjectCreated(uint8_t type, uint32_t guid, const Vec3& position, uint16_t heading,
                                    uint16_t pitch, uint16_t roll, uint32_t towerGuid) {}
@@ -33,6 +48,8 @@ public:
     virtual void SendUnitPosition(int slot, uint32_t guid, const Vec3& position, const Vec3& movePoint,
                                   int32_t orderState, uint16_t heading, uint16_t pitch, uint16_t roll,
                                   uint16_t randomIndex) {}
+
+    std::vector<SentCommand> m_sentCommands;
 };
 
 extern NetGame* gNetGame;

@@ -3,7 +3,7 @@
 
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
-#include "world/guidlookup.h"
+#include "world/player.h"
 #include "world/worldobject.h"
 
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "player/camera.h"
+#include "world/humanplayer.h"
 #include "world/player.h"
 #include "world/worldgrid.h"
 #include "world/worldobject.h"

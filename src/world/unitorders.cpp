@@ -3,7 +3,7 @@
 #include "mission/movementpath.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
-#include "world/guidlookup.h"
+#include "world/player.h"
 #include "world/order.h"
 #include "world/unit.h"
 

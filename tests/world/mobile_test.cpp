@@ -17,10 +17,21 @@
 #include "render/transform.h"
 #include "weapons/wreckage.h"
 #include "world/obbank.h"
+#include "world/humanplayer.h"
 #include "world/player.h"
 #include "world/worldgrid.h"
 
 namespace {
+
+// How many objects the player's lists hold.
+int ListedObjects(const Player& player)
+{
+    int n = 0;
+    for (const WorldObject* head : {&player.m_listA, &player.m_listB, &player.m_listC, &player.m_listD})
+        for (const WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
+            ++n;
+    return n;
+}
 
 bool IsLinked(WorldObject* object) { return static_cast<ObjectRoot*>(object)->m_prev != nullptr; }
 
@@ -599,7 +610,7 @@ TEST_F(DebrisTest, PiecesFlyFromTheirPartsAndGoToTheOwner)
         {3, {100, 0, 0}, 0, 0, 0, 9, 0},    // a part to the side, not flung
     };
     source.SpawnDebris(2, parts, 2.0f, 3.0f, 0);
-    EXPECT_EQ(m_owner->m_addedObjects, 2);
+    EXPECT_EQ(ListedObjects(*m_owner), 2);
 
     Wreckage* first = m_pieces[3].get();   // the head of the free list is taken first
     Wreckage* second = m_pieces[2].get();

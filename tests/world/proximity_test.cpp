@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "player/camera.h"
+#include "world/humanplayer.h"
 #include "world/player.h"
 #include "world/worldobject.h"
 

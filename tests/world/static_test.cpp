@@ -9,10 +9,21 @@
 #include "render/transform.h"
 #include "weapons/wreckage.h"
 #include "world/obbank.h"
+#include "world/humanplayer.h"
 #include "world/player.h"
 #include "world/worldgrid.h"
 
 namespace {
+
+// How many objects the player's lists hold.
+int ListedObjects(const Player& player)
+{
+    int n = 0;
+    for (const WorldObject* head : {&player.m_listA, &player.m_listB, &player.m_listC, &player.m_listD})
+        for (const WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
+            ++n;
+    return n;
+}
 
 CollisionSphere* MakeSpheres(std::initializer_list<CollisionSphere> list)
 {
@@ -94,7 +105,7 @@ TEST_F(StaticTest, ShatteringNothingDrawsNothing)
     const DebrisPart part = {0, {0, 0, 0}, 0, 0, 0, 0, 1};
     rock.Shatter(0, &part, 1.0f, 1.0f, 0, 0x100);
     EXPECT_EQ(gRandomIndex, 0);
-    EXPECT_EQ(m_owner->m_addedObjects, 0);
+    EXPECT_EQ(ListedObjects(*m_owner), 0);
 }
 
 TEST_F(StaticTest, APartAtTheCentreFliesStraightUp)
@@ -105,7 +116,7 @@ TEST_F(StaticTest, APartAtTheCentreFliesStraightUp)
     gGameTick = 3;
     const DebrisPart part = {0, {0, 0, 0}, 0, 0, 0, 11, 1};
     rock.Shatter(1, &part, 5.0f, 6.0f, 0, 0x100);
-    ASSERT_EQ(m_owner->m_addedObjects, 1);
+    ASSERT_EQ(ListedObjects(*m_owner), 1);
     Wreckage* piece = m_pieces[2].get();
     // g = sqrt(400 / 100) = 2; only the second speed gets the random speed.
     EXPECT_FLOAT_EQ(piece->m_speeds[0], (0.0f + 5.0f) * 2.0f);
@@ -127,7 +138,7 @@ TEST_F(StaticTest, DebrisOfAStaticObjectIsAShatterWithoutExtraFlags)
     rock.m_position = {7000.0f, 40.0f, 7000.0f};
     const DebrisPart parts[2] = {{0, {0, 0, 50}, 0, 0, 0, 0, 0}, {0, {0, 0, -50}, 0, 0, 0, 0, 0}};
     rock.SpawnDebris(2, parts, 0.0f, 0.0f, 0);
-    ASSERT_EQ(m_owner->m_addedObjects, 2);
+    ASSERT_EQ(ListedObjects(*m_owner), 2);
     Wreckage* first = m_pieces[2].get();
     Wreckage* second = m_pieces[1].get();
     EXPECT_EQ(first->m_startFlags, 6u);          // (0 + 0) is a multiple of 4
