@@ -861,7 +861,7 @@ int Unit::Load(SaveStream& stream)
     m_pOrders = nullptr;
     if (stream.Failed())
         fault = "its fields could not be read";
-    else if (linear < 0 || ring < 0 || linear + ring > kMaxSavedOrders)
+    else if (linear < 0 || ring < 0 || linear > kMaxSavedOrders || ring > kMaxSavedOrders - linear)
         fault = "its order counts do not fit";
 
     // The stack from the top down; a closed ring at its end returns to entry L.

@@ -173,6 +173,36 @@ TEST_F(UnitTest, ThinkCountsUnitsNearTheTanksAndConvoyTrucks)
     gTickingPlayer = nullptr;
 }
 
+TEST_F(UnitTest, AMoveIntoAnotherObjectIsUndoneAndBothAreTouched)
+{
+    for (bool rabble : {false, true}) {
+        SCOPED_TRACE(rabble);
+        TestUnit* u = Placed(23, 8, Vec3{10000, 0, 10000});
+        TestUnit* other = Placed(24, 8, Vec3{10150, 0, 10000});
+        if (rabble)
+            u->PushOrder(0, kOrderRabbleAdd, nullptr, &u->m_position, 0, 0, 0);
+        u->m_speed = 60.0f;
+        u->m_orderState = kOrderStateMoving;
+        u->m_movePoint = {20000, kAnyHeight, 10000};
+        u->HandleUniverseTick();
+        EXPECT_EQ(u->m_position.x, rabble ? 10060.0f : 10000.0f);
+        EXPECT_EQ(u->m_pContacts, nullptr);
+        EXPECT_FALSE(u->m_unitFlags & kUnitMoved);
+        // The touch was a threat notice to the moving unit: it steers round the other.
+        EXPECT_EQ(u->m_pOrders->m_kind, rabble ? kOrderRabbleAdd : kOrderAvoid);
+        if (!rabble)
+            EXPECT_EQ(u->m_pAvoidedObject, other);
+        EXPECT_EQ(other->m_pOrders->m_kind, kOrderGuardActive);
+        int cell = (int(u->m_position.x) >> 12) * 32 + (int(u->m_position.z) >> 12);
+        bool listed = false;
+        for (ObjectRoot* n = gWorldGrid.GetCellHead(cell)->m_next; n; n = n->m_next)
+            listed |= n == static_cast<ObjectRoot*>(u);
+        EXPECT_TRUE(listed);
+        u->Recycle();
+        other->Recycle();
+    }
+}
+
 TEST_F(UnitTest, ColumnLinksAndOrdersDownTheColumn)
 {
     TestUnit* a = Placed(23, 8, Vec3{10000, 0, 10000});
