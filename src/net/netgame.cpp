@@ -4,3 +4,4 @@
 NetGame* gNetGame = nullptr;
 int gIsMultiplayer = 0;
 int gIsHost = 1;
+int gReceivingNetMessage = 0;

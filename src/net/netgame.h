@@ -1,6 +1,6 @@
 // The network game object, present only in multiplayer.
-// STAND-IN: the globals and the operation the pause clock calls, until the multiplayer
-// parts are built.
+// STAND-IN: the globals, the operation the pause clock calls and the flag placement reads,
+// until the multiplayer parts are built.
 #pragma once
 
 class NetGame {
@@ -12,3 +12,6 @@ public:
 extern NetGame* gNetGame;
 extern int gIsMultiplayer;
 extern int gIsHost;
+
+// Set while a message received from a peer creates objects or applies orders.
+extern int gReceivingNetMessage;

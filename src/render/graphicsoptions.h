@@ -1,11 +1,9 @@
-// STAND-IN: the renderer's graphics options, until the renderer code is built. Only the
-// options other code reads so far have their defaults: 14, sprite flares (on).
+// Graphics options. STAND-IN: the option values the world and the sprites read (11: smoke,
+// 14: sprite flares), until the renderer's option code is built.
 #pragma once
 
-constexpr int kGraphicsOptionCount = 16;
-constexpr int kGraphicsOptionFlares = 14;
+constexpr int kGraphicsOptionSmoke = 11;
+constexpr int kGraphicsOptionFlares = 14;   // 0: sequences made afterwards have no flares
 
-// Numbers outside 0..15 are ignored by the setter and read as 0.
 void SetGraphicsOption(int option, int value);
 int GetGraphicsOption(int option);
-void SetDefaultGraphicsOptions();

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-void BlendTable::Build(const PaletteEntry* palette, int target)
+void BlendTable::Build(const HostColour* palette, int target)
 {
     if (!m_pBlendRows)
         m_pBlendRows = static_cast<uint8_t*>(PoolAlloc(256 * kBlendLevels));
     if (!m_pBlendRows)
         return;
     m_targetColour = target;
-    const PaletteEntry& to = palette[target & 255];
+    const HostColour& to = palette[target & 255];
     for (int c = 0; c < 256; ++c) {
-        const PaletteEntry& from = palette[c];
+        const HostColour& from = palette[c];
         for (int k = 0; k < kBlendLevels; ++k) {
             float t = float(k + 1) * 0.0625f;
             float r = float(from.red) * (1.0f - t) + float(to.red) * t;

@@ -2,14 +2,10 @@
 // per-row noise tables, and the blend rows that mix every screen colour toward a target
 // colour in 16 steps (translucent text).
 #pragma once
+#include "host/hostdisplay.h"
 #include "platform/newnew.h"
 
 #include <cstdint>
-
-// STAND-IN until the display code is built: one palette colour as the display keeps it.
-struct PaletteEntry {
-    uint8_t red, green, blue, flags;
-};
 
 constexpr int kBlendLevels = 16;
 
@@ -22,7 +18,7 @@ public:
 
     // Fills the blend rows: entry [c][k] is the palette colour nearest to colour c mixed
     // (k + 1) / 16 of the way toward the target (colour 253 is never chosen).
-    void Build(const PaletteEntry* palette, int target);
+    void Build(const HostColour* palette, int target);
     // Fills the cycle colours and one noise table of 256 entries per row (rows is the
     // font height) from the C-runtime generator.
     void BuildRamp(int rows, int base, int count);

@@ -5,7 +5,6 @@
 #include "host/hostfile.h"
 #include "host/hostsys.h"
 #include "host/hostwindow.h"
-#include "platform/archive.h"
 #include "platform/debuglog.h"
 #include "render/billboard.h"
 #include "render/graphicsoptions.h"
@@ -15,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 SequenceFrames* gSequenceFrames = nullptr;
 
@@ -52,33 +52,6 @@ char* CopyName(const char* name)
     fprintf(stderr, "%s\n", text);
     HostMessageBox(nullptr, text, "Tessarok 2", MB_OK | MB_ICONSTOP);
     exit(code);
-}
-
-// The whole file from the archives, else from the disk; null when neither has it.
-uint8_t* LoadWholeFile(const char* path, uint64_t* size)
-{
-    uint32_t archiveSize = 0;
-    if (uint8_t* data = static_cast<uint8_t*>(LoadArchiveFile(path, &archiveSize, nullptr))) {
-        *size = archiveSize;
-        return data;
-    }
-    FILE* f = HostFopen(path, "rb");
-    if (!f)
-        return nullptr;
-    uint8_t* data = nullptr;
-    long length = -1;
-    if (fseek(f, 0, SEEK_END) == 0)
-        length = ftell(f);
-    if (length >= 0 && fseek(f, 0, SEEK_SET) == 0) {
-        data = static_cast<uint8_t*>(PoolAlloc(size_t(length) + 1));
-        if (data && fread(data, 1, size_t(length), f) != size_t(length)) {
-            PoolFree(data);
-            data = nullptr;
-        }
-    }
-    fclose(f);
-    *size = uint64_t(length);
-    return data;
 }
 
 SequenceFrames* FindFrames(const char* name)
@@ -190,8 +163,8 @@ bool Sequence::ReadPacked(uint8_t** frames)
 {
     char path[kPathSize];
     snprintf(path, sizeof path, "sprites\\%s.sqc", m_pName);
-    uint64_t size = 0;
-    uint8_t* file = LoadWholeFile(path, &size);
+    uint32_t size = 0;
+    uint8_t* file = LoadGameFile(path, &size, 0);
     if (!file)
         return false;
     uint32_t stored = uint32_t(m_angleCount / 2 + 1) * m_frameCount;
@@ -204,7 +177,7 @@ bool Sequence::ReadPacked(uint8_t** frames)
         frameBytes = GetU32(file + 12);
         ok = width > 0 && height > 0 && width <= 0x10000 && height <= 0x10000 && count == stored &&
              uint64_t(frameBytes) == uint64_t((width + 3) & ~3u) * height &&
-             size - kSequenceHeaderSize >= uint64_t(count) * frameBytes;
+             uint64_t(size) - kSequenceHeaderSize >= uint64_t(count) * frameBytes;
     }
     if (!ok) {
         DebugLog("Sequence file %s does not fit the sequence; building it from its frames\n", path);
@@ -247,13 +220,7 @@ void Sequence::BuildFromBitmaps(uint8_t** frames)
 
     int storedAngles = m_angleCount / 2 + 1;
     size_t stored = size_t(storedAngles) * m_frameCount;
-    BitmapImage* images = static_cast<BitmapImage*>(PoolAlloc((stored ? stored : 1) * sizeof(BitmapImage)));
-    if (!images) {
-        if (out)
-            fclose(out);
-        return;
-    }
-    memset(images, 0, (stored ? stored : 1) * sizeof(BitmapImage));
+    std::vector<BitmapImage> images(stored);
     for (int a = 0; a < storedAngles; ++a)
         for (int f = 0; f < m_frameCount; ++f) {
             snprintf(path, sizeof path, "sprites\\%s%02d_%04d.bmp", m_pName, a + 1, f);
@@ -289,8 +256,7 @@ void Sequence::BuildFromBitmaps(uint8_t** frames)
         writing = false;
     }
     for (size_t i = 0; i < stored; ++i)
-        FreeBitmapImage(&images[i]);
-    PoolFree(images);
+        PoolFree(images[i].pixels);
 
     // The real header goes in last, so that a cache file cut short is never taken.
     if (writing) {

@@ -2,8 +2,11 @@
 // formatter and the printing functions.
 #include "ui/text.h"
 
+#include "host/hostdisplay.h"
 #include "ui/blendtable.h"
 #include "ui/charset.h"
+#include "ui/display.h"
+#include "ui/shellfonts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -276,5 +279,76 @@ int MeasureTextWidth(const char* text)
     return width;
 }
 
-// STAND-IN until the display code is built: no surface is ever locked.
-int DrawGlyphs(const char* text) { return DrawGlyphsInto(nullptr, 0, 0, 0, text); }
+int DrawGlyphs(const char* text)
+{
+    return DrawGlyphsInto(gSurfaceDesc.pixels, gSurfaceDesc.pitch, gSurfaceDesc.width, gSurfaceDesc.height, text);
+}
+
+namespace {
+
+// The palette the screen shows; false when there is none yet.
+bool CurrentPalette(HostColour colours[256])
+{
+    HostPalette* palette = nullptr;
+    if (gPrimarySurface && HostGetSurfacePalette(gPrimarySurface, &palette) == HOST_S_OK) {
+        bool ok = HostGetPaletteEntries(palette, 0, 256, colours) == HOST_S_OK;
+        HostReleasePalette(palette);
+        return ok;
+    }
+    return gPalette && HostGetPaletteEntries(gPalette, 0, 256, colours) == HOST_S_OK;
+}
+
+void BuildTextBlendRows(int target)
+{
+    if (!gTextBlendTable)
+        gTextBlendTable = new BlendTable;
+    HostColour colours[256];
+    if (gTextBlendTable && CurrentPalette(colours))
+        gTextBlendTable->Build(colours, target);
+}
+
+}  // namespace
+
+CharSet* InitTextRenderer(const char* fontFile)
+{
+    if (gCurrentFont == gDefaultFont)
+        gCurrentFont = nullptr;
+    delete gDefaultFont;
+    gDefaultFont = new CharSet;
+    if (gDefaultFont) {
+        if (fontFile)
+            gDefaultFont->Load(fontFile);
+        else
+            gDefaultFont->BuildBuiltin();
+    }
+    gCurrentFont = gDefaultFont;
+    BuildTextBlendRows(kTextBlendTarget);
+    return gDefaultFont;
+}
+
+void FreeTextRenderer()
+{
+    if (gCurrentFont == gDefaultFont)
+        gCurrentFont = nullptr;
+    delete gDefaultFont;
+    gDefaultFont = nullptr;
+    delete gTextBlendTable;
+    gTextBlendTable = nullptr;
+}
+
+void RebuildTextBlendTable(int, int target, int, int) { BuildTextBlendRows(target); }
+
+CharSet* SelectModeFont(int row)
+{
+    CharSet* previous = gCurrentFont;
+    if (row < 0 || row >= kDisplayModeCount)
+        return previous;
+    int index = gDisplayModes[row].m_fontIndex;
+    if (index == 3) {
+        gCurrentFont = gDefaultFont;
+    } else if (index >= 0 && index < kShellCharSetCount) {
+        RebuildTextBlendTable(256, kModeFontBlendTarget, 0, 0);
+        gCurrentFont = GetCharSet(index);
+    }
+    return previous;
+}

@@ -291,7 +291,7 @@ TEST_F(TextTest, MeasureTextWidthCountsEveryCharacterAsAGlyph)
 
 TEST(BlendTableTest, BlendRowsTakeTheNearestColourButNever253)
 {
-    std::vector<PaletteEntry> palette(256, PaletteEntry{200, 0, 200, 0});
+    std::vector<HostColour> palette(256, HostColour{200, 0, 200, 0});
     palette[0] = {0, 0, 0, 0};
     palette[1] = {255, 255, 255, 0};
     palette[2] = {128, 128, 128, 0};
