@@ -3,11 +3,14 @@
 #include "ui/text.h"
 
 #include "content/cstwriter.h"
+#include "host/hostdisplay.h"
 #include "host/hostsys.h"
 #include "platform/newnew.h"
 #include "support/process.h"
 #include "ui/blendtable.h"
 #include "ui/charset.h"
+#include "ui/display.h"
+#include "ui/shellfonts.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -30,23 +33,43 @@ std::string Format(const char* format, ...)
     return out;
 }
 
-// A memory surface of exact size (any write outside it is caught by the sanitizers),
-// shown as rows of hex bytes.
+// A memory surface (its rows padded to a pitch of 32) that DrawGlyphs reaches through
+// LockSurface, shown as rows of hex bytes; the padding must stay untouched.
 struct Surface {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(kW * kH, kBack);
-    int Draw(const char* text) { return DrawGlyphsInto(pixels.data(), kW, kW, kH, text); }
+    HostSurface* surface = nullptr;
+    Surface()
+    {
+        EXPECT_EQ(HostCreateSurface(nullptr, kW, kH, HOST_CAPS_OFFSCREENPLAIN, &surface), HOST_S_OK);
+        HostRect all = {0, 0, kW, kH};
+        HostColourFill(surface, &all, kBack);
+    }
+    ~Surface() { HostReleaseSurface(surface); }
+    int Draw(const char* text)
+    {
+        LockSurface(surface);
+        int height = DrawGlyphs(text);
+        UnlockSurface(surface);
+        return height;
+    }
     std::vector<std::string> Rows() const
     {
+        HostSurfaceDesc d;
+        EXPECT_EQ(HostLockSurface(surface, &d), HOST_S_OK);
+        EXPECT_GT(d.pitch, kW);
         std::vector<std::string> rows;
         for (int y = 0; y < kH; ++y) {
             std::string row;
             for (int x = 0; x < kW; ++x) {
                 char b[4];
-                snprintf(b, sizeof b, x ? " %02X" : "%02X", pixels[y * kW + x]);
+                snprintf(b, sizeof b, x ? " %02X" : "%02X", d.pixels[y * d.pitch + x]);
                 row += b;
             }
+            for (int x = kW; x < d.pitch; ++x)
+                if (d.pixels[y * d.pitch + x] != 0)
+                    row += " (padding written)";
             rows.push_back(row);
         }
+        HostUnlockSurface(surface);
         return rows;
     }
 };
@@ -247,6 +270,28 @@ TEST_F(TextTest, ClippingSkipsRowsAboveAndColumnsOutside)
     }
 }
 
+TEST_F(TextTest, NothingIsDrawnWithoutALockedSurface)
+{
+    ASSERT_EQ(gSurfaceDesc.pixels, nullptr);
+    uint32_t counter = gTextFrameCounter;
+    EXPECT_EQ(DrawGlyphs("AB"), 2);
+    EXPECT_EQ(PrintTextAt(0, 0, "%d", 5), 2);
+    EXPECT_EQ(gTextFrameCounter, counter);
+}
+
+TEST_F(TextTest, PrintTextFormatsIntoItsBoundedBuffer)
+{
+    // Past 576 characters the text is cut; the visible start is drawn as formatted.
+    std::string many(2000, 'B');
+    Surface s;
+    LockSurface(s.surface);
+    EXPECT_EQ(PrintTextAt(1, 1, "%s%s", "A", many.c_str()), 2);
+    UnlockSurface(s.surface);
+    EXPECT_EQ(s.Rows()[1], "10 6E 10 10 54 10 54 10");
+    EXPECT_EQ(gTextX, 1);
+    EXPECT_EQ(gTextY, 1);
+}
+
 TEST_F(TextTest, PulseRunsBetweenOneAndTheMask)
 {
     std::vector<int> levels;
@@ -391,6 +436,94 @@ TEST(FormatTextTest, OutputIsBoundedAndTerminated)
     EXPECT_EQ(format4("%d%d", 12345, 6), "123");
     EXPECT_EQ(format4("abcdef"), "abc");
     EXPECT_EQ(format4("%s", "ab"), "ab");
+}
+
+}  // namespace
+
+namespace {
+
+// The renderer's start-up and the display mode fonts, with a palette on the screen.
+class TextRendererTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        HostColour colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = HostColour{uint8_t(i), uint8_t(i), uint8_t(255 - i), 0};
+        ASSERT_EQ(HostCreatePalette(nullptr, colours, &m_palette), HOST_S_OK);
+        m_savedPalette = gPalette;
+        gPalette = m_palette;
+        ResetTextState();
+    }
+    void TearDown() override
+    {
+        FreeTextRenderer();
+        for (CharSet*& font : gShellCharSets) {
+            delete font;
+            font = nullptr;
+        }
+        gPalette = m_savedPalette;
+        HostReleasePalette(m_palette);
+    }
+    HostPalette* m_palette = nullptr;
+    HostPalette* m_savedPalette = nullptr;
+};
+
+TEST_F(TextRendererTest, DefaultFontAndBlendRowsTowardColour246)
+{
+    CharSet* font = InitTextRenderer(nullptr);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(GetDefaultFont(), font);
+    EXPECT_EQ(gCurrentFont, font);
+    EXPECT_EQ(font->m_glyphCount, 61u);
+    ASSERT_NE(gTextBlendTable, nullptr);
+    EXPECT_EQ(gTextBlendTable->m_targetColour, 246);
+    EXPECT_EQ(gTextBlendTable->BlendRow(0)[15], 246);
+    EXPECT_EQ(gTextBlendTable->BlendRow(246)[0], 246);
+    EXPECT_EQ(gTextBlendTable->BlendRow(0)[7], 123);   // half way from 0 to 246
+    // The default font's lines are one pixel further apart.
+    int32_t w = 0, h = 0;
+    font->MeasureText("A\nB", &w, &h);
+    EXPECT_EQ(h, 5 + 6);
+    // Drawn on a locked surface the built-in font's pixels (255) take the last blend level.
+    HostSurface* surface = nullptr;
+    ASSERT_EQ(HostCreateSurface(nullptr, 8, 6, HOST_CAPS_OFFSCREENPLAIN, &surface), HOST_S_OK);
+    LockSurface(surface);
+    EXPECT_EQ(DrawTextAt(0, 0, "I"), 5);
+    EXPECT_EQ(gSurfaceDesc.pixels[1], 246);   // the middle of the I's top bar
+    UnlockSurface(surface);
+    HostReleaseSurface(surface);
+
+    // A missing font file keeps an empty default font.
+    CharSet* empty = InitTextRenderer("fonts\\nothere.cst");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->IsEmpty());
+    EXPECT_EQ(gCurrentFont, empty);
+}
+
+TEST_F(TextRendererTest, ModeFontsAreTheDefaultOrAShellFont)
+{
+    InitTextRenderer(nullptr);
+    for (CharSet*& font : gShellCharSets) {
+        font = new CharSet;
+        font->BuildBuiltin();
+    }
+    CharSet* previous = SelectModeFont(2);   // row 2 uses shell font 0
+    EXPECT_EQ(previous, gDefaultFont);
+    EXPECT_EQ(gCurrentFont, GetCharSet(0));
+    EXPECT_EQ(gTextBlendTable->m_targetColour, 245);
+    previous = SelectModeFont(4);
+    EXPECT_EQ(previous, GetCharSet(0));
+    EXPECT_EQ(gCurrentFont, GetCharSet(0));
+    EXPECT_EQ(SelectModeFont(0), GetCharSet(0));   // row 0 uses the default font
+    EXPECT_EQ(gCurrentFont, gDefaultFont);
+    EXPECT_EQ(SelectModeFont(9), gDefaultFont);     // not a row: nothing changes
+    EXPECT_EQ(gCurrentFont, gDefaultFont);
+    RebuildTextBlendTable(256, 246, 0, 0);
+    EXPECT_EQ(gTextBlendTable->m_targetColour, 246);
+    SetFont(GetCharSet(1));
+    ResetFont();
+    EXPECT_EQ(gCurrentFont, gDefaultFont);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -46,12 +48,29 @@ bool RasteriseCharSet(const std::string& ttfPath, uint32_t height, CharSetWriter
 {
     if (!TTF_WasInit() && TTF_Init() != 0)
         return false;
+    // The largest size whose letters and digits, from the highest ink to the lowest, fit
+    // the height; the strip starts at that highest row (other marks may be cut).
     TTF_Font* font = nullptr;
-    for (int size = int(height); size >= 4 && !font; --size) {
+    int topRow = 0;
+    for (int size = int(height) * 2; size >= 4 && !font; --size) {
         font = TTF_OpenFont(ttfPath.c_str(), size);
-        if (font && uint32_t(TTF_FontHeight(font)) > height) {
+        if (!font)
+            continue;
+        int top = 1 << 20, bottom = -(1 << 20);
+        for (int code = 33; code <= 126; ++code) {
+            if (!isalnum(code))
+                continue;
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            if (TTF_GlyphMetrics(font, Uint16(code), &minx, &maxx, &miny, &maxy, &advance) != 0)
+                continue;
+            top = std::min(top, TTF_FontAscent(font) - maxy);
+            bottom = std::max(bottom, TTF_FontAscent(font) - miny);
+        }
+        if (bottom - top > int(height) && size > 4) {
             TTF_CloseFont(font);
             font = nullptr;
+        } else {
+            topRow = std::max(0, top);
         }
     }
     if (!font)
@@ -63,17 +82,19 @@ bool RasteriseCharSet(const std::string& ttfPath, uint32_t height, CharSetWriter
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics(font, Uint16(code), &minx, &maxx, &miny, &maxy, &advance) != 0)
             advance = 1;
-        // The renderer puts one pixel after every glyph.
-        uint32_t width = uint32_t(advance > 1 ? advance - 1 : 1);
+        // The renderer puts one pixel after every glyph; ink past the advance is kept.
+        int inkRight = maxx - std::min(minx, 0);
+        uint32_t width = uint32_t(std::max({advance - 1, inkRight, 1}));
         std::vector<uint8_t> pixels(size_t(width) * height, 0);
         SDL_Surface* s = code == 32 ? nullptr : TTF_RenderGlyph_Shaded(font, Uint16(code), white, black);
         if (s && SDL_LockSurface(s) == 0) {
             int xstart = minx < 0 ? -minx : 0;
-            for (uint32_t row = 0; row < height && int(row) < s->h; ++row)
+            for (uint32_t row = 0; row < height && int(row) + topRow < s->h; ++row)
                 for (uint32_t col = 0; col < width && int(col) + xstart < s->w; ++col) {
-                    uint8_t coverage = static_cast<uint8_t*>(s->pixels)[int(row) * s->pitch + int(col) + xstart];
+                    uint8_t coverage =
+                        static_cast<uint8_t*>(s->pixels)[(int(row) + topRow) * s->pitch + int(col) + xstart];
                     // Faint edges are left out; the rest become translucency levels 1-64.
-                    if (coverage >= 80)
+                    if (coverage >= 64)
                         pixels[row * width + col] = uint8_t(1 + (coverage * 63 + 127) / 255);
                 }
             SDL_UnlockSurface(s);

@@ -39,8 +39,8 @@ private:
 };
 
 // The printable characters 32-126 of a TrueType font, drawn at the largest size whose
-// line fits the height; pixel values 1-64 follow the glyph's coverage. Every other code
-// maps to the blank. False when the font cannot be opened.
+// letters and digits fit the height; pixel values 1-64 follow the glyph's coverage. Every
+// other code maps to the blank. False when the font cannot be opened.
 bool RasteriseCharSet(const std::string& ttfPath, uint32_t height, CharSetWriter* out);
 
 // The first of the paths that exists, or an empty string.
