@@ -327,9 +327,9 @@ constexpr int kSlotTotal = SlotTotal();
 
 WorldObject* sPrototypeSlots[kSlotTotal];
 int32_t sWreckPieceCounts[kSlotTotal];
-WreckPiece* sWreckPieceLists[kSlotTotal];
+DebrisPart* sWreckPieceLists[kSlotTotal];
 int32_t sPointCounts[kSlotTotal];
-GunPoint* sPointLists[kSlotTotal];
+Vec3* sPointLists[kSlotTotal];
 
 void SetDefaults(ObjectTypeInfo& info, int code)
 {
