@@ -31,10 +31,10 @@ struct Output {
 
 // Flags, width and precision the C formatter takes; a '*' only right before the letter,
 // where the width argument is passed for it.
-bool IsPlainSpec(const char* spec, size_t length)
+bool IsPlainConversion(const char* conv, size_t length)
 {
     for (size_t i = 1; i + 1 < length; ++i) {
-        char c = spec[i];
+        char c = conv[i];
         if (c == '*' && i + 2 == length)
             continue;
         if (!strchr("-+ #0123456789.", c))
@@ -67,13 +67,13 @@ void FormatText(char* out, size_t outSize, const char* format, va_list args)
             o.Put(p, strlen(p));
             break;
         }
-        char spec[32];
-        size_t specLength = size_t(letter - p) + 1;
-        bool plain = specLength < sizeof spec;
+        char conv[32];
+        size_t convLength = size_t(letter - p) + 1;
+        bool plain = convLength < sizeof conv;
         if (plain) {
-            memcpy(spec, p, specLength);
-            spec[specLength] = '\0';
-            plain = IsPlainSpec(spec, specLength);
+            memcpy(conv, p, convLength);
+            conv[convLength] = '\0';
+            plain = IsPlainConversion(conv, convLength);
         }
         bool starWidth = letter[-1] == '*' && letter - 1 > p;
         int width = starWidth ? va_arg(ap, int) : 0;
@@ -84,19 +84,19 @@ void FormatText(char* out, size_t outSize, const char* format, va_list args)
         case 'e': case 'E': case 'f': case 'g': case 'G': {
             double v = va_arg(ap, double);
             if (plain)
-                written = starWidth ? snprintf(at, room, spec, width, v) : snprintf(at, room, spec, v);
+                written = starWidth ? snprintf(at, room, conv, width, v) : snprintf(at, room, conv, v);
             break;
         }
         case 'd': case 'i': {
             int32_t v = va_arg(ap, int32_t);
             if (plain)
-                written = starWidth ? snprintf(at, room, spec, width, v) : snprintf(at, room, spec, v);
+                written = starWidth ? snprintf(at, room, conv, width, v) : snprintf(at, room, conv, v);
             break;
         }
         case 'o': case 'u': case 'x': case 'X': {
             uint32_t v = va_arg(ap, uint32_t);
             if (plain)
-                written = starWidth ? snprintf(at, room, spec, width, v) : snprintf(at, room, spec, v);
+                written = starWidth ? snprintf(at, room, conv, width, v) : snprintf(at, room, conv, v);
             break;
         }
         case 's': {
@@ -104,13 +104,13 @@ void FormatText(char* out, size_t outSize, const char* format, va_list args)
             if (!v)
                 v = "(null)";
             if (plain)
-                written = starWidth ? snprintf(at, room, spec, width, v) : snprintf(at, room, spec, v);
+                written = starWidth ? snprintf(at, room, conv, width, v) : snprintf(at, room, conv, v);
             break;
         }
         case 'c': {
             int v = va_arg(ap, int);
             if (plain)
-                written = starWidth ? snprintf(at, room, spec, width, v) : snprintf(at, room, spec, v);
+                written = starWidth ? snprintf(at, room, conv, width, v) : snprintf(at, room, conv, v);
             break;
         }
         default:
@@ -122,7 +122,7 @@ void FormatText(char* out, size_t outSize, const char* format, va_list args)
         if (plain)
             o.Took(written);
         else
-            o.Put(p, specLength);
+            o.Put(p, convLength);
         p = letter + 1;
     }
     va_end(ap);
