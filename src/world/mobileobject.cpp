@@ -64,31 +64,13 @@ const Vec3* DrawnCentres(WorldObject* object)
 }  // namespace
 
 MobileObject::MobileObject()
-    : m_renderPosition{0.0f, 0.0f, 0.0f},
-      m_pRenderSphereCentres(nullptr),
-      m_pRenderOutline(nullptr),
-      m_renderRoll(0),
-      m_renderPitch(0),
-      m_renderHeading(0),
-      m_renderStamp(0),
-      m_matrix{},
-      m_pContacts(nullptr)
 {
     m_flags |= kObjectMobile;
     AllocateRenderArrays();
 }
 
 MobileObject::MobileObject(WorldObject* prototype)
-    : WorldObject(prototype),
-      m_renderPosition{0.0f, 0.0f, 0.0f},
-      m_pRenderSphereCentres(nullptr),
-      m_pRenderOutline(nullptr),
-      m_renderRoll(0),
-      m_renderPitch(0),
-      m_renderHeading(0),
-      m_renderStamp(0),
-      m_matrix{},
-      m_pContacts(nullptr)
+    : WorldObject(prototype)
 {
     m_flags |= kObjectMobile;
     AllocateRenderArrays();
@@ -96,16 +78,7 @@ MobileObject::MobileObject(WorldObject* prototype)
 
 MobileObject::MobileObject(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount,
                            Transform* model)
-    : WorldObject(halfSize, radius, spheres, sphereCount, model),
-      m_renderPosition{0.0f, 0.0f, 0.0f},
-      m_pRenderSphereCentres(nullptr),
-      m_pRenderOutline(nullptr),
-      m_renderRoll(0),
-      m_renderPitch(0),
-      m_renderHeading(0),
-      m_renderStamp(0),
-      m_matrix{},
-      m_pContacts(nullptr)
+    : WorldObject(halfSize, radius, spheres, sphereCount, model)
 {
     m_flags |= kObjectMobile;
     AllocateRenderArrays();
