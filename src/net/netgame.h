@@ -48,6 +48,10 @@ public:
     virtual void SendUnitPosition(int slot, uint32_t guid, const Vec3& position, const Vec3& movePoint,
                                   int32_t orderState, uint16_t heading, uint16_t pitch, uint16_t roll,
                                   uint16_t randomIndex) {}
+    // A unit run by another machine: ask its controlling player to engage the object, and
+    // tell it that the local player's object attacked the unit.
+    virtual void SendEngageRequest(uint32_t unitGuid, int32_t priority, uint32_t targetGuid, int controllingSlot) {}
+    virtual void SendAttackNotice(uint32_t unitGuid, uint32_t attackerGuid, int32_t damage, int controllingSlot) {}
 
     std::vector<SentCommand> m_sentCommands;
 };

@@ -1,5 +1,5 @@
 // A citadel of the map. STAND-IN: the fields the pathfinders, the players and units read,
-// until the citadel site code is built.
+// and the claim a landing unit makes, until the citadel site code is built.
 #pragma once
 #include "world/util3d.h"
 
@@ -22,4 +22,9 @@ public:
     Vec3* m_padPoints = nullptr;        // one per pad; pad 0 is the tower
     Upgrade* m_pPadUpgrades[kCitadelPads] = {};   // pad 0's structure is the citadel turret
     CitadelSite* m_pNext = nullptr;     // the owner's claimed-citadels list
+
+    // Claims the site for the player: 2 when another player holds it, 1 when the player
+    // already holds it with its tower pad occupied; else the player takes it (here only the
+    // owner is set) and the answer is 1.
+    int Claim(Player* player, int mode);
 };

@@ -17,6 +17,7 @@
 
 class CitadelSite;
 class Order;
+class Route;
 struct MovementPath;
 struct UnitStats;
 
@@ -40,6 +41,8 @@ enum : int32_t {
 constexpr float kNetUpdateRange = 15000.0f;
 // The controller of a computer player's unit is chosen again at most this often.
 constexpr int32_t kControllerHoldTicks = 240;
+// A route search still running after this many slices is given up.
+constexpr int kRouteSearchCalls = 20;
 
 class Unit : public MobileObject {
 public:
@@ -248,6 +251,22 @@ private:
     // A column link from its saved GUID: null (and the GUID 0) for nothing found, another
     // side's object or a column that closes on itself.
     Unit* RelinkNeighbour(uint32_t* guid, bool front);
+    // A route from the point's obstacle cell to the unit's own with the local pathfinder, at
+    // most kRouteSearchCalls slices: 1 with the simplified route (waypoint orders dropped
+    // first), 0 when the search failed or was given up, -1 when none was made (another
+    // machine runs the unit, or the pathfinder is busy with another search).
+    int PlanRoute(float fromX, float fromZ, Route* route);
+    // Pushes the route's cells that have a following cell as MOVE_TO waypoints to their
+    // centres, from the second cell on; for an allied target a 1-tick WAIT on each.
+    void PushRouteWaypoints(Route* route, WorldObject* target, bool waitOnEach);
+    // The one waypoint a network game's controlling machine pushes: the route's corner nearest
+    // the unit that is not its own cell. 0 when the route has no such corner.
+    int PushNearestCorner(Route* route, WorldObject* target);
+    // The structure on the first occupied pad of the site gets attacked after a move to the
+    // claim rectangle's centre; 0 when no pad is occupied.
+    int AttackCitadelPad(CitadelSite* site);
+    // The guard order forgets its point and its object.
+    void ForgetGuardPoint();
 };
 
 // The Wraith's hit points were last sent at this time (milliseconds; 0 never).
