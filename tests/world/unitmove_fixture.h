@@ -1,0 +1,172 @@
+// A world for the movement and targeting tests: the unit world of unit_fixture.h with a
+// flat terrain of height 0 and the obstacle map built from it (a blocked border), and a
+// concrete ground unit that does what a real unit class adds to the base: it aims its step
+// vector at every move point, and its gun takes 25 hit points off its target every 8 ticks
+// while the target is in reach.
+#pragma once
+#include "unit_fixture.h"
+
+#include "mission/map.h"
+#include "render/terrain.h"
+#include "units/citadel.h"
+#include "units/upgrade.h"
+#include "world/lineofsight.h"
+#include "world/route.h"
+
+#include <cmath>
+#include <vector>
+
+class Walker : public Unit {
+public:
+    using Unit::Unit;
+
+    void OrderMoveTo(float x, float z) override
+    {
+        Unit::OrderMoveTo(x, z);
+        AimStep();
+    }
+    void SetDestination(float x, float y, float z) override
+    {
+        Unit::SetDestination(x, y, z);
+        AimStep();
+    }
+    void Speak(int event) override { m_spoken.push_back(event); }
+    void DoAttack() override { Fire(); }
+    void DoAttackRange() override { Fire(); }
+
+    void AimStep()
+    {
+        if (m_orderState != kOrderStateMoving)
+            return;
+        float dx = m_movePoint.x - m_position.x, dz = m_movePoint.z - m_position.z;
+        float length = std::sqrt(dx * dx + dz * dz);
+        if (length == 0.0f)
+            return;
+        m_stepX = dx / length * m_speed;
+        m_stepZ = dz / length * m_speed;
+        m_heading = uint16_t(BearingTo(dx, dz));
+    }
+
+    void Fire()
+    {
+        if (!HasTarget() || DistanceSquared(m_position, m_pTarget->m_position) > m_reach * m_reach) {
+            FinishOrder();
+            return;
+        }
+        m_orderState = kOrderStateHolding;
+        if (gGameTick - m_lastShot < 8)
+            return;
+        m_lastShot = gGameTick;
+        WorldObject* t = m_pTarget;
+        t->m_hitPoints -= 25;
+        m_hitsMade += 1;
+        if (t->m_hitPoints <= 0) {
+            t->m_hitPoints = 0;
+            t->Recycle();
+            m_kills += 1;
+            FinishOrder();
+        } else if (t->m_flags & kObjectUnit) {
+            static_cast<Unit*>(t)->ReactToAttack(this, 25);
+        }
+    }
+
+    float m_reach = 11000.0f;
+    int32_t m_lastShot = -100;
+    int m_hitsMade = 0;
+    int m_kills = 0;
+    std::vector<int> m_spoken;
+};
+
+class MoveWorld : public UnitWorld {
+protected:
+    void SetUp() override
+    {
+        UnitWorld::SetUp();
+        BuildReciprocalTable();
+        ASSERT_EQ(AllocTerrainCells(), 1);
+        for (int i = 0; i < kTerrainCellCount; ++i)
+            gTerrainCells[i].height = 0;
+        gLocalPathfinder.Reset();
+        gLocalPathfinder.BuildBlockMap();
+        gTickingPlayer = nullptr;
+        m_savedSites = gCitadelSites;
+        m_savedSiteCount = gCitadelCount;
+    }
+
+    void TearDown() override
+    {
+        gTickingPlayer = nullptr;
+        gCitadelSites = m_savedSites;
+        gCitadelCount = m_savedSiteCount;
+        gLocalPathfinder.Reset();
+        for (int x = 0; x < 256; ++x)
+            for (int z = 0; z < 256; ++z)
+                gLocalPathfinder.SetBlocked(x, z, false);
+        UnitWorld::TearDown();
+        FreeTerrain();
+    }
+
+    // A free walker of the type from the stand-in bank.
+    Walker* TakeWalker(uint8_t type)
+    {
+        if (!gStandInPrototypes[type]) {
+            const float half[3] = {50.0f, 50.0f, 50.0f};
+            auto* prototype = new Walker(half, 100.0f, nullptr, 0, nullptr);
+            prototype->m_type = type;
+            prototype->m_flags |= kObjectMobile;
+            gStandInPrototypes[type] = prototype;
+        }
+        auto* clone = new Walker(static_cast<WorldObject*>(gStandInPrototypes[type]));
+        m_objects.push_back(clone);
+        clone->Recycle();
+        ObjectRoot* taken = TakeObject(type, 0);
+        EXPECT_EQ(taken, static_cast<ObjectRoot*>(clone));
+        return clone;
+    }
+
+    // A ground walker of the owner standing on the terrain at (x, z), in the owner's lists,
+    // able to hit ground targets.
+    Walker* PlaceWalker(int owner, float x, float z, uint8_t type = 23)
+    {
+        Walker* u = TakeWalker(type);
+        EXPECT_EQ(u->Place(gPlayers[owner]->NewGlobalGuid(), Vec3{x, 50.0f, z}, 0, 0, 0), 1);
+        gPlayers[owner]->AddObject(u);
+        u->m_flags |= kObjectHitsGround;
+        return u;
+    }
+
+    // Blocks the obstacle cells x0..x1, z0..z1 (inclusive).
+    static void Block(int x0, int z0, int x1, int z1)
+    {
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                gLocalPathfinder.SetBlocked(x, z, true);
+    }
+
+    // Raises the terrain vertices x0..x1, z0..z1 (inclusive) to the height.
+    static void Raise(int x0, int z0, int x1, int z1, int16_t height)
+    {
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                TerrainCellAt(x, z).height = height;
+    }
+
+    static float Centre(int cell) { return float(cell * 512 + 256); }
+
+    static bool OnBlockedCell(const WorldObject& o)
+    {
+        return IsObstacleCell(int(o.m_position.x) >> 9, int(o.m_position.z) >> 9) != 0;
+    }
+
+    // The orders of a stack from the top, n entries at most.
+    static std::vector<const Order*> Orders(const Order* top, int n = 64)
+    {
+        std::vector<const Order*> out;
+        for (; top && n > 0; top = top->Next(), --n)
+            out.push_back(top);
+        return out;
+    }
+
+    CitadelSite** m_savedSites = nullptr;
+    int16_t m_savedSiteCount = 0;
+};
