@@ -8,7 +8,7 @@
 #include "player/chat.h"
 #include "render/graphicsoptions.h"
 #include "render/terrain.h"
-#include "render/transform.h"
+#include "render/modelnode.h"
 #include "units/unitstats.h"
 #include "weapons/effectobject.h"
 #include "world/mobileobject.h"
@@ -128,7 +128,7 @@ bool InCellList(ObjectRoot* head, const WorldObject* o)
 
 TEST_F(WorldObjectTest, CloneSharesSpheresAndOwnsItsCopies)
 {
-    auto* model = new Transform;
+    auto* model = new ModelNode("chr");
     WorldObject* proto = Prototype(23, 100, {{{0, 0, 0}, 50}, {{0, 0, 60}, 40}}, 0x2040, model);
     EXPECT_EQ(proto->m_pWorldSphereCentres, nullptr);
     EXPECT_EQ(proto->m_pPrototype, nullptr);
@@ -162,7 +162,7 @@ TEST_F(WorldObjectTest, CloneSharesSpheresAndOwnsItsCopies)
 
 TEST_F(WorldObjectTest, PlaceTakesTheOwnersRecordAndRegisters)
 {
-    auto* model = new Transform;
+    auto* model = new ModelNode("chr");
     WorldObject* proto = Prototype(23, 100, {}, 0, model);
     WorldObject* o = Clone(proto);
     Vec3 at = {9000, 50, 17000};
@@ -506,7 +506,7 @@ private:
 
 TEST_F(WorldObjectTest, SaveAndLoadRestoreThePlacedState)
 {
-    WorldObject* proto = Prototype(23, 50, {}, 0, new Transform);
+    WorldObject* proto = Prototype(23, 50, {}, 0, new ModelNode("chr"));
     WorldObject* o = Clone(proto);
     Vec3 at = {70000.5f, 12.25f, 8000.75f};
     ASSERT_EQ(o->Place(0x1C5, at, 300, 2000, 17), 1);

@@ -1,0 +1,23 @@
+// Billboard models: construction, cloning and the sequence they show.
+#include "render/billboardmodel.h"
+
+#include "mission/missionloop.h"
+
+BillboardModel::BillboardModel() : m_pOwner(nullptr), m_pSequence(nullptr), m_startTick(0), m_frameRate(0.0f)
+{
+    m_billboard.Clear();
+    m_billboard.ResetFlags();
+}
+
+BillboardModel::BillboardModel(const BillboardModel& source) : BillboardModel()
+{
+    const Polygon& p = source.m_billboard.m_polygon;
+    m_billboard.SetOptions(p.flags, p.texture2, p.shadeTable, p.blendTable);
+    m_renderFlags = source.m_renderFlags;
+}
+
+BillboardModel::~BillboardModel() = default;
+
+BillboardModel* BillboardModel::Clone() { return new BillboardModel(*this); }
+
+void BillboardModel::RestartAnimation() { m_startTick = gGameTick; }
