@@ -1,6 +1,7 @@
 // The headless backend: no window and no devices. Input comes from a script
-// (TESSAROK_INPUT), the run ends at TESSAROK_RUN_LIMIT_MS of virtual time, and message
-// boxes go to standard error.
+// (TESSAROK_INPUT), the run ends at TESSAROK_RUN_LIMIT_MS of virtual time, message
+// boxes go to standard error, and shown frames are written as TGA files on request
+// (TESSAROK_CAPTURE).
 #include "host/host.h"
 #include "host/hostbackend.h"
 #include "host/hostkeys.h"
@@ -10,9 +11,35 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
+
+// Writes one frame as an uncompressed colour-mapped TGA, bottom row first.
+bool WriteCaptureTga(const std::string& path, const uint8_t* pixels, int width, int height, const HostColour* palette)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    uint8_t header[18] = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0,
+                          uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), 8, 0};
+    bool ok = fwrite(header, 1, sizeof header, f) == sizeof header;
+    for (int i = 0; i < 256 && ok; ++i) {
+        uint8_t bgr[3] = {palette[i].blue, palette[i].green, palette[i].red};
+        ok = fwrite(bgr, 1, 3, f) == 3;
+    }
+    for (int y = height - 1; y >= 0 && ok; --y)
+        ok = fwrite(pixels + size_t(y) * size_t(width), 1, size_t(width), f) == size_t(width);
+    return fclose(f) == 0 && ok;
+}
+
+void MakeFolders(const std::string& path)
+{
+    for (size_t i = 1; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/')
+            mkdir(path.substr(0, i).c_str(), 0755);
+}
 
 struct ScriptEvent {
     uint32_t at;
@@ -30,9 +57,18 @@ public:
                 return false;
         if (const char* limit = HostGetEnv("TESSAROK_RUN_LIMIT_MS"))
             m_runLimit = uint32_t(strtoul(limit, nullptr, 0));
+        if (const char* capture = HostGetEnv("TESSAROK_CAPTURE"))
+            if (!SetCaptureRequest(capture)) {
+                fprintf(stderr, "TESSAROK_CAPTURE: expected \"frames=<n>,...,last|all;dir=<folder>\"\n");
+                return false;
+            }
         return true;
     }
-    void Shutdown() override {}
+    void Shutdown() override
+    {
+        if (m_captureLast && !m_lastFrame.empty())
+            WriteCapture(m_captureDir + "/last.tga", m_lastFrame.data(), m_lastWidth, m_lastHeight, m_lastPalette);
+    }
 
     void PumpEvents() override
     {
@@ -67,7 +103,102 @@ public:
     }
     void SetCursorShown(bool) override {}
 
+    bool SetScreenSize(HostWindow*, int, int) override { return true; }
+
+    void Present(HostWindow*, const uint8_t* pixels, int width, int height, const HostColour* palette) override
+    {
+        ++m_presented;
+        bool wanted = m_captureAll;
+        for (uint32_t n : m_captureFrames)
+            wanted |= n == m_presented;
+        if (wanted) {
+            char name[32];
+            snprintf(name, sizeof name, "/frame_%04u.tga", m_presented);
+            WriteCapture(m_captureDir + name, pixels, width, height, palette);
+        }
+        if (m_captureLast) {
+            m_lastFrame.assign(pixels, pixels + size_t(width) * size_t(height));
+            m_lastWidth = width;
+            m_lastHeight = height;
+            memcpy(m_lastPalette, palette, sizeof m_lastPalette);
+        }
+    }
+
+    void ReleaseScreen(HostWindow*) override {}
+
+    void GetCursorPos(int* x, int* y) override
+    {
+        *x = m_cursorX;
+        *y = m_cursorY;
+    }
+
+    void WarpCursor(int x, int y) override
+    {
+        m_cursorX = x;
+        m_cursorY = y;
+    }
+
+    void ConfineCursor(const HostRect*) override {}
+
+    // "frames=1,5,last;dir=captures": frame numbers count every frame shown from 1 on;
+    // "last" is the frame shown last, written at shutdown; "all" every frame.
+    bool SetCaptureRequest(const char* request) override
+    {
+        std::vector<uint32_t> frames;
+        bool all = false, last = false;
+        std::string dir = "captures";
+        std::string text = request ? request : "";
+        size_t at = 0;
+        while (at <= text.size()) {
+            size_t end = text.find(';', at);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string part = text.substr(at, end - at);
+            at = end + 1;
+            if (part.empty())
+                continue;
+            if (part.rfind("dir=", 0) == 0) {
+                dir = part.substr(4);
+                if (dir.empty())
+                    return false;
+            } else if (part.rfind("frames=", 0) == 0) {
+                std::string list = part.substr(7) + ",";
+                size_t from = 0;
+                for (size_t comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1) {
+                    std::string item = list.substr(from, comma - from);
+                    char* stop = nullptr;
+                    unsigned long n = strtoul(item.c_str(), &stop, 10);
+                    if (item == "all")
+                        all = true;
+                    else if (item == "last")
+                        last = true;
+                    else if (!item.empty() && *stop == '\0' && n > 0 && n <= 0xFFFFFFFFul)
+                        frames.push_back(uint32_t(n));
+                    else
+                        return false;
+                }
+            } else {
+                return false;
+            }
+        }
+        m_captureFrames = frames;
+        m_captureAll = all;
+        m_captureLast = last;
+        m_captureDir = dir;
+        m_presented = 0;
+        m_lastFrame.clear();
+        return true;
+    }
+
 private:
+    void WriteCapture(const std::string& path, const uint8_t* pixels, int width, int height,
+                      const HostColour* palette)
+    {
+        MakeFolders(m_captureDir);
+        if (!WriteCaptureTga(path, pixels, width, height, palette))
+            fprintf(stderr, "TESSAROK_CAPTURE: cannot write %s\n", path.c_str());
+    }
+
     bool LoadScript(const char* path)
     {
         FILE* f = fopen(path, "r");
@@ -137,9 +268,13 @@ private:
         } else if (e.command == "char") {
             HostPostMessage(w, WM_CHAR, WPARAM(e.a), 1);
         } else if (e.command == "move") {
+            m_cursorX = int(e.a);
+            m_cursorY = int(e.b);
             HostPostMessage(w, WM_MOUSEMOVE, 0, MakeLParam(int(e.a), int(e.b)));
         } else if (e.command == "click" || e.command == "rclick") {
             bool left = e.command == "click";
+            m_cursorX = int(e.a);
+            m_cursorY = int(e.b);
             HostPostMessage(w, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, left ? MK_LBUTTON : MK_RBUTTON,
                             MakeLParam(int(e.a), int(e.b)));
             HostPostMessage(w, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MakeLParam(int(e.a), int(e.b)));
@@ -161,6 +296,19 @@ private:
     size_t m_next = 0;
     uint32_t m_runLimit = 0;
     bool m_closeSent = false;
+
+    int m_cursorX = 0;
+    int m_cursorY = 0;
+
+    std::vector<uint32_t> m_captureFrames;
+    bool m_captureAll = false;
+    bool m_captureLast = false;
+    std::string m_captureDir = "captures";
+    uint32_t m_presented = 0;
+    std::vector<uint8_t> m_lastFrame;
+    int m_lastWidth = 0;
+    int m_lastHeight = 0;
+    HostColour m_lastPalette[256];
 };
 
 }  // namespace

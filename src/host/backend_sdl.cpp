@@ -1,4 +1,5 @@
-// The SDL backend: the real window and its events, translated into window messages.
+// The SDL backend: the real window and its events, translated into window messages, and
+// the 8-bit screen converted through its palette into a texture scaled to the window.
 #include "host/host.h"
 #include "host/hostbackend.h"
 #include "host/hostkeys.h"
@@ -6,6 +7,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -111,7 +113,11 @@ public:
         return true;
     }
 
-    void Shutdown() override { SDL_Quit(); }
+    void Shutdown() override
+    {
+        ReleaseScreen(nullptr);
+        SDL_Quit();
+    }
 
     void PumpEvents() override
     {
@@ -142,6 +148,8 @@ public:
 
     void DestroyWindow(HostWindow* window) override
     {
+        if (m_screenWindow == window)
+            ReleaseScreen(window);
         if (window->native)
             SDL_DestroyWindow(static_cast<SDL_Window*>(window->native));
         window->native = nullptr;
@@ -189,7 +197,132 @@ public:
 
     void SetCursorShown(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
+    bool SetScreenSize(HostWindow* window, int width, int height) override
+    {
+        SDL_Window* w = window ? static_cast<SDL_Window*>(window->native) : nullptr;
+        if (!w)
+            return false;
+        if (!m_renderer) {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+            m_renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_PRESENTVSYNC);
+            if (!m_renderer)
+                m_renderer = SDL_CreateRenderer(w, -1, 0);
+            if (!m_renderer) {
+                fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
+                return false;
+            }
+            m_screenWindow = window;
+        }
+        SDL_Texture* texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture) {
+            fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
+            return false;
+        }
+        if (m_texture)
+            SDL_DestroyTexture(m_texture);
+        m_texture = texture;
+        m_hasFrame = false;
+        m_width = width;
+        m_height = height;
+        // The logical size keeps the aspect (bars at the sides or above and below) and
+        // turns mouse event coordinates into screen pixels.
+        SDL_RenderSetLogicalSize(m_renderer, width, height);
+        ApplyConfine();
+        return true;
+    }
+
+    void Present(HostWindow*, const uint8_t* pixels, int width, int height, const HostColour* palette) override
+    {
+        if (!m_texture || width != m_width || height != m_height)
+            return;
+        void* out = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(m_texture, nullptr, &out, &pitch) != 0)
+            return;
+        HostConvertToArgb(pixels, width, height, palette, static_cast<uint32_t*>(out), pitch);
+        SDL_UnlockTexture(m_texture);
+        m_hasFrame = true;
+        Redraw();
+    }
+
+    void ReleaseScreen(HostWindow*) override
+    {
+        if (m_texture)
+            SDL_DestroyTexture(m_texture);
+        m_texture = nullptr;
+        if (m_renderer)
+            SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+        if (m_screenWindow && m_screenWindow->native)
+            SDL_SetWindowMouseRect(static_cast<SDL_Window*>(m_screenWindow->native), nullptr);
+        m_screenWindow = nullptr;
+        m_width = m_height = 0;
+    }
+
+    void GetCursorPos(int* x, int* y) override
+    {
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        if (!m_renderer) {
+            *x = wx;
+            *y = wy;
+            return;
+        }
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(m_renderer, wx, wy, &lx, &ly);
+        *x = int(lx);
+        *y = int(ly);
+    }
+
+    void WarpCursor(int x, int y) override
+    {
+        if (!m_renderer || !m_screenWindow)
+            return;
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(m_renderer, float(x), float(y), &wx, &wy);
+        SDL_WarpMouseInWindow(static_cast<SDL_Window*>(m_screenWindow->native), wx, wy);
+    }
+
+    void ConfineCursor(const HostRect* rect) override
+    {
+        m_confined = rect != nullptr;
+        if (rect)
+            m_confine = *rect;
+        ApplyConfine();
+    }
+
+    bool SetCaptureRequest(const char*) override { return false; }
+
 private:
+    // Shows the last frame again (also after the window was uncovered or resized).
+    void Redraw()
+    {
+        if (!m_renderer || !m_texture || !m_hasFrame)
+            return;
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+        SDL_RenderPresent(m_renderer);
+    }
+
+    // The confinement rectangle in window pixels; it holds while the window has the mouse.
+    void ApplyConfine()
+    {
+        if (!m_renderer || !m_screenWindow || !m_screenWindow->native)
+            return;
+        SDL_Window* w = static_cast<SDL_Window*>(m_screenWindow->native);
+        if (!m_confined) {
+            SDL_SetWindowMouseRect(w, nullptr);
+            return;
+        }
+        int l = 0, t = 0, r = 0, b = 0;
+        SDL_RenderLogicalToWindow(m_renderer, float(m_confine.left), float(m_confine.top), &l, &t);
+        SDL_RenderLogicalToWindow(m_renderer, float(m_confine.right), float(m_confine.bottom), &r, &b);
+        SDL_Rect area{l, t, r - l, b - t};
+        SDL_SetWindowMouseRect(w, &area);
+    }
+
     void Translate(const SDL_Event& e)
     {
         HostWindow* w = HostGetMainWindow();
@@ -283,12 +416,26 @@ private:
             HostPostMessage(w, WM_MOVE, 0, MakeLParam(e.data1, e.data2));
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            Redraw();
             HostPostMessage(w, WM_PAINT, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ApplyConfine();
+            Redraw();
             break;
         default:
             break;
         }
     }
+
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    HostWindow* m_screenWindow = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_hasFrame = false;
+    bool m_confined = false;
+    HostRect m_confine{0, 0, 0, 0};
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What each backend supplies to the shared host code. Internal to src/host/.
 #pragma once
 #include <cstdint>
+#include "host/hostdisplay.h"
 #include "host/hostwindow.h"
 
 class HostBackendOps {
@@ -20,7 +21,25 @@ public:
     virtual void ScreenSize(int* width, int* height) = 0;
     virtual int MessageBox(HostWindow* owner, const char* text, const char* caption, uint32_t flags) = 0;
     virtual void SetCursorShown(bool shown) = 0;
+
+    // The display. The screen is width x height 8-bit pixels; the sdl backend scales it to
+    // the window with its aspect kept.
+    virtual bool SetScreenSize(HostWindow* window, int width, int height) = 0;
+    // Shows one frame: width x height bytes, top row first, coloured by the palette.
+    virtual void Present(HostWindow* window, const uint8_t* pixels, int width, int height,
+                         const HostColour* palette) = 0;
+    virtual void ReleaseScreen(HostWindow* window) = 0;
+    // The cursor in screen pixels.
+    virtual void GetCursorPos(int* x, int* y) = 0;
+    virtual void WarpCursor(int x, int y) = 0;
+    virtual void ConfineCursor(const HostRect* rect) = 0;
+    // Frames written to files on request (TESSAROK_CAPTURE); false when not offered.
+    virtual bool SetCaptureRequest(const char* request) = 0;
 };
+
+// Turns 8-bit rows (width x height, top row first) into 0xAARRGGBB rows of outPitch bytes.
+void HostConvertToArgb(const uint8_t* pixels, int width, int height, const HostColour* palette, uint32_t* out,
+                       int outPitch);
 
 HostBackendOps* HostMakeSdlBackend();
 HostBackendOps* HostMakeHeadlessBackend();

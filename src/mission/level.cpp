@@ -4,3 +4,4 @@
 char gLevelName[128] = "";
 char gLevelPaletteName[128] = "";
 char gLevelSkyName[128] = "";
+int32_t gImperiumMinePercentChance = 66;

@@ -3,5 +3,6 @@
 
 int gMissionExitRequested = 0;
 int32_t gGameTick = 0;
+int32_t gLastRunTick = 0;
 
 void RequestMissionExit() { gMissionExitRequested = 1; }

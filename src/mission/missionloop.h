@@ -1,5 +1,6 @@
-// The mission loop. STAND-IN: the exit request the window procedure makes and the game
-// tick the world reads, until the mission loop parts are built.
+// The mission loop. STAND-IN: the exit request the window procedure makes, the game tick
+// the world reads and the last game tick the mission frame ran, until the mission loop
+// parts are built.
 #pragma once
 #include <cstdint>
 
@@ -8,3 +9,5 @@ void RequestMissionExit();
 
 // The current game tick: 32 ms units of the mission clock, 0 at mission initialisation.
 extern int32_t gGameTick;
+// The last game tick the mission frame ran.
+extern int32_t gLastRunTick;

@@ -1,4 +1,5 @@
-// STAND-IN until the head-up display code is built: keeps the banner's text.
+// STAND-IN until the head-up display code is built: keeps the banner's text and the row
+// it was reloaded for.
 #include "player/headsup.h"
 
 #include <cstdarg>
@@ -15,3 +16,8 @@ void ShowBanner(int, const char* format, ...)
 }
 
 void HideBanner() { gBannerText[0] = '\0'; }
+
+int gHudRow = -1;
+
+void ReloadHud(int row) { gHudRow = row; }
+void UseFullViewHeight() {}

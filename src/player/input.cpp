@@ -3,6 +3,7 @@
 
 int32_t gInputMode = 0;
 int32_t gJoystickPresent = 0;
+int32_t gInputPaletteNumbers = 0;
 
 void SetInputMode(int mode) { gInputMode = mode; }
 int InitInput(HostWindow*, void*) { return 1; }

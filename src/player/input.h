@@ -9,6 +9,8 @@ struct HostWindow;
 
 extern int32_t gInputMode;         // 0 none, 1 Wraith, 2 citadel turret, 7 overhead map
 extern int32_t gJoystickPresent;
+// Set by a debug key: the palette chart prints each colour's number.
+extern int32_t gInputPaletteNumbers;
 
 void SetInputMode(int mode);
 int InitInput(HostWindow* window, void* instance);

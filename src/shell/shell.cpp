@@ -2,3 +2,5 @@
 #include "shell/shell.h"
 
 int ShellMain(void*, int, const char*, const char*) { return 1; }
+
+int32_t gShellPaletteNumbers = 0;

@@ -1,11 +1,381 @@
-// STAND-IN until the pathfinder code is built.
+// The local pathfinder, the obstacle map and the slope rule.
 #include "world/localpath.h"
+
+#include "platform/debuglog.h"
+#include "platform/savestream.h"
+#include "render/terrain.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+const float gMaxStraightRise = float(std::tan(0.9599310885969444) * 512.0);
+const float gMaxDiagonalRise = gMaxStraightRise * 1.41421f;
 
 LocalPathfinder gLocalPathfinder;
 
-int IsObstacleCell(int cellX, int cellZ)
+namespace {
+
+struct Step {
+    int dx, dz;
+    float cost;
+};
+
+constexpr Step kSteps[8] = {
+    {-1, 0, 1.0f}, {0, -1, 1.0f}, {1, 0, 1.0f}, {0, 1, 1.0f},
+    {-1, -1, 1.41421f}, {1, -1, 1.41421f}, {1, 1, 1.41421f}, {-1, 1, 1.41421f},
+};
+
+constexpr int kOpsPerSlice = 180;
+
+// The pending cells of the reachability flood fill, shared by every call.
+constexpr int kFloodStackSize = 4096;
+uint8_t sFloodStack[kFloodStackSize][2];
+
+int VertexHeight(int x, int z)
 {
-    if (cellX < 0 || cellX > 255 || cellZ < 0 || cellZ > 255)
+    return gTerrainCells ? gTerrainCells[z * kTerrainSize + x].height : 0;
+}
+
+} // namespace
+
+int IsStepClimbable(int x1, int z1, int x2, int z2)
+{
+    if (x1 < 0 || x1 > 255 || z1 < 0 || z1 > 255 || x2 < 0 || x2 > 255 || z2 < 0 || z2 > 255)
         return 1;
-    return (gLocalPathfinder.m_obstacleMap[cellZ * 32 + (cellX >> 3)] >> (cellX & 7)) & 1;
+    int d = abs(VertexHeight(x1, z1) - VertexHeight(x2, z2));
+    float limit = (x1 == x2 || z1 == z2) ? gMaxStraightRise : gMaxDiagonalRise;
+    return float(d) <= limit ? 1 : 0;
+}
+
+int IsObstacleCell(int x, int z)
+{
+    if (x < 0 || x > 255 || z < 0 || z > 255)
+        return 1;
+    return gLocalPathfinder.IsBlocked(x, z) ? 1 : 0;
+}
+
+// ---- LocalRouteSearch ----
+
+Route* LocalRouteSearch::Entry(int x, int z) const
+{
+    if (x < m_windowX0 || x >= m_windowX1 || z < m_windowZ0 || z >= m_windowZ1)
+        return nullptr;
+    return m_table[(x - m_windowX0) * kLocalWindow + (z - m_windowZ0)];
+}
+
+void LocalRouteSearch::SetEntry(int x, int z, Route* route)
+{
+    // The pathfinder's window may have been moved by a reachability test since this search
+    // began; a cell outside the search's own window has no entry.
+    if (x < m_windowX0 || x >= m_windowX1 || z < m_windowZ0 || z >= m_windowZ1)
+        return;
+    m_table[(x - m_windowX0) * kLocalWindow + (z - m_windowZ0)] = route;
+}
+
+Route* LocalRouteSearch::PushOpen(Route* route)
+{
+    uint8_t x, z;
+    route->LastCell(&x, &z);
+    SetEntry(x, z, route);
+    return RouteSearch::PushOpen(route);
+}
+
+void LocalRouteSearch::Begin(uint8_t goalX, uint8_t goalZ, float value, int mode)
+{
+    RouteSearch::Begin(goalX, goalZ, value, mode);
+    for (Route*& entry : m_table)
+        entry = nullptr;
+}
+
+// ---- LocalPathfinder ----
+
+void LocalPathfinder::Reset()
+{
+    m_searchCounter = 1;
+    m_searchId = 0;
+    m_spare = 0;
+    m_windowX0 = m_windowZ0 = m_windowZ1 = m_windowX1 = 0;
+    m_reachGoalX = m_reachGoalZ = 0;
+    m_costBound = 0.0f;
+    memset(m_workingMap, 0, sizeof m_workingMap);
+    m_search.Begin(0, 0, 0.0f, 0);
+}
+
+void LocalPathfinder::SetBlocked(int x, int z, bool blocked)
+{
+    uint8_t& byte = m_obstacleMap[z * 32 + (x >> 3)];
+    uint8_t bit = uint8_t(1 << (x & 7));
+    byte = blocked ? uint8_t(byte | bit) : uint8_t(byte & ~bit);
+}
+
+void LocalPathfinder::BuildBlockMap()
+{
+    memset(m_obstacleMap, 0, sizeof m_obstacleMap);
+    for (int z = 0; z < 256; ++z) {
+        for (int x = 0; x < 256; ++x) {
+            bool blocked;
+            if (gTerrainCells && (gTerrainCells[z * kTerrainSize + x].flags & kTerrainImpassable))
+                blocked = true;
+            else
+                blocked = !IsStepClimbable(x, z, x + 1, z) || !IsStepClimbable(x, z, x, z + 1) ||
+                          !IsStepClimbable(x, z, x + 1, z + 1) ||
+                          !IsStepClimbable(x, z + 1, x + 1, z) ||
+                          !IsStepClimbable(x, z + 1, x + 1, z + 1) ||
+                          !IsStepClimbable(x + 1, z + 1, x + 1, z);
+            if (blocked)
+                SetBlocked(x, z, true);
+        }
+    }
+    for (int i = 0; i < 256; ++i) {
+        SetBlocked(i, 0, true);
+        SetBlocked(i, 255, true);
+        SetBlocked(0, i, true);
+        SetBlocked(255, i, true);
+    }
+}
+
+void LocalPathfinder::SetWindow(uint8_t x1, uint8_t z1, uint8_t x2, uint8_t z2)
+{
+    auto place = [](int sum) {
+        int v = (sum >> 1) - 32 + (sum & 1);
+        if (v < 0)
+            v = 0;
+        if (v + kLocalWindow > 255)
+            v = 192;
+        return v;
+    };
+    m_windowX0 = place(x1 + x2);
+    m_windowZ0 = place(z1 + z2);
+    m_windowZ1 = m_windowZ0 + kLocalWindow;
+    m_windowX1 = m_windowX0 + kLocalWindow;
+}
+
+void LocalPathfinder::CopyWindow()
+{
+    int b0 = (m_windowX0 & ~7) / 8;
+    int b1 = ((m_windowX1 + 7) & ~7) / 8;
+    for (int z = m_windowZ0; z < m_windowZ1; ++z)
+        memcpy(m_workingMap + z * 32 + b0, m_obstacleMap + z * 32 + b0, size_t(b1 - b0));
+}
+
+int LocalPathfinder::CanStep(int x, int z, int dx, int dz) const
+{
+    int nx = x + dx;
+    int nz = z + dz;
+    if (nx < m_windowX0 || nx >= m_windowX1 || nz < m_windowZ0 || nz >= m_windowZ1)
+        return 0;
+    if (IsClosed(nx, nz))
+        return 0;
+    if (dx != 0 && dz != 0 && (IsClosed(nx, z) || IsClosed(x, nz)))
+        return 0;
+    return 1;
+}
+
+int LocalPathfinder::FindPath(float x1, float z1, float x2, float z2, Route* out, float maxCost)
+{
+    return FindCellPath(uint8_t(int(x1) >> 9), uint8_t(int(z1) >> 9), uint8_t(int(x2) >> 9),
+                        uint8_t(int(z2) >> 9), out, maxCost);
+}
+
+int LocalPathfinder::FindCellPath(uint8_t startX, uint8_t startZ, uint8_t goalX, uint8_t goalZ,
+                                  Route* out, float maxCost)
+{
+    if (abs(startX - goalX) >= kLocalWindow || abs(startZ - goalZ) >= kLocalWindow) {
+        out->Clear();
+        out->m_heuristic = 65.0f;
+        m_searchId = 0;
+        return 0;
+    }
+    SetWindow(startX, startZ, goalX, goalZ);
+    CopyWindow();
+    ++m_searchCounter;
+    m_searchId = m_searchCounter;
+    m_search.Begin(goalX, goalZ, 0.0f, 0);
+    m_search.m_windowX0 = m_windowX0;
+    m_search.m_windowZ0 = m_windowZ0;
+    m_search.m_windowZ1 = m_windowZ1;
+    m_search.m_windowX1 = m_windowX1;
+    m_costBound = maxCost < 0.0f ? FLT_MAX : maxCost;
+
+    Route* start = NewRoute(nullptr);
+    start->AppendCell(startX, startZ, 0.0f, 0);
+    m_search.PushOpen(start);
+    if (startX == goalX && startZ == goalZ) {
+        out->CopyFrom(*start);
+        m_searchId = 0;
+        return 0;
+    }
+    return RunSearch(m_searchId, out);
+}
+
+int LocalPathfinder::RunSearch(int id, Route* out)
+{
+    int count = 0;
+    bool reached = false;
+    bool givenUp = false;
+    Route* r = nullptr;
+    while (count < kOpsPerSlice && !reached && !givenUp && m_search.m_openHead) {
+        ++count;
+        r = m_search.PopHead();
+        if (r->m_cost >= m_costBound) {
+            ReleaseRoute(r);
+            r = nullptr;
+            givenUp = true;
+        } else if (r->m_heuristic < 1.0f) {
+            reached = true;
+        } else {
+            uint8_t x, z;
+            r->LastCell(&x, &z);
+            Close(x, z);
+            for (const Step& step : kSteps) {
+                if (!CanStep(x, z, step.dx, step.dz))
+                    continue;
+                int nx = x + step.dx;
+                int nz = z + step.dz;
+                float newTotal = float(r->m_penalty) + r->m_cost + step.cost;
+                if (m_search.RemoveIfWorse(m_search.Entry(nx, nz), newTotal, 0) == 0) {
+                    ++count;
+                    Route* next = NewRoute(r);
+                    next->AppendCell(uint8_t(nx), uint8_t(nz), step.cost, 0);
+                    m_search.PushOpen(next);
+                }
+            }
+            // The cell is closed now; its entry must not outlive the route.
+            m_search.SetEntry(x, z, nullptr);
+            ReleaseRoute(r);
+            r = nullptr;
+        }
+    }
+    m_sliceOps = count;
+    if (givenUp) {
+        m_searchId = 0;
+        out->Clear();
+        out->m_heuristic = 65.0f;
+        return 0;
+    }
+    if (!reached && m_search.m_openHead)
+        return m_searchId;
+    m_searchId = 0;
+    if (reached) {
+        out->CopyFrom(*r);
+        uint8_t x, z;
+        r->LastCell(&x, &z);
+        m_search.SetEntry(x, z, nullptr);
+        ReleaseRoute(r);
+    } else {
+        out->CopyFrom(*m_search.m_best);
+    }
+    return 0;
+}
+
+int LocalPathfinder::IsReachable(uint8_t startX, uint8_t startZ, uint8_t goalX, uint8_t goalZ)
+{
+    SetWindow(startX, startZ, goalX, goalZ);
+    CopyWindow();
+    m_reachGoalX = goalX;
+    m_reachGoalZ = goalZ;
+
+    int top = 0;
+    sFloodStack[top][0] = startX;
+    sFloodStack[top][1] = startZ;
+    ++top;
+    static const int kNeighbours[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    while (top > 0) {
+        --top;
+        int x = sFloodStack[top][0];
+        int z = sFloodStack[top][1];
+        if (IsClosed(x, z))
+            continue;
+        Close(x, z);
+        for (const auto& n : kNeighbours) {
+            int nx = x + n[0];
+            int nz = z + n[1];
+            if (nx < m_windowX0 || nx >= m_windowX1 || nz < m_windowZ0 || nz >= m_windowZ1)
+                continue;
+            if (nx == goalX && nz == goalZ)
+                return 1;
+            if (IsClosed(nx, nz))
+                continue;
+            if (top >= kFloodStackSize) {
+                DebugLog("IsReachable: pending-cell stack full, answering not reachable\n");
+                return 0;
+            }
+            sFloodStack[top][0] = uint8_t(nx);
+            sFloodStack[top][1] = uint8_t(nz);
+            ++top;
+        }
+    }
+    return 0;
+}
+
+// ---- saved games ----
+
+bool LocalPathfinder::WindowValid(int x0, int z0, int z1, int x1) const
+{
+    return x0 >= 0 && x0 <= 256 - kLocalWindow && z0 >= 0 && z0 <= 256 - kLocalWindow &&
+           x1 == x0 + kLocalWindow && z1 == z0 + kLocalWindow;
+}
+
+void LocalPathfinder::Save(SaveStream& stream) const
+{
+    stream.WriteInt(m_searchCounter).WriteInt(m_searchId).WriteInt(m_spare);
+    stream.WriteInt(m_windowX0).WriteInt(m_windowZ0).WriteInt(m_windowZ1).WriteInt(m_windowX1);
+    stream.WriteFloat(m_costBound);
+    if (m_searchId == 0)
+        return;
+    stream.WriteBytes(m_workingMap, sizeof m_workingMap);
+    m_search.Save(stream);
+    stream.WriteInt(m_search.m_windowX0).WriteInt(m_search.m_windowZ0);
+    stream.WriteInt(m_search.m_windowZ1).WriteInt(m_search.m_windowX1);
+}
+
+int LocalPathfinder::Load(SaveStream& stream)
+{
+    Reset();
+    stream.ReadInt(&m_searchCounter).ReadInt(&m_searchId).ReadInt(&m_spare);
+    stream.ReadInt(&m_windowX0).ReadInt(&m_windowZ0).ReadInt(&m_windowZ1).ReadInt(&m_windowX1);
+    stream.ReadFloat(&m_costBound);
+    bool windowZero = m_windowX0 == 0 && m_windowZ0 == 0 && m_windowZ1 == 0 && m_windowX1 == 0;
+    bool windowOk = WindowValid(m_windowX0, m_windowZ0, m_windowZ1, m_windowX1);
+    if (stream.Failed() || !(windowOk || (windowZero && m_searchId == 0))) {
+        Reset();
+        return 0;
+    }
+    if (m_searchId == 0)
+        return 1;
+
+    stream.ReadBytes(m_workingMap, sizeof m_workingMap);
+    m_search.m_windowX0 = m_windowX0;
+    m_search.m_windowZ0 = m_windowZ0;
+    m_search.m_windowZ1 = m_windowZ1;
+    m_search.m_windowX1 = m_windowX1;
+    int32_t w[4] = {};
+    bool ok = !stream.Failed() && m_search.Load(stream, kLocalWindow * kLocalWindow);
+    stream.ReadInt(&w[0]).ReadInt(&w[1]).ReadInt(&w[2]).ReadInt(&w[3]);
+    ok = ok && !stream.Failed() && WindowValid(w[0], w[1], w[2], w[3]);
+    // A search never leaves its window.
+    for (const Route* r = m_search.m_openHead; ok && r; r = r->m_next)
+        ok = r->CellsInside(m_windowX0, m_windowZ0, m_windowX1, m_windowZ1);
+    if (!ok) {
+        Reset();
+        return 0;
+    }
+    m_search.m_windowX0 = w[0];
+    m_search.m_windowZ0 = w[1];
+    m_search.m_windowZ1 = w[2];
+    m_search.m_windowX1 = w[3];
+    // A reachability test may have moved the pathfinder's window while the search ran: index
+    // the table through the search's own window, as the running search did.
+    if (w[0] != m_windowX0 || w[1] != m_windowZ0) {
+        for (Route*& entry : m_search.m_table)
+            entry = nullptr;
+        for (Route* r = m_search.m_openHead; r; r = r->m_next) {
+            uint8_t x, z;
+            r->LastCell(&x, &z);
+            m_search.SetEntry(x, z, r);
+        }
+    }
+    return 1;
 }

@@ -2,7 +2,9 @@
 // same way on every run.
 #include "content/archivewriter.h"
 #include "content/bankwriter.h"
+#include "content/bmpwriter.h"
 #include "content/kitfile.h"
+#include "content/palette.h"
 
 #include <cstdio>
 #include <string>
@@ -11,14 +13,74 @@ namespace {
 
 std::vector<uint8_t> Of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-// The two resource archives. Nothing reads a particular entry yet; each archive holds a
-// stored and a packed text so that both kinds of entry are there from the start.
+void FillBox(kit::Picture& p, int left, int top, int right, int bottom, uint8_t colour)
+{
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (x >= 0 && y >= 0 && x < p.width && y < p.height)
+                p.At(x, y) = colour;
+}
+
+void Frame(kit::Picture& p, int left, int top, int right, int bottom, uint8_t colour)
+{
+    FillBox(p, left, top, right, top, colour);
+    FillBox(p, left, bottom, right, bottom, colour);
+    FillBox(p, left, top, left, bottom, colour);
+    FillBox(p, right, top, right, bottom, colour);
+}
+
+// The mission palette's base: a blue sky ramp over a green ramp, with a frame.
+kit::Picture Background()
+{
+    kit::Picture p(640, 480);
+    p.colours = kit::DemoPalette();
+    for (int y = 0; y < 480; ++y) {
+        uint8_t colour = y < 300 ? uint8_t(96 + 15 - y * 16 / 300) : uint8_t(64 + (y - 300) * 16 / 180);
+        FillBox(p, 0, y, 639, y, colour);
+    }
+    Frame(p, 0, 0, 639, 479, 242);
+    return p;
+}
+
+// The loading screen's background: a dark panel with a frame and the bar's trough below.
+kit::Picture LoadingBackground()
+{
+    kit::Picture p(640, 480, 240);
+    p.colours = kit::DemoPalette();
+    Frame(p, 8, 8, 631, 471, 241);
+    Frame(p, 10, 10, 629, 469, 242);
+    // A sky-to-ground picture in the middle.
+    for (int y = 100; y < 340; ++y)
+        FillBox(p, 120, y, 519, y, y < 250 ? uint8_t(96 + (y - 100) * 16 / 150) : uint8_t(64 + 15 - (y - 250) * 16 / 90));
+    Frame(p, 119, 99, 520, 340, 243);
+    FillBox(p, 225, 385, 414, 403, 246);
+    Frame(p, 225, 385, 414, 403, 242);
+    return p;
+}
+
+// The loading bar: 184 x 12, an orange ramp from left to right, drawn at (228, 388).
+kit::Picture LoadingBar()
+{
+    kit::Picture p(184, 12);
+    p.colours = kit::DemoPalette();
+    for (int x = 0; x < 184; ++x)
+        FillBox(p, x, 0, x, 11, uint8_t(32 + 4 + x * 12 / 184));
+    FillBox(p, 0, 0, 183, 0, 47);
+    FillBox(p, 0, 11, 183, 11, 33);
+    return p;
+}
+
+// The two resource archives. Each holds a stored and a packed text; the game archive also
+// holds the pictures the display and the loading screen read from it.
 bool MakeArchives(const std::string& root)
 {
     kit::ArchiveWriter game;
     bool ok = game.AddStored("text\\about.txt", "Tessarok 2 demo content: the game data archive.\n") &&
               game.AddPacked("text\\packed.txt",
-                             Of("A packed entry of the game data archive.\n" + std::string(40, '=') + "\n"));
+                             Of("A packed entry of the game data archive.\n" + std::string(40, '=') + "\n")) &&
+              game.AddPacked("data\\bg.bmp", kit::BuildBmp(Background()).Data()) &&
+              game.AddPacked("data\\loading\\loadsoft.bmp", kit::BuildBmp(LoadingBackground()).Data()) &&
+              game.AddStored("data\\loading\\barsoft.bmp", kit::BuildBmp(LoadingBar()).Data());
     kit::ArchiveWriter shell;
     ok = ok && shell.AddStored("media\\about.txt", "Tessarok 2 demo content: the front-end archive.\n") &&
          shell.AddPacked("media\\dibs\\packed.txt",

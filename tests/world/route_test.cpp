@@ -1,0 +1,483 @@
+// Routes, route chunks, the free lists and the best-first search core.
+#include "world/route.h"
+
+#include "pathsupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Cells = std::vector<std::pair<int, int>>;
+
+void Fill(Route& route, const Cells& cells)
+{
+    for (auto [x, z] : cells)
+        route.AppendCell(uint8_t(x), uint8_t(z), 1.0f, 0);
+}
+
+Cells Line(int n)
+{
+    Cells cells;
+    for (int i = 0; i < n; ++i)
+        cells.push_back({i, 255 - i});
+    return cells;
+}
+
+Cells Walk(Route& route)
+{
+    Cells cells;
+    for (RouteChunk* c = route.StartWalk(); c; c = c->NextCell())
+        cells.push_back({c->m_x[c->m_readIndex], c->m_z[c->m_readIndex]});
+    return cells;
+}
+
+std::vector<int> ChunkCounts(const Route& route)
+{
+    std::vector<int> counts;
+    for (const RouteChunk* c = route.m_first; c; c = c->m_next)
+        counts.push_back(c->m_count);
+    return counts;
+}
+
+int FreeChunks()
+{
+    int n = 0;
+    for (RouteChunk* c = gFreeRouteChunks; c; c = c->m_next)
+        ++n;
+    return n;
+}
+
+int FreeRoutes()
+{
+    int n = 0;
+    for (Route* r = gFreeRoutes; r; r = r->m_next)
+        ++n;
+    return n;
+}
+
+std::vector<float> OpenEstimates(const RouteSearch& search)
+{
+    std::vector<float> e;
+    for (const Route* r = search.m_openHead; r; r = r->m_next)
+        e.push_back(r->m_estimate);
+    return e;
+}
+
+} // namespace
+
+TEST(RouteChunks, TheThirtyThirdCellOpensASecondChunk)
+{
+    Route route;
+    Fill(route, Line(32));
+    EXPECT_EQ(route.ChunkCount(), 1);
+    EXPECT_EQ(route.m_first, route.m_last);
+    route.AppendCell(7, 9, 1.41421f, 3);
+    ASSERT_EQ(route.ChunkCount(), 2);
+    EXPECT_EQ(route.m_last->m_prev, route.m_first);
+    EXPECT_EQ(route.m_last->m_count, 1);
+    EXPECT_EQ(route.m_last->m_x[0], 7);
+    EXPECT_EQ(route.m_last->m_z[0], 9);
+    EXPECT_FLOAT_EQ(route.m_cost, 32.0f + 1.41421f);
+    EXPECT_EQ(route.m_penalty, 3);
+}
+
+TEST(RouteChunks, AppendingToNoChunkGivesAFreshUnlinkedChunkWithThatCell)
+{
+    RouteChunk* chunk = AppendRouteCell(nullptr, 4, 5);
+    EXPECT_EQ(chunk->m_count, 1);
+    EXPECT_EQ(chunk->m_readIndex, 0);
+    EXPECT_EQ(chunk->m_x[0], 4);
+    EXPECT_EQ(chunk->m_z[0], 5);
+    EXPECT_EQ(chunk->m_next, nullptr);
+    EXPECT_EQ(chunk->m_prev, nullptr);
+    EXPECT_EQ(AppendRouteCell(chunk, 6, 7), chunk);
+    EXPECT_EQ(chunk->m_count, 2);
+    ReleaseRouteChunk(chunk);
+}
+
+TEST(RouteWalk, CrossesChunksAndEndsAtTheLastCell)
+{
+    for (int n : {0, 1, 31, 32, 33, 64, 70}) {
+        Route route;
+        Fill(route, Line(n));
+        EXPECT_EQ(Walk(route), Line(n)) << n;
+    }
+}
+
+TEST(RouteCopy, SeventyCellsIntoFiveChunksLeaveThreeAndReleaseTwo)
+{
+    Route source;
+    Fill(source, Line(70));
+    source.m_heuristic = 2.5f;
+    source.m_estimate = 80.0f;
+    source.m_penalty = 9;
+
+    Route five;
+    Fill(five, Line(150));
+    ASSERT_EQ(five.ChunkCount(), 5);
+    int freeBefore = FreeChunks();
+    five.CopyFrom(source);
+    EXPECT_EQ(ChunkCounts(five), (std::vector<int>{32, 32, 6}));
+    EXPECT_EQ(FreeChunks(), freeBefore + 2);
+    EXPECT_EQ(five.m_last->m_next, nullptr);
+    EXPECT_EQ(Walk(five), Line(70));
+    EXPECT_FLOAT_EQ(five.m_cost, 70.0f);
+    EXPECT_FLOAT_EQ(five.m_heuristic, 2.5f);
+    EXPECT_FLOAT_EQ(five.m_estimate, 80.0f);
+    EXPECT_EQ(five.m_penalty, 9);
+
+    Route one;
+    one.AppendCell(1, 1, 1.0f, 0);
+    one.CopyFrom(source);
+    EXPECT_EQ(ChunkCounts(one), (std::vector<int>{32, 32, 6}));
+    EXPECT_EQ(Walk(one), Line(70));
+}
+
+TEST(RouteCopy, ReversedFortyCellsGiveThirtyTwoAndEightFromTheLastCell)
+{
+    Route source;
+    Fill(source, Line(40));
+    Cells reversed = Line(40);
+    std::reverse(reversed.begin(), reversed.end());
+
+    for (int startCells : {0, 100}) {
+        Route route;
+        Fill(route, Line(startCells));
+        route.CopyReversed(source);
+        EXPECT_EQ(ChunkCounts(route), (std::vector<int>{32, 8})) << startCells;
+        EXPECT_EQ(route.m_last->m_next, nullptr);
+        EXPECT_EQ(Walk(route), reversed);
+        EXPECT_FLOAT_EQ(route.m_cost, 40.0f);
+    }
+}
+
+TEST(RouteSimplify, KeepsTheStartTheCornersAndTheEnd)
+{
+    struct Case {
+        float radius;
+        Cells in;
+        Cells out;
+    };
+    const Case cases[] = {
+        {0.0f, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 2}, {4, 3}}, {{0, 0}, {2, 0}, {4, 2}, {4, 3}}},
+        {0.0f, {{5, 5}}, {{5, 5}, {5, 5}}},
+        {0.0f, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {2, 0}}},
+        // Cells inside the radius are dropped; the last one inside is kept once passing it.
+        {2.0f, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {{0, 0}, {1, 0}, {4, 0}}},
+        {2.0f, {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, {{0, 0}, {1, 0}, {2, 0}, {2, 2}}},
+        // The second cell is already outside: the first cell is repeated.
+        {0.5f, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {0, 0}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        Route route;
+        Fill(route, c.in);
+        route.m_heuristic = 3.0f;
+        route.m_estimate = 4.0f;
+        route.m_penalty = 5;
+        route.Simplify(c.radius);
+        EXPECT_EQ(Walk(route), c.out) << "radius " << c.radius << " cells " << c.in.size();
+        EXPECT_EQ(route.m_cost, 0.0f);
+        EXPECT_EQ(route.m_heuristic, 0.0f);
+        EXPECT_EQ(route.m_estimate, 0.0f);
+        EXPECT_EQ(route.m_penalty, 0);
+    }
+}
+
+TEST(RouteSimplify, ALongStraightRouteAcrossChunksKeepsItsEnds)
+{
+    Route route;
+    for (int i = 0; i < 100; ++i)
+        route.AppendCell(uint8_t(i), 7, 1.0f, 0);
+    route.Simplify(0.0f);
+    EXPECT_EQ(Walk(route), (Cells{{0, 7}, {99, 7}}));
+    EXPECT_EQ(route.ChunkCount(), 1);
+}
+
+TEST(RoutePools, TakesAndReleasesThroughTheFreeLists)
+{
+    FreeRoutePools();
+    ASSERT_EQ(gFreeRoutes, nullptr);
+    ASSERT_EQ(gFreeRouteChunks, nullptr);
+
+    InitRoutePools(3, 5);
+    EXPECT_EQ(FreeRoutes(), 3);
+    EXPECT_EQ(FreeChunks(), 2);   // each route took one chunk as its first
+
+    Route* top = gFreeRoutes;
+    Route* route = NewRoute(nullptr);
+    EXPECT_EQ(route, top);
+    EXPECT_EQ(route->m_next, nullptr);
+    EXPECT_EQ(route->m_prev, nullptr);
+    EXPECT_EQ(gFreeRoutes->m_prev, nullptr);
+    EXPECT_EQ(FreeRoutes(), 2);
+    Fill(*route, Line(70));
+    EXPECT_EQ(FreeChunks(), 0);   // two chunks taken, none made
+
+    Route* copy = NewRoute(route);
+    EXPECT_EQ(Walk(*copy), Line(70));
+    ReleaseRoute(route);
+    EXPECT_EQ(gFreeRoutes, route);
+    EXPECT_TRUE(route->IsEmpty());
+    EXPECT_EQ(route->ChunkCount(), 1);
+    EXPECT_EQ(route->m_cost, 0.0f);
+    ReleaseRoute(copy);
+    EXPECT_EQ(FreeRoutes(), 3);
+
+    // Once pooling is off, releases delete instead.
+    gRoutePooling = 0;
+    Route* gone = NewRoute(nullptr);
+    int chunksBefore = FreeChunks();
+    ReleaseRoute(gone);
+    EXPECT_EQ(FreeRoutes(), 2);
+    EXPECT_EQ(FreeChunks(), chunksBefore);
+    gRoutePooling = 1;
+
+    FreeRoutePools();
+    EXPECT_EQ(gFreeRoutes, nullptr);
+    EXPECT_EQ(gFreeRouteChunks, nullptr);
+}
+
+TEST(RouteSearchCore, OpenListStaysInOrderWithTiesBeforeTheTail)
+{
+    // In budget mode with a budget of 1 a one-cell route's estimate is 1 + its penalty.
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(0, 0, 1.0f, 1);
+    auto push = [&](int penalty) {
+        Route* r = NewRoute(nullptr);
+        r->AppendCell(3, 3, 0.0f, penalty);
+        return search.PushOpen(r);
+    };
+    push(0);
+    push(1);
+    push(9);
+    push(7);
+    EXPECT_EQ(OpenEstimates(search), (std::vector<float>{1, 2, 8, 10}));
+    push(-1);
+    push(20);
+    push(2);   // nearer the head: goes before the first estimate >= 3
+    EXPECT_EQ(OpenEstimates(search), (std::vector<float>{0, 1, 2, 3, 8, 10, 21}));
+
+    search.Begin(0, 0, 1.0f, 1);
+    Route* a = push(4);
+    Route* b = push(4);
+    Route* c = push(4);
+    EXPECT_EQ(search.m_openHead, a);
+    EXPECT_EQ(search.m_openHead->m_next, c);   // a tie goes directly before the tail
+    EXPECT_EQ(search.m_openTail, b);
+    EXPECT_EQ(search.PopHead(), a);
+    ReleaseRoute(a);
+    EXPECT_EQ(search.m_openHead->m_prev, nullptr);
+    EXPECT_EQ(search.OpenCount(), 2);
+    search.FreeScratchRoute();
+}
+
+TEST(RouteSearchCore, HeuristicOfTheThreeModes)
+{
+    RouteSearch search(0, 0, 0.0f);
+    Route route;
+    route.AppendCell(10, 10, 0.0f, 0);
+    route.AppendCell(13, 10, 3.0f, 0);
+
+    search.Begin(13, 15, 20.0f, 0);   // escape: 5 from the point, 3 from its own start
+    EXPECT_FLOAT_EQ(search.Heuristic(route), 20.0f);
+    Route far;
+    far.AppendCell(0, 0, 0.0f, 0);
+    far.AppendCell(8, 0, 8.0f, 0);   // 8 from its start: no bonus
+    search.Begin(8, 3, 20.0f, 0);
+    EXPECT_FLOAT_EQ(search.Heuristic(far), 17.0f);
+
+    search.Begin(10, 10, 7.5f, 1);   // budget
+    EXPECT_FLOAT_EQ(search.Heuristic(route), 4.5f);
+
+    search.Begin(16, 14, 0.0f, 0);   // distance to the goal
+    EXPECT_FLOAT_EQ(search.Heuristic(route), 5.0f);
+    search.FreeScratchRoute();
+}
+
+TEST(RouteSearchCore, BestRouteFollowsTheSmallestHeuristicThenTheSmallestTotal)
+{
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(20, 0, 0.0f, 0);
+    auto push = [&](int x, float cost, int penalty) {
+        Route* r = NewRoute(nullptr);
+        r->AppendCell(0, 0, 0.0f, 0);
+        r->AppendCell(uint8_t(x), 0, cost, penalty);
+        search.PushOpen(r);
+    };
+    push(10, 10.0f, 5);
+    uint8_t x, z;
+    search.m_best->LastCell(&x, &z);
+    EXPECT_EQ(x, 10);
+    push(5, 1.0f, 0);   // worse heuristic
+    search.m_best->LastCell(&x, &z);
+    EXPECT_EQ(x, 10);
+    push(10, 9.0f, 5);   // same heuristic, smaller total
+    EXPECT_FLOAT_EQ(search.m_best->m_cost, 9.0f);
+    push(10, 9.0f, 5);   // equal total: kept
+    push(12, 30.0f, 0);   // better heuristic
+    search.m_best->LastCell(&x, &z);
+    EXPECT_EQ(x, 12);
+    EXPECT_FLOAT_EQ(search.m_best->m_heuristic, 8.0f);
+    search.FreeScratchRoute();
+}
+
+TEST(RouteSearchCore, RemoveIfWorseKeepsAnEqualRouteAndDropsAWorseOne)
+{
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(0, 0, 0.0f, 0);
+    Route* existing = NewRoute(nullptr);
+    existing->AppendCell(1, 1, 7.0f, 3);   // total 10
+    search.PushOpen(existing);
+    EXPECT_EQ(search.RemoveIfWorse(nullptr, 1.0f, 0), 0);
+    EXPECT_EQ(search.RemoveIfWorse(existing, 10.0f, 0), 1);
+    EXPECT_EQ(search.RemoveIfWorse(existing, 9.0f, 1), 1);
+    EXPECT_EQ(search.OpenCount(), 1);
+    EXPECT_EQ(search.RemoveIfWorse(existing, 9.5f, 0), 0);
+    EXPECT_EQ(search.OpenCount(), 0);
+    EXPECT_EQ(search.m_openHead, nullptr);
+    EXPECT_EQ(search.m_openTail, nullptr);
+    search.FreeScratchRoute();
+}
+
+TEST(RouteSearchCore, BeginReleasesTheOpenRoutesAndClearsTheBestRoute)
+{
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(5, 5, 0.0f, 0);
+    for (int i = 0; i < 4; ++i) {
+        Route* r = NewRoute(nullptr);
+        r->AppendCell(uint8_t(i), 0, 0.0f, 0);
+        search.PushOpen(r);
+    }
+    int freeBefore = FreeRoutes();
+    search.m_searchTag = 7;
+    search.Begin(1, 2, 3.0f, 1);
+    EXPECT_EQ(FreeRoutes(), freeBefore + 4);
+    EXPECT_EQ(search.m_openHead, nullptr);
+    EXPECT_TRUE(search.m_best->IsEmpty());
+    EXPECT_EQ(search.m_searchTag, 0);
+    EXPECT_EQ(search.m_fleeDistance, -1.0f);
+    EXPECT_EQ(search.m_budget, 3.0f);
+    search.Begin(1, 2, 3.0f, 0);
+    EXPECT_EQ(search.m_fleeDistance, 3.0f);
+    EXPECT_EQ(search.m_budget, -1.0f);
+    search.FreeScratchRoute();
+    EXPECT_EQ(search.m_best, nullptr);
+}
+
+TEST(RouteSave, RecordRoundTripsByteForByte)
+{
+    Route route;
+    Fill(route, Line(70));
+    route.m_heuristic = 1.5f;
+    route.m_estimate = 77.25f;
+    route.m_penalty = 510;
+    route.m_first->m_readIndex = 32;
+    route.m_last->m_readIndex = 3;
+    SaveBytes bytes = SavedBytes([&](SaveStream& s) { route.Save(s); });
+    // Three floats, two ints, then per chunk two bytes and the 64 cell bytes.
+    ASSERT_EQ(bytes.size(), 3 * 8 + 2 * 8 + 3 * (5 + 5 + 4 + 64u));
+    EXPECT_EQ(bytes[ValueOffset(bytes, kSaveTagInt, 1)], 3);   // chunks
+    size_t firstChunk = ValueOffset(bytes, kSaveTagByte, 0);
+    EXPECT_EQ(bytes[firstChunk], 32);   // count, then read index
+    EXPECT_EQ(bytes[firstChunk + 5], 32);
+    size_t cells = ValueOffset(bytes, kSaveTagBytes, 0);
+    EXPECT_EQ(bytes[cells + 1], 1);          // x[1]
+    EXPECT_EQ(bytes[cells + 32 + 1], 254);   // z[1]
+
+    Route loaded;
+    Fill(loaded, Line(200));
+    ASSERT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s); }), 1);
+    EXPECT_EQ(ChunkCounts(loaded), (std::vector<int>{32, 32, 6}));
+    EXPECT_EQ(loaded.m_last->m_readIndex, 3);
+    EXPECT_EQ(SavedBytes([&](SaveStream& s) { loaded.Save(s); }), bytes);
+    EXPECT_EQ(Walk(loaded), Line(70));
+}
+
+TEST(RouteSave, DamagedRecordsAreRefusedAndLeaveAnEmptyRoute)
+{
+    Route route;
+    Fill(route, Line(40));
+    SaveBytes good = SavedBytes([&](SaveStream& s) { route.Save(s); });
+    size_t chunksAt = ValueOffset(good, kSaveTagInt, 1);
+    size_t countAt = ValueOffset(good, kSaveTagByte, 0);
+    size_t readAt = ValueOffset(good, kSaveTagByte, 1);
+
+    std::vector<std::pair<const char*, SaveBytes>> bad;
+    for (int32_t chunks : {0, -1, kMaxRouteChunks + 1}) {
+        SaveBytes b = good;
+        PutInt(b, chunksAt, chunks);
+        bad.push_back({"chunk count", b});
+    }
+    SaveBytes b = good;
+    b[countAt] = 33;
+    bad.push_back({"cell count 33", b});
+    b = good;
+    b[countAt] = 31;   // a partly filled chunk that is not the last
+    bad.push_back({"short first chunk", b});
+    b = good;
+    b[readAt] = 200;
+    bad.push_back({"read index", b});
+    for (size_t cut = 0; cut < good.size(); cut += 3)
+        bad.push_back({"truncated", SaveBytes(good.begin(), good.begin() + long(cut))});
+
+    for (auto& [what, bytes] : bad) {
+        Route loaded;
+        Fill(loaded, Line(5));
+        EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s); }), 0) << what << " " << bytes.size();
+        EXPECT_TRUE(loaded.IsEmpty());
+        EXPECT_EQ(loaded.ChunkCount(), 1);
+    }
+}
+
+TEST(RouteSave, SearchRecordRoundTripsAndRepushesTheOpenRoutes)
+{
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(30, 40, 0.0f, 0);
+    for (int i = 0; i < 5; ++i) {
+        Route* r = NewRoute(nullptr);
+        r->AppendCell(uint8_t(10 + i), 40, 0.0f, 0);
+        r->AppendCell(uint8_t(11 + i), 40, 1.0f, 2 * i);   // estimates 20 + i: no ties
+        search.PushOpen(r);
+    }
+    search.m_searchTag = 77;
+    SaveBytes bytes = SavedBytes([&](SaveStream& s) { search.Save(s); });
+
+    RouteSearch loaded(9, 9, 0.0f);
+    ASSERT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 100); }), 1);
+    EXPECT_EQ(loaded.m_goalX, 30);
+    EXPECT_EQ(loaded.m_goalZ, 40);
+    EXPECT_EQ(loaded.m_searchTag, 77);
+    EXPECT_EQ(OpenEstimates(loaded), OpenEstimates(search));
+    EXPECT_EQ(SavedBytes([&](SaveStream& s) { loaded.Save(s); }), bytes);
+
+    EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 4); }), 0);
+    EXPECT_EQ(loaded.m_openHead, nullptr);
+    for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+        SaveBytes shortBytes(bytes.begin(), bytes.begin() + long(cut));
+        EXPECT_EQ(LoadFrom(shortBytes, [&](SaveStream& s) { return loaded.Load(s, 100); }), 0) << cut;
+        EXPECT_EQ(loaded.m_openHead, nullptr);
+    }
+    search.FreeScratchRoute();
+    loaded.FreeScratchRoute();
+}
+
+TEST(RouteSave, AnOpenRouteWithoutCellsIsRefused)
+{
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(1, 1, 0.0f, 0);
+    Route empty;
+    SaveBytes bytes = SavedBytes([&](SaveStream& s) {
+        search.Save(s);
+    });
+    // Replace the open count 0 by 1 and append an empty route record.
+    PutInt(bytes, bytes.size() - 4, 1);
+    SaveBytes route = SavedBytes([&](SaveStream& s) { empty.Save(s); });
+    bytes.insert(bytes.end(), route.begin(), route.end());
+    RouteSearch loaded(0, 0, 0.0f);
+    EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 10); }), 0);
+    search.FreeScratchRoute();
+    loaded.FreeScratchRoute();
+}

@@ -1,0 +1,25 @@
+// The demo palette: 256 colours that keep the game's reserved indices.
+//   - Rows of 16 below 144 and in 192..239 are ramps, darkest at the row's first index (16k)
+//     and brighter upward, so that shading by lowering an index stays in its ramp. Row 0 is
+//     the grey ramp from black (index 0, the clear colour) up.
+//   - Rows 4, 13 and 14 (64-79, 208-223, 224-239) are the ones a level's palette replaces.
+//   - 144..191 are never shaded; 160..175 is the default font's blend ramp.
+//   - 240..249 are the interface colours (frames and text styles; 245 and 246 are the text
+//     blend targets), 250 a spare, 251 and 252 the player colour keys of model textures
+//     (252 also an interface colour), 253 the loading text colour, 254 the transparent
+//     colour key and 255 white, the text's start colour.
+#pragma once
+#include "content/bmpwriter.h"
+
+#include <vector>
+
+namespace kit {
+
+std::vector<Rgb> DemoPalette();
+// A level palette: the demo palette with other ramps in rows 4, 13 and 14.
+std::vector<Rgb> DemoLevelPalette();
+
+constexpr uint8_t kDemoTransparent = 254;
+constexpr uint8_t kDemoLoadingText = 253;
+
+}  // namespace kit
