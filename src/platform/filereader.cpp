@@ -57,15 +57,37 @@ int FileReader::F32(float* value)
 
 int FileReader::Bytes(void* buffer, size_t count) { return Take(buffer, count); }
 
+int FileReader::U16s(uint16_t* values, size_t count)
+{
+    if (m_failed || count > Remaining() / 2) {
+        m_failed = true;
+        return 0;
+    }
+    auto* bytes = reinterpret_cast<uint8_t*>(values);
+    if (!Take(bytes, count * 2))
+        return 0;
+    // Decoded in place: value i is built from its own two bytes.
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t v = uint16_t(bytes[i * 2] | (bytes[i * 2 + 1] << 8));
+        memcpy(bytes + i * 2, &v, 2);
+    }
+    return 1;
+}
+
 int FileReader::Floats(float* values, size_t count)
 {
     if (m_failed || count > Remaining() / 4) {
         m_failed = true;
         return 0;
     }
-    for (size_t i = 0; i < count; ++i)
-        if (!F32(&values[i]))
-            return 0;
+    auto* bytes = reinterpret_cast<uint8_t*>(values);
+    if (!Take(bytes, count * 4))
+        return 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* b = bytes + i * 4;
+        uint32_t bits = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        memcpy(bytes + i * 4, &bits, 4);
+    }
     return 1;
 }
 

@@ -19,7 +19,8 @@ public:
     int F32(float* value);
     // count bytes into buffer.
     int Bytes(void* buffer, size_t count);
-    // count little-endian floats.
+    // count little-endian values, read as one block.
+    int U16s(uint16_t* values, size_t count);
     int Floats(float* values, size_t count);
     int Skip(uint64_t count);
     // A line up to and including its line feed, at most maxChars characters with the line

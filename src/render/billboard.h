@@ -29,7 +29,7 @@ public:
     // Texture size and world size: height = texture height / texture width x size.
     void SetSize(int16_t textureWidth, int16_t textureHeight, float size);
     void SetSizeFloat(float size);
-    void SetBitmap(uint8_t* texels) { m_texture.texels = texels; }
+    void SetBitmap(uint8_t* texels) { m_texture.pixels = texels; }
     // Places the quad at the world position and queues it for drawing.
     void Project(const float position[3]);
 

@@ -326,7 +326,7 @@ void ModelPart::StepFaceTextures()
         }
         m_pCurrentFrame[f] = int16_t(frame);
         if (m_pFaces[f].texture)
-            m_pFaces[f].texture->texels = m_pppFrameTables[f][frame];
+            m_pFaces[f].texture->pixels = m_pppFrameTables[f][frame];
     }
 }
 

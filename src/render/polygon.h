@@ -4,18 +4,17 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/namedbitmap.h"
+
 // One vertex: camera space before projection, screen x, y and depth (w = 1 / z) after.
 struct PolyVertex {
     float x, y, z, w;
 };
 
-// A texture as the rasteriser sees it: rows of width texels, row v at texels + v * width.
+// A texture as the rasteriser sees it: rows of width texels, row v at pixels + v * width,
+// bottom row first. The named-bitmap records are the textures of models and sprites.
 // Texture coordinates are in texels.
-struct TextureRef {
-    int16_t width;
-    int16_t height;
-    uint8_t* texels;
-};
+using TextureRef = NamedBitmap;
 
 struct Polygon {
     int32_t count;              // vertices

@@ -325,9 +325,9 @@ constexpr int SlotTotal()
 }
 constexpr int kSlotTotal = SlotTotal();
 
-WorldObject* sPrototypeSlots[kSlotTotal];
+ObjectRoot* sPrototypeSlots[kSlotTotal];
 int32_t sWreckPieceCounts[kSlotTotal];
-WreckPiece* sWreckPieceLists[kSlotTotal];
+DebrisPart* sWreckPieceLists[kSlotTotal];
 int32_t sPointCounts[kSlotTotal];
 GunPoint* sPointLists[kSlotTotal];
 

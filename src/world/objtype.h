@@ -7,9 +7,9 @@
 #include <cstdint>
 
 struct UnitStats;
-struct WreckPiece;
+struct DebrisPart;
 struct BitmapImage;
-class WorldObject;
+class ObjectRoot;
 
 constexpr int kObjectTypeCount = 129;        // rows 0..128
 constexpr uint8_t kCommanderType = 254;      // the commander unit: no row, never made by the bank
@@ -29,11 +29,11 @@ struct ObjectTypeInfo {
     int32_t variantCount;
     const char* const* modelNames;  // variantCount names, or null
     int32_t* wreckPieceCounts;      // per variant, filled by the object bank
-    WreckPiece** wreckPieceLists;   // per variant, blocks owned by the bank
+    DebrisPart** wreckPieceLists;   // per variant: the wreck pieces, blocks owned by the bank
     int32_t* pointCounts;           // per variant: gun points of the model
     GunPoint** pointLists;          // per variant, blocks owned by the bank
     const char* settingsKey;        // the type's name in scripts and settings, or null
-    WorldObject** prototypes;       // per variant (one slot for single-prototype types), bank-owned
+    ObjectRoot** prototypes;        // per variant (one slot for single-prototype types), bank-owned
     int32_t killCategory;           // 0..9 kill/loss counter, -1 none
     int32_t freeUnitSlot;           // 1..9 ready-unit count (call-in class), -1 none
     int32_t targetClass;            // 1..13 row of the automatic call-in table, 0 none
