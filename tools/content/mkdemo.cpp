@@ -3,6 +3,7 @@
 #include "content/archivewriter.h"
 #include "content/bankwriter.h"
 #include "content/bmpwriter.h"
+#include "content/demomodels.h"
 #include "content/kitfile.h"
 #include "content/palette.h"
 
@@ -71,7 +72,7 @@ kit::Picture LoadingBar()
 }
 
 // The two resource archives. Each holds a stored and a packed text; the game archive also
-// holds the pictures the display and the loading screen read from it.
+// holds the pictures the display and the loading screen read from it, and the models.
 bool MakeArchives(const std::string& root)
 {
     kit::ArchiveWriter game;
@@ -80,7 +81,8 @@ bool MakeArchives(const std::string& root)
                              Of("A packed entry of the game data archive.\n" + std::string(40, '=') + "\n")) &&
               game.AddPacked("data\\bg.bmp", kit::BuildBmp(Background()).Data()) &&
               game.AddPacked("data\\loading\\loadsoft.bmp", kit::BuildBmp(LoadingBackground()).Data()) &&
-              game.AddStored("data\\loading\\barsoft.bmp", kit::BuildBmp(LoadingBar()).Data());
+              game.AddStored("data\\loading\\barsoft.bmp", kit::BuildBmp(LoadingBar()).Data()) &&
+              kit::AddDemoModels(game);
     kit::ArchiveWriter shell;
     ok = ok && shell.AddStored("media\\about.txt", "Tessarok 2 demo content: the front-end archive.\n") &&
          shell.AddPacked("media\\dibs\\packed.txt",
