@@ -1,6 +1,6 @@
 // The mission loop. STAND-IN: the exit request the window procedure makes, the game tick
-// the world reads and the last game tick the mission frame ran, until the mission loop
-// parts are built.
+// the world reads, the last game tick the mission frame ran and the network timing the
+// drawn state follows, until the mission loop parts are built.
 #pragma once
 #include <cstdint>
 
@@ -9,5 +9,11 @@ void RequestMissionExit();
 
 // The current game tick: 32 ms units of the mission clock, 0 at mission initialisation.
 extern int32_t gGameTick;
-// The last game tick the mission frame ran.
+
+// The last game tick the mission frame ran; drawn states are stamped with it.
 extern int32_t gLastRunTick;
+// The average number of ticks this machine runs ahead of the network and the game tick of
+// its last update (both 0 in single player), and the second float of that timing.
+extern float gNetTickLead;
+extern int32_t gNetTickLeadTick;
+extern float gNetTickLeadOffset;

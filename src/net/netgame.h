@@ -1,12 +1,31 @@
 // The network game object, present only in multiplayer.
-// STAND-IN: the globals, the operation the pause clock calls and the flag placement reads,
-// until the multiplayer parts are built.
+// STAND-IN: the globals, the operation the pause clock calls, the flag placement reads and
+// the sends the world code makes, until the multiplayer parts are built. The sends are
+// recorded, not sent, so that what would go to the other machines can be checked.
 #pragma once
+#include <cstdint>
+#include <vector>
+
+class TickMessage;
+
+// A copy of one command as the network game would pack it.
+struct SentCommand {
+    int32_t tick;
+    uint8_t kind;
+    uint8_t sizeClass;
+    uint32_t owner;
+    uint32_t firstGuid;
+    uint8_t data[17];
+};
 
 class NetGame {
 public:
     virtual ~NetGame() = default;
     virtual int ResetTiming() { return 0; }
+    // Packs the command for the other machines; neither keeps nor frees the node.
+    virtual void SendCommand(const TickMessage* message);
+
+    std::vector<SentCommand> m_sentCommands;
 };
 
 extern NetGame* gNetGame;

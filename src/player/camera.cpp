@@ -4,5 +4,6 @@
 Camera* gCurrentCamera = nullptr;
 Camera* gObjectCamera = nullptr;
 Camera* gCockpitCamera = nullptr;
+Camera* gChaseCamera = nullptr;
 
 void SetCurrentCamera(Camera* camera) { gCurrentCamera = camera; }

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 char gBannerText[256] = "";
+WorldObject* gHudSelectedObject = nullptr;
+uint32_t gHudSelectedGuid = 0;
 
 void ShowBanner(int, const char* format, ...)
 {

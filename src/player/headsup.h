@@ -1,6 +1,9 @@
-// The head-up display. STAND-IN: the centre banner and the reload for a new display mode,
-// until the head-up display code is built.
+// The head-up display. STAND-IN: the centre banner, the reload for a new display mode and
+// the selected object, until the head-up display code is built.
 #pragma once
+#include <cstdint>
+
+class WorldObject;
 
 void ShowBanner(int durationMs, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void HideBanner();
@@ -11,3 +14,7 @@ void ReloadHud(int row);
 // Resets the view's bottom inset.
 void UseFullViewHeight();
 extern int gHudRow;   // the row the stand-in was last reloaded for, -1 before
+
+// The local player's selected object and the GUID it had when it was selected.
+extern WorldObject* gHudSelectedObject;
+extern uint32_t gHudSelectedGuid;

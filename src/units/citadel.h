@@ -1,11 +1,14 @@
-// A citadel of the map. STAND-IN: the fields the pathfinders read, until the citadel site
-// code is built.
+// A citadel of the map. STAND-IN: the fields the pathfinders and the players read, until the
+// citadel site code is built.
 #pragma once
 #include "world/util3d.h"
 
 #include <cstdint>
 
 class Player;
+class Upgrade;
+
+constexpr int kCitadelPads = 8;   // upgrade slots the stand-in keeps per site
 
 class CitadelSite {
 public:
@@ -17,4 +20,6 @@ public:
     float m_claimUpperZ = 0.0f;
     int16_t m_padCount = 0;
     Vec3* m_padPoints = nullptr;        // one per pad; pad 0 is the tower
+    Upgrade* m_pPadUpgrades[kCitadelPads] = {};   // pad 0's structure is the citadel turret
+    CitadelSite* m_pNext = nullptr;     // the owner's claimed-citadels list
 };

@@ -1,5 +1,5 @@
-// Light effects. STAND-IN: the effect base with its active-effect list and the smoke puff's
-// start, until the effect code is built.
+// Light effects. STAND-IN: the effect base with its active-effect list, position and type
+// code, and the smoke puff's start, until the effect code is built.
 #pragma once
 
 #include "platform/nodepool.h"
@@ -14,6 +14,7 @@ public:
     EffectObject* m_pListPrev = nullptr;
     Vec3 m_position = {};
     int m_live = 0;
+    uint8_t m_type = 0;
 };
 
 // The head of the active-effect list; its next link is the first active effect.

@@ -3,8 +3,10 @@
 
 #include "mission/map.h"
 #include "platform/savestream.h"
+#include "player/wraith.h"
 #include "units/citadel.h"
 #include "world/localpath.h"
+#include "world/humanplayer.h"
 #include "world/minemask.h"
 #include "world/player.h"
 #include "world/util3d.h"
@@ -420,8 +422,11 @@ void AreaPathfinder::MarkThreats(int side, int skipCitadel)
         if (slot == side)
             continue;
         const Player* player = gPlayers[slot];
-        if (player && player->m_active && player->m_hasWraith && player->m_wraithHitPoints > 0)
-            MarkBlock(player->m_wraithX, player->m_wraithZ);
+        if (!player || !player->m_active)
+            continue;
+        const WraithUnit* wraith = static_cast<const HumanPlayer*>(player)->m_pWraith;
+        if (wraith && wraith->m_hitPoints > 0)
+            MarkBlock(wraith->m_position.x, wraith->m_position.z);
     }
 }
 

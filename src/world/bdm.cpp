@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
+static_assert(sizeof(Vec3) == 12, "points are read as packed floats");
+
 namespace {
 
 constexpr uint32_t kVersionBitmapTable = 100;
@@ -66,7 +68,7 @@ public:
     // A node record and, from version 200 on, its children.
     ModelNode* ReadTree(int depth = 0);
     bool ReadCollision(float* radius, float halfSize[3], CollisionSphere** spheres, int32_t* count);
-    bool ReadPoints(int32_t* count, GunPoint** points);
+    bool ReadPoints(int32_t* count, Vec3** points);
     bool ReadWrecks(int32_t* count, DebrisPart** wrecks);
     bool ReadParts(int32_t* count, StructurePart** parts);
     bool ReadU32(uint32_t* value) { return m_reader.U32(value) || Fail("the file ends early"); }
@@ -327,7 +329,7 @@ bool BdmFile::ReadCollision(float* radius, float halfSize[3], CollisionSphere** 
     return true;
 }
 
-bool BdmFile::ReadPoints(int32_t* count, GunPoint** points)
+bool BdmFile::ReadPoints(int32_t* count, Vec3** points)
 {
     uint32_t n;
     if (!ReadU32(&n))
@@ -336,10 +338,10 @@ bool BdmFile::ReadPoints(int32_t* count, GunPoint** points)
         return Fail("%u points pass the end of the file", unsigned(n));
     if (!count || !points)
         return m_reader.Skip(uint64_t(n) * 12) || Fail("the file ends early");
-    GunPoint* list = AllocArray<GunPoint>(n);
+    Vec3* list = AllocArray<Vec3>(n);
     if (n && !list)
         return Fail("out of memory");
-    if (!m_reader.Floats(list ? list[0] : nullptr, size_t(n) * 3)) {
+    if (!m_reader.Floats(list ? &list[0].x : nullptr, size_t(n) * 3)) {
         PoolFree(list);
         return Fail("the file ends early");
     }
@@ -455,7 +457,7 @@ bool BdmFile::ReadParts(int32_t* count, StructurePart** parts)
 struct Loaded {
     ModelNode* trees[3] = {};
     CollisionSphere* spheres = nullptr;
-    GunPoint* points[2] = {};
+    Vec3* points[2] = {};
     StructurePart* parts = nullptr;
     int32_t partCount = 0;
     DebrisPart* wrecks = nullptr;
@@ -521,7 +523,7 @@ void FreeStructureParts(StructurePart* parts, int32_t count)
 
 int LoadBdmModel(int16_t variant, const char* const* names, float halfSize[3], float* radius,
                  CollisionSphere** spheres, int32_t* sphereCount, ModelNode** model, int32_t* gunPointCount,
-                 GunPoint** gunPoints, int32_t* wreckCount, DebrisPart** wrecks)
+                 Vec3** gunPoints, int32_t* wreckCount, DebrisPart** wrecks)
 {
     char path[300];
     uint32_t size = 0;
@@ -562,7 +564,7 @@ int LoadBdmModel(int16_t variant, const char* const* names, float halfSize[3], f
 
 int LoadBdmModelCompat(int16_t variant, const char* const* names, float halfSize[3], float* radius,
                        CollisionSphere** spheres, int32_t* sphereCount, ModelNode** model, void*,
-                       int32_t* gunPointCount, GunPoint** gunPoints, int32_t* wreckCount, DebrisPart** wrecks)
+                       int32_t* gunPointCount, Vec3** gunPoints, int32_t* wreckCount, DebrisPart** wrecks)
 {
     return LoadBdmModel(variant, names, halfSize, radius, spheres, sphereCount, model, gunPointCount, gunPoints,
                         wreckCount, wrecks);
@@ -571,7 +573,7 @@ int LoadBdmModelCompat(int16_t variant, const char* const* names, float halfSize
 int LoadTurretedBdmModel(int16_t variant, const char* const* names, float halfSize[3], float* radius,
                          CollisionSphere** spheres, int32_t* hullSpheres, int32_t* turretSpheres,
                          int32_t* gunSpheres, Vec3 pivots[3], ModelNode** model, int32_t* gunPointCount,
-                         GunPoint** gunPoints, int32_t* wreckCount, DebrisPart** wrecks)
+                         Vec3** gunPoints, int32_t* wreckCount, DebrisPart** wrecks)
 {
     char path[300];
     uint32_t size = 0;
@@ -626,7 +628,7 @@ int LoadTurretedBdmModel(int16_t variant, const char* const* names, float halfSi
 
 int LoadStructureBdmModel(int16_t variant, const char* const* names, float halfSize[3], float* radius,
                           int32_t* partCount, StructurePart** parts, ModelNode** model, int32_t* countA,
-                          GunPoint** pointsA, int32_t* countB, GunPoint** pointsB, int32_t* wreckCount,
+                          Vec3** pointsA, int32_t* countB, Vec3** pointsB, int32_t* wreckCount,
                           DebrisPart** wrecks)
 {
     char path[300];

@@ -62,22 +62,22 @@ struct StructurePart {
 // read past. 1, or 0 when the file cannot be opened or is refused (nothing is filled).
 int LoadBdmModel(int16_t variant, const char* const* names, float halfSize[3], float* radius,
                  CollisionSphere** spheres, int32_t* sphereCount, ModelNode** model, int32_t* gunPointCount,
-                 GunPoint** gunPoints, int32_t* wreckCount, DebrisPart** wrecks);
+                 Vec3** gunPoints, int32_t* wreckCount, DebrisPart** wrecks);
 // The same with an unused argument (the weapon power-up models).
 int LoadBdmModelCompat(int16_t variant, const char* const* names, float halfSize[3], float* radius,
                        CollisionSphere** spheres, int32_t* sphereCount, ModelNode** model, void* unused,
-                       int32_t* gunPointCount, GunPoint** gunPoints, int32_t* wreckCount, DebrisPart** wrecks);
+                       int32_t* gunPointCount, Vec3** gunPoints, int32_t* wreckCount, DebrisPart** wrecks);
 // "models\%st.bdm": hull, turret and gun trees (the turret the hull's first child, the gun
 // the turret's), the spheres in three groups, the pivots (turret, gun, third).
 int LoadTurretedBdmModel(int16_t variant, const char* const* names, float halfSize[3], float* radius,
                          CollisionSphere** spheres, int32_t* hullSpheres, int32_t* turretSpheres,
                          int32_t* gunSpheres, Vec3 pivots[3], ModelNode** model, int32_t* gunPointCount,
-                         GunPoint** gunPoints, int32_t* wreckCount, DebrisPart** wrecks);
+                         Vec3** gunPoints, int32_t* wreckCount, DebrisPart** wrecks);
 // "models\%s.bdm" of a structure: the spheres are read past; the parts and the two point
 // lists (the second the damage points).
 int LoadStructureBdmModel(int16_t variant, const char* const* names, float halfSize[3], float* radius,
                           int32_t* partCount, StructurePart** parts, ModelNode** model, int32_t* countA,
-                          GunPoint** pointsA, int32_t* countB, GunPoint** pointsB, int32_t* wreckCount,
+                          Vec3** pointsA, int32_t* countB, Vec3** pointsB, int32_t* wreckCount,
                           DebrisPart** wrecks);
 // The model viewer's loader: a path containing "t.bdm" holds hull, turret and gun, each
 // moved by its pivot; any other path one tree.

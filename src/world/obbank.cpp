@@ -2,6 +2,7 @@
 #include "world/obbank.h"
 
 ObjectRoot* gStandInPrototypes[129];
+std::vector<BankRequest> gStandInBankRequests;
 
 ObjectRoot* TakeObject(uint8_t type, int16_t variant)
 {
@@ -18,3 +19,11 @@ ObjectRoot* TakeObject(uint8_t type, int16_t variant)
     clone->m_prev = nullptr;
     return clone;
 }
+
+WorldObject* MakePrototype(int type, int variant)
+{
+    gStandInBankRequests.push_back({type, variant, 0});
+    return nullptr;
+}
+
+void AddPoolInstances(int type, int variant, int count) { gStandInBankRequests.push_back({type, variant, count}); }

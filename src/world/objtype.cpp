@@ -329,7 +329,7 @@ ObjectRoot* sPrototypeSlots[kSlotTotal];
 int32_t sWreckPieceCounts[kSlotTotal];
 DebrisPart* sWreckPieceLists[kSlotTotal];
 int32_t sPointCounts[kSlotTotal];
-GunPoint* sPointLists[kSlotTotal];
+Vec3* sPointLists[kSlotTotal];
 
 void SetDefaults(ObjectTypeInfo& info, int code)
 {

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "world/util3d.h"
+
 struct UnitStats;
 struct DebrisPart;
 struct BitmapImage;
@@ -14,9 +16,6 @@ class ObjectRoot;
 constexpr int kObjectTypeCount = 129;        // rows 0..128
 constexpr uint8_t kCommanderType = 254;      // the commander unit: no row, never made by the bank
 constexpr int kTechLevelSlots = 54;          // a player's tech levels: weapons 0..20, types 21..53
-
-// A gun point of a model: x, y, z.
-using GunPoint = float[3];
 
 struct ObjectTypeInfo {
     int32_t techLevelSlot;          // index into a player's tech levels giving this type's level
@@ -29,9 +28,9 @@ struct ObjectTypeInfo {
     int32_t variantCount;
     const char* const* modelNames;  // variantCount names, or null
     int32_t* wreckPieceCounts;      // per variant, filled by the object bank
-    DebrisPart** wreckPieceLists;   // per variant: the wreck pieces, blocks owned by the bank
+    DebrisPart** wreckPieceLists;   // per variant: the wreck-piece records, blocks owned by the bank
     int32_t* pointCounts;           // per variant: gun points of the model
-    GunPoint** pointLists;          // per variant, blocks owned by the bank
+    Vec3** pointLists;              // per variant, blocks owned by the bank
     const char* settingsKey;        // the type's name in scripts and settings, or null
     ObjectRoot** prototypes;        // per variant (one slot for single-prototype types), bank-owned
     int32_t killCategory;           // 0..9 kill/loss counter, -1 none

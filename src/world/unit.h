@@ -1,5 +1,5 @@
-// Units. STAND-IN: the sight range that the nearest-target search reads, until the unit
-// code is built.
+// Units. STAND-IN: the sight range that the nearest-target search reads and the think step
+// the players run, until the unit code is built.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +9,9 @@ class Unit : public MobileObject {
 public:
     Unit() { m_flags |= kObjectUnit; }
     explicit Unit(WorldObject* prototype) : MobileObject(prototype) { m_flags |= kObjectUnit; }
+
+    // The unit's decisions for this tick, run by its owner before the objects' tick.
+    virtual void Think() {}
 
     int32_t m_sightRange = 0;
 };

@@ -100,19 +100,21 @@ WeaponMount GetWeaponMount(int index, int level)
     return kMountWeaponSlot;
 }
 
-void GetWeaponMuzzle(int index, int k, const float (*gunPoints)[3], int gunPointCount, float out[3])
+void GetWeaponMuzzle(int index, int k, const Vec3* gunPoints, int gunPointCount, Vec3* out)
 {
-    out[0] = out[1] = out[2] = 0.0f;
-    if (index < 0 || index >= kWeaponCount || (k != 1 && k != 2)) return;
+    *out = {0.0f, 0.0f, 0.0f};
+    if (index < 0 || index >= kWeaponCount || (k != 1 && k != 2))
+        return;
     const WeaponInfo& row = gWeaponTable[index];
     const float* offset = k == 1 ? row.muzzleOffset1 : row.muzzleOffset2;
     if (!row.noMuzzlePoints) {
         int point = k == 1 ? row.muzzlePoint1 : row.muzzlePoint2;
-        if (gunPoints && point >= 0 && point < gunPointCount) {
-            for (int i = 0; i < 3; i++) out[i] = gunPoints[point][i];
-        }
+        if (gunPoints && point >= 0 && point < gunPointCount)
+            *out = gunPoints[point];
     }
-    for (int i = 0; i < 3; i++) out[i] += offset[i];
+    out->x += offset[0];
+    out->y += offset[1];
+    out->z += offset[2];
 }
 
 int WeaponMakesPool(int index, int level)

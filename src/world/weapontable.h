@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "world/util3d.h"
+
 struct WeaponStats;
 struct ForceEffectKind;
 
@@ -67,7 +69,7 @@ WeaponMount GetWeaponMount(int index, int level);
 // Muzzle k (1 or 2) of a row: the model gun point the row names plus the row's offset, or
 // the offset alone for a row without muzzle points. A gun point index outside the model's
 // points counts as (0, 0, 0).
-void GetWeaponMuzzle(int index, int k, const float (*gunPoints)[3], int gunPointCount, float out[3]);
+void GetWeaponMuzzle(int index, int k, const Vec3* gunPoints, int gunPointCount, Vec3* out);
 
 // Whether the player pools projectiles of the row at mission start.
 int WeaponMakesPool(int index, int level);

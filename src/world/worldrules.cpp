@@ -1,7 +1,9 @@
 // The alliance table, targeting rules, aiming and grid references.
 #include "world/worldrules.h"
 
+#include "player/wraith.h"
 #include "units/turreted.h"
+#include "world/humanplayer.h"
 #include "world/player.h"
 #include "world/unit.h"
 #include "world/worldgrid.h"

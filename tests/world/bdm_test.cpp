@@ -49,7 +49,7 @@ struct Plain {
     int32_t sphereCount = -1;
     ModelNode* model = nullptr;
     int32_t gunCount = -1;
-    GunPoint* guns = nullptr;
+    Vec3* guns = nullptr;
     int32_t wreckCount = -1;
     DebrisPart* wrecks = nullptr;
 
@@ -147,7 +147,7 @@ TEST_F(BdmTest, Version0ReadsFromByte0WithEachNodesOwnBitmaps)
     EXPECT_EQ(p.spheres[1].centre.y, 10.0f);
     EXPECT_EQ(p.spheres[1].radius, 21.0f);
     ASSERT_EQ(p.gunCount, 2);
-    EXPECT_EQ(p.guns[1][2], 6.0f);
+    EXPECT_EQ(p.guns[1].z, 6.0f);
     EXPECT_EQ(p.wreckCount, 0);
     EXPECT_EQ(p.wrecks, nullptr);
 }
@@ -291,7 +291,7 @@ struct Turreted {
     Vec3 pivots[3] = {};
     ModelNode* model = nullptr;
     int32_t gunCount = -1;
-    GunPoint* guns = nullptr;
+    Vec3* guns = nullptr;
     int32_t wreckCount = -1;
     DebrisPart* wrecks = nullptr;
 
@@ -344,7 +344,7 @@ TEST_F(BdmTest, TurretedModelLinksHullTurretAndGunAndRegistersWreckPieces)
     EXPECT_EQ(t.pivots[1].z, 30.0f);
     EXPECT_EQ(t.pivots[2].x, 1.0f);
     ASSERT_EQ(t.gunCount, 2);
-    EXPECT_EQ(t.guns[1][0], 5.0f);
+    EXPECT_EQ(t.guns[1].x, 5.0f);
 
     ASSERT_EQ(t.wreckCount, 2);
     ASSERT_EQ(PieceModelCount(), registered + 2);
@@ -413,7 +413,7 @@ TEST_F(BdmTest, StructureKeepsPartsAndBothPointListsAndDropsSpheres)
     float half[3], radius;
     int32_t partCount = -1, countA = -1, countB = -1, wreckCount = -1;
     StructurePart* parts = nullptr;
-    GunPoint *a = nullptr, *b = nullptr;
+    Vec3 *a = nullptr, *b = nullptr;
     DebrisPart* wrecks = nullptr;
     ModelNode* model = nullptr;
     ASSERT_EQ(LoadStructureBdmModel(0, names, half, &radius, &partCount, &parts, &model, &countA, &a, &countB, &b,
@@ -432,7 +432,7 @@ TEST_F(BdmTest, StructureKeepsPartsAndBothPointListsAndDropsSpheres)
     EXPECT_EQ(parts[1].cornerCount, 3);
     EXPECT_EQ(parts[1].corners[2].y, 15.0f);
     ASSERT_EQ(countA, 2);
-    EXPECT_EQ(a[1][1], 5.0f);
+    EXPECT_EQ(a[1].y, 5.0f);
     EXPECT_EQ(countB, 0);
     EXPECT_EQ(b, nullptr);
     EXPECT_EQ(wreckCount, 1);
@@ -607,7 +607,7 @@ TEST_F(BdmTest, EveryTruncatedFileIsRefused)
         int32_t h, t, g, guns, wrecks;
         Vec3 pivots[3];
         ModelNode* model = nullptr;
-        GunPoint* points = nullptr;
+        Vec3* points = nullptr;
         DebrisPart* pieces = nullptr;
         int result = LoadTurretedBdmModel(int16_t(i), tn.data(), half, &radius, &spheres, &h, &t, &g, pivots, &model,
                                           &guns, &points, &wrecks, &pieces);
@@ -621,7 +621,7 @@ TEST_F(BdmTest, EveryTruncatedFileIsRefused)
         float half[3], radius;
         int32_t partCount, a, b, wrecks;
         StructurePart* parts = nullptr;
-        GunPoint *pa = nullptr, *pb = nullptr;
+        Vec3 *pa = nullptr, *pb = nullptr;
         DebrisPart* pieces = nullptr;
         ModelNode* model = nullptr;
         int result = LoadStructureBdmModel(int16_t(i), sn.data(), half, &radius, &partCount, &parts, &model, &a, &pa,

@@ -1,8 +1,11 @@
 // The area pathfinder: its three searches, threats, candidates, picks and saved records.
 #include "mission/map.h"
 #include "render/terrain.h"
+#include "player/wraith.h"
 #include "units/citadel.h"
 #include "world/areapath.h"
+#include "world/humanplayer.h"
+#include "world/imperiumplayer.h"
 #include "world/localpath.h"
 #include "world/minemask.h"
 #include "world/player.h"
@@ -300,10 +303,8 @@ TEST_F(AreaPathTest, PickingAwayFromAStraightReferenceAlongZ)
 
 TEST_F(AreaPathTest, ThreatsMarkSevenBySevenBlocksAroundEnemyTowersAndWraiths)
 {
-    Player imperium;
-    imperium.m_slot = 8;
-    Player ally;
-    ally.m_slot = 2;
+    ImperiumPlayer imperium;
+    HumanPlayer ally(2);
     // Penalty cells 10 and 1 (the block is cut at 0), and elsewhere.
     Vec3 enemyTower{20480.0f, 0.0f, 2048.0f}, far{60000.0f, 0.0f, 60000.0f}, other{100000.0f, 0.0f, 2048.0f};
     CitadelSite enemy, friendly, skipped, unclaimed;
@@ -322,20 +323,19 @@ TEST_F(AreaPathTest, ThreatsMarkSevenBySevenBlocksAroundEnemyTowersAndWraiths)
     gCitadelCount = 4;
     gAlliances[2 * 10 + 0] = 1;
 
-    Player living, dead, self;
-    living.m_slot = 3;
-    living.m_active = 1;
-    living.m_hasWraith = true;
-    living.m_wraithHitPoints = 10;
-    living.m_wraithX = 131071.0f;   // penalty cell 63: the block is cut at the far edge
-    living.m_wraithZ = 65536.0f;
-    dead = living;
-    dead.m_slot = 4;
-    dead.m_wraithHitPoints = 0;
-    dead.m_wraithX = 30000.0f;
-    self = living;
-    self.m_slot = 0;
-    self.m_wraithX = 90000.0f;
+    HumanPlayer living(3), dead(4), self(0);
+    WraithUnit livingWraith, deadWraith, selfWraith;
+    livingWraith.m_hitPoints = 10;
+    livingWraith.m_position = {131071.0f, 0.0f, 65536.0f};   // penalty cell 63: the block is cut at the far edge
+    deadWraith.m_hitPoints = 0;
+    deadWraith.m_position = {30000.0f, 0.0f, 65536.0f};
+    selfWraith.m_hitPoints = 10;
+    selfWraith.m_position = {90000.0f, 0.0f, 65536.0f};
+    living.m_pWraith = &livingWraith;
+    dead.m_pWraith = &deadWraith;
+    self.m_pWraith = &selfWraith;
+    for (HumanPlayer* p : {&living, &dead, &self})
+        p->Activate();
     gPlayers[0] = &self;
     gPlayers[3] = &living;
     gPlayers[4] = &dead;
@@ -361,8 +361,7 @@ TEST_F(AreaPathTest, ThreatsMarkSevenBySevenBlocksAroundEnemyTowersAndWraiths)
 
 TEST_F(AreaPathTest, AnEscapeInsideAMarkedBlockPaysForEveryCellEnteredThere)
 {
-    Player imperium;
-    imperium.m_slot = 8;
+    ImperiumPlayer imperium;
     Vec3 towerPad{64.0f * 1024.0f, 0.0f, 64.0f * 1024.0f};   // penalty cell 32: block 29..35
     CitadelSite tower;
     tower.m_owner = &imperium;

@@ -135,7 +135,7 @@ TEST(WeaponTable, MountingFollowsOwnership)
 
 TEST(WeaponTable, MuzzlesFromGunPointsAndOffsets)
 {
-    const float points[4][3] = {{10, 20, 30}, {-10, 20, 30}, {50, 5, 60}, {-50, 5, 60}};
+    const Vec3 points[4] = {{10, 20, 30}, {-10, 20, 30}, {50, 5, 60}, {-50, 5, 60}};
     struct Case {
         int index, k;
         float expected[3];
@@ -147,17 +147,19 @@ TEST(WeaponTable, MuzzlesFromGunPointsAndOffsets)
         {2, 1, {0, 400, 400}},  {2, 2, {0, 0, 0}},       {10, 1, {0, -125, 425}},
     };
     for (const Case& c : cases) {
-        float out[3] = {99, 99, 99};
-        GetWeaponMuzzle(c.index, c.k, points, 4, out);
-        for (int i = 0; i < 3; i++) EXPECT_EQ(out[i], c.expected[i]) << "row " << c.index << " muzzle " << c.k;
+        Vec3 out = {99, 99, 99};
+        GetWeaponMuzzle(c.index, c.k, points, 4, &out);
+        EXPECT_EQ(out.x, c.expected[0]) << "row " << c.index << " muzzle " << c.k;
+        EXPECT_EQ(out.y, c.expected[1]) << "row " << c.index << " muzzle " << c.k;
+        EXPECT_EQ(out.z, c.expected[2]) << "row " << c.index << " muzzle " << c.k;
     }
     // A model with fewer gun points than the row names gives the offset alone.
-    float out[3] = {99, 99, 99};
-    GetWeaponMuzzle(18, 2, points, 1, out);
-    EXPECT_EQ(out[0], 0.0f);
-    EXPECT_EQ(out[2], -200.0f);
-    GetWeaponMuzzle(1, 1, nullptr, 0, out);
-    EXPECT_EQ(out[0], 0.0f);
+    Vec3 out = {99, 99, 99};
+    GetWeaponMuzzle(18, 2, points, 1, &out);
+    EXPECT_EQ(out.x, 0.0f);
+    EXPECT_EQ(out.z, -200.0f);
+    GetWeaponMuzzle(1, 1, nullptr, 0, &out);
+    EXPECT_EQ(out.x, 0.0f);
 }
 
 TEST(WeaponTable, PoolsAndCampaignReset)

@@ -11,8 +11,10 @@
 #include "render/modelnode.h"
 #include "units/unitstats.h"
 #include "weapons/effectobject.h"
+#include "world/humanplayer.h"
 #include "world/mobileobject.h"
 #include "world/obbank.h"
+#include "world/objtype.h"
 #include "world/player.h"
 #include "world/worldgrid.h"
 
@@ -57,6 +59,7 @@ protected:
     void SetUp() override
     {
         BuildTrigTables();
+        BuildObjectTypeTable();   // the players read a type's level at its row's tech-level slot
         for (int slot = 0; slot < kPlayerSlots; ++slot) {
             m_players[slot] = std::make_unique<TestPlayer>(slot);
             gPlayers[slot] = m_players[slot].get();

@@ -1,6 +1,8 @@
 // Targeting rules, the nearest target of a unit, aiming and spoken grid references.
 #include "world/worldrules.h"
 
+#include "player/wraith.h"
+#include "world/humanplayer.h"
 #include "world/player.h"
 #include "world/unit.h"
 #include "world/worldobject.h"
@@ -113,9 +115,8 @@ TEST_F(WorldRulesTest, TheLocalWraithIsNotCountedAsAUnit)
 {
     HumanPlayer local(0);
     gLocalPlayer = &local;
-    WorldObject wraith;
+    WraithUnit wraith;
     wraith.m_guid = 0x40;
-    wraith.m_type = 21;
     wraith.m_flags = kObjectUnit;
     EXPECT_EQ(IsUnitButNotLocalWraith(wraith), 1);
     local.m_pWraith = &wraith;

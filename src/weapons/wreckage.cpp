@@ -1,0 +1,28 @@
+// STAND-IN until the wreckage code is built.
+#include "weapons/wreckage.h"
+
+void Wreckage::SetPartModel(Transform* partModel, int32_t modelValue)
+{
+    m_pPartModel = partModel;
+    m_modelValue = modelValue;
+}
+
+void Wreckage::Start(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
+                     float speedA, float speedB, float speedC, int spin, int lifetime, uint32_t flags,
+                     uint32_t sourceGuid, int)
+{
+    m_guid = guid;
+    m_position = position;
+    m_heading = heading;
+    m_pitch = pitch;
+    m_roll = roll;
+    m_speeds[0] = speedA;
+    m_speeds[1] = speedB;
+    m_speeds[2] = speedC;
+    m_spin = spin;
+    m_lifetime = lifetime;
+    m_startFlags = flags;
+    m_sourceGuid = sourceGuid;
+}
+
+DebrisPartEntry GetDebrisPartEntry(int) { return DebrisPartEntry{0, nullptr}; }

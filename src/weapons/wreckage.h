@@ -1,0 +1,39 @@
+// Wreckage. STAND-IN: the piece (type 66) that broken objects fling out, with the fields the
+// collision queries read, its start operation and the debris part table, until the
+// wreckage code is built.
+#pragma once
+#include <cstdint>
+
+#include "world/ballisticobject.h"
+
+class Transform;
+
+class Wreckage : public BallisticObject {
+public:
+    Wreckage() { m_type = 66; }
+    explicit Wreckage(WorldObject* prototype) : BallisticObject(prototype) {}
+
+    // The part model the piece shows and the value handed to it.
+    void SetPartModel(Transform* partModel, int32_t modelValue);
+    // Starts the piece; the stand-in keeps what it is given.
+    void Start(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll, float speedA,
+               float speedB, float speedC, int spin, int lifetime, uint32_t flags, uint32_t sourceGuid, int spare);
+
+    uint32_t m_sourceGuid = 0;     // the object the piece broke from
+    int32_t m_passable = 0;        // the Wraith drives through it
+    Transform* m_pPartModel = nullptr;
+    int32_t m_modelValue = 0;
+    float m_speeds[3] = {};
+    int32_t m_spin = 0;
+    int32_t m_lifetime = 0;
+    uint32_t m_startFlags = 0;
+};
+
+// One row of the debris part table: the wreckage variant to take and the part model to show.
+struct DebrisPartEntry {
+    int16_t variant;
+    Transform* model;
+};
+
+// The row of a debris part index; parts without a row take variant 0 and no model.
+DebrisPartEntry GetDebrisPartEntry(int partIndex);

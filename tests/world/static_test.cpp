@@ -1,0 +1,157 @@
+// Static objects: the model matrix as the world matrix, and shattering into wreckage.
+#include "world/staticobject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "mission/missionloop.h"
+#include "render/modelnode.h"
+#include "weapons/wreckage.h"
+#include "world/obbank.h"
+#include "world/humanplayer.h"
+#include "world/player.h"
+#include "world/worldgrid.h"
+
+namespace {
+
+// How many objects the player's lists hold.
+int ListedObjects(const Player& player)
+{
+    int n = 0;
+    for (const WorldObject* head : {&player.m_listA, &player.m_listB, &player.m_listC, &player.m_listD})
+        for (const WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
+            ++n;
+    return n;
+}
+
+CollisionSphere* MakeSpheres(std::initializer_list<CollisionSphere> list)
+{
+    auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * list.size()));
+    int i = 0;
+    for (const CollisionSphere& s : list) spheres[i++] = s;
+    return spheres;
+}
+
+class StaticTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuildTrigTables();
+        gGameTick = 0;
+        m_owner = std::make_unique<HumanPlayer>(2);
+        gPlayers[2] = m_owner.get();
+        m_prototype.m_radius = 100.0f;
+        for (int i = 0; i < 3; i++) {
+            m_pieces[i] = std::make_unique<Wreckage>(&m_prototype);
+            ObjectRoot* node = m_pieces[i].get();
+            ObjectRoot* head = &m_prototype;
+            node->m_next = head->m_next;
+            node->m_prev = head;
+            if (head->m_next) head->m_next->m_prev = node;
+            head->m_next = node;
+        }
+        gStandInPrototypes[66] = &m_prototype;
+        for (float& value : gRandomTable) value = 0.0f;
+        gRandomTable[0] = 0.5f;    // the fling speed: 30
+        gRandomTable[1] = 0.5f;    // the lifetime: 60 + 90
+        gRandomTable[2] = 0.7f;    // the spin: trunc(2.1) = 2
+        gRandomIndex = 0;
+    }
+    void TearDown() override
+    {
+        gStandInPrototypes[66] = nullptr;
+        for (auto& piece : m_pieces) {
+            static_cast<ObjectRoot*>(piece.get())->m_next = nullptr;
+            static_cast<ObjectRoot*>(piece.get())->m_prev = nullptr;
+        }
+        static_cast<ObjectRoot&>(m_prototype).m_next = nullptr;
+        gPlayers[2] = nullptr;
+    }
+    std::unique_ptr<HumanPlayer> m_owner;
+    Wreckage m_prototype;
+    std::unique_ptr<Wreckage> m_pieces[3];
+};
+
+TEST_F(StaticTest, AQuarterTurnTurnsTheModelAndTheSpheres)
+{
+    float half[3] = {50, 50, 50};
+    StaticObject prototype(half, 150.0f, MakeSpheres({{{0, 0, 100}, 30}}), 1, new ModelNode("chr"));
+    prototype.m_flags |= kObjectMobile;
+    StaticObject building(&prototype);
+    EXPECT_EQ(building.m_flags & kObjectMobile, 0u);
+    ASSERT_NE(building.m_pModel, nullptr);
+    ASSERT_EQ(building.Place(0x42, Vec3{5000.0f, 10.0f, 6000.0f}, 512, 0, 0), 1);
+    const float* m = building.m_pModel->m_matrix;
+    // The forward axis (third column) points along +x; the translation is the position.
+    EXPECT_NEAR(m[2], 1.0f, 1e-6);
+    EXPECT_NEAR(m[6], 0.0f, 1e-6);
+    EXPECT_NEAR(m[10], 0.0f, 1e-6);
+    EXPECT_EQ(m[3], 5000.0f);
+    EXPECT_EQ(m[11], 6000.0f);
+    EXPECT_NEAR(building.m_pWorldSphereCentres[0].x, 5100.0f, 1e-3);
+    EXPECT_NEAR(building.m_pWorldSphereCentres[0].y, 10.0f, 1e-3);
+    EXPECT_NEAR(building.m_pWorldSphereCentres[0].z, 6000.0f, 1e-3);
+    EXPECT_EQ(building.GetHeading(), 512);
+    gWorldGrid.Unregister(&building);
+}
+
+TEST_F(StaticTest, ShatteringNothingDrawsNothing)
+{
+    StaticObject rock(&m_prototype);
+    rock.m_guid = 0x82;
+    rock.m_position = {7000.0f, 0.0f, 7000.0f};
+    rock.Shatter(0, nullptr, 1.0f, 1.0f, 0, 0x100);
+    const DebrisPart part = {0, {0, 0, 0}, 0, 0, 0, 0, 1};
+    rock.Shatter(0, &part, 1.0f, 1.0f, 0, 0x100);
+    EXPECT_EQ(gRandomIndex, 0);
+    EXPECT_EQ(ListedObjects(*m_owner), 0);
+}
+
+TEST_F(StaticTest, APartAtTheCentreFliesStraightUp)
+{
+    StaticObject rock(&m_prototype);
+    rock.m_guid = 0x82;
+    rock.m_position = {7000.0f, 40.0f, 7000.0f};
+    gGameTick = 3;
+    const DebrisPart part = {0, {0, 0, 0}, 0, 0, 0, 11, 1};
+    rock.Shatter(1, &part, 5.0f, 6.0f, 0, 0x100);
+    ASSERT_EQ(ListedObjects(*m_owner), 1);
+    Wreckage* piece = m_pieces[2].get();
+    // g = sqrt(400 / 100) = 2; only the second speed gets the random speed.
+    EXPECT_FLOAT_EQ(piece->m_speeds[0], (0.0f + 5.0f) * 2.0f);
+    EXPECT_FLOAT_EQ(piece->m_speeds[1], (30.0f + 6.0f) * 2.0f);
+    EXPECT_FLOAT_EQ(piece->m_speeds[2], piece->m_speeds[0]);
+    EXPECT_EQ(piece->m_lifetime, 150);
+    EXPECT_EQ(piece->m_spin, 2);
+    EXPECT_EQ(piece->m_startFlags, 0x100u | 7u | 0x10u);   // (0 + 3) is not a multiple of 4
+    EXPECT_EQ(piece->m_sourceGuid, 0x82u);
+    EXPECT_EQ(piece->m_guid, 0x80000002u);
+    EXPECT_EQ(piece->m_position.y, 40.0f);
+    EXPECT_EQ(gRandomIndex, 3);
+}
+
+TEST_F(StaticTest, DebrisOfAStaticObjectIsAShatterWithoutExtraFlags)
+{
+    StaticObject rock(&m_prototype);
+    rock.m_guid = 0x82;
+    rock.m_position = {7000.0f, 40.0f, 7000.0f};
+    const DebrisPart parts[2] = {{0, {0, 0, 50}, 0, 0, 0, 0, 0}, {0, {0, 0, -50}, 0, 0, 0, 0, 0}};
+    rock.SpawnDebris(2, parts, 0.0f, 0.0f, 0);
+    ASSERT_EQ(ListedObjects(*m_owner), 2);
+    Wreckage* first = m_pieces[2].get();
+    Wreckage* second = m_pieces[1].get();
+    EXPECT_EQ(first->m_startFlags, 6u);          // (0 + 0) is a multiple of 4
+    EXPECT_EQ(second->m_startFlags, 6u | 0x10);
+    EXPECT_EQ(first->m_speeds[1], 0.0f);
+    EXPECT_NEAR(first->m_position.z, 7050.0f, 1e-3);
+    EXPECT_NEAR(second->m_position.z, 6950.0f, 1e-3);
+    // Lifetime, then spin, for each piece: four draws.
+    EXPECT_EQ(gRandomIndex, 4);
+    EXPECT_EQ(first->m_lifetime, 60 + 90);
+    EXPECT_EQ(first->m_spin, 1);
+    EXPECT_EQ(second->m_lifetime, 60 + int(180.0f * 0.7f));
+    EXPECT_EQ(second->m_spin, 0);
+}
+
+}  // namespace
