@@ -9,6 +9,12 @@ class Unit : public MobileObject {
 public:
     Unit() { m_flags |= kObjectUnit; }
     explicit Unit(WorldObject* prototype) : MobileObject(prototype) { m_flags |= kObjectUnit; }
+    // A prototype from model data.
+    Unit(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
+        : MobileObject(halfSize, radius, spheres, sphereCount, model)
+    {
+        m_flags |= kObjectUnit;
+    }
 
     // The unit's decisions for this tick, run by its owner before the objects' tick.
     virtual void Think() {}
