@@ -7,7 +7,9 @@
 #include "platform/newnew.h"
 #include "render/polygon.h"
 
-constexpr uint32_t kBillboardDefaultFlags = 0x119;   // textured, depth write and test, colour key
+constexpr uint32_t kBillboardDefaultFlags = 0x119;  // textured, depth write and test, colour key
+constexpr uint32_t kBillboardGlow = 0x20;           // second texture: the flare picture
+constexpr uint32_t kBillboardShadeTable = 0x200;
 constexpr uint32_t kBillboardMirror = 0x80000000u;  // texture mirrored left to right
 
 class Billboard : public PoolObject {

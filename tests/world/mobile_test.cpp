@@ -16,6 +16,7 @@
 #include "render/terrain.h"
 #include "render/modelnode.h"
 #include "weapons/wreckage.h"
+#include "world/bankslot.h"
 #include "world/obbank.h"
 #include "world/humanplayer.h"
 #include "world/player.h"
@@ -574,7 +575,7 @@ protected:
             if (m_prototype.ObjectRoot::m_next) m_prototype.ObjectRoot::m_next->m_prev = node;
             m_prototype.ObjectRoot::m_next = node;
         }
-        gStandInPrototypes[66] = &m_prototype;
+        BankSlot(66) = &m_prototype;
         for (int i = 0; i < 1024; i++) gRandomTable[i] = 0.0f;
         gRandomTable[0] = 0.5f;
         gRandomTable[1] = 0.25f;
@@ -584,7 +585,7 @@ protected:
     }
     void TearDown() override
     {
-        gStandInPrototypes[66] = nullptr;
+        BankSlot(66) = nullptr;
         for (auto& piece : m_pieces) {
             static_cast<ObjectRoot*>(piece.get())->m_next = nullptr;
             static_cast<ObjectRoot*>(piece.get())->m_prev = nullptr;

@@ -13,6 +13,7 @@
 #include "weapons/effectobject.h"
 #include "world/humanplayer.h"
 #include "world/mobileobject.h"
+#include "world/bankslot.h"
 #include "world/obbank.h"
 #include "world/objtype.h"
 #include "world/player.h"
@@ -446,7 +447,7 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     SmokePuff prototype, puff;
     prototype.m_next = &puff;
     puff.m_prev = &prototype;
-    gStandInPrototypes[58] = &prototype;
+    BankSlot(58) = &prototype;
     Camera camera;
     camera.x = 60000;
     camera.z = 60000;
@@ -466,10 +467,16 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     EXPECT_EQ(gActiveEffects.m_pListNext, &puff);
     EXPECT_EQ(puff.m_smokeKind, 3);
     EXPECT_EQ(puff.m_position.y, 10.0f);
-    EXPECT_EQ(o->EmitSmoke(at, 0, 3), 0);                   // the bank has no more puffs
+    // The pool is empty now: the bank clones another puff from the prototype.
+    ASSERT_EQ(o->EmitSmoke(at, 0, 3), 1);
+    EffectObject* more = gActiveEffects.m_pListNext;
+    ASSERT_NE(more, &puff);
+    EXPECT_EQ(more->m_pPrototype, &prototype);
+    EXPECT_EQ(more->m_pListNext, &puff);
+    delete more;
 
     gActiveEffects.m_pListNext = nullptr;
-    gStandInPrototypes[58] = nullptr;
+    BankSlot(58) = nullptr;
     gCurrentCamera = nullptr;
 }
 
