@@ -336,6 +336,18 @@ TEST(ObjectBankFiles, AModelThatCannotBeLoadedEndsTheProgramNamingIt)
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(0), "models.srmw\\.bdm");
+
+    // A model the reader refuses takes the same way out, naming the file and the reason.
+    kit::ArchiveWriter game;
+    kit::BdmNode many = kit::MakeBox({1, 1, 1}, {0, 0, 0}, 0);
+    for (int i = 0; i < 1500; ++i) many.faces.push_back(many.faces[0]);
+    ASSERT_TRUE(game.AddStored("models\\srmw.bdm",
+                               kit::BuildPlainBdm(300, {}, many, bankfixture::Collision(1, 0), {}, {}).Data()));
+    ASSERT_TRUE(game.Write(dir.File("tessarok.cln")));
+    LoadArchiveDirectories();
+    EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(0), "srmw\\.bdm: 1512 faces pass the table");
+    FreeArchiveDirectories();
+    CloseArchiveFiles();
     EXPECT_EQ(chdir(old), 0);
 }
 
