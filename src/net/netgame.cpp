@@ -9,6 +9,9 @@ NetGame* gNetGame = nullptr;
 int gIsMultiplayer = 0;
 int gIsHost = 1;
 int gReceivingNetMessage = 0;
+int gHostLeaving = 0;
+
+int IsLinkBusy(int) { return 0; }
 
 void NetGame::SendCommand(const TickMessage* m)
 {

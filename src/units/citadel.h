@@ -1,5 +1,5 @@
-// A citadel of the map. STAND-IN: the fields the pathfinders and the players read, until the
-// citadel site code is built.
+// A citadel of the map. STAND-IN: the fields the pathfinders, the players and units read,
+// until the citadel site code is built.
 #pragma once
 #include "world/util3d.h"
 

@@ -12,3 +12,5 @@ int ExplosionSparesOwnSide(const WorldObject&) { return 0; }
 Explosion::Explosion(BillboardModel* model) : MobileObject(kNoSize, 0.0f, nullptr, 0, model) { m_type = 54; }
 
 BigExplosion::BigExplosion(BillboardModel* model) : MobileObject(kNoSize, 0.0f, nullptr, 0, model) { m_type = 55; }
+
+uint8_t ExplosionKindByte(const WorldObject&) { return 0; }

@@ -1,7 +1,8 @@
-// Explosions. STAND-IN: the option that spares the explosion's own side, and the explosion
-// and big explosion as the object bank makes them (on a billboard model), until the
-// explosion code is built.
+// Explosions. STAND-IN: the option that spares the explosion's own side, the kind byte
+// damage code reads, and the explosion and big explosion as the object bank makes them (on
+// a billboard model), until the explosion code is built.
 #pragma once
+#include <cstdint>
 
 #include "world/mobileobject.h"
 
@@ -11,6 +12,8 @@ class WorldObject;
 // 1 when the explosion (type 54) spares the objects of its own owner slot; no explosions
 // exist yet, so 0.
 int ExplosionSparesOwnSide(const WorldObject& explosion);
+// The kind byte of an explosion (type 54); 0 here.
+uint8_t ExplosionKindByte(const WorldObject& explosion);
 
 // Type 54.
 class Explosion : public MobileObject {

@@ -1,6 +1,6 @@
 // The human player. STAND-IN: the fields the command queue, the routing of received
-// commands, the Wraith, the controls and the proximity grid use, and the human side's
-// statistics, until the human player code is built.
+// commands, the Wraith, the controls, the proximity grid and the units use, and the human
+// side's statistics, until the human player code is built.
 #pragma once
 #include "units/citadel.h"
 #include "world/player.h"
@@ -39,4 +39,12 @@ public:
     int32_t m_quitSent = 0;
     int32_t m_commandPointsLeft = 1200;
     int32_t m_unitAllowanceLeft = 18000;
+    WorldObject* m_pRememberedTarget = nullptr;   // the head-up display target the player last sent
+    uint32_t m_rememberedTargetGuid = 0;
+
+    // The remembered target exists and still holds the remembered GUID.
+    bool IsTargetValid() const
+    {
+        return m_pRememberedTarget && m_pRememberedTarget->m_guid == m_rememberedTargetGuid;
+    }
 };

@@ -20,7 +20,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// A unit that counts its think steps and its ticks.
+// A unit that counts its think steps and its ticks. It saves only the mobile object's
+// record, so that the player tests can spell their records out by hand.
 class CountingUnit : public Unit {
 public:
     CountingUnit() = default;
@@ -28,6 +29,8 @@ public:
     void Think() override { ++thinks; }
     void HandleUniverseTick() override { ++ticks; }
     void RelinkAfterLoad() override { ++relinks; }
+    void Save(SaveStream& stream) override { MobileObject::Save(stream); }
+    int Load(SaveStream& stream) override { return MobileObject::Load(stream); }
     int thinks = 0;
     int ticks = 0;
     int relinks = 0;
