@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-struct Billboard;
+class Billboard;
 struct NamedBitmap;
 
 constexpr uint8_t kSequenceLoop = 0x01;

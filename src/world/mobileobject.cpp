@@ -208,7 +208,7 @@ void MobileObject::UpdateRenderState()
     UpdateRenderMatrix();
     UpdateRenderPoints();
     if (m_pModel)
-        m_pModel->Update();
+        m_pModel->Render();
 }
 
 void MobileObject::Save(SaveStream& stream) { WorldObject::Save(stream); }

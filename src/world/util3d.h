@@ -106,6 +106,7 @@ int Atan2Angle(float x, float z);      // heading of (x, z); callers mask with 2
 int AtanAngle(float s);                // Atan2Angle(s, 1.0)
 int BearingTo(float dx, float dz);     // Atan2Angle masked, 0..2047
 int AsinAngle(float v);                // -511..511
+int AcosAngle(float c);                // 512 - AsinAngle(c): 1..1023
 int AngleDifference(int a, int b);     // shorter-arc distance 0..1024
 int IsAngleBetween(int a, int b, int c);
 int ExtrapolateAngle(int a, int b);

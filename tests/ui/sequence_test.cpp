@@ -101,15 +101,15 @@ TEST_F(SequenceTest, EightAnglesStoreFiveAndMirrorTheOtherThree)
         for (int f = 0; f < 3; ++f)
             EXPECT_EQ(s.Frame(a, f), s.Frame(shows[a], f)) << a;
         Billboard b;
-        b.flags |= kBillboardMirror;
+        b.m_polygon.flags |= kBillboardMirror;
         ASSERT_EQ(s.DrawFrame(&b, uint16_t(a * 256), 0, 0.0f), 1);
-        ASSERT_NE(b.texels, nullptr);
-        EXPECT_EQ(b.texels, s.Frame(a, 0));
+        ASSERT_NE(b.m_texture.pixels, nullptr);
+        EXPECT_EQ(b.m_texture.pixels, s.Frame(a, 0));
         // Rows are bottom-up and padded to 8 bytes.
-        EXPECT_EQ(b.texels[0], 0xEE);
-        EXPECT_EQ(b.texels[8], FrameValue(shows[a], 0));
-        EXPECT_EQ(b.texels[5], 0);
-        EXPECT_EQ((b.flags & kBillboardMirror) != 0, a >= 5) << a;
+        EXPECT_EQ(b.m_texture.pixels[0], 0xEE);
+        EXPECT_EQ(b.m_texture.pixels[8], FrameValue(shows[a], 0));
+        EXPECT_EQ(b.m_texture.pixels[5], 0);
+        EXPECT_EQ((b.m_polygon.flags & kBillboardMirror) != 0, a >= 5) << a;
     }
     EXPECT_EQ(s.Frame(8, 0), nullptr);
     EXPECT_EQ(s.Frame(0, 3), nullptr);
@@ -136,10 +136,10 @@ TEST_F(SequenceTest, HeadingsSelectTheirAngles)
                 continue;
             Billboard b;
             ASSERT_EQ(s.DrawFrame(&b, c.heading, 0, 0.0f), 1);
-            EXPECT_EQ(b.texels, s.Frame(c.angle, 0)) << angles << " angles, heading " << c.heading;
+            EXPECT_EQ(b.m_texture.pixels, s.Frame(c.angle, 0)) << angles << " angles, heading " << c.heading;
             int stored = c.angle <= angles / 2 ? c.angle : angles - c.angle;
-            EXPECT_EQ(b.texels[4], FrameValue(stored, 0)) << angles << " angles, heading " << c.heading;
-            EXPECT_EQ((b.flags & kBillboardMirror) != 0, angles - c.angle < c.angle)
+            EXPECT_EQ(b.m_texture.pixels[4], FrameValue(stored, 0)) << angles << " angles, heading " << c.heading;
+            EXPECT_EQ((b.m_polygon.flags & kBillboardMirror) != 0, angles - c.angle < c.angle)
                 << angles << " angles, heading " << c.heading;
         }
     }
@@ -171,12 +171,12 @@ TEST_F(SequenceTest, LoopHoldAndNoneTimings)
         int drawn = s.DrawFrame(&b, 0, c.time, c.speed);
         if (c.frame == -1) {
             EXPECT_EQ(drawn, 0) << int(c.flags) << " at " << c.time;
-            EXPECT_EQ(b.texels, nullptr);
+            EXPECT_EQ(b.m_texture.pixels, nullptr);
         } else if (c.frame == -2) {
             EXPECT_EQ(drawn, 1);   // any frame, without overflow
         } else {
             EXPECT_EQ(drawn, 1) << int(c.flags) << " at " << c.time;
-            EXPECT_EQ(b.texels, s.Frame(0, c.frame)) << int(c.flags) << " at " << c.time;
+            EXPECT_EQ(b.m_texture.pixels, s.Frame(0, c.frame)) << int(c.flags) << " at " << c.time;
         }
     }
 }
@@ -201,7 +201,7 @@ TEST_F(SequenceTest, SharedFramesSurviveOneOwnersDeletion)
     EXPECT_EQ(gSequenceFrames->refCount, 1);
     Billboard b;
     ASSERT_EQ(second->DrawFrame(&b, 1920, 50, 0.0f), 1);
-    EXPECT_EQ(b.texels[4], FrameValue(0, 1));
+    EXPECT_EQ(b.m_texture.pixels[4], FrameValue(0, 1));
     delete second;
     EXPECT_EQ(gSequenceFrames, nullptr);
 }
@@ -312,8 +312,8 @@ TEST_F(SequenceTest, FlaresPerFrameAndTheOptionThatTurnsThemOff)
         ASSERT_NE(steady.m_ppFlares, nullptr);
         Billboard b;
         ASSERT_EQ(steady.DrawFrame(&b, 0, 25, 0.0f), 1);
-        EXPECT_NE(b.flags & kBillboardGlow, 0u);
-        EXPECT_EQ(b.secondTexture, GetFlareBitmap(8, 8, 8, 600.0f));
+        EXPECT_NE(b.m_polygon.flags & kBillboardGlow, 0u);
+        EXPECT_EQ(b.m_polygon.texture2, GetFlareBitmap(8, 8, 8, 600.0f));
     }
     {
         // Growing flares: frame i (counted from 1) has s = 0.3 + 0.7 i / n.
@@ -321,9 +321,9 @@ TEST_F(SequenceTest, FlaresPerFrameAndTheOptionThatTurnsThemOff)
         for (int f = 0; f < 4; ++f) {
             Billboard b;
             ASSERT_EQ(growing.DrawFrame(&b, 0, uint32_t(f * 10), 0.0f), 1);
-            EXPECT_EQ(b.texels, growing.Frame(0, f));
+            EXPECT_EQ(b.m_texture.pixels, growing.Frame(0, f));
             float s = 0.3f + 0.7f * float(f + 1) / float(4);
-            EXPECT_EQ(b.secondTexture, GetFlareBitmap(8, 8, int32_t(8.0f * s), 600.0f * s)) << f;
+            EXPECT_EQ(b.m_polygon.texture2, GetFlareBitmap(8, 8, int32_t(8.0f * s), 600.0f * s)) << f;
         }
         EXPECT_NE(GetFlareBitmap(8, 8, 3, 600.0f * (0.3f + 0.7f * float(1) / float(4))), nullptr);
     }
@@ -333,9 +333,9 @@ TEST_F(SequenceTest, FlaresPerFrameAndTheOptionThatTurnsThemOff)
         EXPECT_EQ(plain.m_flags, kSequenceLoop);
         EXPECT_EQ(plain.m_ppFlares, nullptr);
         Billboard b;
-        b.flags |= kBillboardGlow;
+        b.m_polygon.flags |= kBillboardGlow;
         ASSERT_EQ(plain.DrawFrame(&b, 0, 0, 0.0f), 1);
-        EXPECT_EQ(b.flags & kBillboardGlow, 0u);
+        EXPECT_EQ(b.m_polygon.flags & kBillboardGlow, 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 // The player's saved-game record: what is written, a round trip of a player with objects,
 // and forged or truncated records refused without a crash.
 #include "player_fixture.h"
+#include "world/bankslot.h"
 
 #include "platform/savestream.h"
 
@@ -288,7 +289,7 @@ TEST_F(PlayerSaveTest, ForgedCountsTypesVariantsAndGuidsAreRefused)
 TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
 {
     AddFreeClones(36, kPadBuildingFlags, 1);
-    ObjectRoot* clone = gStandInPrototypes[36]->m_next;
+    ObjectRoot* clone = BankSlot(36)->m_next;
     SavedGame game;
     SaveStream s = game.Writer();
     s.WriteInt(5);
@@ -298,7 +299,7 @@ TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
     HumanPlayer loaded(2);
     SaveStream in = game.Reader();
     EXPECT_EQ(loaded.Load(in), 0);
-    EXPECT_EQ(gStandInPrototypes[36]->m_next, clone);
+    EXPECT_EQ(BankSlot(36)->m_next, clone);
     EXPECT_EQ(loaded.m_listB.m_pOwnerNext, nullptr);
 }
 

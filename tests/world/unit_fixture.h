@@ -12,6 +12,7 @@
 #include "player/wraith.h"
 #include "world/humanplayer.h"
 #include "world/localpath.h"
+#include "world/bankslot.h"
 #include "world/obbank.h"
 #include "world/objtype.h"
 #include "world/order.h"
@@ -127,10 +128,10 @@ protected:
         for (WraithUnit* w : m_wraiths)
             delete w;
         for (int t = 0; t < kObjectTypeCount; ++t) {
-            if (!gStandInPrototypes[t])
+            if (!gObjectTypes[t].prototypes || !BankSlot(uint8_t(t)))
                 continue;
-            delete static_cast<WorldObject*>(gStandInPrototypes[t]);
-            gStandInPrototypes[t] = nullptr;
+            delete static_cast<WorldObject*>(BankSlot(uint8_t(t)));
+            BankSlot(uint8_t(t)) = nullptr;
         }
         DeletePlayers();
         gObjectRecordPool.FreeAll();
@@ -148,17 +149,17 @@ protected:
     // Moves the mission clock's base so that the real clock's tick is now t.
     static void SetRealTick(int32_t t) { gGameClockBase = HostTimeMs() - uint32_t(t) * 32u - 5u; }
 
-    // A free clone of the type, taken from the stand-in bank (prototype made on first use).
+    // A free clone of the type, taken from the bank (the test's prototype made on first use).
     TestUnit* Take(uint8_t type)
     {
-        if (!gStandInPrototypes[type]) {
+        if (!BankSlot(type)) {
             const float half[3] = {50.0f, 50.0f, 50.0f};
             auto* prototype = new TestUnit(half, 100.0f, nullptr, 0, nullptr);
             prototype->m_type = type;
             prototype->m_flags |= kObjectMobile;
-            gStandInPrototypes[type] = prototype;
+            BankSlot(type) = prototype;
         }
-        auto* clone = new TestUnit(static_cast<WorldObject*>(gStandInPrototypes[type]));
+        auto* clone = new TestUnit(static_cast<WorldObject*>(BankSlot(type)));
         m_objects.push_back(clone);
         clone->Recycle();
         return static_cast<TestUnit*>(TakeObject(type, 0));

@@ -80,10 +80,11 @@ TEST_F(UnitOrdersTest, EnsureOrderPriorityKeepsOnlyHigherTops)
         TestUnit* u = Placed(23, 8, Vec3{10000, 0, 10000});
         u->PushOrder(c.topPriority, kOrderMoveTo, nullptr, &kPoint, 0, 0, 0);
         u->EnsureOrderPriority(c.level);
-        if (c.replaced)
+        if (c.replaced) {
             EXPECT_EQ(Kinds(u->m_pOrders, 9), std::vector<int>{kOrderGuardActive}) << c.topPriority << " " << c.level;
-        else
+        } else {
             EXPECT_EQ(Kinds(u->m_pOrders, 9), (std::vector<int>{kOrderMoveTo, kOrderGuardActive}));
+        }
     }
 }
 
@@ -110,19 +111,22 @@ TEST_F(UnitOrdersTest, BeginOrderSetsUpEachKind)
         EXPECT_EQ(u->m_pThreat, kind == kOrderHide ? other : nullptr);
         bool clearsSite = kind == kOrderHide || kind == kOrderTakeCitadel;
         EXPECT_EQ(u->m_pCitadelSite == nullptr, clearsSite);
-        if (kind == kOrderMoveTo)
+        if (kind == kOrderMoveTo) {
             EXPECT_EQ(u->m_destination.z, kPoint.z);
-        else if (kind == kOrderMoveAt || kind == kOrderReturnToBase)
+        } else if (kind == kOrderMoveAt || kind == kOrderReturnToBase) {
             EXPECT_EQ(u->m_destination.z, other->m_position.z);
-        else
+        } else {
             EXPECT_EQ(u->m_destination.z, 1.0f);
-        if (kind == kOrderWait)
+        }
+        if (kind == kOrderWait) {
             EXPECT_EQ(u->m_waitUntil, 125);
+        }
         bool clearsAvoid = kind == kOrderRabbleAdd || kind == kOrderAvoid;
         EXPECT_EQ(u->m_avoidPhase, clearsAvoid ? 0 : 9);
         EXPECT_EQ(u->m_avoidUntil, clearsAvoid ? 0 : 9);
-        if (kind == kOrderAvoid)
+        if (kind == kOrderAvoid) {
             EXPECT_EQ(u->m_pAvoidedObject, other);
+        }
     }
     // MOVE_AT without a target goes to where the unit stands.
     u->EnsureOrderPriority(0);
@@ -188,8 +192,9 @@ TEST_F(UnitOrdersTest, OrdersReachThePeersFromTheControllingMachine)
     EXPECT_EQ(net.m_sends[0].b, kOrderMoveTo);
     EXPECT_EQ(net.m_sends[1].b, kOrderAttack);   // BeginOrder's
     EXPECT_EQ(net.m_sends[2].b, kOrderAttack);   // and the second of a simple push
-    for (const NetSend& s : net.m_sends)
+    for (const NetSend& s : net.m_sends) {
         EXPECT_EQ(s.guid, mine->m_guid);
+    }
 }
 
 TEST_F(UnitOrdersTest, CommandMoveToReplacesTheOrdersWithOneMove)
@@ -238,8 +243,9 @@ TEST_F(UnitOrdersTest, MovementPathsByMode)
         EXPECT_EQ(u->m_destination.x, 1.0f);
         // Every pushed point lost its height; the bottom order kept its own.
         for (const Vec3& p : points)
-            if (c.mode != 1 || p.x != 3)
+            if (c.mode != 1 || p.x != 3) {
                 EXPECT_EQ(p.y, kAnyHeight);
+            }
         const Order* o = u->m_pOrders;
         int n = 1;
         while (o->Next() && o->Next() != u->m_pOrders && n < 20) {
@@ -253,8 +259,9 @@ TEST_F(UnitOrdersTest, MovementPathsByMode)
             EXPECT_TRUE(o->IsRingMember());
             EXPECT_EQ(o->m_position.y, c.mode == 1 ? 33.0f : 11.0f);
             EXPECT_EQ(o->Next() == u->m_pOrders, c.ring);
-            if (c.ring)
+            if (c.ring) {
                 EXPECT_EQ(u->m_pOrders->Prev(), o);
+            }
         }
     }
 }

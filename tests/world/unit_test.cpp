@@ -190,8 +190,9 @@ TEST_F(UnitTest, AMoveIntoAnotherObjectIsUndoneAndBothAreTouched)
         EXPECT_FALSE(u->m_unitFlags & kUnitMoved);
         // The touch was a threat notice to the moving unit: it steers round the other.
         EXPECT_EQ(u->m_pOrders->m_kind, rabble ? kOrderRabbleAdd : kOrderAvoid);
-        if (!rabble)
+        if (!rabble) {
             EXPECT_EQ(u->m_pAvoidedObject, other);
+        }
         EXPECT_EQ(other->m_pOrders->m_kind, kOrderGuardActive);
         int cell = (int(u->m_position.x) >> 12) * 32 + (int(u->m_position.z) >> 12);
         bool listed = false;
@@ -219,8 +220,9 @@ TEST_F(UnitTest, ColumnLinksAndOrdersDownTheColumn)
 
     const Vec3 p = {5000, kAnyHeight, 5000};
     a->PushOrderToColumn(0, kOrderMoveTo, nullptr, &p);
-    for (TestUnit* u : {a, b, c})
+    for (TestUnit* u : {a, b, c}) {
         EXPECT_EQ(u->m_pOrders->m_kind, kOrderMoveTo);
+    }
     EXPECT_EQ(foreign->m_pOrders->m_kind, kOrderGuardActive);
 
     // A recycled member leaves the column closed behind it.
@@ -319,8 +321,9 @@ TEST_F(UnitTest, InMultiplayerTheMeterFillsButTheUnitKeepsItsSide)
     gIsMultiplayer = 1;
     TestUnit* shot = Placed(20, 1, Vec3{5000, 0, 5000});
     TestUnit* u = Placed(22, 8, Vec3{10000, 0, 10000});
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(u->ComputeDamage(shot), 0);   // the normal amount is 0 while damage rules are stand-ins
+    }
     EXPECT_EQ(u->OwnerSlot(), 8);
     EXPECT_GE(u->m_conversionMeter, 100);
     // An allied shooter's mind gun does nothing to a filled unit.

@@ -4,6 +4,7 @@
 #include "content/bankwriter.h"
 #include "content/bmpwriter.h"
 #include "content/cstwriter.h"
+#include "content/demomodels.h"
 #include "content/kitfile.h"
 #include "content/palette.h"
 #include "content/sqcwriter.h"
@@ -103,7 +104,7 @@ kit::SequenceWriter FireSprites()
 }
 
 // The two resource archives. Each holds a stored and a packed text; the game archive also
-// holds the pictures the display and the loading screen read from it.
+// holds the pictures the display and the loading screen read from it, and the models.
 bool MakeArchives(const std::string& root)
 {
     kit::ArchiveWriter game;
@@ -113,7 +114,7 @@ bool MakeArchives(const std::string& root)
               game.AddPacked("data\\bg.bmp", kit::BuildBmp(Background()).Data()) &&
               game.AddPacked("data\\loading\\loadsoft.bmp", kit::BuildBmp(LoadingBackground()).Data()) &&
               game.AddStored("data\\loading\\barsoft.bmp", kit::BuildBmp(LoadingBar()).Data()) &&
-              game.AddStored("sprites\\fire.sqc", FireSprites().Build().Data());
+              game.AddStored("sprites\\fire.sqc", FireSprites().Build().Data()) && kit::AddDemoModels(game);
     kit::ArchiveWriter shell;
     ok = ok && shell.AddStored("media\\about.txt", "Tessarok 2 demo content: the front-end archive.\n") &&
          shell.AddPacked("media\\dibs\\packed.txt",
