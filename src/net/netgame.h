@@ -4,6 +4,7 @@
 // recorded, not sent, so that what would go to the other machines can be checked.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TickMessage;
@@ -24,8 +25,14 @@ public:
     virtual int ResetTiming() { return 0; }
     // Packs the command for the other machines; neither keeps nor frees the node.
     virtual void SendCommand(const TickMessage* message);
+    // A kill for every peer (killer 0: none); nothing for a local-only victim GUID.
+    virtual void SendKill(uint32_t victimGuid, uint32_t killerGuid);
+    // An object's hit points for every peer.
+    virtual void SendHitPoints(uint32_t guid, int32_t hitPoints);
 
     std::vector<SentCommand> m_sentCommands;
+    std::vector<std::pair<uint32_t, uint32_t>> m_sentKills;       // victim, killer
+    std::vector<std::pair<uint32_t, int32_t>> m_sentHitPoints;    // GUID, hit points
 };
 
 extern NetGame* gNetGame;

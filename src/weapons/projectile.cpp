@@ -1,4 +1,15 @@
 // STAND-IN until the projectile code is built.
 #include "weapons/projectile.h"
 
-WorldObject* GetShooter(const WorldObject&) { return nullptr; }
+#include "world/weaponrecord.h"
+
+int32_t Projectile::GetDamage() { return m_pRecord ? m_pRecord->m_damage : 0; }
+
+int32_t Projectile::GetDamageKind() const { return m_pRecord ? m_pRecord->m_damageKind : 0; }
+
+WorldObject* GetShooter(const WorldObject& o)
+{
+    if (!(o.m_flags & kObjectDamaging))
+        return nullptr;
+    return static_cast<const Projectile&>(o).m_pShooter;
+}

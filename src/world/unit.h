@@ -1,5 +1,5 @@
-// Units. STAND-IN: the sight range that the nearest-target search reads and the think step
-// the players run, until the unit code is built.
+// Units. STAND-IN: the sight range that the nearest-target search reads, the think step
+// the players run and the calm ticks a hit on a citadel resets, until the unit code is built.
 #pragma once
 #include <cstdint>
 
@@ -14,4 +14,5 @@ public:
     virtual void Think() {}
 
     int32_t m_sightRange = 0;
+    int32_t m_calmTicks = 0;   // counts the think steps since the unit last reacted to an attack
 };
