@@ -3,6 +3,7 @@
 
 #include "mission/missionloop.h"
 #include "platform/savestream.h"
+#include "world/imperiumplayer.h"
 
 void ImperiumAi::Start(uint32_t guid) { m_guid = guid; }
 
@@ -29,4 +30,11 @@ void ImperiumAi::RecordAttack(CitadelSite* site, WorldObject* attacker)
     m_pLastAttacker = attacker;
     m_lastAttackTick = gGameTick;
     ++m_attacksRecorded;
+}
+
+void RecordImperiumCitadelAttack(CitadelSite* site, WorldObject* attacker)
+{
+    auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
+    if (imperium && imperium->m_pAi && site)
+        imperium->m_pAi->RecordAttack(site, attacker);
 }

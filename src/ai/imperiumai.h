@@ -1,9 +1,10 @@
 // The Imperium's strategic AI. STAND-IN: the object the Imperium player owns, starts, thinks,
-// saves and deletes, its active-task mask and the attack notice, until the AI code is
-// built. It decides nothing; it keeps the attacks it is told of.
+// saves and deletes, its active-task mask and the attack notice of its citadels, until the
+// AI code is built. It decides nothing; it keeps the attacks it is told of.
 #pragma once
 #include <cstdint>
 
+#include "ai/teamsim.h"
 #include "world/unit.h"
 
 class CitadelSite;
@@ -36,3 +37,7 @@ public:
     int32_t m_lastAttackTick = -1;
     int32_t m_attacksRecorded = 0;
 };
+
+// The Imperium's AI notes that one of its citadels was hit by the attacker; nothing while
+// the Imperium has no AI.
+void RecordImperiumCitadelAttack(CitadelSite* site, WorldObject* attacker);

@@ -463,6 +463,17 @@ HostResult HostGetSurfacePalette(HostSurface* surface, HostPalette** palette)
     return HOST_S_OK;
 }
 
+void HostGetSurfaceColours(const HostSurface* surface, HostColour colours[256])
+{
+    const HostPalette* palette = surface ? surface->palette : nullptr;
+    if (!palette && surface && surface->display && surface->display->primary)
+        palette = surface->display->primary->palette;
+    if (palette)
+        memcpy(colours, palette->entries, 256 * sizeof(HostColour));
+    else
+        DefaultColours(colours);
+}
+
 // ---- what the screen shows
 
 void HostConvertToArgb(const uint8_t* pixels, int width, int height, const HostColour* palette, uint32_t* out,

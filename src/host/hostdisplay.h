@@ -110,6 +110,9 @@ HostResult HostSetPaletteEntries(HostPalette* palette, int32_t first, int32_t co
 HostResult HostSetSurfacePalette(HostSurface* surface, HostPalette* palette);
 // The attached palette with a new reference for the caller, or HOST_E_FAIL without one.
 HostResult HostGetSurfacePalette(HostSurface* surface, HostPalette** palette);
+// The colours a surface's pixel values stand for: its own palette, else the palette of
+// its display's primary, else the default 3-3-2 colours.
+void HostGetSurfaceColours(const HostSurface* surface, HostColour colours[256]);
 
 // What the screen shows: the last frame flipped or presented and its palette. False
 // before the first. pixels (width x height bytes, top row first) may be null.

@@ -9,6 +9,9 @@ NetGame* gNetGame = nullptr;
 int gIsMultiplayer = 0;
 int gIsHost = 1;
 int gReceivingNetMessage = 0;
+int gHostLeaving = 0;
+
+int IsLinkBusy(int) { return 0; }
 
 void NetGame::SendCommand(const TickMessage* m)
 {
@@ -24,12 +27,3 @@ void NetGame::SendCommand(const TickMessage* m)
         memcpy(c.data, m->Data(), m->DataSize());
     m_sentCommands.push_back(c);
 }
-
-void NetGame::SendKill(uint32_t victimGuid, uint32_t killerGuid)
-{
-    if (victimGuid & 0x80000000u)
-        return;
-    m_sentKills.emplace_back(victimGuid, killerGuid);
-}
-
-void NetGame::SendHitPoints(uint32_t guid, int32_t hitPoints) { m_sentHitPoints.emplace_back(guid, hitPoints); }

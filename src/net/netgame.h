@@ -1,13 +1,16 @@
 // The network game object, present only in multiplayer.
 // STAND-IN: the globals, the operation the pause clock calls, the flag placement reads and
 // the sends the world code makes, until the multiplayer parts are built. The sends are
-// recorded, not sent, so that what would go to the other machines can be checked.
+// recorded, not sent, so that what would go to the other machines can be checked; the unit
+// messages do nothing here, and a test records them by deriving from the class.
 #pragma once
 #include <cstdint>
-#include <utility>
 #include <vector>
 
+#include "world/util3d.h"
+
 class TickMessage;
+class WorldObject;
 
 // A copy of one command as the network game would pack it.
 struct SentCommand {
@@ -25,14 +28,30 @@ public:
     virtual int ResetTiming() { return 0; }
     // Packs the command for the other machines; neither keeps nor frees the node.
     virtual void SendCommand(const TickMessage* message);
-    // A kill for every peer (killer 0: none); nothing for a local-only victim GUID.
-    virtual void SendKill(uint32_t victimGuid, uint32_t killerGuid);
-    // An object's hit points for every peer.
-    virtual void SendHitPoints(uint32_t guid, int32_t hitPoints);
+    // Tells the peers that an object was placed.
+    virtual void SendObjectCreated(uint8_t type, uint32_t guid, const Vec3& position, uint16_t heading,
+                                   uint16_t pitch, uint16_t roll, uint32_t towerGuid) {}
+    // A kill for every peer (killer 0: none).
+    virtual void SendKill(uint32_t victimGuid, uint32_t killerGuid) {}
+    // Hit points to every peer, to one player, and raised hit points to every peer.
+    virtual void SendHitPoints(uint32_t guid, int32_t hitPoints) {}
+    virtual void SendHitPointsTo(int slot, uint32_t guid, int32_t hitPoints) {}
+    virtual void SendHitPointsUp(uint32_t guid, int32_t hitPoints) {}
+    // A computer player's unit got a new guard order.
+    virtual void SendGuardPoint(uint32_t guid, int32_t priority, const Vec3& point) {}
+    virtual void SendGuardObject(uint32_t guid, int32_t priority, uint32_t objectGuid) {}
+    // The human player whose machine now runs a computer player's unit.
+    virtual void SendUnitController(uint32_t guid, int slot) {}
+    // A unit's top order changed, so that the peers start the same order.
+    virtual void SendUnitOrder(uint32_t guid, int32_t priority, int32_t kind, WorldObject* target,
+                               const Vec3& position, int waypoint, int32_t argument, int loop, uint8_t unitType,
+                               const Vec3& unitPosition) {}
+    // One unit's state to one player.
+    virtual void SendUnitPosition(int slot, uint32_t guid, const Vec3& position, const Vec3& movePoint,
+                                  int32_t orderState, uint16_t heading, uint16_t pitch, uint16_t roll,
+                                  uint16_t randomIndex) {}
 
     std::vector<SentCommand> m_sentCommands;
-    std::vector<std::pair<uint32_t, uint32_t>> m_sentKills;       // victim, killer
-    std::vector<std::pair<uint32_t, int32_t>> m_sentHitPoints;    // GUID, hit points
 };
 
 extern NetGame* gNetGame;
@@ -41,3 +60,8 @@ extern int gIsHost;
 
 // Set while a message received from a peer creates objects or applies orders.
 extern int gReceivingNetMessage;
+// Set when the local host announces that it leaves the game.
+extern int gHostLeaving;
+
+// Whether the player has no network record or 10 or more messages waiting to go out.
+int IsLinkBusy(int slot);

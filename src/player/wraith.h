@@ -1,17 +1,25 @@
-// The Wraith. STAND-IN: the state flags the collision queries read and the player's tank as
-// a vehicle with its command queue, until the Wraith code is built.
+// The Wraith. STAND-IN: the state flags the collision queries read, the player's tank as a
+// vehicle with its command queue, and the turreted form the object bank makes it in, until
+// the Wraith code is built.
 #pragma once
 #include <cstdint>
 
+#include "units/turreted.h"
 #include "world/pilotcontrols.h"
-#include "world/unit.h"
 
 constexpr uint32_t kWraithOnGround = 0x20;   // state flag: the drawn state rests on the ground
 
-class WraithUnit : public Unit, public PilotControls {
+class WraithUnit : public TurretedUnit, public PilotControls {
 public:
-    WraithUnit() { m_type = 21; }
-    explicit WraithUnit(WorldObject* prototype) : Unit(prototype) {}
+    WraithUnit() : TurretedUnit(21) {}
+    WraithUnit(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres,
+               int16_t turretSpheres, int16_t gunSpheres, const Vec3& turretPivot, const Vec3& gunPivot,
+               const Vec3& thirdPivot, Transform* model)
+        : TurretedUnit(21, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretPivot, gunPivot,
+                       thirdPivot, model)
+    {
+    }
+    explicit WraithUnit(WorldObject* prototype) : TurretedUnit(prototype) {}
 
     // Runs the commands that are due.
     void HandleUniverseTick() override { RunDueCommands(); }

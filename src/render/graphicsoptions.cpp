@@ -2,7 +2,7 @@
 #include "render/graphicsoptions.h"
 
 namespace {
-int sOptions[16] = {0, 100, 0, 0, 17000, 0, 0, 0, 0, 0, 0, 2, 1, 1, 0, 0};
+int sOptions[16] = {0, 100, 0, 0, 17000, 0, 0, 0, 0, 0, 0, 2, 1, 1, 1, 0};
 }
 
 void SetGraphicsOption(int option, int value)

@@ -5,7 +5,7 @@
 #include "host/hostdisplay.h"
 #include "player/input.h"
 #include "shell/shell.h"
-#include "ui/charset.h"
+#include "ui/text.h"
 #include "ui/display.h"
 #include "ui/image.h"
 

@@ -2,7 +2,7 @@
 #include "ui/loading.h"
 
 #include "host/hosttime.h"
-#include "ui/charset.h"
+#include "ui/text.h"
 #include "ui/display.h"
 #include "ui/image.h"
 #include "ui/imagewidget.h"

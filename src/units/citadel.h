@@ -1,6 +1,6 @@
-// A citadel of the map. STAND-IN: the fields the pathfinders and the players read, the claim
-// into a player's newest-first list, the per-tick update and income, the saved pad state,
-// and the site a building stands on, until the citadel site code is built.
+// A citadel of the map. STAND-IN: the fields the pathfinders, the players and units read,
+// the claim into a player's newest-first list, the per-tick update and income, the saved
+// pad state, and the site a building stands on, until the citadel site code is built.
 #pragma once
 #include "world/util3d.h"
 

@@ -1,12 +1,20 @@
-// The citadel turret. STAND-IN: the tower's gun as a vehicle its owner drives, until the
-// turret code is built.
+// The citadel turret. STAND-IN: the tower's gun as a vehicle its owner drives, made by the
+// object bank in the turreted form, until the turret code is built.
 #pragma once
+#include "units/turreted.h"
 #include "world/pilotcontrols.h"
-#include "world/unit.h"
 
-class CitadelTurret : public Unit, public PilotControls {
+class CitadelTurret : public TurretedUnit, public PilotControls {
 public:
-    CitadelTurret() { m_type = 30; }
+    CitadelTurret() : TurretedUnit(30) {}
+    CitadelTurret(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres,
+                  int16_t turretSpheres, int16_t gunSpheres, const Vec3& turretPivot, const Vec3& gunPivot,
+                  const Vec3& thirdPivot, Transform* model)
+        : TurretedUnit(30, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretPivot, gunPivot,
+                       thirdPivot, model)
+    {
+    }
+    explicit CitadelTurret(WorldObject* prototype) : TurretedUnit(prototype) {}
 
     void ApplyControls(int32_t) override {}
     int SendMoveState(int32_t) override { return 0; }

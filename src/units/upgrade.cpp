@@ -9,3 +9,5 @@ WorldObject* Upgrade::OwnsObject(uint32_t guid)
 {
     return m_pStructure && m_pStructure->m_guid == guid ? m_pStructure : nullptr;
 }
+
+CitadelSite* GetTurretCitadel(const WorldObject&) { return nullptr; }

@@ -1,12 +1,26 @@
-// Light effects. STAND-IN: the effect base with its active-effect list, position and type
-// code, and the smoke puff's start, until the effect code is built.
+// Light effects. STAND-IN: the effect base with its active-effect list, position, type
+// code, instance and prototype (its two constructor forms for the object bank), and the
+// smoke puff's start, until the effect code is built.
 #pragma once
+#include <cstdint>
 
 #include "platform/nodepool.h"
 #include "world/util3d.h"
 
+class BillboardModel;
+class Transform;
+
 class EffectObject : public ObjectRoot {
 public:
+    EffectObject() = default;
+    // A prototype: the instance that draws it.
+    explicit EffectObject(Transform* instance);
+    // A clone: the prototype's type code and a clone of its instance.
+    explicit EffectObject(EffectObject* prototype);
+    ~EffectObject() override;
+    EffectObject(const EffectObject&) = delete;
+    EffectObject& operator=(const EffectObject&) = delete;
+
     // Links the effect at the head of the list (always gActiveEffects).
     void AddToList(EffectObject* head);
 
@@ -15,13 +29,20 @@ public:
     Vec3 m_position = {};
     int m_live = 0;
     uint8_t m_type = 0;
+    Transform* m_pInstance = nullptr;       // owned
+    EffectObject* m_pPrototype = nullptr;   // null in a prototype
 };
 
 // The head of the active-effect list; its next link is the first active effect.
 extern EffectObject gActiveEffects;
 
+// Type 58.
 class SmokePuff : public EffectObject {
 public:
+    SmokePuff() = default;
+    explicit SmokePuff(BillboardModel* model);
+    explicit SmokePuff(EffectObject* prototype) : EffectObject(prototype) {}
+
     void Start(const Vec3& position, int smokeKind);
     int m_smokeKind = 0;
 };

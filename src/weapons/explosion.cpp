@@ -1,6 +1,20 @@
 // STAND-IN until the explosion code is built.
 #include "weapons/explosion.h"
 
+#include "render/billboardmodel.h"
+
+namespace {
+const float kNoSize[3] = {0.0f, 0.0f, 0.0f};
+}
+
+int ExplosionSparesOwnSide(const WorldObject&) { return 0; }
+
+Explosion::Explosion(BillboardModel* model) : MobileObject(kNoSize, 0.0f, nullptr, 0, model) { m_type = 54; }
+
+BigExplosion::BigExplosion(BillboardModel* model) : MobileObject(kNoSize, 0.0f, nullptr, 0, model) { m_type = 55; }
+
+uint8_t ExplosionKindByte(const WorldObject&) { return 0; }
+
 void Explosion::StartWithArt(uint32_t guid, Vec3* position, WorldObject*, uint8_t sourceType, uint16_t art,
                              float size, float secondSize, int32_t damage, uint32_t damageKind, float radius,
                              uint8_t flags, uint32_t, int16_t, float, int16_t craterRadius)
@@ -17,5 +31,3 @@ void Explosion::StartWithArt(uint32_t guid, Vec3* position, WorldObject*, uint8_
     m_options = flags;
     m_craterRadius = craterRadius;
 }
-
-int ExplosionSparesOwnSide(const WorldObject&) { return 0; }

@@ -1,14 +1,26 @@
-// Explosions. STAND-IN: the blast object (type 54) with its start operation and the fields
-// the damage rules read, and the option that spares the explosion's own side, until the
-// explosion code is built.
+// Explosions. STAND-IN: the option that spares the explosion's own side, the kind byte
+// damage code reads, the explosion and big explosion as the object bank makes them (on a
+// billboard model), and the blast's start operation with the fields the damage rules read,
+// until the explosion code is built.
 #pragma once
 #include <cstdint>
 
 #include "world/mobileobject.h"
 
+class BillboardModel;
+class WorldObject;
+
+// 1 when the explosion (type 54) spares the objects of its own owner slot; no explosions
+// exist yet, so 0.
+int ExplosionSparesOwnSide(const WorldObject& explosion);
+// The kind byte of an explosion (type 54); 0 here.
+uint8_t ExplosionKindByte(const WorldObject& explosion);
+
+// Type 54.
 class Explosion : public MobileObject {
 public:
     Explosion() { m_type = 54; }
+    explicit Explosion(BillboardModel* model);
     explicit Explosion(WorldObject* prototype) : MobileObject(prototype) {}
 
     // Starts the blast with an art kind (0..7) or a sequence; the stand-in keeps what it is
@@ -29,6 +41,9 @@ public:
     int16_t m_craterRadius = -1;
 };
 
-// 1 when the explosion (type 54) spares the objects of its own owner slot; no explosions
-// exist yet, so 0.
-int ExplosionSparesOwnSide(const WorldObject& explosion);
+// Type 55.
+class BigExplosion : public MobileObject {
+public:
+    explicit BigExplosion(BillboardModel* model);
+    explicit BigExplosion(WorldObject* prototype) : MobileObject(prototype) {}
+};

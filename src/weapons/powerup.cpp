@@ -1,6 +1,36 @@
 // STAND-IN until the power-up code is built.
 #include "weapons/powerup.h"
 
-std::vector<int> gStandInPowerupLoads;
+#include "platform/newnew.h"
+#include "render/builtmesh.h"
+#include "world/bdm.h"
 
-void LoadPowerupModel(int index) { gStandInPowerupLoads.push_back(index); }
+PowerupModel gPowerupModels[kPowerupModels];
+
+namespace {
+const float kNoSize[3] = {0.0f, 0.0f, 0.0f};
+const char* const kPowerupNames[kPowerupModels] = {"wpu3", "wpu1", "wpu5", "wpu2", "wpu6",
+                                                   "wpu7", "wpu8", "wpu9", "wpu10", "wpu8"};
+}  // namespace
+
+Powerup::Powerup(BuiltMeshNode* mesh) : BallisticObject(kNoSize, 0.0f, nullptr, 0, mesh) { m_type = 69; }
+
+int LoadPowerupModel(int index)
+{
+    if (index < 0 || index >= kPowerupModels)
+        return 0;
+    PowerupModel& m = gPowerupModels[index];
+    if (m.model)
+        return 1;
+    return LoadBdmModelCompat(int16_t(index), kPowerupNames, m.halfSize, &m.radius, &m.spheres, &m.sphereCount,
+                              &m.model, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void FreePowerupModels()
+{
+    for (PowerupModel& m : gPowerupModels) {
+        delete m.model;
+        PoolFree(m.spheres);
+        m = PowerupModel{};
+    }
+}

@@ -1,10 +1,32 @@
-// Power-up models. STAND-IN: the model load the players ask for at mission start, until the
-// power-up code is built. Nothing is loaded; the requests are kept.
+// Power-ups. STAND-IN: the power-up (type 69) on its built mesh as the object bank makes it,
+// and the ten weapon power-up models, until the power-up code is built.
 #pragma once
-#include <vector>
+#include <cstdint>
 
-// Loads the model of power-up index 0..9 unless it is loaded.
-void LoadPowerupModel(int index);
+#include "world/ballisticobject.h"
 
-// The indexes asked for, in order.
-extern std::vector<int> gStandInPowerupLoads;
+class BuiltMeshNode;
+class ModelNode;
+
+constexpr int kPowerupModels = 10;
+
+class Powerup : public BallisticObject {
+public:
+    explicit Powerup(BuiltMeshNode* mesh);
+    explicit Powerup(WorldObject* prototype) : BallisticObject(prototype) {}
+};
+
+// A weapon power-up's model with the data it was loaded with.
+struct PowerupModel {
+    float halfSize[3];
+    float radius;
+    CollisionSphere* spheres;
+    int32_t sphereCount;
+    ModelNode* model;
+};
+extern PowerupModel gPowerupModels[kPowerupModels];
+
+// Loads the model of power-up index 0..9 unless it is there; 1 when it is.
+int LoadPowerupModel(int index);
+// Deletes the ten models and their data.
+void FreePowerupModels();

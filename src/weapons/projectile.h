@@ -1,10 +1,12 @@
 // Projectiles. STAND-IN: the projectile's shooter, weapon record and damage that the
-// collision tests and the damage rules read, until the projectile code is built. Every
-// damaging object (flag 0x4) is a projectile or derives from one.
+// collision tests and the damage rules read, the laser variant and the launch a reflected
+// shot uses, until the projectile code is built. Every damaging object (flag 0x4) is a
+// projectile or derives from one.
 #pragma once
 #include <cstdint>
 
 #include "world/ballisticobject.h"
+#include "world/util3d.h"
 
 class WeaponRecord;
 
@@ -26,3 +28,13 @@ public:
 
 // The object that fired a damaging object (flag 0x4), or null; null for any other object.
 WorldObject* GetShooter(const WorldObject& damagingObject);
+// The shooter's GUID as the damaging object stored it at launch; 0 for any other object.
+uint32_t GetShooterGuid(const WorldObject& damagingObject);
+
+// The variant of the laser projectile (type 0) that the weapon code keeps.
+extern uint16_t gLaserVariant;
+
+// Places and fires a projectile taken from the object bank, as fired by the shooter;
+// nothing here.
+void LaunchProjectile(WorldObject* projectile, uint32_t guid, const Vec3& start, uint16_t heading, uint16_t pitch,
+                      uint16_t roll, WorldObject* shooter);

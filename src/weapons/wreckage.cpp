@@ -1,6 +1,14 @@
 // STAND-IN until the wreckage code is built.
 #include "weapons/wreckage.h"
 
+#include "render/builtmesh.h"
+
+namespace {
+const float kNoSize[3] = {0.0f, 0.0f, 0.0f};
+}
+
+Wreckage::Wreckage(BuiltMeshNode* mesh) : BallisticObject(kNoSize, 0.0f, nullptr, 0, mesh) { m_type = 66; }
+
 void Wreckage::SetPartModel(Transform* partModel, int32_t modelValue)
 {
     m_pPartModel = partModel;

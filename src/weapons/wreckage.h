@@ -1,16 +1,19 @@
 // Wreckage. STAND-IN: the piece (type 66) that broken objects fling out, with the fields the
-// collision queries and the impact damage read, its start operation and the debris part
-// table, until the wreckage code is built.
+// collision queries and the impact damage read, its start operation, the debris part table
+// and the built-mesh prototype the object bank makes, until the wreckage code is built.
 #pragma once
 #include <cstdint>
 
 #include "world/ballisticobject.h"
 
+class BuiltMeshNode;
 class Transform;
 
 class Wreckage : public BallisticObject {
 public:
     Wreckage() { m_type = 66; }
+    // A prototype on a built mesh of the variant's capacity.
+    explicit Wreckage(BuiltMeshNode* mesh);
     explicit Wreckage(WorldObject* prototype) : BallisticObject(prototype) {}
 
     // The part model the piece shows and the value handed to it.

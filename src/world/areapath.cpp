@@ -19,18 +19,6 @@ AreaPathfinder gAreaPathfinder;
 
 namespace {
 
-struct Step {
-    int dx, dz;
-    float cost;
-};
-
-constexpr Step kSteps[8] = {
-    {-1, 0, 1.0f}, {0, -1, 1.0f}, {1, 0, 1.0f}, {0, 1, 1.0f},
-    {-1, -1, 1.41421f}, {1, -1, 1.41421f}, {1, 1, 1.41421f}, {-1, 1, 1.41421f},
-};
-
-constexpr int kOpsPerSlice = 180;
-
 bool InsideArea(int x, int z)
 {
     return x >= 0 && x < kAreaGrid && z >= 0 && z < kAreaGrid;
@@ -268,7 +256,7 @@ int AreaPathfinder::RunSearch(int id, Route* out)
     int count = 0;
     bool finished = false;
     bool givenUp = false;
-    while (count < kOpsPerSlice && !finished && !givenUp && m_search.m_openHead) {
+    while (count < kSearchOpsPerSlice && !finished && !givenUp && m_search.m_openHead) {
         ++count;
         Route* r = m_search.PopHead();
         if (r->m_cost >= m_costBound) {
@@ -300,7 +288,7 @@ int AreaPathfinder::RunSearch(int id, Route* out)
         }
 
         Close(x, z);
-        for (const Step& step : kSteps) {
+        for (const SearchStep& step : kSearchSteps) {
             if (!CanStep(x, z, step.dx, step.dz))
                 continue;
             int nx = x + step.dx;

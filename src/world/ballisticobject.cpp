@@ -58,7 +58,7 @@ void BallisticObject::UpdateRenderState()
     UpdateRenderMatrix();
     UpdateRenderPoints();
     if (m_pModel)
-        m_pModel->Update();
+        m_pModel->Render();
 }
 
 void BallisticObject::Move()

@@ -19,6 +19,7 @@
 #include "world/weapontable.h"
 
 #include <cstring>
+#include <initializer_list>
 
 uint8_t gDefaultRemap[8 * 256];
 

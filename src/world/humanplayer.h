@@ -90,6 +90,12 @@ public:
     void SetIdentity(int32_t networkId, const char* name, const char* description);
     void ClearIdentity();
 
+    // The remembered target exists and still holds the remembered GUID.
+    bool IsTargetValid() const
+    {
+        return m_pRememberedTarget && m_pRememberedTarget->m_guid == m_rememberedTargetGuid;
+    }
+
     // The automatic action anew, every fourth tick while the Wraith lives.
     void UpdateAutoAction();
     // The random power-up drop near the Wraith when it is due.

@@ -10,6 +10,8 @@
 #include "world/weaponrecord.h"
 #include "world/weapontable.h"
 
+#include <initializer_list>
+
 ImperiumPlayer::~ImperiumPlayer()
 {
     delete m_pAi;

@@ -1,8 +1,13 @@
-// The level-block list. STAND-IN: the blocks that level loaders hand over to be freed at
-// level end, until the model reader code is built.
+// The level-block list: memory blocks (the bitmap pixels that models and sprites bring
+// in) handed over to be freed when the level ends. The list grows as it needs to.
 #pragma once
+#include <cstdint>
 
-// Appends a pool block to the list.
+// Appends a pool block to the list (null is ignored).
 void TrackLevelBlock(void* block);
-// Frees every block of the list.
+// On its first use clears the list; sets the count to 0.
+void BeginLevelBlocks();
+// Frees every listed block and clears its entry; the count stays until BeginLevelBlocks.
 void FreeLevelBlocks();
+// Blocks listed since BeginLevelBlocks.
+int32_t LevelBlockCount();

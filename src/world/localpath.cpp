@@ -17,18 +17,6 @@ LocalPathfinder gLocalPathfinder;
 
 namespace {
 
-struct Step {
-    int dx, dz;
-    float cost;
-};
-
-constexpr Step kSteps[8] = {
-    {-1, 0, 1.0f}, {0, -1, 1.0f}, {1, 0, 1.0f}, {0, 1, 1.0f},
-    {-1, -1, 1.41421f}, {1, -1, 1.41421f}, {1, 1, 1.41421f}, {-1, 1, 1.41421f},
-};
-
-constexpr int kOpsPerSlice = 180;
-
 // The pending cells of the reachability flood fill, shared by every call.
 constexpr int kFloodStackSize = 4096;
 uint8_t sFloodStack[kFloodStackSize][2];
@@ -216,7 +204,7 @@ int LocalPathfinder::RunSearch(int id, Route* out)
     bool reached = false;
     bool givenUp = false;
     Route* r = nullptr;
-    while (count < kOpsPerSlice && !reached && !givenUp && m_search.m_openHead) {
+    while (count < kSearchOpsPerSlice && !reached && !givenUp && m_search.m_openHead) {
         ++count;
         r = m_search.PopHead();
         if (r->m_cost >= m_costBound) {
@@ -229,7 +217,7 @@ int LocalPathfinder::RunSearch(int id, Route* out)
             uint8_t x, z;
             r->LastCell(&x, &z);
             Close(x, z);
-            for (const Step& step : kSteps) {
+            for (const SearchStep& step : kSearchSteps) {
                 if (!CanStep(x, z, step.dx, step.dz))
                     continue;
                 int nx = x + step.dx;

@@ -20,17 +20,6 @@ namespace {
 
 constexpr int kOutlineSegments = 4;
 
-float DistanceSquared(const Vec3& a, const Vec3& b)
-{
-    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
-bool Touch(const Vec3& a, float ra, const Vec3& b, float rb)
-{
-    float r = ra + rb;
-    return DistanceSquared(a, b) <= r * r;
-}
 
 // An angle difference brought into -1024..1024.
 int SignedAngle(int angle)
@@ -64,31 +53,13 @@ const Vec3* DrawnCentres(WorldObject* object)
 }  // namespace
 
 MobileObject::MobileObject()
-    : m_renderPosition{0.0f, 0.0f, 0.0f},
-      m_pRenderSphereCentres(nullptr),
-      m_pRenderOutline(nullptr),
-      m_renderRoll(0),
-      m_renderPitch(0),
-      m_renderHeading(0),
-      m_renderStamp(0),
-      m_matrix{},
-      m_pContacts(nullptr)
 {
     m_flags |= kObjectMobile;
     AllocateRenderArrays();
 }
 
 MobileObject::MobileObject(WorldObject* prototype)
-    : WorldObject(prototype),
-      m_renderPosition{0.0f, 0.0f, 0.0f},
-      m_pRenderSphereCentres(nullptr),
-      m_pRenderOutline(nullptr),
-      m_renderRoll(0),
-      m_renderPitch(0),
-      m_renderHeading(0),
-      m_renderStamp(0),
-      m_matrix{},
-      m_pContacts(nullptr)
+    : WorldObject(prototype)
 {
     m_flags |= kObjectMobile;
     AllocateRenderArrays();
@@ -96,16 +67,7 @@ MobileObject::MobileObject(WorldObject* prototype)
 
 MobileObject::MobileObject(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount,
                            Transform* model)
-    : WorldObject(halfSize, radius, spheres, sphereCount, model),
-      m_renderPosition{0.0f, 0.0f, 0.0f},
-      m_pRenderSphereCentres(nullptr),
-      m_pRenderOutline(nullptr),
-      m_renderRoll(0),
-      m_renderPitch(0),
-      m_renderHeading(0),
-      m_renderStamp(0),
-      m_matrix{},
-      m_pContacts(nullptr)
+    : WorldObject(halfSize, radius, spheres, sphereCount, model)
 {
     m_flags |= kObjectMobile;
     AllocateRenderArrays();
@@ -193,7 +155,7 @@ int MobileObject::TestCollision(WorldObject* mover, Vec3* contact, const Vec3* p
 {
     const Vec3& ownPosition = m_renderPosition;
     const Vec3& moverPosition = DrawnPosition(mover);
-    if (!Touch(ownPosition, m_radius, moverPosition, mover->m_radius))
+    if (!SpheresTouch(ownPosition, m_radius, moverPosition, mover->m_radius))
         return 0;
 
     const Vec3* ownCentres = m_pRenderSphereCentres;
@@ -207,7 +169,7 @@ int MobileObject::TestCollision(WorldObject* mover, Vec3* contact, const Vec3* p
     } else if (ownCount == 0) {
         for (int j = 0; j < moverCount && !touched; ++j) {
             float rj = mover->m_pSpheres[j].radius;
-            if (Touch(ownPosition, m_radius, moverCentres[j], rj)) {
+            if (SpheresTouch(ownPosition, m_radius, moverCentres[j], rj)) {
                 ContactPoint(contact, ownPosition, m_radius, moverCentres[j], rj);
                 touched = true;
             }
@@ -215,7 +177,7 @@ int MobileObject::TestCollision(WorldObject* mover, Vec3* contact, const Vec3* p
     } else if (moverCount == 0) {
         for (int i = 0; i < ownCount && !touched; ++i) {
             float ri = m_pSpheres[i].radius;
-            if (Touch(moverPosition, mover->m_radius, ownCentres[i], ri)) {
+            if (SpheresTouch(moverPosition, mover->m_radius, ownCentres[i], ri)) {
                 ContactPoint(contact, moverPosition, mover->m_radius, ownCentres[i], ri);
                 touched = true;
             }
@@ -225,7 +187,7 @@ int MobileObject::TestCollision(WorldObject* mover, Vec3* contact, const Vec3* p
             float ri = m_pSpheres[i].radius;
             for (int j = 0; j < moverCount && !touched; ++j) {
                 float rj = mover->m_pSpheres[j].radius;
-                if (Touch(ownCentres[i], ri, moverCentres[j], rj)) {
+                if (SpheresTouch(ownCentres[i], ri, moverCentres[j], rj)) {
                     ContactPoint(contact, ownCentres[i], ri, moverCentres[j], rj);
                     touched = true;
                 }
@@ -246,7 +208,7 @@ void MobileObject::UpdateRenderState()
     UpdateRenderMatrix();
     UpdateRenderPoints();
     if (m_pModel)
-        m_pModel->Update();
+        m_pModel->Render();
 }
 
 void MobileObject::Save(SaveStream& stream) { WorldObject::Save(stream); }

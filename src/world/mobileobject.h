@@ -54,13 +54,13 @@ public:
     // Returns the contact list to the record pool.
     void ReleaseContacts();
 
-    Vec3 m_renderPosition;
-    Vec3* m_pRenderSphereCentres;       // one per collision sphere, owned
-    OutlineSegment* m_pRenderOutline;   // 4 segments, owned
-    uint16_t m_renderRoll, m_renderPitch, m_renderHeading;
-    int32_t m_renderStamp;              // gLastRunTick at the last interpolation
-    Matrix34 m_matrix;
-    ObjectRecord* m_pContacts;          // this tick's contacts, newest first
+    Vec3 m_renderPosition{0.0f, 0.0f, 0.0f};
+    Vec3* m_pRenderSphereCentres = nullptr;       // one per collision sphere, owned
+    OutlineSegment* m_pRenderOutline = nullptr;   // 4 segments, owned
+    uint16_t m_renderRoll = 0, m_renderPitch = 0, m_renderHeading = 0;
+    int32_t m_renderStamp = 0;                    // gLastRunTick at the last interpolation
+    Matrix34 m_matrix{};
+    ObjectRecord* m_pContacts = nullptr;          // this tick's contacts, newest first
 
 protected:
     // Render copies = the simulation's position and angles.

@@ -1,29 +1,29 @@
-// The object bank. STAND-IN: the hand-out of a free clone of a type's prototype and the
-// prototype and pool requests the players make, until the object bank code is built.
+// The object bank: the only way world objects and effects are made. For every (type code,
+// variant) it builds one prototype, once, from the type's model files by the type's recipe,
+// and keeps a free list of clones of it headed by the prototype's own next link. Taken
+// clones come back through their Recycle. The prototypes live in the slots of the object
+// type table; the single-prototype types (5, 54..63, 65, 69, 73..75) use one slot whatever
+// the variant. ClearObjectBank deletes everything at mission end. While the mission loop
+// runs no prototype may be made: trying it ends the program.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "platform/nodepool.h"
 
-class WorldObject;
-
-// The prototypes by type code (variant 0); a prototype's next link heads its free clones.
-extern ObjectRoot* gStandInPrototypes[129];
-
-// A free clone, unlinked, or null when the type has no prototype or no free clone.
+// The prototype of (type, variant), made when its slot is empty; null for a variant of -1,
+// a code without a recipe, a variant outside the type's slots, or when memory runs out. A
+// model file that cannot be loaded ends the program (exit code 0, the file named).
+ObjectRoot* MakePrototype(uint8_t type, int16_t variant);
+// Makes the prototype when missing, then adds count clones to its free list.
+void AddPoolInstances(uint8_t type, int16_t variant, int32_t count);
+// A free clone, unlinked, making the prototype and one clone when needed; null when the
+// type and variant give no prototype or memory runs out. Callers test it.
 ObjectRoot* TakeObject(uint8_t type, int16_t variant);
+// Releases the effect art, deletes every free clone and every prototype, and frees the
+// wreck-piece and gun-point lists of the type table. Clones in use are left alone.
+void ClearObjectBank();
 
-// What the players asked of the bank, in order: a prototype (count 0) or a pool of count
-// instances. The stand-in makes nothing.
-struct BankRequest {
-    int type;
-    int variant;
-    int count;
-};
-extern std::vector<BankRequest> gStandInBankRequests;
-
-// The prototype of a type and variant; null here.
-WorldObject* MakePrototype(int type, int variant);
-// Adds count free clones to the prototype's pool; none here.
-void AddPoolInstances(int type, int variant, int count);
+// The slot of (type, variant) in its row's prototype array, or -1 when there is none.
+int PrototypeSlot(uint8_t type, int16_t variant);
+// Whether the type has one prototype for every variant.
+bool IsSinglePrototypeType(uint8_t type);

@@ -325,7 +325,7 @@ constexpr int SlotTotal()
 }
 constexpr int kSlotTotal = SlotTotal();
 
-WorldObject* sPrototypeSlots[kSlotTotal];
+ObjectRoot* sPrototypeSlots[kSlotTotal];
 int32_t sWreckPieceCounts[kSlotTotal];
 DebrisPart* sWreckPieceLists[kSlotTotal];
 int32_t sPointCounts[kSlotTotal];

@@ -11,7 +11,7 @@
 struct UnitStats;
 struct DebrisPart;
 struct BitmapImage;
-class WorldObject;
+class ObjectRoot;
 
 constexpr int kObjectTypeCount = 129;        // rows 0..128
 constexpr uint8_t kCommanderType = 254;      // the commander unit: no row, never made by the bank
@@ -32,7 +32,7 @@ struct ObjectTypeInfo {
     int32_t* pointCounts;           // per variant: gun points of the model
     Vec3** pointLists;              // per variant, blocks owned by the bank
     const char* settingsKey;        // the type's name in scripts and settings, or null
-    WorldObject** prototypes;       // per variant (one slot for single-prototype types), bank-owned
+    ObjectRoot** prototypes;        // per variant (one slot for single-prototype types), bank-owned
     int32_t killCategory;           // 0..9 kill/loss counter, -1 none
     int32_t freeUnitSlot;           // 1..9 ready-unit count (call-in class), -1 none
     int32_t targetClass;            // 1..13 row of the automatic call-in table, 0 none

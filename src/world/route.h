@@ -82,6 +82,18 @@ void ReleaseRouteChunk(RouteChunk* chunk);
 
 // The best-first search core. Derived searches override PushOpen (to record the route in a
 // per-cell table first) and Begin (to clear that table after the base work).
+// The eight neighbour steps of a grid search (straight first, then diagonal) and the
+// most operations one call of a sliced search may take.
+struct SearchStep {
+    int dx, dz;
+    float cost;
+};
+constexpr SearchStep kSearchSteps[8] = {
+    {-1, 0, 1.0f}, {0, -1, 1.0f}, {1, 0, 1.0f}, {0, 1, 1.0f},
+    {-1, -1, 1.41421f}, {1, -1, 1.41421f}, {1, 1, 1.41421f}, {-1, 1, 1.41421f},
+};
+constexpr int kSearchOpsPerSlice = 180;
+
 class RouteSearch {
 public:
     Route* m_openHead = nullptr;    // smallest estimate

@@ -62,7 +62,7 @@ void StaticObject::SpawnDebris(int count, const DebrisPart* parts, float speedOf
 void StaticObject::UpdateRenderState()
 {
     if (m_pModel)
-        m_pModel->Update();
+        m_pModel->Render();
 }
 
 void StaticObject::Shatter(int count, const DebrisPart* parts, float speedOffsetA, float speedOffsetB, int,

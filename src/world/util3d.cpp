@@ -334,6 +334,8 @@ int AsinAngle(float v)
     return -gAsinFineTable[i > 2048 ? 2048 : i];
 }
 
+int AcosAngle(float c) { return 512 - AsinAngle(c); }
+
 int AngleDifference(int a, int b)
 {
     int16_t sa = int16_t(a), sb = int16_t(b);

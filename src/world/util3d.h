@@ -76,6 +76,17 @@ float NormalizeVector(Vec3* v);
 // out = v / |v|; a vector of length exactly 1 or 0 is copied.
 void Normalize(Vec3* out, const Vec3& v);
 float DistanceSquaredXZ(const Vec3& a, const Vec3& b);
+inline float DistanceSquared(const Vec3& a, const Vec3& b)
+{
+    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+// Two spheres touch when their centres are no farther apart than the sum of their radii.
+inline bool SpheresTouch(const Vec3& a, float ra, const Vec3& b, float rb)
+{
+    float r = ra + rb;
+    return DistanceSquared(a, b) <= r * r;
+}
 void TransformPoint(Vec3* out, const Matrix34& m, const Vec3& p);
 // out = A.B as affine maps: B first, then A.
 void MultiplyMatrix34(Matrix34* out, const Matrix34& a, const Matrix34& b);
@@ -95,6 +106,7 @@ int Atan2Angle(float x, float z);      // heading of (x, z); callers mask with 2
 int AtanAngle(float s);                // Atan2Angle(s, 1.0)
 int BearingTo(float dx, float dz);     // Atan2Angle masked, 0..2047
 int AsinAngle(float v);                // -511..511
+int AcosAngle(float c);                // 512 - AsinAngle(c): 1..1023
 int AngleDifference(int a, int b);     // shorter-arc distance 0..1024
 int IsAngleBetween(int a, int b, int c);
 int ExtrapolateAngle(int a, int b);

@@ -18,7 +18,6 @@
 #include "weapons/projectile.h"
 #include "weapons/wreckage.h"
 #include "world/humanplayer.h"
-#include "world/imperiumplayer.h"
 #include "world/obbank.h"
 #include "world/objtype.h"
 #include "world/unit.h"
@@ -180,13 +179,8 @@ void WorldObject::TakeDamage(WorldObject* attacker, float, float, float, const V
     if (!building || (m_flags & kObjectTeleportingOut))
         return;
     if (OwnerSlot() == kImperiumSlot) {
-        if (m_type == kTypeBmsLauncher || (m_flags & kObjectOnPad)) {
-            ImperiumAi* ai = gPlayers[kImperiumSlot] ? static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot])->m_pAi
-                                                     : nullptr;
-            CitadelSite* site = GetBuildingSite(*this);
-            if (ai && site)
-                ai->RecordAttack(site, attacker);
-        }
+        if (m_type == kTypeBmsLauncher || (m_flags & kObjectOnPad))
+            RecordImperiumCitadelAttack(GetBuildingSite(*this), attacker);
         return;
     }
     WarnUnderAttack();
@@ -216,6 +210,9 @@ int32_t WorldObject::ComputeDamage(WorldObject* attacker)
         int32_t value = owner ? owner->GetStat(kTypeBmsLauncher, 10, 0) : 0;
         int32_t damageKind = owner ? owner->GetStat(kTypeBmsLauncher, 11, 0) : 0;
         damage = int32_t(DamageMultiplier(damageKind, m_armorClass) * float(value));
+    } else if (!(attacker->m_flags & kObjectDamaging)) {
+        // Only projectiles and weapon objects carry a damage of their own.
+        damage = 0;
     } else {
         auto* shot = static_cast<Projectile*>(attacker);
         float m = DamageMultiplier(shot->GetDamageKind(), m_armorClass);

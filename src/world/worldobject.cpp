@@ -29,17 +29,6 @@ namespace {
 
 constexpr int kOutlineSegments = 4;
 
-float DistanceSquared(const Vec3& a, const Vec3& b)
-{
-    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
-bool Touch(const Vec3& a, float ra, const Vec3& b, float rb)
-{
-    float r = ra + rb;
-    return DistanceSquared(a, b) <= r * r;
-}
 
 // Where the world grid can hold an object (NaN is nowhere).
 bool IsInGrid(const Vec3& p) { return p.x >= 0.0f && p.x < kWorldSize && p.z >= 0.0f && p.z < kWorldSize; }
@@ -210,7 +199,7 @@ int WorldObject::TestContact(WorldObject* other, const Vec3& otherPosition, cons
     }
 
     if (!precise) {
-        if (!Touch(m_position, m_radius, other->m_position, other->m_radius))
+        if (!SpheresTouch(m_position, m_radius, other->m_position, other->m_radius))
             return 0;
         ContactPoint(contact, other->m_position, other->m_radius, m_position, m_radius);
         return 1;
@@ -218,7 +207,7 @@ int WorldObject::TestContact(WorldObject* other, const Vec3& otherPosition, cons
 
     int ownCount = m_pWorldSphereCentres ? m_sphereCount : 0;
     int otherCount = otherCentres ? other->m_sphereCount : 0;
-    if (ownCount != 1 && ownCount != 2 && !Touch(m_position, m_radius, otherPosition, other->m_radius))
+    if (ownCount != 1 && ownCount != 2 && !SpheresTouch(m_position, m_radius, otherPosition, other->m_radius))
         return 0;
 
     if (ownCount > 0) {
@@ -228,12 +217,12 @@ int WorldObject::TestContact(WorldObject* other, const Vec3& otherPosition, cons
             if (otherCount > 0) {
                 for (int j = 0; j < otherCount; ++j) {
                     float rj = other->m_pSpheres[j].radius;
-                    if (Touch(ci, ri, otherCentres[j], rj)) {
+                    if (SpheresTouch(ci, ri, otherCentres[j], rj)) {
                         ContactPoint(contact, ci, ri, otherCentres[j], rj);
                         return 1;
                     }
                 }
-            } else if (Touch(otherPosition, other->m_radius, ci, ri)) {
+            } else if (SpheresTouch(otherPosition, other->m_radius, ci, ri)) {
                 ContactPoint(contact, otherPosition, other->m_radius, ci, ri);
                 return 1;
             }
@@ -243,7 +232,7 @@ int WorldObject::TestContact(WorldObject* other, const Vec3& otherPosition, cons
     if (otherCount > 0) {
         for (int j = 0; j < otherCount; ++j) {
             float rj = other->m_pSpheres[j].radius;
-            if (Touch(m_position, m_radius, otherCentres[j], rj)) {
+            if (SpheresTouch(m_position, m_radius, otherCentres[j], rj)) {
                 ContactPoint(contact, m_position, m_radius, otherCentres[j], rj);
                 return 1;
             }
@@ -330,7 +319,7 @@ WorldObject* WorldObject::NextLiving()
 
 void WorldObject::FollowWaypoints(MovementPath*) {}
 
-void WorldObject::CommandMoveTo(const Vec3&) {}
+void WorldObject::CommandMoveTo(Vec3&) {}
 
 void WorldObject::Speak(int) {}
 

@@ -116,7 +116,8 @@ public:
     virtual int32_t GetArmorClass();
     virtual WorldObject* NextLiving();
     virtual void FollowWaypoints(MovementPath* waypoints);
-    virtual void CommandMoveTo(const Vec3& point);
+    // The point's height may be changed in the caller's point.
+    virtual void CommandMoveTo(Vec3& point);
     virtual void Speak(int event);
     virtual int32_t ComputeImpactDamage(WorldObject* wreckagePiece);
     virtual int IsUpgraded();

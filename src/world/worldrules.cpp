@@ -36,7 +36,7 @@ int CanTarget(const WorldObject& target, const WorldObject* attacker)
 
 WorldObject* FindNearestTarget(const Unit& unit)
 {
-    int32_t range = unit.m_sightRange;
+    int32_t range = unit.m_scanRange;
     int r = (range >> kGridCellShift) + ((range & 4095) != 0 ? 1 : 0);
     int cx = int(unit.m_position.x) >> kGridCellShift;
     int cz = int(unit.m_position.z) >> kGridCellShift;

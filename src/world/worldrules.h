@@ -12,7 +12,7 @@ class WorldObject;
 int IsAllied(int rowSlot, int columnSlot);
 // 1 when the attacker (may be null) may attack the target.
 int CanTarget(const WorldObject& target, const WorldObject* attacker);
-// The nearest object within the unit's sight range that it may attack, or null.
+// The nearest object within the unit's scan range that it may attack, or null.
 WorldObject* FindNearestTarget(const Unit& unit);
 // 0 for the local player's Wraith, else whether the object counts as a unit.
 int IsUnitButNotLocalWraith(const WorldObject& object);

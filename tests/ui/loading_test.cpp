@@ -3,7 +3,7 @@
 #include "ui/loading.h"
 
 #include "platform/startup.h"
-#include "ui/charset.h"
+#include "ui/text.h"
 #include "ui/image.h"
 #include "ui/imagewidget.h"
 #include "uifixture.h"
@@ -75,9 +75,9 @@ TEST_F(LoadingScreenTest, TheBarGrowsStepByStepAndShowsAtOnce)
     EXPECT_EQ(c.red, 1);
     EXPECT_EQ(c.blue, 3);
     EXPECT_EQ(gLoadingScreen.barFullWidth, 184);
-    EXPECT_EQ(gTextState.colour, 253);
-    EXPECT_EQ(gTextState.transparent, 1);
-    EXPECT_EQ(gTextState.clipOn, 0);
+    EXPECT_EQ(gTextColour, 253);
+    EXPECT_EQ(gTextTransparent, 1);
+    EXPECT_EQ(gTextClipOn, 0);
 
     for (int step = 1; step <= 3; ++step) {
         uint32_t frames = HostShownFrameCount();
@@ -97,7 +97,7 @@ TEST_F(LoadingScreenTest, TheBarGrowsStepByStepAndShowsAtOnce)
     EndLoadingScreen();
     EXPECT_EQ(gLoadingScreen.background, nullptr);
     EXPECT_EQ(gLoadingScreen.bar, nullptr);
-    EXPECT_EQ(gTextState.clipOn, 1);
+    EXPECT_EQ(gTextClipOn, 1);
     std::vector<uint8_t> shown = Shown();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), 0), 640 * 480);
 }

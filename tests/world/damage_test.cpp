@@ -231,7 +231,7 @@ TEST_F(DamageTest, ALethalHitExplodesTheObjectOnceAndRecyclesIt)
 
         EXPECT_EQ(victim->m_guid, 0u);
         EXPECT_EQ(victim->m_hitPoints, 0);
-        EXPECT_EQ(gStandInPrototypes[23]->m_next, victim);   // back on its free list
+        EXPECT_EQ(BankSlot(23)->m_next, victim);   // back on its free list
         std::vector<WorldObject*> blasts = Members(owner->m_listA);
         ASSERT_EQ(int(blasts.size()), 1 + c.extra);
         auto* main = static_cast<Explosion*>(blasts.back());
@@ -274,16 +274,18 @@ TEST_F(DamageTest, AnExplosionWithASoundPlaysItAtTheBlastsDistanceFromTheListene
     EXPECT_EQ(sound.m_played[0].volume, 1.0f);
     ASSERT_NE(gPlayers[2]->m_listA.m_pOwnerNext, nullptr);
     EXPECT_EQ(static_cast<Explosion*>(gPlayers[2]->m_listA.m_pOwnerNext)->m_art, 5);
-    o->Explode(0, 2, 0xFFFF);   // no free explosion left: nothing made, nothing breaks
-    EXPECT_EQ(Members(gPlayers[2]->m_listA).size(), 1u);
+    o->Explode(0, 2, 0xFFFF);   // no free explosion left: the bank makes more
+    EXPECT_EQ(Members(gPlayers[2]->m_listA).size(), 4u);
+    EXPECT_EQ(sound.m_played.size(), 1u);
     gCurrentCamera = nullptr;
-    gPlayers[2]->m_listA.m_pOwnerNext->Recycle();
+    while (WorldObject* blast = gPlayers[2]->m_listA.m_pOwnerNext)
+        blast->Recycle();
     o->Recycle();
 }
 
 TEST_F(DamageTest, HitPointsAreAnnouncedByTheLocalHumanAttackerOrTheVictimsMachine)
 {
-    NetGame net;
+    DamageNet net;
     gNetGame = &net;
     gIsMultiplayer = 1;
     struct Case {
@@ -303,7 +305,7 @@ TEST_F(DamageTest, HitPointsAreAnnouncedByTheLocalHumanAttackerOrTheVictimsMachi
     };
     WeaponRecord record;
     for (const Case& c : cases) {
-        net.m_sentHitPoints.clear();
+        net.sentHitPoints.clear();
         Projectile shot;
         record.m_damage = c.damage;
         shot.m_pRecord = &record;
@@ -312,10 +314,10 @@ TEST_F(DamageTest, HitPointsAreAnnouncedByTheLocalHumanAttackerOrTheVictimsMachi
         victim.m_guid = 0x100u | uint32_t(c.victimSlot);
         victim.m_hitPoints = 100;
         victim.TakeDamage(&shot, 0, 0, 0, nullptr);
-        ASSERT_EQ(net.m_sentHitPoints.size(), c.announced ? 1u : 0u) << c.what;
+        ASSERT_EQ(net.sentHitPoints.size(), c.announced ? 1u : 0u) << c.what;
         if (c.announced) {
-            EXPECT_EQ(net.m_sentHitPoints[0].first, victim.m_guid) << c.what;
-            EXPECT_EQ(net.m_sentHitPoints[0].second, 90) << c.what;
+            EXPECT_EQ(net.sentHitPoints[0].first, victim.m_guid) << c.what;
+            EXPECT_EQ(net.sentHitPoints[0].second, 90) << c.what;
         }
     }
 }
@@ -380,7 +382,7 @@ TEST_F(DamageTest, AKillIsCreditedToTheKillersSideAndCountedAsTheVictimsLoss)
 
 TEST_F(DamageTest, InANetworkGameKillsAreSentAndCountedOnlyWhereTheSideIsRun)
 {
-    NetGame net;
+    DamageNet net;
     gNetGame = &net;
     gIsMultiplayer = 1;
     gIsHost = 0;
@@ -393,16 +395,16 @@ TEST_F(DamageTest, InANetworkGameKillsAreSentAndCountedOnlyWhereTheSideIsRun)
     victim.m_type = 23;
     victim.m_guid = 0x148;
     victim.CreditKill(&killer);
-    ASSERT_EQ(net.m_sentKills.size(), 1u);
-    EXPECT_EQ(net.m_sentKills[0], (std::pair<uint32_t, uint32_t>{0x148, 0x43}));
+    ASSERT_EQ(net.kills.size(), 1u);
+    EXPECT_EQ(net.kills[0], (std::pair<uint32_t, uint32_t>{0x148, 0x43}));
     EXPECT_EQ(remote->m_counters.m_killsByType[22], 1);     // counted on every machine
     EXPECT_EQ(remote->m_money, 0);                          // its machine pays the bounty
     EXPECT_EQ(remote->m_counters.m_killCounts[6], 0);
     EXPECT_EQ(gPlayers[8]->m_counters.m_killCounts[16], 0);   // the host counts the loss
 
     victim.CreditKill(nullptr);
-    ASSERT_EQ(net.m_sentKills.size(), 2u);
-    EXPECT_EQ(net.m_sentKills[1], (std::pair<uint32_t, uint32_t>{0x148, 0}));
+    ASSERT_EQ(net.kills.size(), 2u);
+    EXPECT_EQ(net.kills[1], (std::pair<uint32_t, uint32_t>{0x148, 0}));
     EXPECT_EQ(gPlayers[8]->m_counters.m_killCounts[16], 0);   // no killer: nothing counted
 }
 

@@ -565,18 +565,12 @@ void WriteRecordHead(SaveStream& s, const char name[32])
     s.WriteChars(name, 32);
     for (int i = 0; i < 30; ++i)
         s.WriteFloat(0.0f);
-    // The Wraith's own record.
-    s.WriteUnsigned(0x40);
-    s.WriteInt(-1);
-    s.WriteInt(0);
-    const float position[3] = {30000, 0, 30000};
-    s.WriteFloats(position, 3);
-    s.WriteShort(0);
-    s.WriteShort(0);
-    s.WriteShort(0);
-    s.WriteInt(100);
-    s.WriteInt(0);
-    s.WriteInt(0);
+    // The Wraith's own record, as a Wraith writes it.
+    WraithUnit wraith;
+    wraith.m_guid = 0x40;
+    wraith.m_hitPoints = 100;
+    wraith.m_position = Vec3{30000, 0, 30000};
+    wraith.Save(s);
     for (int i = 0; i < 6 + 1 + 3 + 3; ++i)
         s.WriteInt(0);
     int32_t ready[17] = {};

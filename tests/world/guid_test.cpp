@@ -1,6 +1,7 @@
 // GUIDs: shared and local counters, the forced GUID of a running command, reservations,
 // GUIDs made on other machines, the recycling of a holder, and lookups by GUID.
 #include "player_fixture.h"
+#include "world/bankslot.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(GuidTest, AGuidStillHeldIsTakenBackFromItsHolder)
     EXPECT_EQ(holder->m_guid, 0u);
     EXPECT_EQ(holder->m_hitPoints, 0);
     EXPECT_EQ(p->FindObject(64 + 2), nullptr);
-    EXPECT_EQ(gStandInPrototypes[23]->m_next, holder);   // back on its free list
+    EXPECT_EQ(BankSlot(23)->m_next, holder);   // back on its free list
 }
 
 TEST_F(GuidTest, FindObjectByGuidLooksInTheOwnersLists)

@@ -6,6 +6,11 @@
 
 #include "ai/imperiumai.h"
 #include "mission/map.h"
+#include "platform/archive.h"
+#include "support/process.h"
+#include "ui/namedbitmap.h"
+#include "world/bankfixture.h"
+#include "world/levelblocks.h"
 #include "mission/savegame.h"
 #include "shell/debrief.h"
 #include "shell/difficulty.h"
@@ -13,10 +18,11 @@
 #include "units/citadel.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
-#include "weapons/powerup.h"
 #include "world/imperiumplayer.h"
 
 #include <map>
+#include <unistd.h>
+#include <utility>
 
 // A controller on a pad: its structure, its kind and what its steps saw.
 class TestUpgrade : public Upgrade {
@@ -40,6 +46,58 @@ public:
     std::vector<float> offered;
 };
 
+// A network game that keeps the kills and hit points it is asked to send.
+class DamageNet : public NetGame {
+public:
+    void SendKill(uint32_t victim, uint32_t killer) override { kills.emplace_back(victim, killer); }
+    void SendHitPoints(uint32_t guid, int32_t hitPoints) override { sentHitPoints.emplace_back(guid, hitPoints); }
+    std::vector<std::pair<uint32_t, uint32_t>> kills;
+    std::vector<std::pair<uint32_t, int32_t>> sentHitPoints;
+};
+
+// While it lives, the object bank reads its models from a game archive in a temporary
+// folder that holds one for every recipe; afterwards the bank and the archives are cleared.
+class BankArchive {
+public:
+    BankArchive()
+    {
+        EXPECT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
+        EXPECT_EQ(chdir(m_dir.Path().c_str()), 0);
+        kit::ArchiveWriter game;
+        EXPECT_TRUE(bankfixture::AddBankModels(game));
+        EXPECT_TRUE(game.Write(m_dir.File("tessarok.cln")));
+        LoadArchiveDirectories();
+        ResetNamedBitmaps();
+        BeginLevelBlocks();
+    }
+    ~BankArchive()
+    {
+        ClearObjectBank();
+        FreeNamedBitmapNames();
+        ResetNamedBitmaps();
+        FreeLevelBlocks();
+        FreeArchiveDirectories();
+        CloseArchiveFiles();
+        EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    // Free clones of the prototype of a type and variant; -1 when the bank made none.
+    static int Pooled(int type, int variant)
+    {
+        ObjectRoot* prototype = gObjectTypes[type].prototypes[PrototypeSlot(uint8_t(type), int16_t(variant))];
+        if (!prototype)
+            return -1;
+        int n = 0;
+        for (ObjectRoot* c = prototype->m_next; c; c = c->m_next)
+            ++n;
+        return n;
+    }
+
+private:
+    TempDir m_dir;
+    char m_oldDir[4096];
+};
+
 class HumanWorld : public PlayerWorld {
 protected:
     void SetUp() override
@@ -59,7 +117,6 @@ protected:
         gCitadelSites = siteTable;
         gCitadelCount = kSites;
         gDifficulty = 1;
-        gStandInPowerupLoads.clear();
     }
 
     void TearDown() override

@@ -6,6 +6,7 @@
 #include "player/camera.h"
 #include "world/rebelplayer.h"
 #include "world/weaponrecord.h"
+#include "weapons/powerup.h"
 #include "world/weapontable.h"
 
 #include <string>
@@ -381,17 +382,9 @@ int32_t RecordsInUse()
     return n;
 }
 
-bool Asked(int type, int variant, int count)
-{
-    for (const BankRequest& r : gStandInBankRequests)
-        if (r.type == type && r.variant == variant && r.count == count)
-            return true;
-    return false;
-}
-
 TEST_F(HumanTest, MissionPrototypesSetTheMissionFieldsAndEveryRecordGoesBackAtTeardown)
 {
-    SetHumanStat(21, 3, 2);   // the Wraith's model variant
+    BankArchive bank;
     HumanPlayer* h = Human(0);
     h->ClearTechLevels();
     h->m_freeUnits[kFreeSoldiers] = 4;
@@ -422,17 +415,22 @@ TEST_F(HumanTest, MissionPrototypesSetTheMissionFieldsAndEveryRecordGoesBackAtTe
     for (int i = 0; i < kReadyUnitCounts; ++i)
         EXPECT_EQ(h->m_readyUnits[i], expectedReady[i]) << i;
     EXPECT_EQ(h->m_nextPowerUpTick, 150);
-    EXPECT_EQ(gStandInPowerupLoads, (std::vector<int>{2, 7}));
+    for (int k = 0; k < kPowerupModels; ++k)   // the models of the kinds in use
+        EXPECT_EQ(gPowerupModels[k].model != nullptr, k == 2 || k == 7) << k;
     EXPECT_EQ(h->m_endTick, -1);
     EXPECT_EQ(h->m_groupCount, 0);
     EXPECT_EQ(h->m_lastWarningSite, -1);
     EXPECT_EQ(h->m_commandPointsLeft, 1500);
     EXPECT_EQ(h->m_unitAllowanceLeft, 18000);
 
-    EXPECT_TRUE(Asked(21, 2, 1));     // the Wraith, pooled once
-    EXPECT_TRUE(Asked(67, 0, 2));     // the satellite strike
-    EXPECT_FALSE(Asked(72, 0, 3));    // the swarm is the Imperium's
-    EXPECT_FALSE(Asked(51, 0, 2));
+    EXPECT_EQ(BankArchive::Pooled(21, 0), 1);     // the Wraith, pooled once
+    EXPECT_EQ(BankArchive::Pooled(67, 0), 2);     // the satellite strike
+    EXPECT_EQ(BankArchive::Pooled(53, 0), 12);    // its missiles
+    EXPECT_GE(BankArchive::Pooled(48, 0), 0);     // the transport ship
+    EXPECT_GE(BankArchive::Pooled(30, 0), 0);     // the citadel turret
+    EXPECT_EQ(BankArchive::Pooled(72, 0), -1);    // the swarm is the Imperium's
+    EXPECT_EQ(BankArchive::Pooled(51, 0), -1);    // no light tanks
+    EXPECT_EQ(BankArchive::Pooled(70, 0), -1);    // no mine layer
     EXPECT_NE(h->m_weaponRecords[kRecordCitadelTurret], nullptr);
     ASSERT_NE(h->m_weaponRecords[kRecordBallisticMissile], nullptr);
     EXPECT_EQ(h->m_weaponRecords[kRecordBallisticMissile]->m_projectileType, 53);

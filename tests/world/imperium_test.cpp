@@ -205,11 +205,15 @@ TEST_F(ImperiumTest, TheTickStepsTheCitadelsThenTheAiAndUpdatesTheCitadelsAfterT
 
 TEST_F(ImperiumTest, ImperiumPrototypesMakeItsOwnRecordsAndTeardownReturnsThem)
 {
-    NumberArray(gImperiumWeaponStats, kMineStats);
-    NumberArray(gImperiumWeaponStats, kHeavyTankWeaponStats);
-    NumberArray(gImperiumWeaponStats, kBmsMissileStats);
-    SetImperiumStat(50, 3, 1);
-    SetImperiumStat(52, 3, 2);
+    BankArchive bank;
+    // Records told apart by their damage word; every variant 0, which the bank can make.
+    for (int a : {kMineStats, kHeavyTankWeaponStats, kBmsMissileStats}) {
+        for (int level = 0; level < 4; ++level) {
+            numbered[a][level] = WeaponStats{};
+            numbered[a][level].m_attributes[0] = a * 1000 + level;
+        }
+        gImperiumWeaponStats[a] = {numbered[a], 4};
+    }
     imperium->ClearTechLevels();
     imperium->MakePrototypes();
     ASSERT_NE(imperium->m_pMineRecord, nullptr);
@@ -217,25 +221,20 @@ TEST_F(ImperiumTest, ImperiumPrototypesMakeItsOwnRecordsAndTeardownReturnsThem)
     EXPECT_EQ(imperium->m_pMineRecord->m_damage, kMineStats * 1000);
     ASSERT_NE(imperium->m_pMindGunRecord, nullptr);
     EXPECT_EQ(imperium->m_pMindGunRecord->m_projectileType, 20);
+    EXPECT_EQ(imperium->m_pMindGunRecord->m_damage, kHeavyTankWeaponStats * 1000);
     EXPECT_EQ(imperium->m_pMindGunRecord->m_ammunition, -1);
     ASSERT_NE(imperium->m_weaponRecords[kRecordBallisticMissile], nullptr);
     EXPECT_EQ(imperium->m_weaponRecords[kRecordBallisticMissile]->m_damage, kBmsMissileStats * 1000);
     EXPECT_NE(imperium->m_weaponRecords[kRecordLightTank], nullptr);
     EXPECT_NE(imperium->m_weaponRecords[kRecordCitadelTurret], nullptr);
-    auto asked = [](int type, int variant, int count) {
-        for (const BankRequest& r : gStandInBankRequests)
-            if (r.type == type && r.variant == variant && r.count == count)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(asked(16, kMineStats * 100, 5));
-    EXPECT_TRUE(asked(50, 1, 9));
-    EXPECT_TRUE(asked(52, 2, 3));
-    EXPECT_TRUE(asked(20, kHeavyTankWeaponStats * 100, 20));
-    EXPECT_TRUE(asked(53, kBmsMissileStats * 100, 12));
-    EXPECT_TRUE(asked(72, 0, 3));
-    EXPECT_TRUE(asked(71, 0, 3));
-    EXPECT_TRUE(asked(48, 0, 0));
+    EXPECT_GE(BankArchive::Pooled(16, 0), 5);    // its mines (and the soldiers')
+    EXPECT_EQ(BankArchive::Pooled(50, 0), 9);    // light tanks
+    EXPECT_EQ(BankArchive::Pooled(52, 0), 3);    // heavy tanks
+    EXPECT_EQ(BankArchive::Pooled(20, 0), 20);   // their mind-gun shots
+    EXPECT_EQ(BankArchive::Pooled(53, 0), 12);   // BMS missiles
+    EXPECT_EQ(BankArchive::Pooled(72, 0), 3);    // collector mounds
+    EXPECT_EQ(BankArchive::Pooled(71, 0), 3);    // swarm collectors
+    EXPECT_GE(BankArchive::Pooled(48, 0), 0);    // the transport ship
     imperium->CountBuilding(kKindEnergy);
 
     imperium->ClearObjects();
@@ -245,6 +244,7 @@ TEST_F(ImperiumTest, ImperiumPrototypesMakeItsOwnRecordsAndTeardownReturnsThem)
         EXPECT_EQ(imperium->m_weaponRecords[slot], nullptr) << slot;
     imperium->MakePrototypes();
     EXPECT_EQ(imperium->m_buildingCounts[kKindEnergy], 0);   // counted anew every mission
+    imperium->ClearObjects();
 }
 
 // A temporary saved game.

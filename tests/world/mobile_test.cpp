@@ -14,8 +14,9 @@
 #include "platform/savestream.h"
 #include "player/wraith.h"
 #include "render/terrain.h"
-#include "render/transform.h"
+#include "render/modelnode.h"
 #include "weapons/wreckage.h"
+#include "world/bankslot.h"
 #include "world/obbank.h"
 #include "world/humanplayer.h"
 #include "world/player.h"
@@ -513,7 +514,7 @@ TEST_F(MobileTest, DrawnStateSnapsInSinglePlayerAndGlidesInNetworkGames)
 TEST_F(MobileTest, BallisticDrawnStateRunsAheadInNetworkGames)
 {
     BallisticObject shot;
-    shot.m_pModel = new Transform;
+    shot.m_pModel = new ModelNode("chr");
     shot.m_position = {5000.0f, 100.0f, 5000.0f};
     shot.m_velocity = {10.0f, -2.0f, 0.0f};
     shot.m_heading = 2040;
@@ -574,7 +575,7 @@ protected:
             if (m_prototype.ObjectRoot::m_next) m_prototype.ObjectRoot::m_next->m_prev = node;
             m_prototype.ObjectRoot::m_next = node;
         }
-        gStandInPrototypes[66] = &m_prototype;
+        BankSlot(66) = &m_prototype;
         for (int i = 0; i < 1024; i++) gRandomTable[i] = 0.0f;
         gRandomTable[0] = 0.5f;
         gRandomTable[1] = 0.25f;
@@ -584,7 +585,7 @@ protected:
     }
     void TearDown() override
     {
-        gStandInPrototypes[66] = nullptr;
+        BankSlot(66) = nullptr;
         for (auto& piece : m_pieces) {
             static_cast<ObjectRoot*>(piece.get())->m_next = nullptr;
             static_cast<ObjectRoot*>(piece.get())->m_prev = nullptr;

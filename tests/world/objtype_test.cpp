@@ -243,7 +243,7 @@ TEST_F(ObjectTypeTable, PerVariantSlotsAreSeparateAndCleared)
         int slots = info.variantCount + (code == 64 ? 1 : 0);
         for (int v = 0; v < slots; v++) {
             EXPECT_TRUE(seen.insert(&info.prototypes[v]).second) << "code " << code << " variant " << v;
-            info.prototypes[v] = reinterpret_cast<WorldObject*>(&info);
+            info.prototypes[v] = reinterpret_cast<ObjectRoot*>(&info);
             info.pointCounts[v] = 7;
         }
     }

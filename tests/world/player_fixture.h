@@ -8,6 +8,7 @@
 #include "player/wraith.h"
 #include "host/hosttime.h"
 #include "world/humanplayer.h"
+#include "world/bankslot.h"
 #include "world/obbank.h"
 #include "world/objtype.h"
 #include "world/player.h"
@@ -20,7 +21,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// A unit that counts its think steps and its ticks.
+// A unit that counts its think steps and its ticks. It saves only the mobile object's
+// record, so that the player tests can spell their records out by hand.
 class CountingUnit : public Unit {
 public:
     CountingUnit() = default;
@@ -28,6 +30,8 @@ public:
     void Think() override { ++thinks; }
     void HandleUniverseTick() override { ++ticks; }
     void RelinkAfterLoad() override { ++relinks; }
+    void Save(SaveStream& stream) override { MobileObject::Save(stream); }
+    int Load(SaveStream& stream) override { return MobileObject::Load(stream); }
     int thinks = 0;
     int ticks = 0;
     int relinks = 0;
@@ -69,15 +73,7 @@ protected:
             if (p)
                 p->ClearObjects();
         DeletePlayers();
-        for (int t = 0; t < kObjectTypeCount; ++t) {
-            if (!gStandInPrototypes[t])
-                continue;
-            while (ObjectRoot* free = gStandInPrototypes[t]->m_next)
-                delete static_cast<WorldObject*>(free);
-            delete static_cast<WorldObject*>(gStandInPrototypes[t]);
-            gStandInPrototypes[t] = nullptr;
-        }
-        gStandInBankRequests.clear();
+        ClearObjectBank();
         gSmallMessagePool.FreeAll();
         gMediumMessagePool.FreeAll();
         gLargeMessagePool.FreeAll();
@@ -99,14 +95,14 @@ protected:
     // The prototype of a type in the stand-in bank, made on first use with the flags.
     static WorldObject* PrototypeOf(uint8_t type, uint32_t flags)
     {
-        if (!gStandInPrototypes[type]) {
+        if (!BankSlot(type)) {
             const float half[3] = {10, 10, 10};
             auto* p = new WorldObject(half, 10.0f, nullptr, 0, nullptr);
             p->m_type = type;
             p->m_flags = flags;
-            gStandInPrototypes[type] = p;
+            BankSlot(type) = p;
         }
-        return static_cast<WorldObject*>(gStandInPrototypes[type]);
+        return static_cast<WorldObject*>(BankSlot(type));
     }
 
     // Free clones of a type for loads to take.

@@ -2,6 +2,7 @@
 // objects, and forged or truncated records refused without a crash. A human player writes
 // its own record around the base's; these tests call the base's record directly.
 #include "player_fixture.h"
+#include "world/bankslot.h"
 
 #include "platform/savestream.h"
 
@@ -289,7 +290,7 @@ TEST_F(PlayerSaveTest, ForgedCountsTypesVariantsAndGuidsAreRefused)
 TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
 {
     AddFreeClones(36, kPadBuildingFlags, 1);
-    ObjectRoot* clone = gStandInPrototypes[36]->m_next;
+    ObjectRoot* clone = BankSlot(36)->m_next;
     SavedGame game;
     SaveStream s = game.Writer();
     s.WriteInt(5);
@@ -299,7 +300,7 @@ TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
     HumanPlayer loaded(2);
     SaveStream in = game.Reader();
     EXPECT_EQ(loaded.Player::Load(in), 0);
-    EXPECT_EQ(gStandInPrototypes[36]->m_next, clone);
+    EXPECT_EQ(BankSlot(36)->m_next, clone);
     EXPECT_EQ(loaded.m_listB.m_pOwnerNext, nullptr);
 }
 

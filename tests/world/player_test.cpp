@@ -1,10 +1,17 @@
 // The player base: list selection, lookups, the per-tick walks, statistics lookups, the
 // mission's prototypes and weapon records, forces and counts, colour schemes.
 #include "player_fixture.h"
+#include "platform/archive.h"
+#include "support/process.h"
+#include "ui/namedbitmap.h"
 
 #include "units/unitstats.h"
+#include "world/bankfixture.h"
+#include "world/levelblocks.h"
 #include "world/weaponrecord.h"
 #include "world/worldrules.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -276,6 +283,18 @@ TEST_F(PlayerTest, MakePrototypesFillsTheRecordSlotsFromTheSidesStatistics)
     gObjectTypes[26].humanLevelCount = 1;
     gObjectTypes[27].humanStats = &sam;
     gObjectTypes[27].humanLevelCount = 1;
+    // The bank reads its models from an archive that holds one for every recipe.
+    TempDir dir;
+    char oldDir[4096];
+    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    kit::ArchiveWriter game;
+    ASSERT_TRUE(bankfixture::AddBankModels(game));
+    ASSERT_TRUE(game.Write(dir.File("tessarok.cln")));
+    LoadArchiveDirectories();
+    ResetNamedBitmaps();
+    BeginLevelBlocks();
+
     ArmedHuman p(5);
     p.ClearTechLevels();
     p.m_techLevels[28] = -1;   // no light turrets
@@ -310,15 +329,27 @@ TEST_F(PlayerTest, MakePrototypesFillsTheRecordSlotsFromTheSidesStatistics)
     EXPECT_EQ(p.m_weaponRecords[kRecordBomberLaser]->m_damage, 25);
     EXPECT_EQ(p.m_weaponRecords[kRecordCitadelTurret], nullptr);
 
-    // The bank was asked for the soldier first, its gun's projectile pooled by two.
-    ASSERT_GE(gStandInBankRequests.size(), 3u);
-    EXPECT_EQ(gStandInBankRequests[0].type, 22);
-    EXPECT_EQ(gStandInBankRequests[0].count, 0);
-    EXPECT_EQ(gStandInBankRequests[2].count, 2);
-    bool asked28 = false;
-    for (const BankRequest& r : gStandInBankRequests)
-        asked28 |= r.type == 28;
-    EXPECT_FALSE(asked28);
+    // The bank made the units' prototypes and pooled their guns' projectiles: lasers (0, 0)
+    // for the soldier, tank, AAV and heavy turret, the turret's flachettes and the SAM's
+    // type 8. Variants past a row's count (the mines' 1627, the missiles' 927, the mole
+    // mines' 629) make nothing; no light turret is made.
+    for (int type : {22, 23, 24, 25, 31, 26, 29, 27})
+        EXPECT_NE(gObjectTypes[type].prototypes[0], nullptr) << "type " << type;
+    auto pooled = [](int type, int variant) {
+        ObjectRoot* prototype = gObjectTypes[type].prototypes[PrototypeSlot(uint8_t(type), int16_t(variant))];
+        int n = 0;
+        for (ObjectRoot* c = prototype ? prototype->m_next : nullptr; c; c = c->m_next) ++n;
+        return n;
+    };
+    EXPECT_EQ(pooled(0, 0), 8);
+    EXPECT_EQ(pooled(4, 0), 1);
+    EXPECT_EQ(pooled(4, 1), 1);
+    EXPECT_EQ(pooled(64, 0), 3);
+    EXPECT_EQ(pooled(68, 0), 4);
+    EXPECT_EQ(pooled(3, 0), 2);
+    EXPECT_EQ(pooled(8, 0), 2);
+    for (int type : {16, 9, 6}) EXPECT_EQ(gObjectTypes[type].prototypes[0], nullptr) << "type " << type;
+    for (int v = 0; v < gObjectTypes[28].variantCount; ++v) EXPECT_EQ(gObjectTypes[28].prototypes[v], nullptr);
 
     int32_t freeBefore = 0;
     for (PoolNode* n = gWeaponRecordPool.m_head; n; n = n->m_next)
@@ -331,6 +362,13 @@ TEST_F(PlayerTest, MakePrototypesFillsTheRecordSlotsFromTheSidesStatistics)
         if (slot != kRecordCitadelTurret && slot != kRecordBallisticMissile)
             EXPECT_EQ(p.m_weaponRecords[slot], nullptr) << slot;
     EXPECT_GT(freeAfter, freeBefore);
+    ClearObjectBank();
+    FreeNamedBitmapNames();
+    ResetNamedBitmaps();
+    FreeLevelBlocks();
+    FreeArchiveDirectories();
+    CloseArchiveFiles();
+    EXPECT_EQ(chdir(oldDir), 0);
 }
 
 TEST_F(PlayerTest, ForcesAndCountsOfTypes)
@@ -359,8 +397,9 @@ TEST_F(PlayerTest, ForcesAndCountsOfTypes)
         proto = new WorldObject(half, 10.0f, nullptr, 0, nullptr);
         proto->m_type = 77;
     }
-    WorldObject** saved = gObjectTypes[77].prototypes;
-    gObjectTypes[77].prototypes = prototypes;
+    ObjectRoot* slots[3] = {prototypes[0], prototypes[1], prototypes[2]};
+    ObjectRoot** saved = gObjectTypes[77].prototypes;
+    gObjectTypes[77].prototypes = slots;
     WorldObject* clinic = new WorldObject(prototypes[1]);
     clinic->m_flags = kObjectBuilding;
     p->AddObject(clinic);

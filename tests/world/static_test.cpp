@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "mission/missionloop.h"
-#include "render/transform.h"
+#include "render/modelnode.h"
 #include "weapons/wreckage.h"
+#include "world/bankslot.h"
 #include "world/obbank.h"
 #include "world/humanplayer.h"
 #include "world/player.h"
@@ -51,7 +52,7 @@ protected:
             if (head->m_next) head->m_next->m_prev = node;
             head->m_next = node;
         }
-        gStandInPrototypes[66] = &m_prototype;
+        BankSlot(66) = &m_prototype;
         for (float& value : gRandomTable) value = 0.0f;
         gRandomTable[0] = 0.5f;    // the fling speed: 30
         gRandomTable[1] = 0.5f;    // the lifetime: 60 + 90
@@ -60,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        gStandInPrototypes[66] = nullptr;
+        BankSlot(66) = nullptr;
         for (auto& piece : m_pieces) {
             static_cast<ObjectRoot*>(piece.get())->m_next = nullptr;
             static_cast<ObjectRoot*>(piece.get())->m_prev = nullptr;
@@ -76,7 +77,7 @@ protected:
 TEST_F(StaticTest, AQuarterTurnTurnsTheModelAndTheSpheres)
 {
     float half[3] = {50, 50, 50};
-    StaticObject prototype(half, 150.0f, MakeSpheres({{{0, 0, 100}, 30}}), 1, new Transform);
+    StaticObject prototype(half, 150.0f, MakeSpheres({{{0, 0, 100}, 30}}), 1, new ModelNode("chr"));
     prototype.m_flags |= kObjectMobile;
     StaticObject building(&prototype);
     EXPECT_EQ(building.m_flags & kObjectMobile, 0u);

@@ -8,11 +8,12 @@
 #include "player/chat.h"
 #include "render/graphicsoptions.h"
 #include "render/terrain.h"
-#include "render/transform.h"
+#include "render/modelnode.h"
 #include "units/unitstats.h"
 #include "weapons/effectobject.h"
 #include "world/humanplayer.h"
 #include "world/mobileobject.h"
+#include "world/bankslot.h"
 #include "world/obbank.h"
 #include "world/objtype.h"
 #include "world/player.h"
@@ -131,7 +132,7 @@ bool InCellList(ObjectRoot* head, const WorldObject* o)
 
 TEST_F(WorldObjectTest, CloneSharesSpheresAndOwnsItsCopies)
 {
-    auto* model = new Transform;
+    auto* model = new ModelNode("chr");
     WorldObject* proto = Prototype(23, 100, {{{0, 0, 0}, 50}, {{0, 0, 60}, 40}}, 0x2040, model);
     EXPECT_EQ(proto->m_pWorldSphereCentres, nullptr);
     EXPECT_EQ(proto->m_pPrototype, nullptr);
@@ -165,7 +166,7 @@ TEST_F(WorldObjectTest, CloneSharesSpheresAndOwnsItsCopies)
 
 TEST_F(WorldObjectTest, PlaceTakesTheOwnersRecordAndRegisters)
 {
-    auto* model = new Transform;
+    auto* model = new ModelNode("chr");
     WorldObject* proto = Prototype(23, 100, {}, 0, model);
     WorldObject* o = Clone(proto);
     Vec3 at = {9000, 50, 17000};
@@ -446,7 +447,7 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     SmokePuff prototype, puff;
     prototype.m_next = &puff;
     puff.m_prev = &prototype;
-    gStandInPrototypes[58] = &prototype;
+    BankSlot(58) = &prototype;
     Camera camera;
     camera.x = 60000;
     camera.z = 60000;
@@ -466,10 +467,16 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     EXPECT_EQ(gActiveEffects.m_pListNext, &puff);
     EXPECT_EQ(puff.m_smokeKind, 3);
     EXPECT_EQ(puff.m_position.y, 10.0f);
-    EXPECT_EQ(o->EmitSmoke(at, 0, 3), 0);                   // the bank has no more puffs
+    // The pool is empty now: the bank clones another puff from the prototype.
+    ASSERT_EQ(o->EmitSmoke(at, 0, 3), 1);
+    EffectObject* more = gActiveEffects.m_pListNext;
+    ASSERT_NE(more, &puff);
+    EXPECT_EQ(more->m_pPrototype, &prototype);
+    EXPECT_EQ(more->m_pListNext, &puff);
+    delete more;
 
     gActiveEffects.m_pListNext = nullptr;
-    gStandInPrototypes[58] = nullptr;
+    BankSlot(58) = nullptr;
     gCurrentCamera = nullptr;
 }
 
@@ -509,7 +516,7 @@ private:
 
 TEST_F(WorldObjectTest, SaveAndLoadRestoreThePlacedState)
 {
-    WorldObject* proto = Prototype(23, 50, {}, 0, new Transform);
+    WorldObject* proto = Prototype(23, 50, {}, 0, new ModelNode("chr"));
     WorldObject* o = Clone(proto);
     Vec3 at = {70000.5f, 12.25f, 8000.75f};
     ASSERT_EQ(o->Place(0x1C5, at, 300, 2000, 17), 1);

@@ -92,7 +92,7 @@ TEST_F(WorldRulesTest, NearestTargetWithinSightRange)
     unit.m_guid = 0x48;
     unit.m_flags |= kObjectHitsGround;
     unit.m_position = {20000, 0, 20000};
-    unit.m_sightRange = 5000;
+    unit.m_scanRange = 5000;
 
     EXPECT_EQ(FindNearestTarget(unit), nullptr);
     Target(0, kObjectUnit, 22, Vec3{20000, 0, 20000 + 5001});                    // out of range
@@ -107,7 +107,7 @@ TEST_F(WorldRulesTest, NearestTargetWithinSightRange)
     WorldObject* equal = Target(5, kObjectUnit, 22, Vec3{20000 - 3000, 0, 20000});
     EXPECT_EQ(FindNearestTarget(unit), equal);   // its cell comes first, x before z
     // A shorter sight sees none of them.
-    unit.m_sightRange = 2999;
+    unit.m_scanRange = 2999;
     EXPECT_EQ(FindNearestTarget(unit), nullptr);
 }
 

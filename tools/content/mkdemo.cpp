@@ -3,9 +3,13 @@
 #include "content/archivewriter.h"
 #include "content/bankwriter.h"
 #include "content/bmpwriter.h"
+#include "content/cstwriter.h"
+#include "content/demomodels.h"
 #include "content/kitfile.h"
 #include "content/palette.h"
+#include "content/sqcwriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -70,8 +74,37 @@ kit::Picture LoadingBar()
     return p;
 }
 
+// The sprite sequence "fire": 10 frames of one angle, 32 x 48, a flickering flame in the
+// red, orange and yellow ramps on the transparent colour.
+kit::SequenceWriter FireSprites()
+{
+    const int w = 32, h = 48, frames = 10;
+    kit::SequenceWriter sprites{w, h};
+    for (int f = 0; f < frames; ++f) {
+        std::vector<uint8_t> top(size_t(w * h), kit::kDemoTransparent);
+        for (int y = 0; y < h; ++y) {
+            // From the base (y = h - 1) the flame narrows upward and sways from frame to frame.
+            float up = float(h - 1 - y) / float(h - 1);
+            float sway = 3.0f * std::sin(float(f) * 0.628f + up * 4.0f) * up;
+            float half = 13.0f * (1.0f - up * up) + 1.0f;
+            float centre = float(w) / 2.0f + sway;
+            for (int x = 0; x < w; ++x) {
+                float d = std::fabs(float(x) + 0.5f - centre) / half;
+                if (d >= 1.0f)
+                    continue;
+                float heat = (1.0f - d) * (1.0f - up * 0.7f);
+                int ramp = heat > 0.6f ? 3 : heat > 0.3f ? 2 : 1;   // yellow, orange, red
+                int level = 6 + int(heat * 9.0f);
+                top[size_t(y * w + x)] = uint8_t(ramp * 16 + (level > 15 ? 15 : level));
+            }
+        }
+        sprites.AddFrame(top);
+    }
+    return sprites;
+}
+
 // The two resource archives. Each holds a stored and a packed text; the game archive also
-// holds the pictures the display and the loading screen read from it.
+// holds the pictures the display and the loading screen read from it, and the models.
 bool MakeArchives(const std::string& root)
 {
     kit::ArchiveWriter game;
@@ -80,7 +113,8 @@ bool MakeArchives(const std::string& root)
                              Of("A packed entry of the game data archive.\n" + std::string(40, '=') + "\n")) &&
               game.AddPacked("data\\bg.bmp", kit::BuildBmp(Background()).Data()) &&
               game.AddPacked("data\\loading\\loadsoft.bmp", kit::BuildBmp(LoadingBackground()).Data()) &&
-              game.AddStored("data\\loading\\barsoft.bmp", kit::BuildBmp(LoadingBar()).Data());
+              game.AddStored("data\\loading\\barsoft.bmp", kit::BuildBmp(LoadingBar()).Data()) &&
+              game.AddStored("sprites\\fire.sqc", FireSprites().Build().Data()) && kit::AddDemoModels(game);
     kit::ArchiveWriter shell;
     ok = ok && shell.AddStored("media\\about.txt", "Tessarok 2 demo content: the front-end archive.\n") &&
          shell.AddPacked("media\\dibs\\packed.txt",
@@ -115,6 +149,48 @@ bool MakeStringBanks(const std::string& root)
     return true;
 }
 
+// The front end's fonts, made from the free fonts of the system: the three bitmap fonts
+// rasterised, and the game's two TrueType files as copies of free faces.
+bool MakeFonts(const std::string& root, std::string* missing)
+{
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+    const std::string liberation = "/usr/share/fonts/truetype/liberation2/";
+    struct BitmapFont {
+        const char* file;
+        uint32_t height;
+        std::vector<std::string> sources;
+    };
+    const BitmapFont bitmapFonts[] = {
+        {"nasal8.cst", 8, {dejavu + "DejaVuSans.ttf", liberation + "LiberationSans-Regular.ttf"}},
+        {"system12.cst", 12, {liberation + "LiberationSans-Regular.ttf", dejavu + "DejaVuSans.ttf"}},
+        {"nasal14.cst", 14, {dejavu + "DejaVuSans-Bold.ttf", liberation + "LiberationSans-Bold.ttf"}},
+    };
+    for (const BitmapFont& f : bitmapFonts) {
+        std::string source = kit::FindFirstFile(f.sources);
+        kit::CharSetWriter font(f.height);
+        if (source.empty() || !kit::RasteriseCharSet(source, f.height, &font) || !font.Write(root + "/fonts/" + f.file)) {
+            *missing = f.sources[0];
+            return false;
+        }
+    }
+    struct FaceFile {
+        const char* file;
+        std::vector<std::string> sources;
+    };
+    const FaceFile faces[] = {
+        {"neuropol.ttf", {dejavu + "DejaVuSans.ttf", liberation + "LiberationSans-Regular.ttf"}},
+        {"lauclp__.ttf", {dejavu + "DejaVuSans-Bold.ttf", liberation + "LiberationSans-Bold.ttf"}},
+    };
+    for (const FaceFile& f : faces) {
+        std::string source = kit::FindFirstFile(f.sources);
+        if (source.empty() || !kit::CopyFile(source, root + "/fonts/" + f.file)) {
+            *missing = f.sources[0];
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +210,12 @@ int main(int argc, char** argv)
     }
     if (!MakeStringBanks(root)) {
         fprintf(stderr, "mkdemo: cannot write the string banks in %s\n", root.c_str());
+        return 1;
+    }
+    std::string missing;
+    if (!MakeFonts(root, &missing)) {
+        fprintf(stderr, "mkdemo: cannot make the fonts in %s from %s (tools/setup-deps installs it)\n", root.c_str(),
+                missing.c_str());
         return 1;
     }
     return 0;

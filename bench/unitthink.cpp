@@ -1,0 +1,120 @@
+// A game tick of many units: every unit of the Imperium thinks through its order stack (a
+// patrol ring of four points) and then moves, with its grid cell change and the collision
+// query among the others; and the order churn of pushing, finishing and beginning orders.
+#include "mission/missionloop.h"
+#include "mission/movementpath.h"
+#include "platform/nodepool.h"
+#include "world/humanplayer.h"
+#include "world/objtype.h"
+#include "world/order.h"
+#include "world/player.h"
+#include "world/unit.h"
+#include "world/util3d.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A unit that walks straight to each MOVE_TO point, as the concrete unit classes do.
+class PatrolUnit : public Unit {
+public:
+    using Unit::Unit;
+    void DoMoveTo() override
+    {
+        if (m_orderState != kOrderStateIdle)
+            return;
+        if (std::fabs(m_position.x - m_destination.x) <= m_speed + 1.0f &&
+            std::fabs(m_position.z - m_destination.z) <= m_speed + 1.0f) {
+            FinishOrder();
+            return;
+        }
+        m_movePoint = {m_destination.x, kAnyHeight, m_destination.z};
+        m_orderState = kOrderStateMoving;
+    }
+    void StepMoving() override
+    {
+        auto toward = [&](float from, float to) {
+            float d = to - from;
+            return std::fabs(d) <= m_speed ? to : from + (d > 0 ? m_speed : -m_speed);
+        };
+        m_position.x = toward(m_position.x, m_movePoint.x);
+        m_position.z = toward(m_position.z, m_movePoint.z);
+        m_unitFlags |= kUnitMoved;
+        if (m_position.x == m_movePoint.x && m_position.z == m_movePoint.z)
+            m_orderState = kOrderStateIdle;
+    }
+};
+
+struct Army {
+    explicit Army(int n)
+    {
+        BuildTrigTables();
+        FillRandomTable();
+        BuildObjectTypeTable();
+        gObjectRecordPool.Init(5, kNodeObjectRecord, 5);
+        CreatePlayers();
+        gLocalPlayer = gPlayers[0];
+        gPlayers[8]->Activate();
+        LinkActivePlayers();
+        const float half[3] = {50.0f, 50.0f, 50.0f};
+        prototype = new PatrolUnit(half, 100.0f, nullptr, 0, nullptr);
+        prototype->m_type = 23;
+        uint32_t s = 4242;
+        for (int i = 0; i < n; ++i) {
+            auto* u = new PatrolUnit(prototype);
+            s = s * 1103515245u + 12345u;
+            float x = 2000.0f + float(s >> 16 & 0xFFFF) * 1.9f;
+            s = s * 1103515245u + 12345u;
+            float z = 2000.0f + float(s >> 16 & 0xFFFF) * 1.9f;
+            u->Place(gPlayers[8]->NewGlobalGuid(), Vec3{x, 0.0f, z}, 0, 0, 0);
+            gPlayers[8]->AddObject(u);
+            Vec3 points[4] = {{x, 0, z}, {x + 3000, 0, z}, {x + 3000, 0, z + 3000}, {x, 0, z + 3000}};
+            MovementPath path = {points, 4, 1};
+            u->FollowWaypoints(&path);
+            units.push_back(u);
+        }
+    }
+    ~Army()
+    {
+        UnlinkActivePlayers();
+        for (PatrolUnit* u : units)
+            delete u;
+        delete prototype;
+        DeletePlayers();
+        gObjectRecordPool.FreeAll();
+        FreeOrderPool();
+    }
+    PatrolUnit* prototype;
+    std::vector<PatrolUnit*> units;
+};
+
+}  // namespace
+
+static void BM_UnitsThinkAndMove(benchmark::State& state)
+{
+    Army army(int(state.range(0)));
+    for (auto _ : state) {
+        ++gGameTick;
+        TickActivePlayers();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    gGameTick = 0;
+}
+BENCHMARK(BM_UnitsThinkAndMove)->Arg(200)->Arg(1000);
+
+static void BM_OrderPushFinish(benchmark::State& state)
+{
+    Army army(1);
+    PatrolUnit* u = army.units[0];
+    const Vec3 point = {9000.0f, kAnyHeight, 9000.0f};
+    for (auto _ : state) {
+        u->PushOrder(0, kOrderMoveTo, nullptr, &point, 1, 0, 0);
+        u->PushSimpleOrder(0, kOrderAttack, nullptr);
+        u->FinishOrder();
+        u->DropWaypointOrders();
+        benchmark::DoNotOptimize(u->m_pOrders);
+    }
+}
+BENCHMARK(BM_OrderPushFinish);

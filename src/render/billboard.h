@@ -1,0 +1,50 @@
+// A camera-facing textured quad: sprites of soldiers and effects, smoke, flares. It owns
+// its four vertices, its texture descriptor and a ready polygon record, so drawing one
+// allocates nothing. Billboards are embedded in billboard models and sprite models.
+#pragma once
+#include <cstdint>
+
+#include "platform/newnew.h"
+#include "render/polygon.h"
+
+constexpr uint32_t kBillboardDefaultFlags = 0x119;  // textured, depth write and test, colour key
+constexpr uint32_t kBillboardGlow = 0x20;           // second texture: the flare picture
+constexpr uint32_t kBillboardShadeTable = 0x200;
+constexpr uint32_t kBillboardMirror = 0x80000000u;  // texture mirrored left to right
+
+class Billboard : public PoolObject {
+public:
+    // The vertex, uv and texture pointers wired to its own members; an empty texture,
+    // radius 0, the default flags.
+    Billboard();
+    Billboard(const Billboard&) = delete;
+    Billboard& operator=(const Billboard&) = delete;
+
+    // Radius 0 (before a containing object sets the billboard up).
+    void Clear() { m_radius = 0.0f; }
+    void ResetFlags() { m_polygon.flags = kBillboardDefaultFlags; }
+    // flags |= bits (without 0x04); 0x800 clears depth writing; 0x200 sets the shade table
+    // (null: the identity), 0x40 or 0x80 the blend table (null: zeros), 0x20 the second
+    // texture. Returns the billboard.
+    Billboard* SetOptions(uint32_t bits, TextureRef* texture2, const uint8_t* shadeTable, const uint8_t* blendTable);
+    void ClearFlags(uint32_t bits) { m_polygon.flags &= ~bits; }
+    // Texture size and world size: height = texture height / texture width x size.
+    void SetSize(int16_t textureWidth, int16_t textureHeight, float size);
+    void SetSizeFloat(float size);
+    void SetBitmap(uint8_t* texels) { m_texture.pixels = texels; }
+    // Places the quad at the world position and queues it for drawing.
+    void Project(const float position[3]);
+
+    PolyVertex m_vertices[4];
+    PolyVertex* m_vertexPtrs[4];
+    float m_uv[8];
+    float m_uv2[8];
+    TextureRef m_texture;
+    Polygon m_polygon;
+    float m_size;
+    float m_height;
+    float m_radius;
+};
+
+// A new billboard, or null when memory runs out.
+Billboard* CreateBillboard();

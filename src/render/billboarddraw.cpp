@@ -1,0 +1,8 @@
+// STAND-IN: the drawing of billboards and billboard models, until the renderer's polygon
+// pipeline is built. Nothing is queued.
+#include "render/billboard.h"
+#include "render/billboardmodel.h"
+
+void Billboard::Project(const float*) {}
+
+void BillboardModel::Render() {}

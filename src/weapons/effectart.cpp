@@ -1,0 +1,50 @@
+// STAND-IN until the effect code is built: the art preparations hold nothing but the hump.
+#include "weapons/effectart.h"
+
+#include "host/hostwindow.h"
+#include "platform/newnew.h"
+#include "render/modelnode.h"
+#include "world/bdm.h"
+#include "world/worldobject.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+ModelNode* gMoleMineHump = nullptr;
+
+void InitExplosionArt() {}
+void InitSmokeTypes() {}
+void InitFireArt() {}
+void LoadDebrisArt() {}
+void InitFlashPools() {}
+
+void LoadMoleMineHump()
+{
+    if (gMoleMineHump)
+        return;
+    static const char* const kNames[] = {"wmm1"};
+    float half[3], radius;
+    CollisionSphere* spheres = nullptr;
+    int32_t count = 0;
+    if (!LoadBdmModel(0, kNames, half, &radius, &spheres, &count, &gMoleMineHump, nullptr, nullptr, nullptr,
+                      nullptr)) {
+        char text[700];
+        snprintf(text, sizeof text, "The model cannot be loaded: %s", BdmFailure());
+        HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
+        exit(0);
+    }
+    PoolFree(spheres);
+}
+
+void FreeMoleMineHump()
+{
+    delete gMoleMineHump;
+    gMoleMineHump = nullptr;
+}
+
+void FreeExplosionArt() {}
+void FreeSmokeTypes() {}
+void FreeFlashPools() {}
+void FreeEffectSettingsPools() {}
+void FreeFireArt() {}
+void FreeDebrisArt() {}

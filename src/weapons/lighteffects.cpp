@@ -1,0 +1,10 @@
+// STAND-IN until the effect code is built.
+#include "weapons/lighteffects.h"
+
+#include "render/billboardmodel.h"
+
+SmokeColumn::SmokeColumn(BillboardModel* model) : EffectObject(model) { m_type = 56; }
+
+FireEffect::FireEffect(BillboardModel* model) : EffectObject(model) { m_type = 59; }
+
+DebrisSprite::DebrisSprite(BillboardModel* model) : EffectObject(model) { m_type = 65; }

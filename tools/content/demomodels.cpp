@@ -1,0 +1,168 @@
+// The demo's models: boxes on textures in the demo palette's ramps, put together as the
+// type table's model kinds (turreted, structure, plain with wreck pieces).
+#include "content/demomodels.h"
+
+#include "content/bdmwriter.h"
+#include "content/bmpwriter.h"
+#include "content/palette.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+constexpr uint32_t kVersion = 300;
+
+// A 32 x 32 texture: a ramp of the palette row, a darker border, and (player colour) key
+// stripes where asked.
+Picture Texture(int ramp, bool stripes, bool holes)
+{
+    Picture p(32, 32);
+    p.colours = DemoPalette();
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            uint8_t shade = uint8_t(ramp * 16 + 6 + ((x / 4 + y / 4) % 2) * 4);
+            if (x == 0 || y == 0 || x == 31 || y == 31)
+                shade = uint8_t(ramp * 16 + 2);
+            if (stripes && y >= 12 && y < 16)
+                shade = 251;
+            if (holes && ((x / 8 + y / 8) % 2))
+                shade = kDemoTransparent;
+            p.At(x, y) = shade;
+        }
+    }
+    return p;
+}
+
+Point Sub(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+Point Cross(const Point& a, const Point& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Point Unit(const Point& v)
+{
+    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return length > 0 ? Point{v[0] / length, v[1] / length, v[2] / length} : v;
+}
+
+// A convex face of a structure's hull: corners counter-clockwise seen from outside.
+BdmPart Face(const std::vector<Point>& corners)
+{
+    BdmPart part;
+    part.corners = corners;
+    part.vector = Unit(Cross(Sub(corners[1], corners[0]), Sub(corners[2], corners[0])));
+    for (size_t j = 0; j < corners.size(); ++j)
+        part.edgeNormals.push_back(Unit(Cross(Sub(corners[(j + 1) % corners.size()], corners[j]), part.vector)));
+    return part;
+}
+
+// The four walls and the roof of a box standing on y = 0.
+std::vector<BdmPart> BoxHull(float hx, float height, float hz)
+{
+    Point a{-hx, 0, -hz}, b{hx, 0, -hz}, c{hx, 0, hz}, d{-hx, 0, hz};
+    Point A{-hx, height, -hz}, B{hx, height, -hz}, C{hx, height, hz}, D{-hx, height, hz};
+    return {Face({a, A, B, b}), Face({b, B, C, c}), Face({c, C, D, d}), Face({d, D, A, a}), Face({A, D, C, B})};
+}
+
+BdmSphere Sphere(float x, float y, float z, float r) { return {{x, y, z}, r}; }
+
+Bytes Tank()
+{
+    BdmNode hull = MakeBox({110, 35, 160}, {0, 35, 0}, 0);
+    hull.radius = 200;
+    BdmNode turret = MakeBox({70, 25, 70}, {0, 25, 0}, 1);
+    BdmNode gun = MakeBox({10, 10, 90}, {0, 0, 90}, 1);
+    // A recoil: back and home again.
+    gun.translationKeys = {{0, 0, 0}, {0, 0, -25}, {0, 0, -10}, {0, 0, 0}};
+    BdmCollision collision;
+    collision.radius = 200;
+    collision.halfSize = {110, 60, 160};
+    collision.spheres = {Sphere(0, 35, 80, 110), Sphere(0, 35, -80, 110), Sphere(0, 100, 0, 70),
+                         Sphere(0, 100, 150, 30)};
+    std::vector<BdmWreck> wrecks = {{{0, 35, 0}, MakeBox({100, 20, 150}, {0, 0, 0}, 0)},
+                                    {{0, 100, 0}, MakeBox({60, 20, 60}, {0, 0, 0}, 1)}};
+    return BuildTurretedBdm(kVersion, {"dtank.bmp", "dturret.bmp"}, hull, turret, gun, collision, 2, 1,
+                            {Point{0, 70, 0}, Point{0, 25, 40}, Point{0, 0, 0}}, {{0, 100, 220}}, wrecks);
+}
+
+Bytes Wraith()
+{
+    BdmNode hull = MakeBox({90, 30, 140}, {0, 40, 0}, 0);
+    hull.radius = 170;
+    hull.fireHeight = 20;
+    hull.Add({0, 70, 40}, MakeBox({40, 15, 50}, {0, 0, 0}, 2));   // the canopy
+    BdmNode turret = MakeBox({50, 20, 50}, {0, 20, 0}, 1);
+    BdmNode gun = MakeBox({30, 8, 70}, {0, 0, 70}, 1);
+    BdmCollision collision;
+    collision.radius = 170;
+    collision.halfSize = {90, 55, 140};
+    collision.spheres = {Sphere(0, 40, 60, 95), Sphere(0, 40, -60, 95), Sphere(0, 95, 0, 55), Sphere(0, 95, 110, 25)};
+    std::vector<BdmWreck> wrecks = {{{0, 40, 0}, MakeBox({80, 20, 120}, {0, 0, 0}, 0)},
+                                    {{0, 95, 0}, MakeBox({45, 15, 45}, {0, 0, 0}, 1)},
+                                    {{0, 110, 40}, MakeBox({35, 10, 45}, {0, 0, 0}, 2)}};
+    return BuildTurretedBdm(kVersion, {"dwraith.bmp", "dwgun.bmp", "dcanopy_trans.bmp"}, hull, turret, gun,
+                            collision, 2, 1, {Point{0, 70, 0}, Point{0, 20, 30}, Point{0, 0, 0}},
+                            {{-20, 95, 200}, {20, 95, 200}}, wrecks);
+}
+
+Bytes Building()
+{
+    BdmNode walls = MakeBox({300, 150, 250}, {0, 150, 0}, 0);
+    walls.radius = 430;
+    walls.fireHeight = 150;
+    walls.Add({0, 300, 0}, MakeBox({320, 20, 270}, {0, 20, 0}, 1));   // the roof
+    BdmCollision collision;
+    collision.radius = 430;
+    collision.halfSize = {300, 170, 250};
+    collision.spheres = {Sphere(0, 150, 0, 400)};
+    std::vector<BdmWreck> wrecks = {{{-150, 100, 0}, MakeBox({140, 100, 240}, {0, 0, 0}, 0)},
+                                    {{150, 100, 0}, MakeBox({140, 100, 240}, {0, 0, 0}, 0)},
+                                    {{0, 310, 0}, MakeBox({300, 15, 250}, {0, 0, 0}, 1)}};
+    return BuildStructureBdm(kVersion, {"dwall.bmp", "droof.bmp"}, walls, collision, BoxHull(300, 320, 250),
+                             {{0, 160, 0}, {0, 300, 0}},
+                             {{-200, 320, -150}, {200, 320, -150}, {200, 320, 150}, {-200, 320, 150}}, wrecks);
+}
+
+Bytes Tree()
+{
+    BdmNode trunk = MakeBox({20, 150, 20}, {0, 150, 0}, 0);
+    trunk.radius = 320;
+    trunk.Add({0, 300, 0}, MakeBox({160, 120, 160}, {0, 100, 0}, 1));   // the crown
+    BdmCollision collision;
+    collision.radius = 320;
+    collision.halfSize = {160, 260, 160};
+    collision.spheres = {Sphere(0, 120, 0, 40), Sphere(0, 400, 0, 170)};
+    std::vector<BdmWreck> wrecks = {{{0, 400, 0}, MakeBox({120, 90, 120}, {0, 0, 0}, 1)}};
+    return BuildPlainBdm(kVersion, {"dbark.bmp", "dleaves.bmp"}, trunk, collision, {}, wrecks);
+}
+
+}  // namespace
+
+bool AddDemoModels(ArchiveWriter& game)
+{
+    struct Tex {
+        const char* name;
+        int ramp;
+        bool stripes, holes;
+    };
+    // Demo palette rows: 0 grey, 1 red, 6 blue, 8 brown, 12 olive (rows the level's palette
+    // replaces are left alone).
+    const Tex textures[] = {
+        {"dtank.bmp", 12, true, false}, {"dturret.bmp", 12, true, false}, {"dwraith.bmp", 6, false, false},
+        {"dwgun.bmp", 0, false, false}, {"dcanopy_trans.bmp", 6, false, true}, {"dwall.bmp", 8, false, false},
+        {"droof.bmp", 1, false, false}, {"dbark.bmp", 8, false, false},  {"dleaves.bmp", 12, false, false},
+    };
+    for (const Tex& t : textures)
+        if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(Texture(t.ramp, t.stripes, t.holes)).Data()))
+            return false;
+    return game.AddStored("models\\pht1t.bdm", Tank().Data()) && game.AddStored("models\\ppt1t.bdm", Wraith().Data()) &&
+           game.AddStored("models\\ABLDG.bdm", Building().Data()) &&
+           game.AddStored("models\\DECIDTREE.bdm", Tree().Data());
+}
+
+}  // namespace kit

@@ -1,0 +1,12 @@
+// The demo's models and their bitmaps, for the game archive: the Wraith ("ppt1t"), a
+// heavy tank with hull, turret and gun ("pht1t"), a utility building ("ABLDG") and a
+// tree ("DECIDTREE"), each under the model name the object type table gives its type.
+#pragma once
+#include "content/archivewriter.h"
+
+namespace kit {
+
+// Adds "models\..." and "bitmaps\..." entries, stored (models are read as streams).
+bool AddDemoModels(ArchiveWriter& game);
+
+}  // namespace kit
