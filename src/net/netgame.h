@@ -31,6 +31,8 @@ public:
     // Tells the peers that an object was placed.
     virtual void SendObjectCreated(uint8_t type, uint32_t guid, const Vec3& position, uint16_t heading,
                                    uint16_t pitch, uint16_t roll, uint32_t towerGuid) {}
+    // A kill for every peer (killer 0: none).
+    virtual void SendKill(uint32_t victimGuid, uint32_t killerGuid) {}
     // Hit points to every peer, to one player, and raised hit points to every peer.
     virtual void SendHitPoints(uint32_t guid, int32_t hitPoints) {}
     virtual void SendHitPointsTo(int slot, uint32_t guid, int32_t hitPoints) {}

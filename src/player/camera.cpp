@@ -5,5 +5,6 @@ Camera* gCurrentCamera = nullptr;
 Camera* gObjectCamera = nullptr;
 Camera* gCockpitCamera = nullptr;
 Camera* gChaseCamera = nullptr;
+OrbitCamera* gOrbitCamera = nullptr;
 
 void SetCurrentCamera(Camera* camera) { gCurrentCamera = camera; }

@@ -1,5 +1,6 @@
 // Cameras. STAND-IN: the current camera, the cameras the pause clock and the vehicle
-// controls use, and the angle steps of the look controls, until the camera code is built.
+// controls use, the angle steps of the look controls and the orbit camera's subject, until
+// the camera code is built.
 #pragma once
 #include <cstdint>
 
@@ -14,9 +15,18 @@ struct Camera {
     void SubtractHeading(int step) { heading = uint16_t((heading - step) & 2047); }
 };
 
+class WorldObject;
+
+// The camera that circles an object; it keeps the subject it was given.
+struct OrbitCamera : Camera {
+    WorldObject* subject = nullptr;
+    void SetSubject(WorldObject* object) { subject = object; }
+};
+
 extern Camera* gCurrentCamera;
 extern Camera* gObjectCamera;
 extern Camera* gCockpitCamera;
 extern Camera* gChaseCamera;   // while current, the look controls turn it
+extern OrbitCamera* gOrbitCamera;   // made for a mission, null outside one
 
 void SetCurrentCamera(Camera* camera);

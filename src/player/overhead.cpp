@@ -4,3 +4,5 @@
 int gOverheadMapRow = -1;
 
 void ReloadOverheadMap(int row) { gOverheadMapRow = row; }
+
+WaypointMarker gWaypointMarkers[kWaypointMarkers];

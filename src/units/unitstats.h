@@ -1,5 +1,6 @@
-// Unit and weapon statistics records. STAND-IN: the record shapes, the generic record and
-// the attribute numbers the world reads, until the statistics tables are built.
+// Unit and weapon statistics records. STAND-IN: the record shapes, the generic record, the
+// attribute numbers the world reads and the sides' own weapon statistics arrays (records of
+// zeros), until the statistics tables are built.
 #pragma once
 #include <cstdint>
 
@@ -30,3 +31,34 @@ constexpr int kUnitStatUpgraded = 22;   // added to an attribute number for the 
 
 // The record a lookup answers when a side has no record for a type.
 extern UnitStats DefaultUnitStats;
+
+// One side's statistics of one weapon as a carrier carries it: a record per tech level.
+struct WeaponStatsArray {
+    WeaponStats* records;   // null: the side has no such array
+    int32_t levelCount;
+};
+
+// The sides' own weapon arrays (the others are the weapon table's). Not every side has
+// every array: the human side has the light-tank missile, mine-layer and citadel-laser
+// arrays, the Imperium the mine, tank missile, shrike missile and heavy-tank weapon arrays,
+// and the rebels neither those nor the BMS missile.
+enum SideWeaponArray : int {
+    kSoldierMineStats,
+    kSoldierMissileStats,
+    kAavMoleMineStats,
+    kAavLaserStats,
+    kBomberLaserStats,
+    kBmsMissileStats,
+    kLightTankMissileStats,
+    kMineLayerStats,
+    kCitadelLaserStats,
+    kMineStats,
+    kTankMissileStats,
+    kShrikeMissileStats,
+    kHeavyTankWeaponStats,
+    kSideWeaponArrayCount,
+};
+
+extern WeaponStatsArray gHumanWeaponStats[kSideWeaponArrayCount];
+extern WeaponStatsArray gImperiumWeaponStats[kSideWeaponArrayCount];
+extern WeaponStatsArray gRebelWeaponStats[kSideWeaponArrayCount];

@@ -1,6 +1,6 @@
 // Citadel upgrades. STAND-IN: whether a building is still falling onto its pad, the building
-// on a pad, the ownership test the players make and the citadel a citadel turret stands on,
-// until the upgrade code is built.
+// on a pad, its kind, its per-tick steps, the charge it takes, the ownership test the players
+// make and the citadel a citadel turret stands on, until the upgrade code is built.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +18,16 @@ public:
     virtual ~Upgrade() = default;
     // Its structure when the structure holds the GUID, else null.
     virtual WorldObject* OwnsObject(uint32_t guid);
+    // The step its owner's objects tick runs; nothing here.
+    virtual void Think() {}
+    // The step its site's update runs; nothing here.
+    virtual void Update() {}
+    // Takes what it can of a fraction of a full charge and answers the rest; a controller
+    // without a charge takes nothing.
+    virtual float AddCharge(float fraction) { return fraction; }
+    // The building kind of its structure (0: the tower or none).
+    int GetKind() const { return m_kind; }
 
     WorldObject* m_pStructure = nullptr;   // on pad 0 a CitadelTurret
+    int16_t m_kind = 0;
 };

@@ -1,6 +1,6 @@
 // Wreckage. STAND-IN: the piece (type 66) that broken objects fling out, with the fields the
-// collision queries read, its start operation, the debris part table and the built-mesh
-// prototype the object bank makes, until the wreckage code is built.
+// collision queries and the impact damage read, its start operation, the debris part table
+// and the built-mesh prototype the object bank makes, until the wreckage code is built.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +24,7 @@ public:
 
     uint32_t m_sourceGuid = 0;     // the object the piece broke from
     int32_t m_passable = 0;        // the Wraith drives through it
+    int32_t m_harmless = 0;        // its impacts do no damage
     Transform* m_pPartModel = nullptr;
     int32_t m_modelValue = 0;
     float m_speeds[3] = {};

@@ -18,7 +18,7 @@
 //   node record].
 // Collision block: f32 radius, 3 f32 half sizes, u32 S, S x (12 unused bytes, centre point,
 //   f32 radius). Point block: u32 P, P points. Wreck-piece block: u32 W, W positions, W
-//   node records. Part block: u32 N, per part u32 m, a point, m points, m points.
+//   node records. The parts block: u32 N, per part u32 m, a point, m points, m points.
 //
 // Every count and index is checked against the file and the tables: a model that passes a
 // table (1500 faces, 20 wreck pieces, 1500 bitmaps), names a corner or bitmap that is not

@@ -1,4 +1,5 @@
 // STAND-IN until the mission-end code is built.
 #include "world/missionend.h"
 
-char gMissionEndText[256] = "";
+char gMissionEndText[kMissionEndTextSize] = "";
+int32_t gPlayerCount = 0;

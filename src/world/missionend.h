@@ -1,5 +1,12 @@
-// The end of a mission. STAND-IN: the end text the window procedure writes, until the
-// mission-end parts are built.
+// The end of a mission. STAND-IN: the end text the window procedure writes and the number of
+// players in the game, until the mission-end parts are built.
 #pragma once
+#include <cstdint>
 
-extern char gMissionEndText[256];
+// What the debriefing shows about the end of the mission: 511 characters and the zero.
+// Every writer copies with the buffer's size.
+constexpr int kMissionEndTextSize = 512;
+extern char gMissionEndText[kMissionEndTextSize];
+
+// The number of human players in the game, counted at mission start.
+extern int32_t gPlayerCount;

@@ -13,6 +13,7 @@
 #include "world/objtype.h"
 #include "world/player.h"
 #include "world/tickmessage.h"
+#include "world/missionend.h"
 #include "world/unit.h"
 #include "world/util3d.h"
 
@@ -62,6 +63,7 @@ protected:
         for (int s = 0; s < kPlayerSlots; ++s)
             gAlliances[s * 10 + s] = 1;
         gGameTick = 0;
+        gPlayerCount = 1;
         SetRealTick(0);
     }
 
@@ -81,6 +83,7 @@ protected:
         gForcedGuid = 0;
         gRunningTickMessage = 0;
         gGameTick = 0;
+        gPlayerCount = 0;
         memset(gAlliances, 0, sizeof gAlliances);
     }
 

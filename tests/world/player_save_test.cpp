@@ -1,5 +1,6 @@
-// The player's saved-game record: what is written, a round trip of a player with objects,
-// and forged or truncated records refused without a crash.
+// The player base's saved-game record: what is written, a round trip of a player with
+// objects, and forged or truncated records refused without a crash. A human player writes
+// its own record around the base's; these tests call the base's record directly.
 #include "player_fixture.h"
 #include "world/bankslot.h"
 
@@ -100,7 +101,7 @@ TEST_F(PlayerSaveTest, SavingSkipsObjectsBeingTeleportedOut)
     leaving->m_flags |= kObjectTeleportingOut;
     SavedGame game;
     SaveStream out = game.Writer();
-    p->Save(out);
+    p->Player::Save(out);
     ASSERT_FALSE(out.Failed());
     SaveStream in = game.Reader();
     int32_t counter = 0, units = 0;
@@ -136,7 +137,7 @@ TEST_F(PlayerSaveTest, APlayerWithObjectsComesBackInSavedOrder)
 
     SavedGame game;
     SaveStream out = game.Writer();
-    p->Save(out);
+    p->Player::Save(out);
     ASSERT_FALSE(out.Failed());
 
     gAlliances[2 * 10 + 5] = 0;
@@ -144,7 +145,7 @@ TEST_F(PlayerSaveTest, APlayerWithObjectsComesBackInSavedOrder)
     Stock(2);
     HumanPlayer loaded(2);
     SaveStream in = game.Reader();
-    ASSERT_EQ(loaded.Load(in), 1);
+    ASSERT_EQ(loaded.Player::Load(in), 1);
     EXPECT_FALSE(in.Failed());
 
     EXPECT_EQ(loaded.m_sharedGuidCounter, p->m_sharedGuidCounter);
@@ -193,7 +194,7 @@ TEST_F(PlayerSaveTest, EveryCutOfASavedPlayerIsRefused)
     Placed(p, 67, kObjectMobile, Vec3{10000, 0, 5000});
     SavedGame game;
     SaveStream out = game.Writer();
-    p->Save(out);
+    p->Player::Save(out);
     std::vector<uint8_t> bytes = game.Bytes();
     ASSERT_GT(bytes.size(), 100u);
     for (size_t n = 0; n < bytes.size(); ++n) {
@@ -201,7 +202,7 @@ TEST_F(PlayerSaveTest, EveryCutOfASavedPlayerIsRefused)
         HumanPlayer loaded(2);
         FILE* f = SavedGame::Prefix(bytes, n);
         SaveStream in(f);
-        EXPECT_EQ(loaded.Load(in), 0) << "cut at " << n;
+        EXPECT_EQ(loaded.Player::Load(in), 0) << "cut at " << n;
         fclose(f);
         loaded.ClearObjects();
     }
@@ -209,7 +210,7 @@ TEST_F(PlayerSaveTest, EveryCutOfASavedPlayerIsRefused)
     HumanPlayer whole(2);
     FILE* f = SavedGame::Prefix(bytes, bytes.size());
     SaveStream in(f);
-    EXPECT_EQ(whole.Load(in), 1);
+    EXPECT_EQ(whole.Player::Load(in), 1);
     fclose(f);
     whole.ClearObjects();
 }
@@ -259,7 +260,7 @@ TEST_F(PlayerSaveTest, ForgedCountsTypesVariantsAndGuidsAreRefused)
         WriteCountersAndAlliances(s);
         HumanPlayer loaded(2);
         SaveStream in = game.Reader();
-        EXPECT_EQ(loaded.Load(in), 0) << c.what;
+        EXPECT_EQ(loaded.Player::Load(in), 0) << c.what;
         loaded.ClearObjects();
     }
     // The same record with a good unit and a family member of variant 0 loads.
@@ -279,7 +280,7 @@ TEST_F(PlayerSaveTest, ForgedCountsTypesVariantsAndGuidsAreRefused)
     WriteCountersAndAlliances(s);
     HumanPlayer loaded(2);
     SaveStream in = game.Reader();
-    EXPECT_EQ(loaded.Load(in), 1);
+    EXPECT_EQ(loaded.Player::Load(in), 1);
     EXPECT_EQ(loaded.m_listB.m_pOwnerNext->m_guid, 0x42u);
     ASSERT_NE(loaded.m_listC.m_pOwnerNext, nullptr);
     EXPECT_EQ(loaded.m_listC.m_pOwnerNext->m_guid, 0x82u);
@@ -298,7 +299,7 @@ TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
     WriteObject(s, 0x42, 5000, 5000);
     HumanPlayer loaded(2);
     SaveStream in = game.Reader();
-    EXPECT_EQ(loaded.Load(in), 0);
+    EXPECT_EQ(loaded.Player::Load(in), 0);
     EXPECT_EQ(BankSlot(36)->m_next, clone);
     EXPECT_EQ(loaded.m_listB.m_pOwnerNext, nullptr);
 }

@@ -299,7 +299,7 @@ TEST_F(PlayerTest, MakePrototypesFillsTheRecordSlotsFromTheSidesStatistics)
     p.ClearTechLevels();
     p.m_techLevels[28] = -1;   // no light turrets
     p.m_convoyCount = 4;
-    p.MakePrototypes();
+    p.Player::MakePrototypes();   // the base's part only
     EXPECT_EQ(p.m_convoyCount, 0);
 
     WeaponRecord* t = p.m_weaponRecords[kRecordTurret];
@@ -373,7 +373,7 @@ TEST_F(PlayerTest, MakePrototypesFillsTheRecordSlotsFromTheSidesStatistics)
 
 TEST_F(PlayerTest, ForcesAndCountsOfTypes)
 {
-    Player* p = gPlayers[2];
+    Player* p = gPlayers[9];   // the rebels keep the base's forces test and counts
     EXPECT_FALSE(p->HasForces());
     WorldObject* building = Placed(p, 36, kObjectBuilding, Vec3{5000, 0, 5000});
     EXPECT_FALSE(p->HasForces());

@@ -281,9 +281,9 @@ TEST_F(TickPlayerTest, ReceivedCommandsGoToThePlayerItsWraithOrItsTurret)
     }
     human->RouteReceivedTick(Received(kTickSmall, PLAYER_QUIT_GAME, 1));
     EXPECT_EQ(human->m_quitSent, 1);
+    human->m_pWraith = nullptr;   // the player deletes its Wraith at teardown; this one is on the stack
     human->ClearObjects();
     wraith.ClearCommands();
-    human->m_pWraith = nullptr;
 }
 
 TEST_F(TickPlayerTest, ForgedCommandsAreReleasedWithoutEffect)

@@ -10,6 +10,7 @@
 #include "platform/nodepool.h"
 #include "host/hosttime.h"
 #include "player/wraith.h"
+#include "weapons/projectile.h"
 #include "world/humanplayer.h"
 #include "world/localpath.h"
 #include "world/bankslot.h"
@@ -123,6 +124,17 @@ protected:
 
     void TearDown() override
     {
+        // The explosions dying units made are the bank's, not the test's.
+        for (Player* p : gPlayers) {
+            if (!p)
+                continue;
+            while (WorldObject* o = p->m_listA.m_pOwnerNext) {
+                o->UnlinkFromOwnerList();
+                if (p->m_listA.m_pOwnerNext == o)
+                    p->m_listA.m_pOwnerNext = o->m_pOwnerNext;
+                delete o;
+            }
+        }
         for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
             delete *it;
         for (WraithUnit* w : m_wraiths)
@@ -133,6 +145,7 @@ protected:
             delete static_cast<WorldObject*>(BankSlot(uint8_t(t)));
             BankSlot(uint8_t(t)) = nullptr;
         }
+        ClearObjectBank();
         DeletePlayers();
         gObjectRecordPool.FreeAll();
         FreeOrderPool();
@@ -163,6 +176,16 @@ protected:
         m_objects.push_back(clone);
         clone->Recycle();
         return static_cast<TestUnit*>(TakeObject(type, 0));
+    }
+
+    // A shot of the owner (a damaging object, type 7) with the owner's next local GUID.
+    Projectile* Shot(int owner)
+    {
+        auto* shot = new Projectile;
+        shot->m_type = 7;
+        shot->m_guid = gPlayers[owner]->NewLocalGuid();
+        m_objects.push_back(shot);
+        return shot;
     }
 
     // A unit of the type placed for the owner with the owner's next shared GUID, in its lists.

@@ -66,8 +66,7 @@ TEST_F(UnitMissionTest, AUnitKilledInTheLoopStopsThinking)
     LinkActivePlayers();
     TestUnit* a = Placed(23, 8, Vec3{30000, 0, 30000});
     TestUnit* b = Placed(23, 8, Vec3{31000, 0, 30000});
-    TestUnit* shot = Placed(7, 1, Vec3{5000, 0, 5000});
-    shot->m_flags |= kObjectDamaging;
+    Projectile* shot = Shot(1);
     for (gGameTick = 1; gGameTick <= 4; ++gGameTick) {
         if (gGameTick == 3) {
             b->m_damage = b->m_hitPoints;

@@ -335,8 +335,7 @@ TEST_F(UnitTest, InMultiplayerTheMeterFillsButTheUnitKeepsItsSide)
 
 TEST_F(UnitTest, DamageDestroysAndRecyclesAtExactlyZero)
 {
-    TestUnit* shot = Placed(7, 1, Vec3{5000, 0, 5000});
-    shot->m_flags |= kObjectDamaging;
+    Projectile* shot = Shot(1);
     TestUnit* u = Placed(23, 8, Vec3{10000, 0, 10000});
     u->m_hitPoints = 25;
     u->m_damage = 10;
@@ -369,8 +368,7 @@ TEST_F(UnitTest, SurvivedHitsAreSentToThePeers)
     RecordingNet net;
     gNetGame = &net;
     gIsMultiplayer = 1;
-    TestUnit* shot = Placed(7, 0, Vec3{5000, 0, 5000});   // the local player's
-    shot->m_flags |= kObjectDamaging;
+    Projectile* shot = Shot(0);   // the local player's
     TestUnit* mine = Placed(23, 0, Vec3{10000, 0, 10000});
     TestUnit* theirs = Placed(23, 4, Vec3{10000, 0, 12000});
     for (TestUnit* u : {mine, theirs}) {

@@ -1,13 +1,16 @@
 // A world for the movement and targeting tests: the unit world of unit_fixture.h with a
 // flat terrain of height 0 and the obstacle map built from it (a blocked border), and a
 // concrete ground unit that does what a real unit class adds to the base: it aims its step
-// vector at every move point, and its gun takes 25 hit points off its target every 8 ticks
-// while the target is in reach.
+// vector at every move point, and its gun hits its target every 8 ticks while the target is
+// in reach, with a shot of 25 damage that goes through the target's damage rules.
 #pragma once
 #include "unit_fixture.h"
 
 #include "mission/map.h"
 #include "render/terrain.h"
+#include "shell/difficulty.h"
+#include "weapons/projectile.h"
+#include "world/weaponrecord.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
 #include "world/lineofsight.h"
@@ -57,17 +60,18 @@ public:
         if (gGameTick - m_lastShot < 8)
             return;
         m_lastShot = gGameTick;
+        if (!m_shot.m_guid)
+            m_shot.m_guid = OwnerPlayer()->NewLocalGuid();
+        m_shot.m_type = 7;
+        m_shot.m_pShooter = this;
+        m_shot.m_shooterGuid = m_guid;
+        m_shot.m_pRecord = &m_record;
+        m_record.m_damage = 25;
         WorldObject* t = m_pTarget;
-        t->m_hitPoints -= 25;
+        t->TakeDamage(&m_shot, 0.0f, 0.0f, 0.0f, &t->m_position);
         m_hitsMade += 1;
-        if (t->m_hitPoints <= 0) {
-            t->m_hitPoints = 0;
-            t->Recycle();
+        if (t->m_guid == 0)
             m_kills += 1;
-            FinishOrder();
-        } else if (t->m_flags & kObjectUnit) {
-            static_cast<Unit*>(t)->ReactToAttack(this, 25);
-        }
     }
 
     float m_reach = 11000.0f;
@@ -75,6 +79,8 @@ public:
     int m_hitsMade = 0;
     int m_kills = 0;
     std::vector<int> m_spoken;
+    Projectile m_shot;
+    WeaponRecord m_record;
 };
 
 class MoveWorld : public UnitWorld {
@@ -89,6 +95,7 @@ protected:
         gLocalPathfinder.Reset();
         gLocalPathfinder.BuildBlockMap();
         gTickingPlayer = nullptr;
+        gDifficulty = 1;
         m_savedSites = gCitadelSites;
         m_savedSiteCount = gCitadelCount;
     }

@@ -1,0 +1,4 @@
+// STAND-IN until the commander code is built.
+#include "units/commander.h"
+
+Unit* GetAttachedCommander(const WorldObject&) { return nullptr; }

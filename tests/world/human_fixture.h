@@ -1,0 +1,211 @@
+// The player world with what the human, Imperium, damage and economy tests add: a table of
+// map citadels, a recording sound manager, the human side's statistics of a few types set
+// by the test, and Wraiths for the human players.
+#pragma once
+#include "player_fixture.h"
+
+#include "ai/imperiumai.h"
+#include "mission/map.h"
+#include "platform/archive.h"
+#include "support/process.h"
+#include "ui/namedbitmap.h"
+#include "world/bankfixture.h"
+#include "world/levelblocks.h"
+#include "mission/savegame.h"
+#include "shell/debrief.h"
+#include "shell/difficulty.h"
+#include "sound/soundman.h"
+#include "units/citadel.h"
+#include "units/unitstats.h"
+#include "units/upgrade.h"
+#include "world/imperiumplayer.h"
+
+#include <map>
+#include <unistd.h>
+#include <utility>
+
+// A controller on a pad: its structure, its kind and what its steps saw.
+class TestUpgrade : public Upgrade {
+public:
+    TestUpgrade(WorldObject* structure, int16_t kind, float capacity = 0.0f) : m_capacity(capacity)
+    {
+        m_pStructure = structure;
+        m_kind = kind;
+    }
+    void Think() override { ++thinks; }
+    void Update() override { ++updates; }
+    float AddCharge(float amount) override
+    {
+        offered.push_back(amount);
+        float taken = amount < m_capacity ? amount : m_capacity;
+        return amount - taken;
+    }
+    float m_capacity;
+    int thinks = 0;
+    int updates = 0;
+    std::vector<float> offered;
+};
+
+// A network game that keeps the kills and hit points it is asked to send.
+class DamageNet : public NetGame {
+public:
+    void SendKill(uint32_t victim, uint32_t killer) override { kills.emplace_back(victim, killer); }
+    void SendHitPoints(uint32_t guid, int32_t hitPoints) override { sentHitPoints.emplace_back(guid, hitPoints); }
+    std::vector<std::pair<uint32_t, uint32_t>> kills;
+    std::vector<std::pair<uint32_t, int32_t>> sentHitPoints;
+};
+
+// While it lives, the object bank reads its models from a game archive in a temporary
+// folder that holds one for every recipe; afterwards the bank and the archives are cleared.
+class BankArchive {
+public:
+    BankArchive()
+    {
+        EXPECT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
+        EXPECT_EQ(chdir(m_dir.Path().c_str()), 0);
+        kit::ArchiveWriter game;
+        EXPECT_TRUE(bankfixture::AddBankModels(game));
+        EXPECT_TRUE(game.Write(m_dir.File("tessarok.cln")));
+        LoadArchiveDirectories();
+        ResetNamedBitmaps();
+        BeginLevelBlocks();
+    }
+    ~BankArchive()
+    {
+        ClearObjectBank();
+        FreeNamedBitmapNames();
+        ResetNamedBitmaps();
+        FreeLevelBlocks();
+        FreeArchiveDirectories();
+        CloseArchiveFiles();
+        EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    // Free clones of the prototype of a type and variant; -1 when the bank made none.
+    static int Pooled(int type, int variant)
+    {
+        ObjectRoot* prototype = gObjectTypes[type].prototypes[PrototypeSlot(uint8_t(type), int16_t(variant))];
+        if (!prototype)
+            return -1;
+        int n = 0;
+        for (ObjectRoot* c = prototype->m_next; c; c = c->m_next)
+            ++n;
+        return n;
+    }
+
+private:
+    TempDir m_dir;
+    char m_oldDir[4096];
+};
+
+class HumanWorld : public PlayerWorld {
+protected:
+    void SetUp() override
+    {
+        PlayerWorld::SetUp();
+        gSoundMan = &sound;
+        for (int i = 0; i < kSites; ++i) {
+            sites[i].m_id = i;
+            sites[i].m_padCount = 4;
+            // Claim rectangles of 2000 units along x, so that each site has its own square.
+            sites[i].m_claimLowerX = 10000.0f + 14000.0f * float(i);
+            sites[i].m_claimUpperX = sites[i].m_claimLowerX + 2000.0f;
+            sites[i].m_claimLowerZ = 20000.0f;
+            sites[i].m_claimUpperZ = 22000.0f;
+            siteTable[i] = &sites[i];
+        }
+        gCitadelSites = siteTable;
+        gCitadelCount = kSites;
+        gDifficulty = 1;
+    }
+
+    void TearDown() override
+    {
+        for (Player* p : gPlayers)
+            if (p)
+                p->ClearObjects();
+        for (auto& entry : savedStats) {
+            gObjectTypes[entry.first].humanStats = entry.second.first;
+            gObjectTypes[entry.first].humanLevelCount = entry.second.second;
+        }
+        for (TestUpgrade* u : upgrades)
+            delete u;
+        for (WorldObject* o : structures)
+            delete o;
+        gCitadelSites = nullptr;
+        gCitadelCount = 0;
+        gSoundMan = nullptr;
+        gDifficulty = 1;
+        gLoadingPlayer = nullptr;
+        gNetGame = nullptr;
+        gIsMultiplayer = 0;
+        gIsHost = 1;
+        ClearDebriefTexts();
+        PlayerWorld::TearDown();
+    }
+
+    // The human side's record of a type at levels 0..3: DefaultUnitStats with attribute
+    // index set to value at every level (and kept for more calls on the same type).
+    void SetHumanStat(int type, int index, int32_t value)
+    {
+        if (!savedStats.count(type)) {
+            savedStats[type] = {gObjectTypes[type].humanStats, gObjectTypes[type].humanLevelCount};
+            for (UnitStats& s : stats[type].levels)
+                s = DefaultUnitStats;
+            gObjectTypes[type].humanStats = stats[type].levels;
+            gObjectTypes[type].humanLevelCount = 4;
+        }
+        for (UnitStats& s : stats[type].levels)
+            s.m_attributes[index] = value;
+    }
+
+    // A Wraith for the player, with its next shared GUID, at a point inside the world.
+    static WraithUnit* GiveWraith(HumanPlayer* h, int32_t hitPoints)
+    {
+        auto* w = new WraithUnit;
+        w->m_guid = h->NewGlobalGuid();
+        w->m_hitPoints = hitPoints;
+        w->m_position = Vec3{30000.0f, 0.0f, 30000.0f};
+        h->m_pWraith = w;
+        return w;
+    }
+
+    // Claims map site id for the player; with a tower, pad 0 holds a turret structure.
+    CitadelSite* Claim(Player* p, int id, bool tower)
+    {
+        CitadelSite* site = &sites[id];
+        EXPECT_EQ(site->Claim(p, 1), 1);
+        if (tower)
+            PutOnPad(site, 0, 30, kKindCitadelTurret);
+        return site;
+    }
+
+    // A building of the type on a pad of the site, owned by the site's owner.
+    TestUpgrade* PutOnPad(CitadelSite* site, int pad, uint8_t type, int16_t kind, float capacity = 0.0f)
+    {
+        auto* building = new WorldObject;
+        building->m_type = type;
+        building->m_flags = kObjectBuilding | kObjectOnPad;
+        building->m_hitPoints = 100;
+        if (site->m_owner)
+            building->m_guid = site->m_owner->NewGlobalGuid();
+        building->m_position = Vec3{site->m_claimLowerX + 500.0f * float(pad), 0.0f, site->m_claimLowerZ};
+        structures.push_back(building);
+        auto* u = new TestUpgrade(building, kind, capacity);
+        upgrades.push_back(u);
+        site->m_pPadUpgrades[pad] = u;
+        return u;
+    }
+
+    static constexpr int kSites = 4;
+    SoundMan sound;
+    CitadelSite sites[kSites];
+    CitadelSite* siteTable[kSites] = {};
+    std::vector<TestUpgrade*> upgrades;
+    std::vector<WorldObject*> structures;
+    struct StatLevels {
+        UnitStats levels[4];
+    };
+    std::map<int, StatLevels> stats;   // node-based: the arrays keep their addresses
+    std::map<int, std::pair<UnitStats*, int32_t>> savedStats;
+};
