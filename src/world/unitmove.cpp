@@ -338,7 +338,7 @@ void Unit::DoMoveAt()
         if (!StepAround(destination))
             FinishOrder();
     } else if (planned > 0) {
-        bool allied = gTickingPlayer && IsAllied(target->OwnerSlot(), gTickingPlayer->m_slot);
+        bool allied = gTickingPlayer && IsAllied(gTickingPlayer->m_slot, target->OwnerSlot());
         if (!gIsMultiplayer) {
             PushRouteWaypoints(route, target, allied);
             if (!allied) {

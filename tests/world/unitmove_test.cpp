@@ -343,6 +343,43 @@ TEST_F(UnitMoveTest, MoveAtAndTheGuardReturnEndNearTheirPoints)
     }
 }
 
+TEST_F(UnitMoveTest, MoveAtBehindAWallPausesAtEachCornerForAnAllyAndClosesInOnAnEnemy)
+{
+    gTickingPlayer = gPlayers[1];
+    Block(30, 20, 30, 40);
+    for (int owner : {1, 2}) {
+        SCOPED_TRACE(owner);
+        Walker* u = PlaceWalker(1, Centre(26), Centre(30));
+        Walker* target = PlaceWalker(owner, Centre(34), Centre(30));
+        u->PushSimpleOrder(0, kOrderMoveAt, target);
+        u->m_lastScanTick = 1 << 20;
+        u->Think();
+        std::vector<const Order*> stack = Orders(u->m_pOrders);
+        ASSERT_GE(stack.size(), 4u);
+        EXPECT_EQ(stack[stack.size() - 2]->m_kind, kOrderMoveAt);
+        std::vector<int> kinds;
+        for (size_t i = 0; i + 2 < stack.size(); ++i) {
+            EXPECT_TRUE(stack[i]->IsWaypoint());
+            kinds.push_back(stack[i]->m_kind);
+        }
+        if (owner == 1) {
+            // An ally: a 1-tick wait on top of every corner.
+            ASSERT_EQ(kinds.size() % 2, 0u);
+            for (size_t i = 0; i < kinds.size(); ++i)
+                EXPECT_EQ(kinds[i], i % 2 == 0 ? kOrderWait : kOrderMoveTo);
+            EXPECT_EQ(stack[0]->m_argument, 1);
+        } else {
+            // An enemy: the corners, and on top a step to the unit's own cell.
+            for (int k : kinds)
+                EXPECT_EQ(k, kOrderMoveTo);
+            EXPECT_EQ(stack[0]->m_position.x, Centre(26));
+            EXPECT_EQ(stack[0]->m_position.z, Centre(30));
+        }
+        for (Walker* w : {u, target})
+            w->Recycle();
+    }
+}
+
 TEST_F(UnitMoveTest, AWaitEndsOnItsTickAndGuardsMeanwhile)
 {
     gTickingPlayer = gPlayers[1];
