@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "support/savedgame.h"
 
 namespace {
 
@@ -336,42 +337,6 @@ TEST_F(EconomyTest, TeardownLetsGoOfTheWraithQueuesRecordsGroupAndCitadels)
 }
 
 // ---- saved records ----
-
-class SavedGame {
-public:
-    SavedGame() : m_file(tmpfile()) {}
-    ~SavedGame() { fclose(m_file); }
-    SaveStream Writer()
-    {
-        rewind(m_file);
-        return SaveStream(m_file);
-    }
-    SaveStream Reader()
-    {
-        fflush(m_file);
-        rewind(m_file);
-        return SaveStream(m_file);
-    }
-    std::vector<uint8_t> Bytes()
-    {
-        fflush(m_file);
-        long size = ftell(m_file);
-        std::vector<uint8_t> out(size_t(size > 0 ? size : 0));
-        rewind(m_file);
-        if (!out.empty())
-            EXPECT_EQ(fread(out.data(), 1, out.size(), m_file), out.size());
-        return out;
-    }
-    static FILE* Prefix(const std::vector<uint8_t>& bytes, size_t n)
-    {
-        FILE* f = tmpfile();
-        if (n)
-            fwrite(bytes.data(), 1, n, f);
-        rewind(f);
-        return f;
-    }
-    FILE* m_file;
-};
 
 char* PoolText(const char* text)
 {

@@ -7,6 +7,7 @@
 #include "world/weaponrecord.h"
 
 #include <cstdio>
+#include "support/savedgame.h"
 
 namespace {
 
@@ -248,24 +249,6 @@ TEST_F(ImperiumTest, ImperiumPrototypesMakeItsOwnRecordsAndTeardownReturnsThem)
 }
 
 // A temporary saved game.
-class SavedGame {
-public:
-    SavedGame() : m_file(tmpfile()) {}
-    ~SavedGame() { fclose(m_file); }
-    SaveStream Writer()
-    {
-        rewind(m_file);
-        return SaveStream(m_file);
-    }
-    SaveStream Reader()
-    {
-        fflush(m_file);
-        rewind(m_file);
-        return SaveStream(m_file);
-    }
-    FILE* m_file;
-};
-
 TEST_F(ImperiumTest, TheImperiumsRecordCarriesItsAiMoneyAndCitadelsInClaimOrder)
 {
     imperium->CreateImperiumAi();

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#include "support/savedgame.h"
 
 namespace {
 
@@ -481,39 +482,6 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
 }
 
 // A saved game in memory, written and read through the save stream.
-class SavedGame {
-public:
-    SavedGame() : m_file(tmpfile()) {}
-    ~SavedGame() { fclose(m_file); }
-    SaveStream Writer() { return SaveStream(m_file); }
-    SaveStream Reader()
-    {
-        fflush(m_file);
-        rewind(m_file);
-        return SaveStream(m_file);
-    }
-    std::vector<uint8_t> Bytes()
-    {
-        fflush(m_file);
-        long size = ftell(m_file);
-        std::vector<uint8_t> b(size_t(size > 0 ? size : 0));
-        rewind(m_file);
-        if (!b.empty() && fread(b.data(), 1, b.size(), m_file) != b.size())
-            b.clear();
-        return b;
-    }
-    void Replace(const std::vector<uint8_t>& bytes)
-    {
-        fclose(m_file);
-        m_file = tmpfile();
-        if (!bytes.empty())
-            fwrite(bytes.data(), 1, bytes.size(), m_file);
-    }
-
-private:
-    FILE* m_file;
-};
-
 TEST_F(WorldObjectTest, SaveAndLoadRestoreThePlacedState)
 {
     WorldObject* proto = Prototype(23, 50, {}, 0, new ModelNode("chr"));
