@@ -71,11 +71,6 @@ CitadelSite* SiteAt(float x, float z, float grow)
     return nullptr;
 }
 
-int PadCount(const CitadelSite& site)
-{
-    return site.m_padCount < kCitadelPads ? (site.m_padCount > 0 ? site.m_padCount : 0) : kCitadelPads;
-}
-
 }  // namespace
 
 // ---- move points and line tests ----
@@ -494,7 +489,7 @@ int Unit::AttackCitadelPad(CitadelSite* site)
 {
     WorldObject* structure = nullptr;
     bool occupied = false;
-    for (int pad = 0; pad < PadCount(*site) && !occupied; ++pad) {
+    for (int pad = 0; pad < site->PadsInUse() && !occupied; ++pad) {
         if (Upgrade* upgrade = site->m_pPadUpgrades[pad]) {
             occupied = true;
             structure = upgrade->m_pStructure;
@@ -533,7 +528,7 @@ void Unit::DoTakeCitadel()
         m_pCitadelSite = site;
     }
 
-    if (site->m_owner && site->m_owner == gTickingPlayer && site->m_pPadUpgrades[0]) {
+    if (site->m_owner && site->m_owner == gTickingPlayer && site->PadsInUse() > 0 && site->m_pPadUpgrades[0]) {
         m_speed = GetSpeed();
         FinishOrder();
         return;
