@@ -8,7 +8,7 @@
 #include "platform/newnew.h"
 #include "render/modelnode.h"
 #include "ui/namedbitmap.h"
-#include "weapons/piecemodels.h"
+#include "weapons/wreckmodels.h"
 #include "world/levelblocks.h"
 #include "world/worldobject.h"
 

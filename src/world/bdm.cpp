@@ -11,7 +11,7 @@
 #include "render/modelnode.h"
 #include "ui/image.h"
 #include "ui/namedbitmap.h"
-#include "weapons/piecemodels.h"
+#include "weapons/wreckmodels.h"
 #include "world/worldobject.h"
 
 #include <cstdarg>

@@ -32,7 +32,7 @@
 #include "weapons/mines.h"
 #include "weapons/missiles.h"
 #include "weapons/particleburst.h"
-#include "weapons/piecemodels.h"
+#include "weapons/wreckmodels.h"
 #include "weapons/powerup.h"
 #include "weapons/shells.h"
 #include "weapons/spriteshots.h"

@@ -8,7 +8,7 @@
 #include "platform/archive.h"
 #include "support/process.h"
 #include "ui/namedbitmap.h"
-#include "weapons/piecemodels.h"
+#include "weapons/wreckmodels.h"
 #include "world/levelblocks.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "ui/namedbitmap.h"
 #include "units/structure.h"
 #include "units/turreted.h"
-#include "weapons/piecemodels.h"
+#include "weapons/wreckmodels.h"
 #include "world/levelblocks.h"
 #include "world/objtype.h"
 #include "world/worldobject.h"

@@ -1,5 +1,5 @@
 // STAND-IN until the wreckage code is built: the registry as a doubling array.
-#include "weapons/piecemodels.h"
+#include "weapons/wreckmodels.h"
 
 #include "platform/newnew.h"
 #include "render/modelnode.h"
