@@ -47,6 +47,38 @@ constexpr int kSearchDirections[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1
 // The search distances, in ticks of motion.
 constexpr int kSearchTicks[3] = {32, 48, 64};
 
+// The nearest probe point around a position (eight directions, the ring of 32 step lengths
+// first, then 48 and 64) that accept takes; false when no ring holds one. A probe stands
+// heightAbove over the terrain.
+template <class Accept>
+bool NearestProbePoint(const Vec3& from, float stepLength, float heightAbove, Accept accept, Vec3* out)
+{
+    for (int k : kSearchTicks) {
+        bool found = false;
+        float nearest = 0.0f;
+        Vec3 best = {};
+        for (const auto& d : kSearchDirections) {
+            Vec3 p;
+            p.x = from.x + float(d[0] * k) * stepLength;
+            p.z = from.z + float(d[1] * k) * stepLength;
+            p.y = GetTerrainHeight(p.x, p.z) + heightAbove;
+            float distance = ApproxDistance(from.x, from.z, p.x, p.z);
+            if (!accept(p, distance))
+                continue;
+            if (!found || distance < nearest) {
+                found = true;
+                nearest = distance;
+                best = p;
+            }
+        }
+        if (found) {
+            *out = best;
+            return true;
+        }
+    }
+    return false;
+}
+
 int KindOf(const Order* top) { return top ? top->m_kind : -1; }
 
 Vec3 EyePoint(const WorldObject& o) { return {o.m_position.x, o.m_position.y + o.m_halfSize.y, o.m_position.z}; }
@@ -473,30 +505,12 @@ int Unit::FindCover()
         return 1;
     }
     const Vec3 eye = EyePoint(*m_pThreat);
-    for (int k : kSearchTicks) {
-        bool found = false;
-        float nearest = 0.0f;
-        Vec3 best = {};
-        for (const auto& d : kSearchDirections) {
-            Vec3 p;
-            p.x = m_position.x + float(d[0] * k) * m_speed;
-            p.z = m_position.z + float(d[1] * k) * m_speed;
-            p.y = GetTerrainHeight(p.x, p.z) + 2.0f * m_halfSize.y;
-            if (HasLineOfSight(p, eye) || !CanGoStraightTo(p.x, p.z))
-                continue;
-            float distance = ApproxDistance(m_position.x, m_position.z, p.x, p.z);
-            if (!found || distance < nearest) {
-                found = true;
-                nearest = distance;
-                best = p;
-            }
-        }
-        if (found) {
-            m_coverPoint = best;
-            return 1;
-        }
-    }
-    return 0;
+    Vec3 best;
+    auto hidden = [&](const Vec3& p, float) { return !HasLineOfSight(p, eye) && CanGoStraightTo(p.x, p.z); };
+    if (!NearestProbePoint(m_position, m_speed, 2.0f * m_halfSize.y, hidden, &best))
+        return 0;
+    m_coverPoint = best;
+    return 1;
 }
 
 int Unit::IsInCover()
@@ -516,35 +530,20 @@ int Unit::FindPeekPosition()
         return 0;
     const Vec3 eye = EyePoint(*m_pTarget);
     const float targetDistance = DistanceTo(*this, *m_pTarget);
-    for (int k : kSearchTicks) {
-        bool found = false;
-        float nearest = 0.0f;
-        Vec3 best = {};
-        for (const auto& d : kSearchDirections) {
-            Vec3 p;
-            p.x = m_position.x + float(d[0] * k) * m_speed;
-            p.z = m_position.z + float(d[1] * k) * m_speed;
-            p.y = GetTerrainHeight(p.x, p.z) + m_halfSize.y;
-            Vec3 mid;
-            mid.x = (m_position.x + p.x) * 0.5f;
-            mid.z = (m_position.z + p.z) * 0.5f;
-            mid.y = GetTerrainHeight(mid.x, mid.z) + m_halfSize.y;
-            float distance = ApproxDistance(m_position.x, m_position.z, p.x, p.z);
-            if (HasLineOfSight(p, eye) || !HasLineOfSight(mid, eye) || !CanGoStraightTo(p.x, p.z) ||
-                distance > targetDistance)
-                continue;
-            if (!found || distance < nearest) {
-                found = true;
-                nearest = distance;
-                best = p;
-            }
-        }
-        if (found) {
-            OrderMoveTo(best.x, best.z);
-            return 1;
-        }
-    }
-    return 0;
+    // A peek point is hidden from the target, while the way there half-way out sees it.
+    auto peeks = [&](const Vec3& p, float distance) {
+        Vec3 mid;
+        mid.x = (m_position.x + p.x) * 0.5f;
+        mid.z = (m_position.z + p.z) * 0.5f;
+        mid.y = GetTerrainHeight(mid.x, mid.z) + m_halfSize.y;
+        return !HasLineOfSight(p, eye) && HasLineOfSight(mid, eye) && CanGoStraightTo(p.x, p.z) &&
+               distance <= targetDistance;
+    };
+    Vec3 best;
+    if (!NearestProbePoint(m_position, m_speed, m_halfSize.y, peeks, &best))
+        return 0;
+    OrderMoveTo(best.x, best.z);
+    return 1;
 }
 
 int Unit::SeekLineOfSight()
@@ -557,28 +556,11 @@ int Unit::SeekLineOfSight()
         return 0;
     const Vec3 eye = EyePoint(*target);
 
-    for (int k : kSearchTicks) {
-        bool found = false;
-        float nearest = 0.0f;
-        Vec3 best = {};
-        for (const auto& d : kSearchDirections) {
-            Vec3 p;
-            p.x = m_position.x + float(d[0] * k) * m_speed;
-            p.z = m_position.z + float(d[1] * k) * m_speed;
-            p.y = GetTerrainHeight(p.x, p.z) + m_halfSize.y;
-            if (!HasLineOfSight(p, eye) || !CanGoStraightTo(p.x, p.z))
-                continue;
-            float distance = ApproxDistance(m_position.x, m_position.z, p.x, p.z);
-            if (!found || distance < nearest) {
-                found = true;
-                nearest = distance;
-                best = p;
-            }
-        }
-        if (found) {
-            OrderMoveTo(best.x, best.z);
-            return 1;
-        }
+    Vec3 best;
+    auto sees = [&](const Vec3& p, float) { return HasLineOfSight(p, eye) && CanGoStraightTo(p.x, p.z); };
+    if (NearestProbePoint(m_position, m_speed, m_halfSize.y, sees, &best)) {
+        OrderMoveTo(best.x, best.z);
+        return 1;
     }
 
     // No firing position near: follow the route from the target toward the unit as far as
