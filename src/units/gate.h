@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "world/mobileobject.h"
+#include "world/plainform.h"
 
 class WorldObject;
 
@@ -12,12 +13,7 @@ constexpr int kGateLowered = 1;   // fully lowered: mobile objects pass
 // The state of a gate segment (type 63); no gates exist yet, so 0.
 int GetGateState(const WorldObject& gate);
 
-class Gate : public MobileObject {
+class Gate : public PlainFormOf<MobileObject, 63> {
 public:
-    Gate(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : MobileObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 63;
-    }
-    explicit Gate(WorldObject* prototype) : MobileObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };

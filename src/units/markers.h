@@ -5,40 +5,26 @@
 #include <cstdint>
 
 #include "world/staticobject.h"
+#include "world/plainform.h"
 
 class BillboardModel;
 
 // Type 62.
-class TeleportPad : public StaticObject {
+class TeleportPad : public PlainFormOf<StaticObject, 62> {
 public:
-    TeleportPad(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : StaticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 62;
-    }
-    explicit TeleportPad(WorldObject* prototype) : StaticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 76.
-class Checkpoint : public StaticObject {
+class Checkpoint : public PlainFormOf<StaticObject, 76> {
 public:
-    Checkpoint(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : StaticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 76;
-    }
-    explicit Checkpoint(WorldObject* prototype) : StaticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 72.
-class CollectorMound : public StaticObject {
+class CollectorMound : public PlainFormOf<StaticObject, 72> {
 public:
-    CollectorMound(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : StaticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 72;
-    }
-    explicit CollectorMound(WorldObject* prototype) : StaticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 61: half sizes and its billboard, no radius and no spheres.

@@ -25,155 +25,92 @@ public:
     int32_t m_ownsArrays;      // 1 in the prototype
 };
 
-// The structure-form buildings 32..46, each with its type code.
-class SoldierBuilding : public Structure {
+// A structure-form building that differs from its siblings only by its type code.
+template <uint8_t Type>
+class StructureOf : public Structure {
 public:
-    SoldierBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                    Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(32, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit SoldierBuilding(WorldObject* prototype) : Structure(prototype) {}
-};
-
-class TankBuilding : public Structure {
-public:
-    TankBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                 Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(33, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit TankBuilding(WorldObject* prototype) : Structure(prototype) {}
-};
-
-class AavBuilding : public Structure {
-public:
-    AavBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
+    StructureOf(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
                 Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(34, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
+        : Structure(Type, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
     {
     }
-    explicit AavBuilding(WorldObject* prototype) : Structure(prototype) {}
+    explicit StructureOf(WorldObject* prototype) : Structure(prototype) {}
 };
 
-class BomberBuilding : public Structure {
+// The structure-form buildings 32..46, each with its type code.
+class SoldierBuilding : public StructureOf<32> {
 public:
-    BomberBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                   Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(35, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit BomberBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class SoldierUpgradeBuilding : public Structure {
+class TankBuilding : public StructureOf<33> {
 public:
-    SoldierUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                           Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(36, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit SoldierUpgradeBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class TankUpgradeBuilding : public Structure {
+class AavBuilding : public StructureOf<34> {
 public:
-    TankUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                        Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(37, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit TankUpgradeBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class LightTankUpgradeBuilding : public Structure {
+class BomberBuilding : public StructureOf<35> {
 public:
-    LightTankUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                             Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(38, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit LightTankUpgradeBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class AavUpgradeBuilding : public Structure {
+class SoldierUpgradeBuilding : public StructureOf<36> {
 public:
-    AavUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                       Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(39, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit AavUpgradeBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class BomberUpgradeBuilding : public Structure {
+class TankUpgradeBuilding : public StructureOf<37> {
 public:
-    BomberUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                          Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(40, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit BomberUpgradeBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class SoldierBoosterBuilding : public Structure {
+class LightTankUpgradeBuilding : public StructureOf<38> {
 public:
-    SoldierBoosterBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                           Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(41, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit SoldierBoosterBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class TankBoosterBuilding : public Structure {
+class AavUpgradeBuilding : public StructureOf<39> {
 public:
-    TankBoosterBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                        Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(42, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit TankBoosterBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class LightTankBoosterBuilding : public Structure {
+class BomberUpgradeBuilding : public StructureOf<40> {
 public:
-    LightTankBoosterBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                             Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(43, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit LightTankBoosterBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class AavBoosterBuilding : public Structure {
+class SoldierBoosterBuilding : public StructureOf<41> {
 public:
-    AavBoosterBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                       Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(44, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit AavBoosterBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class BomberBoosterBuilding : public Structure {
+class TankBoosterBuilding : public StructureOf<42> {
 public:
-    BomberBoosterBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                          Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(45, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit BomberBoosterBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
 };
 
-class EnergyBuilding : public Structure {
+class LightTankBoosterBuilding : public StructureOf<43> {
 public:
-    EnergyBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts, int32_t pointCountA,
-                   Vec3* pointsA, int32_t pointCountB, Vec3* pointsB, Transform* model)
-        : Structure(46, halfSize, radius, partCount, parts, pointCountA, pointsA, pointCountB, pointsB, model)
-    {
-    }
-    explicit EnergyBuilding(WorldObject* prototype) : Structure(prototype) {}
+    using StructureOf::StructureOf;
+};
+
+class AavBoosterBuilding : public StructureOf<44> {
+public:
+    using StructureOf::StructureOf;
+};
+
+class BomberBoosterBuilding : public StructureOf<45> {
+public:
+    using StructureOf::StructureOf;
+};
+
+class EnergyBuilding : public StructureOf<46> {
+public:
+    using StructureOf::StructureOf;
 };
 
 // Families made under their first code: the object keeps the variant and its row's

@@ -30,3 +30,17 @@ public:
     Vec3 m_gunPivot;
     Vec3 m_thirdPivot;
 };
+
+// A turreted class that differs from its siblings only by its type code.
+template <uint8_t Type>
+class TurretedUnitOf : public TurretedUnit {
+public:
+    TurretedUnitOf(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres,
+                   int16_t turretSpheres, int16_t gunSpheres, const Vec3& turretPivot, const Vec3& gunPivot,
+                   const Vec3& thirdPivot, Transform* model)
+        : TurretedUnit(Type, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretPivot, gunPivot,
+                       thirdPivot, model)
+    {
+    }
+    explicit TurretedUnitOf(WorldObject* prototype) : TurretedUnit(prototype) {}
+};

@@ -6,66 +6,31 @@
 #include "units/turreted.h"
 
 // The gatling turret (type 26).
-class Turret : public TurretedUnit {
+class Turret : public TurretedUnitOf<26> {
 public:
-    Turret(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres, int16_t turretSpheres,
-           int16_t gunSpheres, const Vec3& turretPivot, const Vec3& gunPivot, const Vec3& thirdPivot,
-           Transform* model)
-        : TurretedUnit(26, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretPivot, gunPivot,
-                       thirdPivot, model)
-    {
-    }
-    explicit Turret(WorldObject* prototype) : TurretedUnit(prototype) {}
+    using TurretedUnitOf::TurretedUnitOf;
 };
 
 // Type 27.
-class SamSite : public TurretedUnit {
+class SamSite : public TurretedUnitOf<27> {
 public:
-    SamSite(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres, int16_t turretSpheres,
-            int16_t gunSpheres, const Vec3& turretPivot, const Vec3& gunPivot, const Vec3& thirdPivot,
-            Transform* model)
-        : TurretedUnit(27, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretPivot, gunPivot,
-                       thirdPivot, model)
-    {
-    }
-    explicit SamSite(WorldObject* prototype) : TurretedUnit(prototype) {}
+    using TurretedUnitOf::TurretedUnitOf;
 };
 
 // Type 28.
-class LightTurret : public TurretedUnit {
+class LightTurret : public TurretedUnitOf<28> {
 public:
-    LightTurret(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres, int16_t turretSpheres,
-                int16_t gunSpheres, const Vec3& turretPivot, const Vec3& gunPivot, const Vec3& thirdPivot,
-                Transform* model)
-        : TurretedUnit(28, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretPivot, gunPivot,
-                       thirdPivot, model)
-    {
-    }
-    explicit LightTurret(WorldObject* prototype) : TurretedUnit(prototype) {}
+    using TurretedUnitOf::TurretedUnitOf;
 };
 
 // Type 29.
-class HeavyTurret : public TurretedUnit {
+class HeavyTurret : public TurretedUnitOf<29> {
 public:
-    HeavyTurret(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres, int16_t turretSpheres,
-                int16_t gunSpheres, const Vec3& turretPivot, const Vec3& gunPivot, const Vec3& thirdPivot,
-                Transform* model)
-        : TurretedUnit(29, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretPivot, gunPivot,
-                       thirdPivot, model)
-    {
-    }
-    explicit HeavyTurret(WorldObject* prototype) : TurretedUnit(prototype) {}
+    using TurretedUnitOf::TurretedUnitOf;
 };
 
 // The ballistic missile launcher (type 47).
-class BmsLauncher : public TurretedUnit {
+class BmsLauncher : public TurretedUnitOf<47> {
 public:
-    BmsLauncher(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres, int16_t turretSpheres,
-                int16_t gunSpheres, const Vec3& turretPivot, const Vec3& gunPivot, const Vec3& thirdPivot,
-                Transform* model)
-        : TurretedUnit(47, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretPivot, gunPivot,
-                       thirdPivot, model)
-    {
-    }
-    explicit BmsLauncher(WorldObject* prototype) : TurretedUnit(prototype) {}
+    using TurretedUnitOf::TurretedUnitOf;
 };

@@ -4,69 +4,40 @@
 #include <cstdint>
 
 #include "world/unit.h"
+#include "world/plainform.h"
 
 // The anti-air vehicle (type 24).
-class AavUnit : public Unit {
+class AavUnit : public PlainFormOf<Unit, 24> {
 public:
-    AavUnit(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : Unit(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 24;
-    }
-    explicit AavUnit(WorldObject* prototype) : Unit(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 25.
-class BomberUnit : public Unit {
+class BomberUnit : public PlainFormOf<Unit, 25> {
 public:
-    BomberUnit(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : Unit(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 25;
-    }
-    explicit BomberUnit(WorldObject* prototype) : Unit(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 31.
-class ConvoyTruck : public Unit {
+class ConvoyTruck : public PlainFormOf<Unit, 31> {
 public:
-    ConvoyTruck(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : Unit(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 31;
-    }
-    explicit ConvoyTruck(WorldObject* prototype) : Unit(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 48.
-class TransportShip : public Unit {
+class TransportShip : public PlainFormOf<Unit, 48> {
 public:
-    TransportShip(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : Unit(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 48;
-    }
-    explicit TransportShip(WorldObject* prototype) : Unit(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 49.
-class Jammer : public Unit {
+class Jammer : public PlainFormOf<Unit, 49> {
 public:
-    Jammer(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : Unit(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 49;
-    }
-    explicit Jammer(WorldObject* prototype) : Unit(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 71.
-class SwarmCollector : public Unit {
+class SwarmCollector : public PlainFormOf<Unit, 71> {
 public:
-    SwarmCollector(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : Unit(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 71;
-    }
-    explicit SwarmCollector(WorldObject* prototype) : Unit(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };

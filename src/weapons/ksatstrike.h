@@ -4,6 +4,7 @@
 
 #include "render/transform.h"
 #include "world/mobileobject.h"
+#include "world/plainform.h"
 
 // The strike's own model, made by its class.
 class KsatModel : public Transform {
@@ -12,12 +13,7 @@ public:
     void Render() override {}
 };
 
-class KsatStrike : public MobileObject {
+class KsatStrike : public PlainFormOf<MobileObject, 67> {
 public:
-    KsatStrike(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : MobileObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 67;
-    }
-    explicit KsatStrike(WorldObject* prototype) : MobileObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };

@@ -5,49 +5,30 @@
 #include <cstdint>
 
 #include "world/staticobject.h"
+#include "world/plainform.h"
 
 // Type 7.
-class MineLayer : public StaticObject {
+class MineLayer : public PlainFormOf<StaticObject, 7> {
 public:
-    MineLayer(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : StaticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 7;
-    }
-    explicit MineLayer(WorldObject* prototype) : StaticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 8.
-class TacticalNuke : public StaticObject {
+class TacticalNuke : public PlainFormOf<StaticObject, 8> {
 public:
-    TacticalNuke(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : StaticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 8;
-    }
-    explicit TacticalNuke(WorldObject* prototype) : StaticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 16.
-class Mine : public StaticObject {
+class Mine : public PlainFormOf<StaticObject, 16> {
 public:
-    Mine(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : StaticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 16;
-    }
-    explicit Mine(WorldObject* prototype) : StaticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 70.
-class MineCanister : public StaticObject {
+class MineCanister : public PlainFormOf<StaticObject, 70> {
 public:
-    MineCanister(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : StaticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 70;
-    }
-    explicit MineCanister(WorldObject* prototype) : StaticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 6: the plain form, its blade model and three zeros. The prototype owns the blades;

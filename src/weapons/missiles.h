@@ -5,91 +5,52 @@
 #include <cstdint>
 
 #include "world/ballisticobject.h"
+#include "world/plainform.h"
 
 // Type 1.
-class HeatSeekingMissile : public BallisticObject {
+class HeatSeekingMissile : public PlainFormOf<BallisticObject, 1> {
 public:
-    HeatSeekingMissile(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 1;
-    }
-    explicit HeatSeekingMissile(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 11.
-class ReconProbe : public BallisticObject {
+class ReconProbe : public PlainFormOf<BallisticObject, 11> {
 public:
-    ReconProbe(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 11;
-    }
-    explicit ReconProbe(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 4.
-class HiveMissile : public BallisticObject {
+class HiveMissile : public PlainFormOf<BallisticObject, 4> {
 public:
-    HiveMissile(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 4;
-    }
-    explicit HiveMissile(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 9.
-class TomahawkMissile : public BallisticObject {
+class TomahawkMissile : public PlainFormOf<BallisticObject, 9> {
 public:
-    TomahawkMissile(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 9;
-    }
-    explicit TomahawkMissile(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 13.
-class HelixMissile : public BallisticObject {
+class HelixMissile : public PlainFormOf<BallisticObject, 13> {
 public:
-    HelixMissile(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 13;
-    }
-    explicit HelixMissile(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 15.
-class CupidMissile : public BallisticObject {
+class CupidMissile : public PlainFormOf<BallisticObject, 15> {
 public:
-    CupidMissile(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 15;
-    }
-    explicit CupidMissile(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 53.
-class BallisticMissile : public BallisticObject {
+class BallisticMissile : public PlainFormOf<BallisticObject, 53> {
 public:
-    BallisticMissile(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 53;
-    }
-    explicit BallisticMissile(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 68.
-class BomberMissile : public BallisticObject {
+class BomberMissile : public PlainFormOf<BallisticObject, 68> {
 public:
-    BomberMissile(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 68;
-    }
-    explicit BomberMissile(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };

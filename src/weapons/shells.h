@@ -4,47 +4,28 @@
 #include <cstdint>
 
 #include "world/ballisticobject.h"
+#include "world/plainform.h"
 
 // Type 2.
-class ShrapnelGrenade : public BallisticObject {
+class ShrapnelGrenade : public PlainFormOf<BallisticObject, 2> {
 public:
-    ShrapnelGrenade(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 2;
-    }
-    explicit ShrapnelGrenade(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 18.
-class DiscShot : public BallisticObject {
+class DiscShot : public PlainFormOf<BallisticObject, 18> {
 public:
-    DiscShot(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 18;
-    }
-    explicit DiscShot(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 19.
-class AnvilShot : public BallisticObject {
+class AnvilShot : public PlainFormOf<BallisticObject, 19> {
 public:
-    AnvilShot(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 19;
-    }
-    explicit AnvilShot(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };
 
 // Type 64 (two models: "wbo1", "wka1").
-class BomberBomb : public BallisticObject {
+class BomberBomb : public PlainFormOf<BallisticObject, 64> {
 public:
-    BomberBomb(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)
-        : BallisticObject(halfSize, radius, spheres, sphereCount, model)
-    {
-        m_type = 64;
-    }
-    explicit BomberBomb(WorldObject* prototype) : BallisticObject(prototype) {}
+    using PlainFormOf::PlainFormOf;
 };

@@ -89,8 +89,9 @@ TEST_F(ObjectBankTest, EveryTypeCodeWithARecipeMakesItsPrototypeOnce)
             EXPECT_EQ(p->m_next, nullptr) << "a prototype comes without clones";
             int code = IsEffectType(type) ? static_cast<EffectObject*>(p)->m_type : W(p)->m_type;
             EXPECT_EQ(code, type) << "type " << type << " variant " << v;
-            if (!IsEffectType(type))
+            if (!IsEffectType(type)) {
                 EXPECT_EQ(W(p)->m_pPrototype, nullptr);
+            }
         }
     }
     // Families answer only under their first code.
