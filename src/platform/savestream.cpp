@@ -133,12 +133,27 @@ size_t SaveStream::TakeWords(uint32_t tag, void* values, size_t count)
     return done;
 }
 
-SaveStream& SaveStream::WriteUnsigned(uint32_t value)
+void SaveStream::PutTaggedWord(uint32_t tag, uint32_t value)
 {
-    PutTag(kSaveTagUnsigned);
+    PutTag(tag);
     uint8_t b[4];
     EncodeWord(value, b);
     PutBytes(b, 4);
+}
+
+bool SaveStream::TakeTaggedWord(uint32_t tag, uint32_t* value)
+{
+    TakeTag(tag);
+    uint8_t b[4];
+    if (!TakeBytes(b, 4))
+        return false;
+    *value = DecodeWord(b);
+    return true;
+}
+
+SaveStream& SaveStream::WriteUnsigned(uint32_t value)
+{
+    PutTaggedWord(kSaveTagUnsigned, value);
     return *this;
 }
 
@@ -151,28 +166,19 @@ SaveStream& SaveStream::WriteByte(uint8_t value)
 
 SaveStream& SaveStream::WriteInt(int32_t value)
 {
-    PutTag(kSaveTagInt);
-    uint8_t b[4];
-    EncodeWord(uint32_t(value), b);
-    PutBytes(b, 4);
+    PutTaggedWord(kSaveTagInt, uint32_t(value));
     return *this;
 }
 
 SaveStream& SaveStream::WriteFloat(float value)
 {
-    PutTag(kSaveTagFloat);
-    uint8_t b[4];
-    EncodeWord(FloatBits(value), b);
-    PutBytes(b, 4);
+    PutTaggedWord(kSaveTagFloat, FloatBits(value));
     return *this;
 }
 
 SaveStream& SaveStream::WriteLong(int32_t value)
 {
-    PutTag(kSaveTagLong);
-    uint8_t b[4];
-    EncodeWord(uint32_t(value), b);
-    PutBytes(b, 4);
+    PutTaggedWord(kSaveTagLong, uint32_t(value));
     return *this;
 }
 
@@ -208,10 +214,9 @@ size_t SaveStream::WriteChars(const char* values, size_t count)
 
 SaveStream& SaveStream::ReadUnsigned(uint32_t* value)
 {
-    TakeTag(kSaveTagUnsigned);
-    uint8_t b[4];
-    if (TakeBytes(b, 4))
-        *value = DecodeWord(b);
+    uint32_t word;
+    if (TakeTaggedWord(kSaveTagUnsigned, &word))
+        *value = word;
     return *this;
 }
 
@@ -226,28 +231,25 @@ SaveStream& SaveStream::ReadByte(uint8_t* value)
 
 SaveStream& SaveStream::ReadInt(int32_t* value)
 {
-    TakeTag(kSaveTagInt);
-    uint8_t b[4];
-    if (TakeBytes(b, 4))
-        *value = int32_t(DecodeWord(b));
+    uint32_t word;
+    if (TakeTaggedWord(kSaveTagInt, &word))
+        *value = int32_t(word);
     return *this;
 }
 
 SaveStream& SaveStream::ReadFloat(float* value)
 {
-    TakeTag(kSaveTagFloat);
-    uint8_t b[4];
-    if (TakeBytes(b, 4))
-        *value = BitsFloat(DecodeWord(b));
+    uint32_t word;
+    if (TakeTaggedWord(kSaveTagFloat, &word))
+        *value = BitsFloat(word);
     return *this;
 }
 
 SaveStream& SaveStream::ReadLong(int32_t* value)
 {
-    TakeTag(kSaveTagLong);
-    uint8_t b[4];
-    if (TakeBytes(b, 4))
-        *value = int32_t(DecodeWord(b));
+    uint32_t word;
+    if (TakeTaggedWord(kSaveTagLong, &word))
+        *value = int32_t(word);
     return *this;
 }
 

@@ -78,6 +78,9 @@ private:
     void TakeTag(uint32_t expected);
     void PutBytes(const void* data, size_t size);
     bool TakeBytes(void* data, size_t size);
+    // One tagged 4-byte value; a short read leaves *value unchanged and answers false.
+    void PutTaggedWord(uint32_t tag, uint32_t value);
+    bool TakeTaggedWord(uint32_t tag, uint32_t* value);
     size_t PutWords(uint32_t tag, const void* values, size_t count);
     size_t TakeWords(uint32_t tag, void* values, size_t count);
 };

@@ -31,8 +31,9 @@ public:
         long size = ftell(m_file);
         std::vector<uint8_t> out(size_t(size > 0 ? size : 0));
         rewind(m_file);
-        if (!out.empty())
+        if (!out.empty()) {
             EXPECT_EQ(fread(out.data(), 1, out.size(), m_file), out.size());
+        }
         return out;
     }
     // The file now holds these bytes instead.
