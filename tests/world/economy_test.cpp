@@ -511,8 +511,9 @@ TEST_F(HumanRecordTest, EveryCutOfAHumanRecordIsRefused)
         SaveStream in(f);
         EXPECT_EQ(h->Load(in), 0) << "cut at " << n;
         // Past the version (tag and value), whatever of the name was read ends in its field.
-        if (n >= 8)
+        if (n >= 8) {
             EXPECT_EQ(h->m_name[kHumanNameSize - 1], '\0') << "cut at " << n;
+        }
         fclose(f);
     }
     testing::internal::GetCapturedStderr();
@@ -632,17 +633,20 @@ TEST_F(HumanRecordTest, ForgedNamesTextsAndCitadelListsAreCutOrRefused)
         SaveStream in = game.Reader();
         EXPECT_EQ(h->Load(in), c.loads) << c.what;
         EXPECT_EQ(h->m_name[31], '\0') << c.what;
-        if (c.loads && c.name == unterminated)
+        if (c.loads && c.name == unterminated) {
             EXPECT_EQ(std::string(h->m_name), std::string(31, 'Q'));
-        if (c.loads && c.textLength == 4096)
+        }
+        if (c.loads && c.textLength == 4096) {
             EXPECT_EQ(strlen(gDebriefLines[0].text), 4096u);
+        }
         if (c.loads && c.citadels == 2) {
             EXPECT_EQ(h->m_claimedCitadels.m_pNext, &sites[1]);
             EXPECT_EQ(sites[1].m_pNext, &sites[3]);
             EXPECT_EQ(h->m_money, 77);
         }
-        if (!c.loads && c.citadels != 0)
+        if (!c.loads && c.citadels != 0) {
             EXPECT_EQ(h->m_claimedCitadels.m_pNext, nullptr) << c.what;
+        }
     }
 }
 

@@ -53,8 +53,9 @@ TEST_F(GuidTest, TheGuidRulesAsOneTable)
             p->usenewGUID(c.argument);
             break;
         }
-        if (c.op != kUseNew)
+        if (c.op != kUseNew) {
             EXPECT_EQ(got, c.result) << c.what;
+        }
         EXPECT_EQ(p->m_sharedGuidCounter, c.counterAfter) << c.what;
         EXPECT_EQ(gForcedGuid, c.forcedAfter) << c.what;
     }

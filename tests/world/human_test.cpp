@@ -363,8 +363,9 @@ TEST_F(HumanTest, ClearedTechLevelsGiveTheWraithLevelOneAndNoFreeUnits)
     EXPECT_EQ(h->GetTechLevel(1), 1);
     EXPECT_EQ(h->GetTechLevel(6), 1);
     for (int i = 0; i < kWeaponCount; ++i)
-        if (i != 1 && i != 4 && i != 6 && i != 8)
+        if (i != 1 && i != 4 && i != 6 && i != 8) {
             EXPECT_EQ(h->m_techLevels[i], gWeaponTable[i].ownedAtStart ? 0 : -1) << i;
+        }
     for (int32_t n : h->m_freeUnits)
         EXPECT_EQ(n, 0);
     ImperiumPlayer imperium;
@@ -444,8 +445,9 @@ TEST_F(HumanTest, MissionPrototypesSetTheMissionFieldsAndEveryRecordGoesBackAtTe
         const WeaponInfo& row = gWeaponTable[i];
         bool expected = row.ownedAtStart || row.alwaysCarried || h->GetTechLevel(i) >= 0;
         EXPECT_EQ(h->m_pWraithRecords[i] != nullptr, expected) << i;
-        if (h->m_pWraithRecords[i])
+        if (h->m_pWraithRecords[i]) {
             EXPECT_EQ(h->m_pWraithRecords[i]->m_projectileType, i);
+        }
     }
 
     h->ClearObjects();

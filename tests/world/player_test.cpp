@@ -359,8 +359,9 @@ TEST_F(PlayerTest, MakePrototypesFillsTheRecordSlotsFromTheSidesStatistics)
     for (PoolNode* n = gWeaponRecordPool.m_head; n; n = n->m_next)
         ++freeAfter;
     for (int slot = 1; slot < kWeaponRecordSlots; ++slot)
-        if (slot != kRecordCitadelTurret && slot != kRecordBallisticMissile)
+        if (slot != kRecordCitadelTurret && slot != kRecordBallisticMissile) {
             EXPECT_EQ(p.m_weaponRecords[slot], nullptr) << slot;
+        }
     EXPECT_GT(freeAfter, freeBefore);
     ClearObjectBank();
     FreeNamedBitmapNames();
