@@ -79,6 +79,20 @@ void Report(benchmark::State& state, const SliceCounts& c)
     state.counters["ops/slice"] = benchmark::Counter(double(c.ops) / double(c.slices));
 }
 
+// Counts the slice a search just ran, then runs it to its end, counting every slice.
+template <class Pathfinder>
+void FinishSearch(Pathfinder& finder, int id, Route* out, SliceCounts& c)
+{
+    c.slices += 1;
+    c.ops += finder.m_sliceOps;
+    while (id) {
+        id = finder.RunSearch(id, out);
+        c.slices += 1;
+        c.ops += finder.m_sliceOps;
+    }
+    ++c.searches;
+}
+
 void BM_LocalSearch(benchmark::State& state)
 {
     GenerateTerrain();
@@ -90,14 +104,7 @@ void BM_LocalSearch(benchmark::State& state)
         auto [s, g] = pairs[i++ % pairs.size()];
         int id = gLocalPathfinder.FindCellPath(uint8_t(s.first), uint8_t(s.second), uint8_t(g.first),
                                                uint8_t(g.second), &out, -1.0f);
-        c.slices += 1;
-        c.ops += gLocalPathfinder.m_sliceOps;
-        while (id) {
-            id = gLocalPathfinder.RunSearch(id, &out);
-            c.slices += 1;
-            c.ops += gLocalPathfinder.m_sliceOps;
-        }
-        ++c.searches;
+        FinishSearch(gLocalPathfinder, id, &out, c);
         benchmark::DoNotOptimize(out.m_heuristic);
     }
     Report(state, c);
@@ -115,14 +122,7 @@ void BM_AreaFindRoute(benchmark::State& state)
         auto [s, g] = pairs[i++ % pairs.size()];
         int id = gAreaPathfinder.FindRoute(uint8_t(s.first), uint8_t(s.second), uint8_t(g.first),
                                            uint8_t(g.second), &out, -1.0f);
-        c.slices += 1;
-        c.ops += gAreaPathfinder.m_sliceOps;
-        while (id) {
-            id = gAreaPathfinder.RunSearch(id, &out);
-            c.slices += 1;
-            c.ops += gAreaPathfinder.m_sliceOps;
-        }
-        ++c.searches;
+        FinishSearch(gAreaPathfinder, id, &out, c);
         benchmark::DoNotOptimize(out.m_heuristic);
     }
     Report(state, c);
@@ -139,14 +139,7 @@ void BM_AreaExplore(benchmark::State& state)
     for (auto _ : state) {
         auto [s, g] = pairs[i++ % pairs.size()];
         int id = gAreaPathfinder.ExploreFrom(uint8_t(s.first), uint8_t(s.second), float(state.range(0)), &out);
-        c.slices += 1;
-        c.ops += gAreaPathfinder.m_sliceOps;
-        while (id) {
-            id = gAreaPathfinder.RunSearch(id, &out);
-            c.slices += 1;
-            c.ops += gAreaPathfinder.m_sliceOps;
-        }
-        ++c.searches;
+        FinishSearch(gAreaPathfinder, id, &out, c);
         benchmark::DoNotOptimize(gAreaPathfinder.PickRandomRoute());
     }
     Report(state, c);
