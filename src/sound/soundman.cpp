@@ -11,6 +11,38 @@ void SoundMan::PlaySound(uint16_t id, float distanceSquared, float volume, int32
     m_played.push_back(PlayedSound{id, distanceSquared, volume});
 }
 
+void SoundMan::PlayPannedSound(uint16_t id, const float* pan)
+{
+    if (id != 0xFFFF)
+        m_panned.push_back(PannedSound{id, pan ? *pan : 0.5f});
+}
+
+int SoundMan::IsGroupLoaded(int group) const { return group >= 0 && group < 32 && (m_loadedGroups >> group) & 1; }
+
+void SoundMan::LoadGroup(int group)
+{
+    if (group >= 0 && group < 32)
+        m_loadedGroups |= 1u << group;
+}
+
+void SoundMan::UnloadGroup(int group)
+{
+    if (group >= 0 && group < 32)
+        m_loadedGroups &= ~(1u << group);
+}
+
+void CreateSoundMan()
+{
+    if (!gSoundMan)
+        gSoundMan = new SoundMan;
+}
+
+void DestroySoundMan()
+{
+    delete gSoundMan;
+    gSoundMan = nullptr;
+}
+
 int SoundMan::QueueSounds(const uint16_t* ids)
 {
     if (!m_acceptQueue)

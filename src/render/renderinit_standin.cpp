@@ -1,0 +1,25 @@
+// STAND-IN until the renderer's set-ups are built: nothing is allocated or filled.
+#include "render/renderinit_standin.h"
+
+#include <cstring>
+
+const char* gRenderInitFailing = nullptr;
+
+namespace {
+
+int Answer(const char* name) { return gRenderInitFailing && strcmp(gRenderInitFailing, name) == 0 ? 0 : 1; }
+
+}  // namespace
+
+int32_t InitRasterTables() { return Answer("InitRasterTables"); }
+int AllocTerrainWalkBuffers() { return Answer("AllocTerrainWalkBuffers"); }
+void FreeTerrainWalkBuffers() {}
+int32_t InitPolyBuffers() { return Answer("InitPolyBuffers"); }
+void FreePolyBuffers() {}
+void BuildWobbleTables() {}
+int InitLightHaloPool() { return Answer("InitLightHaloPool"); }
+void FreeLightHaloPool() {}
+int InitColourKeyTable() { return Answer("InitColourKeyTable"); }
+int InitQuadBatch() { return Answer("InitQuadBatch"); }
+void FreeQuadBatch() {}
+void FreeTerrainTables() {}
