@@ -35,13 +35,6 @@ namespace {
 constexpr uint8_t kFrameOuterNormal = 248, kFrameInnerNormal = 247;
 constexpr uint8_t kFrameOuterHover = 249, kFrameInnerHover = 246;
 
-void Measure(const CharSet* font, const char* text, int32_t* width, int32_t* height)
-{
-    *width = *height = 0;
-    if (font && text)
-        font->MeasureText(text, width, height);
-}
-
 const ButtonStyleColours& StyleColours(int32_t style, int32_t state)
 {
     int32_t row = style >= 0 && style < kButtonStyles ? style : 0;
@@ -199,7 +192,7 @@ void Button::SetTextCentred(const char* text, const int32_t* x, const int32_t* y
 {
     SetLabel(text);
     int32_t w, h;
-    Measure(m_pFont, m_pLines[0], &w, &h);
+    MeasureUiText(m_pFont, m_pLines[0], &w, &h);
     m_lineX[0] = *x == -1 ? ((m_rect.right - m_rect.left) - w) >> 1 : *x;
     m_lineY[0] = *y == -1 ? ((m_rect.bottom - m_rect.top) - h) >> 1 : *y;
 }
@@ -238,7 +231,7 @@ void Button::SetTextLines(int fontIndex, const char* text, int32_t style, int32_
     }
     if (width != -1 && m_pLines[0]) {
         int32_t w, h;
-        Measure(m_pFont, m_pLines[0], &w, &h);
+        MeasureUiText(m_pFont, m_pLines[0], &w, &h);
         if (w > width)
             WrapText(m_pLines[0], width, m_pFont);
     }
@@ -252,7 +245,7 @@ void Button::LayoutText(int32_t width, int32_t height, int32_t x, int32_t y)
     int32_t naturalWidth = 0, naturalHeight = 0;
     for (int32_t i = 0; i < m_lineCount; ++i) {
         int32_t w, h;
-        Measure(m_pFont, m_pLines[i], &w, &h);
+        MeasureUiText(m_pFont, m_pLines[i], &w, &h);
         if (i == m_lineCount - 1)
             naturalWidth = w;
         if (i == 0 || m_lineY[i] != 0)

@@ -179,7 +179,14 @@ void HotSpot::Disable()
     m_enabled = 0;
 }
 
-// ---- WrapText
+// ---- text
+
+void MeasureUiText(const CharSet* font, const char* text, int32_t* width, int32_t* height)
+{
+    *width = *height = 0;
+    if (font && text)
+        font->MeasureText(text, width, height);
+}
 
 int WrapText(char* text, int32_t width, const CharSet* font)
 {

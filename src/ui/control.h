@@ -81,6 +81,9 @@ public:
     ControlCallback m_callback = nullptr;
 };
 
+// The widest row and the total height of a text in the font; 0 and 0 without a font.
+void MeasureUiText(const CharSet* font, const char* text, int32_t* width, int32_t* height);
+
 // Breaks the text (in place) with code 10 at blanks so that each row fits width - 5 pixels
 // of the font; an existing code 10 ends a row. A word longer than a row stays whole on a
 // row of its own. Returns the number of breaks made; 0 for a text without a blank.

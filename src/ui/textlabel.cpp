@@ -3,20 +3,10 @@
 
 #include "platform/newnew.h"
 #include "ui/charset.h"
+#include "ui/control.h"
 #include "ui/draw2d.h"
 #include "ui/shellfonts.h"
 #include "ui/text.h"
-
-namespace {
-
-void Measure(const CharSet* font, const char* text, int32_t* width, int32_t* height)
-{
-    *width = *height = 0;
-    if (font && text)
-        font->MeasureText(text, width, height);
-}
-
-}  // namespace
 
 TextLabel::TextLabel(const char* text, const uint8_t* textColour, int fontIndex, int32_t width, int32_t height,
                      const int32_t* x, const int32_t* y, const uint8_t* background)
@@ -24,7 +14,7 @@ TextLabel::TextLabel(const char* text, const uint8_t* textColour, int fontIndex,
       m_pFont(GetCharSet(fontIndex))
 {
     int32_t tw, th;
-    Measure(m_pFont, m_pText, &tw, &th);
+    MeasureUiText(m_pFont, m_pText, &tw, &th);
     if (width == -1) {
         width = tw;
         m_textX = 0;
@@ -54,7 +44,7 @@ void TextLabel::SetTextAndFit(const char* text, const int32_t* x, const int32_t*
 {
     SetText(text);
     int32_t tw, th;
-    Measure(m_pFont, m_pText, &tw, &th);
+    MeasureUiText(m_pFont, m_pText, &tw, &th);
     m_textX = *x == -1 ? ((m_rect.right - m_rect.left) - tw) >> 1 : *x;
     m_textY = *y == -1 ? ((m_rect.bottom - m_rect.top) - th) >> 1 : *y;
 }

@@ -371,18 +371,24 @@ TEST_F(UiDispatcherTest, ADragTakesTheWholeScreenUntilItsRelease)
     EXPECT_EQ(gCalls, (std::vector<std::string>{"other:mouse1"}));
 }
 
-TEST_F(UiDispatcherTest, DeletingTheDragOwnerEndsItsDrag)
+TEST_F(UiDispatcherTest, DeactivatingOrDeletingTheDragOwnerEndsItsDrag)
 {
     UiDispatcher* screen = gUiDispatcher;
-    auto thumb = std::make_unique<DragOwner>(UiRect{0, 0, 10, 10});
-    thumb->Activate();
-    Down(5, 5);
-    ASSERT_EQ(gSavedUiDispatcher, screen);
-    thumb.reset();
-    EXPECT_EQ(gUiDispatcher, screen);
-    EXPECT_EQ(gSavedUiDispatcher, nullptr);
-    EXPECT_EQ(gDragOwner, nullptr);
-    EXPECT_EQ(screen->DispatchMouse(kUiLButtonDown, 5, 5, 0), 0);   // its press handler went too
+    for (bool deleted : {false, true}) {
+        auto thumb = std::make_unique<DragOwner>(UiRect{0, 0, 10, 10});
+        thumb->Activate();
+        Down(5, 5);
+        ASSERT_EQ(gSavedUiDispatcher, screen) << deleted;
+        if (deleted)
+            thumb.reset();
+        else
+            thumb->Deactivate();
+        EXPECT_EQ(gUiDispatcher, screen) << deleted;
+        EXPECT_EQ(gSavedUiDispatcher, nullptr) << deleted;
+        EXPECT_EQ(gDragOwner, nullptr) << deleted;
+        EXPECT_EQ(screen->DispatchMouse(kUiLButtonDown, 5, 5, 0), 0) << deleted;   // its press handler went too
+        Up(5, 5);
+    }
 }
 
 TEST_F(UiDispatcherTest, TheFocusRingKeepsItsOrderAndForgetsTheCurrentEntry)
