@@ -55,21 +55,31 @@ struct UiTickRecord : PoolObject {
     uint32_t data;
 };
 
+// How many walks run over a dispatcher, and whether a handler deleted it meanwhile; it
+// outlives a deleted dispatcher until the last of its walks ends.
+struct UiWalkState {
+    int walks = 0;
+    bool deleted = false;
+};
+
 // One walk over a dispatcher's lists. Records removed meanwhile are only marked dead; the
 // outermost walk frees them as it ends. When a handler deletes the dispatcher itself, every
 // walk over it learns so and stops without touching it again.
 struct UiWalk {
     UiDispatcher* dispatcher;
-    UiWalk* outer;
-    bool deleted = false;
+    UiWalkState* state;
+    bool deleted() const { return state->deleted; }
 
-    explicit UiWalk(UiDispatcher* d) : dispatcher(d), outer(d->m_pWalks) { d->m_pWalks = this; }
+    explicit UiWalk(UiDispatcher* d) : dispatcher(d), state(d->m_pWalkState) { ++state->walks; }
     ~UiWalk()
     {
-        if (deleted)
+        bool last = --state->walks == 0;
+        if (state->deleted) {
+            if (last)
+                delete state;
             return;
-        dispatcher->m_pWalks = outer;
-        if (!outer && dispatcher->m_deadRecords)
+        }
+        if (last && dispatcher->m_deadRecords)
             dispatcher->FreeDeadRecords();
     }
     UiWalk(const UiWalk&) = delete;
@@ -123,12 +133,14 @@ void FreeDead(Record*& head)
 
 }  // namespace
 
-UiDispatcher::UiDispatcher() = default;
+UiDispatcher::UiDispatcher() : m_pWalkState(new UiWalkState) {}
 
 UiDispatcher::~UiDispatcher()
 {
-    for (UiWalk* w = m_pWalks; w; w = w->outer)
-        w->deleted = true;
+    if (m_pWalkState && m_pWalkState->walks > 0)
+        m_pWalkState->deleted = true;
+    else
+        delete m_pWalkState;
     FreeAll(m_pGroups);
     FreeAll(m_pMouse);
     FreeAll(m_pTicks);
@@ -138,7 +150,7 @@ UiDispatcher::~UiDispatcher()
 template <typename Record>
 void UiDispatcher::Discard(Record*& head, Record* record)
 {
-    if (m_pWalks) {
+    if (m_pWalkState && m_pWalkState->walks > 0) {
         record->dead = true;
         ++m_deadRecords;
     } else {
@@ -274,7 +286,7 @@ void UiDispatcher::RemoveOwner(UiObject* owner, int notify)
         if (notify) {
             UiWalk walk(this);
             NotifyKeyReceiver();
-            if (walk.deleted)
+            if (walk.deleted())
                 return;
         }
         m_pFocusWidget = nullptr;
@@ -312,7 +324,7 @@ int UiDispatcher::SetKeyFocus(Widget* widget, UiKeyHandler handler, uint32_t dat
 {
     UiWalk walk(this);
     NotifyKeyReceiver();
-    if (walk.deleted)
+    if (walk.deleted())
         return 1;
     if (m_pFocusWidget && m_pFocusWidget != widget)
         m_pFocusWidget->EndEdit();
@@ -326,7 +338,7 @@ int UiDispatcher::SetScreenHandler(UiKeyFunction function, uint32_t data)
 {
     UiWalk walk(this);
     NotifyKeyReceiver();
-    if (walk.deleted)
+    if (walk.deleted())
         return 1;
     m_pFocusWidget = nullptr;
     m_focusHandler = nullptr;
@@ -374,7 +386,7 @@ void UiDispatcher::BroadcastCommand(int32_t command, int32_t argument)
         for (UiCommandEntry* e = g->entries; e; e = e->next) {
             if (e->command == command) {
                 (static_cast<UiObject*>(g->widget)->*e->handler)(argument);
-                if (walk.deleted)
+                if (walk.deleted())
                     return;
                 break;
             }
@@ -389,7 +401,7 @@ int UiDispatcher::DispatchMouse(uint32_t message, int32_t x, int32_t y, uint32_t
         if (!r->dead && r->inside && r->message == kUiMouseLeave && !PtInUiRect(*r->rect, x, y)) {
             r->inside = 0;
             (r->owner->*r->handler)(x, y, flags, r->data);
-            if (walk.deleted)
+            if (walk.deleted())
                 return 0;
             break;
         }
@@ -398,7 +410,7 @@ int UiDispatcher::DispatchMouse(uint32_t message, int32_t x, int32_t y, uint32_t
         if (!r->dead && !r->inside && r->message == kUiMouseEnter && PtInUiRect(*r->rect, x, y)) {
             r->inside = 1;
             (r->owner->*r->handler)(x, y, flags, r->data);
-            if (walk.deleted)
+            if (walk.deleted())
                 return 0;
             break;
         }
@@ -429,7 +441,7 @@ void UiDispatcher::RunTicks()
             (t->owner->*t->handler)(t->data);
         else
             t->function(0, kCmdTimer, t->data);
-        if (walk.deleted)
+        if (walk.deleted())
             return;
     }
 }

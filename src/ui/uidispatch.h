@@ -71,6 +71,7 @@ struct UiCommandGroup;
 struct UiMouseRecord;
 struct UiTickRecord;
 struct UiWalk;
+struct UiWalkState;
 
 class UiDispatcher : public PoolObject {
 public:
@@ -131,7 +132,7 @@ private:
     UiCommandGroup* m_pGroups = nullptr;
     UiMouseRecord* m_pMouse = nullptr;
     UiTickRecord* m_pTicks = nullptr;
-    UiWalk* m_pWalks = nullptr;     // the walks running over this dispatcher, innermost first
+    UiWalkState* m_pWalkState;      // the walks running over this dispatcher
     int m_deadRecords = 0;
 };
 

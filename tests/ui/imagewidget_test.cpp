@@ -383,8 +383,9 @@ TEST_F(ImageWidgetTest, ATimedRunHoldsItsLastFrameForTheExtraTimeAndRunsAgain)
         gShellTime = time;
         EXPECT_EQ(book.Animate(), 0) << time;
         EXPECT_EQ(book.m_currentFrame, frame) << time;
-        if (time == 2399)
+        if (time == 2399) {
             EXPECT_TRUE(PannedSoundIds().empty());
+        }
     }
     EXPECT_EQ(book.m_phase, 1u);
     EXPECT_EQ(PannedSoundIds(), (std::vector<uint16_t>{90}));
