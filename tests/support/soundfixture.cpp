@@ -6,7 +6,9 @@
 #include "platform/archive.h"
 #include "sound/soundman.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -139,4 +141,36 @@ std::vector<uint8_t> SoundFixture::ToneWave(float seconds, uint32_t rate, int bi
     std::vector<int16_t> tone = kit::Tone(rate, seconds, 440.0f, amplitude);
     wave.SetSamples(channels == 2 ? kit::Stereo(tone, tone) : tone);
     return wave.Build().Data();
+}
+
+bool ReadCapturedMix(const std::string& path, std::vector<int16_t>* samples)
+{
+    samples->clear();
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::vector<uint8_t> bytes;
+    uint8_t block[4096];
+    for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
+    fclose(f);
+    auto u16 = [&bytes](size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+    if (bytes.size() < 44 || memcmp(bytes.data(), "RIFF", 4) != 0 || memcmp(bytes.data() + 8, "WAVEfmt ", 8) != 0 ||
+        u16(20) != 1 || u16(22) != 2 || u32(24) != 44100 || u16(34) != 16 || memcmp(bytes.data() + 36, "data", 4) != 0 ||
+        u32(40) != bytes.size() - 44 || u32(4) != bytes.size() - 8)
+        return false;
+    for (size_t at = 44; at + 1 < bytes.size(); at += 2)
+        samples->push_back(int16_t(u16(at)));
+    return true;
+}
+
+int PeakOf(const std::vector<int16_t>& mix, int channel, size_t first, size_t last)
+{
+    int peak = 0;
+    for (size_t i = first; i < last && 2 * i + 1 < mix.size(); ++i) {
+        int v = mix[2 * i + size_t(channel)];
+        peak = std::max(peak, v < 0 ? -v : v);
+    }
+    return peak;
 }

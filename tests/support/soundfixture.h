@@ -25,6 +25,12 @@ struct PlayedVoice {
     uint32_t looping;
 };
 
+// The mix a device captured: interleaved left and right 16-bit samples at 44100 Hz;
+// false when the file is not such a wave.
+bool ReadCapturedMix(const std::string& path, std::vector<int16_t>* samples);
+// The largest magnitude of one channel (0 left, 1 right) over frames first..last-1.
+int PeakOf(const std::vector<int16_t>& mix, int channel, size_t first, size_t last);
+
 class SoundFixture {
 public:
     SoundFixture() = default;
