@@ -109,6 +109,8 @@ private:
 
 // Null while no sound manager exists.
 extern SoundMan* gSoundMan;
+// The surround test's step: kept for the whole run of the program, never reset.
+extern uint32_t gSurroundTestStep;
 
 // Makes the manager for the main window on the default device; DestroySoundMan deletes
 // every sound, the device and the table.

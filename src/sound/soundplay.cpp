@@ -18,12 +18,11 @@ namespace {
 constexpr int16_t kSurroundTestSound = 75;
 constexpr float kQueueLeadSeconds = 0.15f;
 
-// The surround test's step; kept for the whole run of the program.
-uint32_t sSurroundTestStep = 0;
-
 bool IsNone(int16_t id) { return id == kNoSoundId; }
 
 }  // namespace
+
+uint32_t gSurroundTestStep = 0;
 
 int32_t VolumeToAttenuation(float volume)
 {
@@ -276,7 +275,7 @@ void SoundMan::StepSurroundTest()
 {
     if (!gSoundInfo || gSoundInfo[kSurroundTestSound].m_nVoices == 0 || !IsSoundStillPlaying(kSurroundTestSound, 0))
         return;
-    uint32_t n = sSurroundTestStep++;
+    uint32_t n = gSurroundTestStep++;
     int a = int((n * 20) % kAngleTurn);
     // Only a surround sound is positioned: with the switch off 75 is a plain one.
     Sound* sound = m_pSounds[kSurroundTestSound];
