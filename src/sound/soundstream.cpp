@@ -274,7 +274,12 @@ void SoundStream::Stop()
     HostStopSoundBuffer(m_pBuffer);
     HostSetSoundBufferPosition(m_pBuffer, 0);
     m_reader.Rewind();
+    // Refilled as for a single pass: the next play sets the loop again, and a short wave
+    // must not sit in the ring several times over for a play that does not loop.
+    uint32_t loop = m_bLoop;
+    m_bLoop = 0;
     Fill(0, m_nRingSize);
+    m_bLoop = loop;
     m_nConsumed = 0;
     m_nLastCursor = 0;
     Unlink(this);

@@ -21,7 +21,7 @@ void SoundFixture::Start(const std::string& table, const std::vector<SoundWaveFi
     ASSERT_TRUE(kit::WriteTextFile(m_dir.File("fonts/audioinfo.txt"), table));
     kit::ArchiveWriter game;
     for (const SoundWaveFile& w : waves)
-        ASSERT_TRUE(game.AddStored(w.path, w.bytes)) << w.path;
+        ASSERT_TRUE(w.packed ? game.AddPacked(w.path, w.bytes) : game.AddStored(w.path, w.bytes)) << w.path;
     if (waves.empty()) {
         ASSERT_TRUE(game.AddStored("text\\empty.txt", "no waves"));
     }

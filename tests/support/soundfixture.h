@@ -13,6 +13,7 @@
 struct SoundWaveFile {
     std::string path;            // in the game archive, "sound\groupNN\name.wav"
     std::vector<uint8_t> bytes;
+    bool packed = false;         // run-length packed, as streams cannot be
 };
 
 // One voice start of the log, with the sound id its wave belongs to (-1 for none).
