@@ -10,39 +10,57 @@
 namespace {
 
 constexpr uint32_t kBlock = 256;   // frames mixed per pass over the voices
+constexpr uint32_t kLane = 16;     // frames converted per vector step
 constexpr uint64_t kUnitStep = uint64_t(1) << 32;
+constexpr uint64_t kHalfStep = uint64_t(1) << 31;
 constexpr float kFraction = 1.0f / 4294967296.0f;
 
-// One source frame on the 16-bit scale: 8-bit samples are unsigned around 128.
-inline float Sample8(const uint8_t* s, uint32_t i) { return float(int(s[i]) - 128) * 256.0f; }
-inline float Sample16(const int16_t* s, uint32_t i) { return float(s[i]); }
+// Source samples on the 16-bit scale: 8-bit samples are unsigned around 128.
+inline float Sample8(uint8_t b) { return float(int(b) - 128) * 256.0f; }
 
-// Plain conversion of n frames from frame first (rates equal: no interpolation).
-void Convert(const HostSampleMemory& m, uint32_t first, uint32_t n, float* left, float* right)
+// kLane frames of each form; fixed counts over unaliased blocks, so they vectorise.
+inline void Widen8(const uint8_t* __restrict s, float* __restrict out)
 {
-    if (m.format.bitsPerSample == 8) {
-        const uint8_t* s = m.Bytes();
-        if (m.format.channels == 1) {
-            s += first;
-            for (uint32_t j = 0; j < n; ++j)
-                left[j] = float(int(s[j]) - 128) * 256.0f;
-        } else {
-            s += size_t(first) * 2;
-            for (uint32_t j = 0; j < n; ++j) {
-                left[j] = float(int(s[2 * j]) - 128) * 256.0f;
-                right[j] = float(int(s[2 * j + 1]) - 128) * 256.0f;
-            }
-        }
-    } else if (m.format.channels == 1) {
-        const int16_t* s = m.words + first;
-        for (uint32_t j = 0; j < n; ++j)
-            left[j] = float(s[j]);
-    } else {
-        const int16_t* s = m.words + size_t(first) * 2;
-        for (uint32_t j = 0; j < n; ++j) {
-            left[j] = float(s[2 * j]);
-            right[j] = float(s[2 * j + 1]);
-        }
+    for (uint32_t k = 0; k < kLane; ++k)
+        out[k] = float(int(s[k]) - 128) * 256.0f;
+}
+inline void Split8(const uint8_t* __restrict s, float* __restrict left, float* __restrict right)
+{
+    for (uint32_t k = 0; k < kLane; ++k) {
+        left[k] = float(int(s[2 * k]) - 128) * 256.0f;
+        right[k] = float(int(s[2 * k + 1]) - 128) * 256.0f;
+    }
+}
+inline void Widen16(const int16_t* __restrict s, float* __restrict out)
+{
+    for (uint32_t k = 0; k < kLane; ++k)
+        out[k] = float(s[k]);
+}
+inline void Split16(const int16_t* __restrict s, float* __restrict left, float* __restrict right)
+{
+    for (uint32_t k = 0; k < kLane; ++k) {
+        left[k] = float(s[2 * k]);
+        right[k] = float(s[2 * k + 1]);
+    }
+}
+// kLane output frames from kLane / 2 + 1 mono source frames at half the mix rate: each
+// source frame, then the point halfway to the next (the interpolation at a half).
+inline void Double8(const uint8_t* __restrict s, float* __restrict out)
+{
+    for (uint32_t k = 0; k < kLane / 2; ++k) {
+        float a = float(int(s[k]) - 128) * 256.0f;
+        float b = float(int(s[k + 1]) - 128) * 256.0f;
+        out[2 * k] = a;
+        out[2 * k + 1] = a + (b - a) * 0.5f;
+    }
+}
+inline void Double16(const int16_t* __restrict s, float* __restrict out)
+{
+    for (uint32_t k = 0; k < kLane / 2; ++k) {
+        float a = float(s[k]);
+        float b = float(s[k + 1]);
+        out[2 * k] = a;
+        out[2 * k + 1] = a + (b - a) * 0.5f;
     }
 }
 
@@ -50,7 +68,32 @@ void Convert(const HostSampleMemory& m, uint32_t first, uint32_t n, float* left,
 inline float FrameAt(const HostSampleMemory& m, uint32_t i, int c)
 {
     uint32_t k = m.format.channels == 1 ? i : 2 * i + uint32_t(c);
-    return m.format.bitsPerSample == 8 ? Sample8(m.Bytes(), k) : Sample16(m.words, k);
+    return m.format.bitsPerSample == 8 ? Sample8(m.Bytes()[k]) : float(m.words[k]);
+}
+
+// Plain conversion of n frames from frame first (rates equal: no interpolation).
+void Convert(const HostSampleMemory& m, uint32_t first, uint32_t n, float* left, float* right)
+{
+    const bool eight = m.format.bitsPerSample == 8;
+    const bool stereo = m.format.channels == 2;
+    const size_t at = size_t(first) * m.format.channels;
+    uint32_t j = 0;
+    for (; j + kLane <= n; j += kLane) {
+        size_t k = at + size_t(j) * m.format.channels;
+        if (eight && stereo)
+            Split8(m.Bytes() + k, left + j, right + j);
+        else if (eight)
+            Widen8(m.Bytes() + k, left + j);
+        else if (stereo)
+            Split16(m.words + k, left + j, right + j);
+        else
+            Widen16(m.words + k, left + j);
+    }
+    for (; j < n; ++j) {
+        left[j] = FrameAt(m, first + j, 0);
+        if (stereo)
+            right[j] = FrameAt(m, first + j, 1);
+    }
 }
 
 // Reads up to count frames of the voice into left (and right for stereo sources) from its
@@ -80,7 +123,23 @@ uint32_t ReadVoice(HostSoundBuffer* b, float* left, float* right, uint32_t count
         }
         return made;
     }
-    for (; made < count; ++made) {
+    while (made < count) {
+        // Mono at half the mix rate from a whole frame: kLane frames at a time while the
+        // next source frame follows in memory.
+        if (b->step == kHalfStep && !stereo && (b->position & 0xFFFFFFFFu) == 0) {
+            uint32_t i = uint32_t(b->position >> 32);
+            while (count - made >= kLane && i + kLane / 2 < m.frames) {
+                if (m.format.bitsPerSample == 8)
+                    Double8(m.Bytes() + i, left + made);
+                else
+                    Double16(m.words + i, left + made);
+                made += kLane;
+                i += kLane / 2;
+            }
+            b->position = uint64_t(i) << 32;
+            if (made == count)
+                break;
+        }
         uint32_t i = uint32_t(b->position >> 32);
         uint32_t next = i + 1 < m.frames ? i + 1 : (b->looping ? 0 : i);
         float frac = float(uint32_t(b->position)) * kFraction;
@@ -90,12 +149,13 @@ uint32_t ReadVoice(HostSoundBuffer* b, float* left, float* right, uint32_t count
             float c = FrameAt(m, i, 1);
             right[made] = c + (FrameAt(m, next, 1) - c) * frac;
         }
+        ++made;
         b->position += b->step;
         if (b->position >= end) {
             if (!b->looping) {
                 b->position = 0;
                 *ended = true;
-                return made + 1;
+                return made;
             }
             b->position %= end;
         }
@@ -103,15 +163,18 @@ uint32_t ReadVoice(HostSoundBuffer* b, float* left, float* right, uint32_t count
     return made;
 }
 
-void Accumulate(float* mix, const float* source, float gain, uint32_t n)
+void Accumulate(float* __restrict mix, const float* __restrict source, float gain)
 {
-    for (uint32_t j = 0; j < n; ++j)
+    for (uint32_t j = 0; j < kBlock; ++j)
         mix[j] += gain * source[j];
 }
 
-void Clip(const float* left, const float* right, int16_t* out, uint32_t n)
+// A call of its own: inlined into the mix, its clamps are left as branches and the loop
+// is not vectorised.
+__attribute__((noinline)) void Clip(const float* __restrict left, const float* __restrict right,
+                                    int16_t* __restrict out)
 {
-    for (uint32_t j = 0; j < n; ++j) {
+    for (uint32_t j = 0; j < kBlock; ++j) {
         float l = left[j];
         float r = right[j];
         l = l < -32768.0f ? -32768.0f : l;
@@ -154,22 +217,29 @@ void HostUpdateVoiceGains(HostSoundBuffer* b, uint32_t effectsGain, uint32_t mus
 
 void HostMixVoices(HostAudio* audio, int16_t* out, uint32_t frames, HostVoiceEndedFn ended)
 {
+    // Whole blocks throughout: a voice's frames past what it gave are silence.
     alignas(16) float mixLeft[kBlock];
     alignas(16) float mixRight[kBlock];
     alignas(16) float sourceLeft[kBlock];
     alignas(16) float sourceRight[kBlock];
+    alignas(16) int16_t block[kBlock * 2];
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = frames - done < kBlock ? frames - done : kBlock;
-        memset(mixLeft, 0, sizeof(float) * n);
-        memset(mixRight, 0, sizeof(float) * n);
+        memset(mixLeft, 0, sizeof mixLeft);
+        memset(mixRight, 0, sizeof mixRight);
         for (HostSoundBuffer* b : audio->buffers) {
             if (!b->playing || b->memory->frames == 0)
                 continue;
             bool stop = false;
+            const bool stereo = b->memory->format.channels == 2;
             uint32_t got = ReadVoice(b, sourceLeft, sourceRight, n, &stop);
-            const float* right = b->memory->format.channels == 2 ? sourceRight : sourceLeft;
-            Accumulate(mixLeft, sourceLeft, b->gainLeft, got);
-            Accumulate(mixRight, right, b->gainRight, got);
+            if (got < kBlock) {
+                memset(sourceLeft + got, 0, sizeof(float) * (kBlock - got));
+                if (stereo)
+                    memset(sourceRight + got, 0, sizeof(float) * (kBlock - got));
+            }
+            Accumulate(mixLeft, sourceLeft, b->gainLeft);
+            Accumulate(mixRight, stereo ? sourceRight : sourceLeft, b->gainRight);
             if (stop) {
                 b->playing = false;
                 b->looping = false;
@@ -177,7 +247,8 @@ void HostMixVoices(HostAudio* audio, int16_t* out, uint32_t frames, HostVoiceEnd
                     ended(b, done + got);
             }
         }
-        Clip(mixLeft, mixRight, out + size_t(done) * 2, n);
+        Clip(mixLeft, mixRight, block);
+        memcpy(out + size_t(done) * 2, block, sizeof(int16_t) * 2 * n);
         done += n;
     }
 }

@@ -10,6 +10,7 @@
 #include "soundtests.h"
 #include "world/util3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -346,8 +347,10 @@ TEST_F(SoundPlayTest, TheSurroundTestCirclesSoundSeventyFiveAroundTheListener)
         const auto* frames = static_cast<const int16_t*>(p1);
         int16_t expectLeft = 0;
         int16_t expectRight = 0;
-        float x = gSineTable[a];
-        float z = gSineTable[(a + 512) & 2047];
+        // The counter runs for the whole program, so the place may be anywhere on the
+        // circle; the positioner takes places off its square at the nearest edge.
+        float x = std::clamp(gSineTable[a], 0.0f, 1.0f);
+        float z = std::clamp(gSineTable[(a + 512) & 2047], 0.0f, 1.0f);
         float behind = z > 0.5f ? 1.0f - (z - 0.5f) : 1.0f;
         for (int i = 0; i < 100; ++i) {
             int16_t source = surround->m_pMonoSamples[i];
