@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -85,6 +86,16 @@ void WaveHeader(uint8_t* h, uint32_t dataBytes)
     PutU32(h + 40, dataBytes);
 }
 
+void CloseCapture(HostAudio* audio);
+
+// A program that ends without releasing its device still leaves a complete capture.
+void CloseCaptureAtExit()
+{
+    std::lock_guard<std::mutex> guard(sLock);
+    if (sDevice)
+        CloseCapture(sDevice);
+}
+
 void OpenCapture(HostAudio* audio)
 {
     const char* path = sCaptureOverridden ? (sCaptureOverride.empty() ? nullptr : sCaptureOverride.c_str())
@@ -99,6 +110,9 @@ void OpenCapture(HostAudio* audio)
     uint8_t header[44];
     WaveHeader(header, 0);
     fwrite(header, 1, sizeof header, audio->capture);
+    static bool registered = false;
+    if (!registered)
+        registered = atexit(CloseCaptureAtExit) == 0;
 }
 
 void CloseCapture(HostAudio* audio)
