@@ -244,6 +244,31 @@ struct Call {
     bool ok;
 };
 
+// A voice parameter: refused out of its range, logged when it changes.
+template <class T>
+HostResult SetVoiceValue(HostSoundBuffer* b, T HostSoundBuffer::*field, T value, bool valid, HostAudioEventKind kind)
+{
+    Call call(b);
+    if (!call.ok || !valid)
+        return DSERR_INVALIDPARAM;
+    if (b->*field != value) {
+        b->*field = value;
+        Refresh(b);
+        LogNow(b, kind);
+    }
+    return HOST_S_OK;
+}
+
+template <class T>
+HostResult GetVoiceValue(HostSoundBuffer* b, T HostSoundBuffer::*field, T* out)
+{
+    Call call(b);
+    if (!call.ok || !out)
+        return DSERR_INVALIDPARAM;
+    *out = b->*field;
+    return HOST_S_OK;
+}
+
 }  // namespace
 
 HostResult HostCreateAudio(HostAudioDriver driver, HostAudio** audio)
@@ -470,60 +495,31 @@ HostResult HostGetSoundBufferStatus(HostSoundBuffer* buffer, uint32_t* status)
 
 HostResult HostSetSoundBufferVolume(HostSoundBuffer* buffer, int32_t volume)
 {
-    Call call(buffer);
-    if (!call.ok || volume < HOST_VOLUME_MIN || volume > HOST_VOLUME_MAX)
-        return DSERR_INVALIDPARAM;
-    if (buffer->volume != volume) {
-        buffer->volume = volume;
-        Refresh(buffer);
-        LogNow(buffer, HostAudioEventKind::Volume);
-    }
-    return HOST_S_OK;
+    return SetVoiceValue(buffer, &HostSoundBuffer::volume, volume, volume >= HOST_VOLUME_MIN && volume <= HOST_VOLUME_MAX,
+                         HostAudioEventKind::Volume);
 }
 
 HostResult HostGetSoundBufferVolume(HostSoundBuffer* buffer, int32_t* volume)
 {
-    Call call(buffer);
-    if (!call.ok || !volume)
-        return DSERR_INVALIDPARAM;
-    *volume = buffer->volume;
-    return HOST_S_OK;
+    return GetVoiceValue(buffer, &HostSoundBuffer::volume, volume);
 }
 
 HostResult HostSetSoundBufferPan(HostSoundBuffer* buffer, int32_t pan)
 {
-    Call call(buffer);
-    if (!call.ok || pan < HOST_PAN_LEFT || pan > HOST_PAN_RIGHT)
-        return DSERR_INVALIDPARAM;
-    if (buffer->pan != pan) {
-        buffer->pan = pan;
-        Refresh(buffer);
-        LogNow(buffer, HostAudioEventKind::Pan);
-    }
-    return HOST_S_OK;
+    return SetVoiceValue(buffer, &HostSoundBuffer::pan, pan, pan >= HOST_PAN_LEFT && pan <= HOST_PAN_RIGHT,
+                         HostAudioEventKind::Pan);
 }
 
 HostResult HostGetSoundBufferPan(HostSoundBuffer* buffer, int32_t* pan)
 {
-    Call call(buffer);
-    if (!call.ok || !pan)
-        return DSERR_INVALIDPARAM;
-    *pan = buffer->pan;
-    return HOST_S_OK;
+    return GetVoiceValue(buffer, &HostSoundBuffer::pan, pan);
 }
 
 HostResult HostSetSoundBufferFrequency(HostSoundBuffer* buffer, uint32_t frequency)
 {
-    Call call(buffer);
-    if (!call.ok ||
-        (frequency != HOST_FREQUENCY_ORIGINAL && (frequency < HOST_FREQUENCY_MIN || frequency > HOST_FREQUENCY_MAX)))
-        return DSERR_INVALIDPARAM;
-    if (buffer->frequency != frequency) {
-        buffer->frequency = frequency;
-        Refresh(buffer);
-        LogNow(buffer, HostAudioEventKind::Frequency);
-    }
-    return HOST_S_OK;
+    bool valid = frequency == HOST_FREQUENCY_ORIGINAL ||
+                 (frequency >= HOST_FREQUENCY_MIN && frequency <= HOST_FREQUENCY_MAX);
+    return SetVoiceValue(buffer, &HostSoundBuffer::frequency, frequency, valid, HostAudioEventKind::Frequency);
 }
 
 HostResult HostGetSoundBufferFrequency(HostSoundBuffer* buffer, uint32_t* frequency)

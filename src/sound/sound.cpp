@@ -15,15 +15,6 @@ namespace {
 
 HostAudio* ManagerAudio() { return gSoundMan ? gSoundMan->m_pAudio : nullptr; }
 
-// Samples of one channel in bytes of data: 8-bit ones are a byte, the others two.
-float ChannelSeconds(uint32_t bytes, const HostWaveFormat& format)
-{
-    if (format.samplesPerSec == 0)
-        return 0.0f;
-    uint32_t samples = format.bitsPerSample != 8 ? bytes / 2 : bytes;
-    return float(samples) / float(format.samplesPerSec);
-}
-
 }  // namespace
 
 // ---- Sound
@@ -152,7 +143,7 @@ void PersistentSound::CopyData(void* first, uint32_t firstBytes, void* second, u
 {
     if (!m_pData)
         return;
-    // The parts together never exceed the data: the buffer was made of its size.
+    // The regions together never exceed the data: the buffer was made of its size.
     if (firstBytes > m_nDataSize)
         firstBytes = m_nDataSize;
     memcpy(first, m_pData, firstBytes);

@@ -70,13 +70,6 @@ bool Listed(const SoundStream* stream)
     return false;
 }
 
-float ChannelSeconds(uint32_t bytes, const HostWaveFormat& format)
-{
-    if (format.samplesPerSec == 0)
-        return 0.0f;
-    return float(format.bitsPerSample != 8 ? bytes / 2 : bytes) / float(format.samplesPerSec);
-}
-
 }  // namespace
 
 // ---- WaveStreamReader

@@ -69,3 +69,11 @@ bool ParseWaveFile(const uint8_t* image, uint32_t imageSize, HostWaveFormat* for
     }
     return false;
 }
+
+float ChannelSeconds(uint32_t bytes, const HostWaveFormat& format)
+{
+    if (format.samplesPerSec == 0)
+        return 0.0f;
+    uint32_t samples = format.bitsPerSample != 8 ? bytes / 2 : bytes;
+    return float(samples) / float(format.samplesPerSec);
+}

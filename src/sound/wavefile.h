@@ -14,3 +14,7 @@ bool ParseWaveFile(const uint8_t* image, uint32_t imageSize, HostWaveFormat* for
 
 // The format record from up to 18 bytes of a "fmt " chunk, missing fields zero.
 HostWaveFormat ReadWaveFormat(const uint8_t* bytes, uint32_t size);
+
+// Seconds of bytes of data counted in one channel's samples (a byte each at 8 bits, two
+// otherwise), as the sounds' lengths are; 0 without a sample rate.
+float ChannelSeconds(uint32_t bytes, const HostWaveFormat& format);
