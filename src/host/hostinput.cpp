@@ -192,6 +192,11 @@ HostResult HostUnacquireInputDevice(HostInputDevice* device)
     return HOST_S_OK;
 }
 
+bool HostIsInputDeviceAcquired(const HostInputDevice* device)
+{
+    return device && device->state == HostInputDevice::State::Acquired;
+}
+
 HostResult HostReadInput(HostInputDevice* device, HostInputRecord* records, uint32_t* count)
 {
     if (!device || !count || (*count && !records))

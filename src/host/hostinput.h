@@ -60,6 +60,7 @@ HostResult HostSetInputBufferSize(HostInputDevice* device, uint32_t records);
 HostResult HostAcquireInputDevice(HostInputDevice* device);
 // Throws away what the buffer holds.
 HostResult HostUnacquireInputDevice(HostInputDevice* device);
+bool HostIsInputDeviceAcquired(const HostInputDevice* device);
 // Takes up to *count records, oldest first, and sets *count to how many. Answers
 // HOST_INPUT_BUFFEROVERFLOW when records were dropped since the last read.
 HostResult HostReadInput(HostInputDevice* device, HostInputRecord* records, uint32_t* count);

@@ -39,9 +39,11 @@ void HudMessages::Reset()
         area = 2;
     int mode = gCurrentDisplayMode >= 0 && gCurrentDisplayMode < kDisplayModeCount ? gCurrentDisplayMode : 1;
     memcpy(m_rect, kMessageAreas[area][mode], sizeof m_rect);
+    // Nothing is shown now, so no line holds the screen either.
     m_shown[0] = '\0';
     m_shownWidth = 0;
     m_expiryTick = 0;
+    gHudMessageLine = kNoHudMessageLine;
     for (int line = 0; line < kHudMessageLines; ++line) {
         for (int slot = 0; slot < kHudMessageSlots; ++slot) {
             m_queued[line][slot][0] = '\0';

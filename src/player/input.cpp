@@ -153,9 +153,11 @@ void RouteMouse(const HostInputRecord& record)
     }
 }
 
+// Once both devices are back after being away, what was let go meanwhile is let go here.
 void AcquireDevice(HostInputDevice* device)
 {
-    if (device && HostAcquireInputDevice(device) == HOST_S_OK)
+    if (device && HostAcquireInputDevice(device) == HOST_S_OK && HostIsInputDeviceAcquired(gMouseDevice) &&
+        HostIsInputDeviceAcquired(gKeyboardDevice))
         ReleaseHeldControls();
 }
 
