@@ -11,7 +11,7 @@
 #include <vector>
 
 struct HostInput {
-    int devices = 0;   // devices made from it and not yet released
+    uint32_t version = 0;
 };
 
 struct HostInputEvent {
@@ -20,7 +20,6 @@ struct HostInputEvent {
 
 struct HostInputDevice {
     enum class State { NotAcquired, Acquired, Lost };
-    HostInput* input = nullptr;
     int kind = 0;
     bool formatSet = false;
     uint32_t cooperation = 0;
@@ -59,6 +58,13 @@ HostResult Injection(HostInputCall call)
     return HOST_S_OK;
 }
 
+// What a set-up call of a device answers before it does anything: a missing device, or the
+// failure injected for the call.
+HostResult Precheck(const HostInputDevice* device, HostInputCall call)
+{
+    return device ? Injection(call) : HOST_E_INVALIDARG;
+}
+
 void Flush(HostInputDevice* d)
 {
     d->records.clear();
@@ -92,10 +98,11 @@ HostResult HostCreateInput(uint32_t version, HostInput** out)
         return r;
     if (version > HOST_INPUT_VERSION)
         return HOST_E_OLDVERSION;
-    *out = new HostInput;
+    *out = new HostInput{version};
     return HOST_S_OK;
 }
 
+// Devices made from it live on as objects of their own until they are released.
 void HostReleaseInput(HostInput* input) { delete input; }
 
 HostResult HostCreateInputDevice(HostInput* input, int kind, HostInputDevice** out)
@@ -108,19 +115,15 @@ HostResult HostCreateInputDevice(HostInput* input, int kind, HostInputDevice** o
     if (HostResult r = Injection(HostInputCall::CreateDevice))
         return r;
     auto* d = new HostInputDevice;
-    d->input = input;
     d->kind = kind;
     sDevices.push_back(d);
-    ++input->devices;
     *out = d;
     return HOST_S_OK;
 }
 
 HostResult HostSetInputFormat(HostInputDevice* device, int format)
 {
-    if (!device)
-        return HOST_E_INVALIDARG;
-    if (HostResult r = Injection(HostInputCall::SetFormat))
+    if (HostResult r = Precheck(device, HostInputCall::SetFormat))
         return r;
     bool fits = (device->kind == HOST_INPUT_SYSMOUSE && format == HOST_FORMAT_MOUSE) ||
                 (device->kind == HOST_INPUT_SYSKEYBOARD && format == HOST_FORMAT_KEYBOARD);
@@ -132,9 +135,7 @@ HostResult HostSetInputFormat(HostInputDevice* device, int format)
 
 HostResult HostSetInputCooperation(HostInputDevice* device, HostWindow*, uint32_t flags)
 {
-    if (!device)
-        return HOST_E_INVALIDARG;
-    if (HostResult r = Injection(HostInputCall::SetCooperation))
+    if (HostResult r = Precheck(device, HostInputCall::SetCooperation))
         return r;
     bool exclusive = flags & HOST_INPUT_EXCLUSIVE, shared = flags & HOST_INPUT_NONEXCLUSIVE;
     bool foreground = flags & HOST_INPUT_FOREGROUND, background = flags & HOST_INPUT_BACKGROUND;
@@ -146,9 +147,7 @@ HostResult HostSetInputCooperation(HostInputDevice* device, HostWindow*, uint32_
 
 HostResult HostSetInputNotification(HostInputDevice* device, HostInputEvent* event)
 {
-    if (!device)
-        return HOST_E_INVALIDARG;
-    if (HostResult r = Injection(HostInputCall::SetNotification))
+    if (HostResult r = Precheck(device, HostInputCall::SetNotification))
         return r;
     device->event = event;
     return HOST_S_OK;
@@ -156,9 +155,7 @@ HostResult HostSetInputNotification(HostInputDevice* device, HostInputEvent* eve
 
 HostResult HostSetInputBufferSize(HostInputDevice* device, uint32_t records)
 {
-    if (!device)
-        return HOST_E_INVALIDARG;
-    if (HostResult r = Injection(HostInputCall::SetBufferSize))
+    if (HostResult r = Precheck(device, HostInputCall::SetBufferSize))
         return r;
     device->capacity = records;
     while (device->records.size() > records)
@@ -227,8 +224,6 @@ void HostReleaseInputDevice(HostInputDevice* device)
     if (!device)
         return;
     sDevices.erase(std::remove(sDevices.begin(), sDevices.end(), device), sDevices.end());
-    if (device->input)
-        --device->input->devices;
     delete device;
 }
 
