@@ -2,6 +2,8 @@
 // it was reloaded for.
 #include "player/headsup.h"
 
+#include "player/hudmessages.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -26,5 +28,11 @@ void SetBannerTime(int seconds) { gBannerSeconds = seconds; }
 
 int gHudRow = -1;
 
-void ReloadHud(int row) { gHudRow = row; }
+// A new display mode moves the message area and empties the message lines.
+void ReloadHud(int row)
+{
+    gHudRow = row;
+    if (gHudMessages)
+        gHudMessages->Reset();
+}
 void UseFullViewHeight() {}

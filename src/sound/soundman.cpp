@@ -81,7 +81,7 @@ void SoundMan::LoadGroup(int group)
             sound = new PersistentSound;
         else if (info.m_nKind == kSoundStreamed)
             sound = new StreamingSound;
-        else if (info.m_nKind == kSoundSurround && (!gProfile || gProfile->m_nSurround))
+        else if (info.m_nKind == kSoundSurround && (!gProfile || gProfile->surround))
             sound = new DolbySound;
         else if (info.m_nKind == kSoundSurround)
             sound = new PersistentSound;

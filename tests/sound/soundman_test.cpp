@@ -45,14 +45,14 @@ TEST_F(SoundManTest, AGroupLoadsOnceAndReloadsWithTheSurroundSwitch)
 
     PlayerProfile profile;
     gProfile = &profile;
-    profile.m_nSurround = 0;
+    profile.surround = 0;
     gSoundMan->UnloadGroup(0);
     EXPECT_EQ(gSoundMan->IsGroupLoaded(0), 0);
     EXPECT_EQ(gSoundMan->GetSound(0), nullptr);
     gSoundMan->LoadGroup(0);
     ASSERT_NE(gSoundMan->GetSound(1), nullptr);
     EXPECT_EQ(gSoundMan->GetSound(1)->m_bSurround, 0);   // switched off: a plain sound
-    profile.m_nSurround = 1;
+    profile.surround = 1;
     gSoundMan->UnloadGroup(0);
     gSoundMan->LoadGroup(0);
     ASSERT_NE(gSoundMan->GetSound(1), nullptr);
