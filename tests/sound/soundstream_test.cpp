@@ -9,6 +9,7 @@
 #include "soundtests.h"
 #include "world/util3d.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ namespace {
 // An archive entry as the game archive stores it: the 12-byte header, then the file.
 std::vector<uint8_t> Entry(const std::vector<uint8_t>& file)
 {
-    std::vector<uint8_t> bytes(12, 0);
-    bytes.insert(bytes.end(), file.begin(), file.end());
+    std::vector<uint8_t> bytes(12 + file.size(), 0);
+    std::copy(file.begin(), file.end(), bytes.begin() + 12);
     return bytes;
 }
 
