@@ -1,13 +1,16 @@
 // Gates, pads and markers. STAND-IN: the teleport pad, the race checkpoint and the
-// collector mound in the plain form, the teleporter on its billboard, with their type
-// codes, until the unit code is built.
+// collector mound in the plain form, the teleporter on its billboard with the placement and
+// owner the map gives it, with their type codes, and the map's checkpoint lines (their names
+// and points; no markers are placed), until the unit code is built.
 #pragma once
 #include <cstdint>
 
+#include "platform/newnew.h"
 #include "world/staticobject.h"
 #include "world/plainform.h"
 
 class BillboardModel;
+class Player;
 
 // Type 62.
 class TeleportPad : public PlainFormOf<StaticObject, 62> {
@@ -32,4 +35,35 @@ class Teleporter : public StaticObject {
 public:
     Teleporter(const float halfSize[3], BillboardModel* model);
     explicit Teleporter(WorldObject* prototype) : StaticObject(prototype) {}
+
+    // Places it 350 above the ground at the pad's position, heading 0, sending to the
+    // destination, active, with its pad remembered.
+    int PlaceWithPad(uint32_t guid, const Vec3& padPosition, const Vec3& destination, TeleportPad* pad);
+    // The owner whose colours it shows; null for none.
+    void SetOwner(Player* owner) { m_pTeleportOwner = owner; }
+
+    Vec3 m_destination = {0.0f, 0.0f, 0.0f};
+    int32_t m_active = 0;
+    TeleportPad* m_pPad = nullptr;
+    Player* m_pTeleportOwner = nullptr;
 };
+
+// A checkpoint line of the map, made from a path whose name begins with "cp_". It copies the
+// points it is given.
+class CheckpointLine : public PoolObject {
+public:
+    CheckpointLine(const Vec3* points, int32_t count, const char* name);
+    ~CheckpointLine();
+    CheckpointLine(const CheckpointLine&) = delete;
+    CheckpointLine& operator=(const CheckpointLine&) = delete;
+
+    char m_name[32];
+    Vec3* m_pPoints;          // null when the copy could not be made
+    int32_t m_pointCount;
+};
+
+// The level's checkpoint lines, exactly gCheckpointLineCount of them; null when none.
+extern CheckpointLine** gCheckpointLines;
+extern int32_t gCheckpointLineCount;
+void ResetCheckpointLines();
+void FreeCheckpointLines();

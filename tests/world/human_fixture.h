@@ -115,7 +115,7 @@ protected:
             siteTable[i] = &sites[i];
         }
         gCitadelSites = siteTable;
-        gCitadelCount = kSites;
+        gCitadelSiteCount = kSites;
         gDifficulty = 1;
     }
 
@@ -133,7 +133,7 @@ protected:
         for (WorldObject* o : structures)
             delete o;
         gCitadelSites = nullptr;
-        gCitadelCount = 0;
+        gCitadelSiteCount = 0;
         gSoundMan = nullptr;
         gDifficulty = 1;
         gLoadingPlayer = nullptr;
