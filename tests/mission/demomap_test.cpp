@@ -1,0 +1,137 @@
+// The demo's map read with the demo's prototypes: every object row's object stands on the
+// ground at its position, the citadel sites have their pads at terrain height, the Wraiths
+// stand at the human starts, and the map offers two human start slots.
+#include "mission/mapfixture.h"
+
+#include "player/wraith.h"
+#include "units/citadel.h"
+
+namespace {
+
+class DemoMapTest : public PlayerWorld {
+protected:
+    void SetUp() override
+    {
+        PlayerWorld::SetUp();
+        BuildMapCodeTable();
+        BuildTrigTables();
+        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
+        ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
+        LoadArchiveDirectories();
+        ResetNamedBitmaps();
+        BeginLevelBlocks();
+        m_use = gUseTerrainPaks;
+        m_write = gGenerateTerrainPaks;
+        gUseTerrainPaks = 1;       // the demo's packs
+        gGenerateTerrainPaks = 0;  // and nothing written into the demo folder
+        CopyString(gSlkFileName, "demo.slk", sizeof gSlkFileName);
+        for (int32_t& owner : gStartSlotOwner)
+            owner = -1;
+        for (int slot : {0, 1, 8}) {
+            gStartSlotOwner[slot] = slot;
+            gPlayers[slot]->Activate();
+        }
+    }
+    void TearDown() override
+    {
+        ClearMap();
+        PlayerWorld::TearDown();
+        FreeTerrain();
+        FreeDepthGrid();
+        FreeNamedBitmapNames();
+        ResetNamedBitmaps();
+        FreeLevelBlocks();
+        FreeArchiveDirectories();
+        CloseArchiveFiles();
+        for (int32_t& owner : gStartSlotOwner)
+            owner = -1;
+        gUseTerrainPaks = m_use;
+        gGenerateTerrainPaks = m_write;
+        gSlkFileName[0] = '\0';
+        EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    char m_oldDir[4096];
+    int32_t m_use = 1, m_write = 0;
+};
+
+TEST_F(DemoMapTest, ObjectsStandOnTheGroundSitesOnTheirPadsAndWraithsAtTheStarts)
+{
+    EXPECT_EQ(CountMapStartSlots("demo.slk"), 2);
+    ASSERT_EQ(LoadMapFile(), 1);
+    EXPECT_EQ(gUseTerrainPaks, 1);   // its packs fit its tiles
+
+    // The rows as the file gives them.
+    FILE* file = fopen("grids/demo.slk", "rb");
+    ASSERT_NE(file, nullptr);
+    MapHeader header;
+    MapRecords records;
+    ASSERT_EQ(ParseMapHeader(file, &header), 1);
+    ASSERT_EQ(fseek(file, header.slotsOffset, SEEK_SET), 0);
+    ASSERT_EQ(ParseMapSections(file, header, &records), 1);
+    fclose(file);
+
+    std::vector<std::pair<WorldObject*, int>> objects = Objects();
+    ASSERT_EQ(int(objects.size()), records.objects.count);
+    int trees = 0, tanks = 0, buildings = 0;
+    for (int i = 0; i < records.objects.count; ++i) {
+        const MapObjectRow& row = records.objects.items[i];
+        WorldObject* o = ObjectAt(row.x, row.z);
+        ASSERT_NE(o, nullptr) << "row " << i;
+        float ground = GetTerrainHeight(o->m_position.x, o->m_position.z);
+        if (row.typeIndex == 165) {
+            ++trees;
+            EXPECT_EQ(o->m_type, 108);
+            EXPECT_EQ(o->OwnerSlot(), 8);   // the last slot in play
+            EXPECT_FLOAT_EQ(o->m_position.y, ground) << "tree " << i;
+        } else {
+            tanks += row.typeIndex == 33;
+            buildings += row.typeIndex == 210;
+            EXPECT_EQ(o->m_type, row.typeIndex == 33 ? 23 : 80);
+            EXPECT_EQ(o->OwnerSlot(), 8);
+            EXPECT_FLOAT_EQ(o->m_position.y, ground + o->m_halfSize.y) << "row " << i;
+        }
+    }
+    EXPECT_GT(trees, 100);
+    EXPECT_GE(tanks, 6);
+    EXPECT_GE(buildings, 3);
+    // The Imperium's column follows its leader.
+    NamedObjectRef* second = FindNamedObjectRef("imp_col_2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(static_cast<Unit*>(second->object)->m_pFrontLink, FindNamedObjectRef("imp_col_1")->object);
+
+    ASSERT_EQ(gCitadelSiteCount, 4);
+    for (int i = 0; i < gCitadelSiteCount; ++i) {
+        const CitadelSite* site = gCitadelSites[i];
+        ASSERT_EQ(site->m_padCount, 4) << "site " << i;
+        for (int pad = 0; pad < site->m_padCount; ++pad) {
+            const Vec3& p = site->m_padPoints[pad];
+            EXPECT_FLOAT_EQ(p.y, GetTerrainHeight(p.x, p.z)) << "site " << i << " pad " << pad;
+            EXPECT_TRUE(p.x >= site->m_claimLowerX && p.x <= site->m_claimUpperX) << "site " << i;
+        }
+    }
+    EXPECT_EQ(gCitadelSites[0]->m_owner, gPlayers[0]);
+    EXPECT_EQ(gCitadelSites[0]->m_calledKinds[1], 11);
+    EXPECT_EQ(gCitadelSites[1]->m_owner, gPlayers[8]);
+    EXPECT_EQ(gCitadelSites[1]->m_calledKinds[1], 2);
+    EXPECT_EQ(gCitadelSites[1]->m_calledKinds[2], 0);   // a light tank building stays off the Imperium's site
+    EXPECT_EQ(gCitadelSites[2]->m_owner, nullptr);
+    EXPECT_EQ(gCitadelSites[3]->m_claimValue, 5000);
+
+    for (int slot : {0, 1}) {
+        WraithUnit* wraith = static_cast<HumanPlayer*>(gPlayers[slot])->m_pWraith;
+        ASSERT_NE(wraith, nullptr) << slot;
+        EXPECT_FLOAT_EQ(wraith->m_position.x, records.starts[slot + 1].x * 512.0f);
+        EXPECT_FLOAT_EQ(wraith->m_position.z, records.starts[slot + 1].z * 512.0f);
+        EXPECT_FLOAT_EQ(gHumanStarts[slot].x, wraith->m_position.x);
+    }
+    EXPECT_FLOAT_EQ(gImperiumStart.x, records.starts[0].x * 512.0f);
+    // Deep ground: the river and the lake sink what stands in them.
+    EXPECT_GT(records.paths.count, 0);
+    int deepSquares = 0;
+    for (uint8_t* block : gDepthBlocks)
+        deepSquares += block != nullptr;
+    EXPECT_GT(deepSquares, 10);
+}
+
+}  // namespace
