@@ -18,8 +18,8 @@
 #include "render/terrain.h"
 #include "render/terrainheight.h"
 #include "units/citadel.h"
-#include "units/gate.h"
 #include "units/markers.h"
+#include "units/pathlines.h"
 #include "units/structure.h"
 #include "weapons/mines.h"
 #include "world/areapath.h"
@@ -43,7 +43,6 @@ int32_t gMovementPathCount = 0;
 
 namespace {
 
-constexpr uint8_t kTypeWraith = 21;
 constexpr uint8_t kTypeMine = 16;
 constexpr uint8_t kTypeTeleporter = 61;
 constexpr uint8_t kTypeTeleportPad = 62;

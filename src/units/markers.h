@@ -1,11 +1,9 @@
 // Gates, pads and markers. STAND-IN: the teleport pad, the race checkpoint and the
 // collector mound in the plain form, the teleporter on its billboard with the placement and
-// owner the map gives it, with their type codes, and the map's checkpoint lines (their names
-// and points; no markers are placed), until the unit code is built.
+// owner the map gives it, with their type codes, until the unit code is built.
 #pragma once
 #include <cstdint>
 
-#include "platform/newnew.h"
 #include "world/staticobject.h"
 #include "world/plainform.h"
 
@@ -47,23 +45,3 @@ public:
     TeleportPad* m_pPad = nullptr;
     Player* m_pTeleportOwner = nullptr;
 };
-
-// A checkpoint line of the map, made from a path whose name begins with "cp_". It copies the
-// points it is given.
-class CheckpointLine : public PoolObject {
-public:
-    CheckpointLine(const Vec3* points, int32_t count, const char* name);
-    ~CheckpointLine();
-    CheckpointLine(const CheckpointLine&) = delete;
-    CheckpointLine& operator=(const CheckpointLine&) = delete;
-
-    char m_name[32];
-    Vec3* m_pPoints;          // null when the copy could not be made
-    int32_t m_pointCount;
-};
-
-// The level's checkpoint lines, exactly gCheckpointLineCount of them; null when none.
-extern CheckpointLine** gCheckpointLines;
-extern int32_t gCheckpointLineCount;
-void ResetCheckpointLines();
-void FreeCheckpointLines();

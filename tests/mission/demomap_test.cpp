@@ -8,51 +8,14 @@
 
 namespace {
 
-class DemoMapTest : public PlayerWorld {
+class DemoMapTest : public MapReaderWorld {
 protected:
     void SetUp() override
     {
         PlayerWorld::SetUp();
-        BuildMapCodeTable();
-        BuildTrigTables();
-        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
-        LoadArchiveDirectories();
-        ResetNamedBitmaps();
-        BeginLevelBlocks();
-        m_use = gUseTerrainPaks;
-        m_write = gGenerateTerrainPaks;
-        gUseTerrainPaks = 1;       // the demo's packs
-        gGenerateTerrainPaks = 0;  // and nothing written into the demo folder
-        CopyString(gSlkFileName, "demo.slk", sizeof gSlkFileName);
-        for (int32_t& owner : gStartSlotOwner)
-            owner = -1;
-        for (int slot : {0, 1, 8}) {
-            gStartSlotOwner[slot] = slot;
-            gPlayers[slot]->Activate();
-        }
+        Enter(TESSAROK_DEMO_DIR, "demo.slk", {0, 1, 8});
+        gUseTerrainPaks = 1;   // the demo's packs; nothing is written into the demo folder
     }
-    void TearDown() override
-    {
-        ClearMap();
-        PlayerWorld::TearDown();
-        FreeTerrain();
-        FreeDepthGrid();
-        FreeNamedBitmapNames();
-        ResetNamedBitmaps();
-        FreeLevelBlocks();
-        FreeArchiveDirectories();
-        CloseArchiveFiles();
-        for (int32_t& owner : gStartSlotOwner)
-            owner = -1;
-        gUseTerrainPaks = m_use;
-        gGenerateTerrainPaks = m_write;
-        gSlkFileName[0] = '\0';
-        EXPECT_EQ(chdir(m_oldDir), 0);
-    }
-
-    char m_oldDir[4096];
-    int32_t m_use = 1, m_write = 0;
 };
 
 TEST_F(DemoMapTest, ObjectsStandOnTheGroundSitesOnTheirPadsAndWraithsAtTheStarts)

@@ -1,7 +1,5 @@
-// A world to read map files in: the ten players (slots 0, 1, 8 and 9 in play and holding start
-// slots 0, 1, 8 and 9), an object bank that can make every type from small models, a tile
-// bitmap, and map files made with the content kit's writers in a temporary "grids" folder.
-// Everything the map reader builds is freed afterwards.
+// Worlds to read map files in: the ten players, some in play and holding their start slots,
+// an object bank, and map files made with the content kit's writers (or the demo's).
 #pragma once
 #include "content/mapwriter.h"
 #include "content/terrainwriter.h"
@@ -18,12 +16,13 @@
 #include "render/terrainheight.h"
 #include "render/terrainfixture.h"
 #include "ui/namedbitmap.h"
-#include "units/gate.h"
 #include "units/markers.h"
+#include "units/pathlines.h"
 #include "world/bankfixture.h"
 #include "world/levelblocks.h"
 #include "world/player_fixture.h"
 
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -61,45 +60,38 @@ inline WorldObject* ObjectAt(float x, float z)
     return nullptr;
 }
 
-class MapWorld : public PlayerWorld {
+// The players and the object bank reading maps in a folder: the working directory moved there,
+// its archives loaded, the map named, the given slots in play holding their start slots.
+// Everything the map reader built is freed afterwards.
+class MapReaderWorld : public PlayerWorld {
 protected:
-    void SetUp() override
+    void Enter(const std::string& folder, const char* mapName, std::initializer_list<int> slots)
     {
-        PlayerWorld::SetUp();
         BuildMapCodeTable();
         BuildTrigTables();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
-        kit::ArchiveWriter game;
-        ASSERT_TRUE(bankfixture::AddBankModels(game));
-        ASSERT_TRUE(game.Write(m_dir.File("tessarok.cln")));
+        ASSERT_EQ(chdir(folder.c_str()), 0);
         LoadArchiveDirectories();
         ResetNamedBitmaps();
         BeginLevelBlocks();
-        ASSERT_TRUE(kit::WriteBmp(m_dir.File("tiles1/t0.bmp"), TilePicture(32, [](int, int) { return 76; })));
         m_use = gUseTerrainPaks;
         m_write = gGenerateTerrainPaks;
-        gUseTerrainPaks = 0;
         gGenerateTerrainPaks = 0;
-        CopyString(gSlkFileName, "test.slk", sizeof gSlkFileName);
+        CopyString(gSlkFileName, mapName, sizeof gSlkFileName);
         gLevelHasScript = 0;
         gNoMapCitadelsForHumans = 0;
         gSaveFile = nullptr;
         for (int32_t& owner : gStartSlotOwner)
             owner = -1;
-        for (int slot : {0, 1, 8, 9}) {
+        for (int slot : slots) {
             gStartSlotOwner[slot] = slot;
             gPlayers[slot]->Activate();
         }
     }
     void TearDown() override
     {
-        FreeMovementPaths();
-        FreeGateLines();
-        FreeCheckpointLines();
-        FreeNamedObjectRefs();
+        ClearMap();
         PlayerWorld::TearDown();
-        FreeCitadelSites();
         FreeTerrain();
         FreeDepthGrid();
         if (gSaveFile)
@@ -118,6 +110,25 @@ protected:
         gLevelHasScript = 0;
         gNoMapCitadelsForHumans = 0;
         EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    char m_oldDir[4096];
+    int32_t m_use = 1, m_write = 0;
+};
+
+// Map files of the test's own in a temporary folder, with models for every type and one
+// tile bitmap; slots 0, 1, 8 and 9 in play.
+class MapWorld : public MapReaderWorld {
+protected:
+    void SetUp() override
+    {
+        PlayerWorld::SetUp();
+        kit::ArchiveWriter game;
+        ASSERT_TRUE(bankfixture::AddBankModels(game));
+        ASSERT_TRUE(game.Write(m_dir.File("tessarok.cln")));
+        ASSERT_TRUE(kit::WriteBmp(m_dir.File("tiles1/t0.bmp"), TilePicture(32, [](int, int) { return 76; })));
+        Enter(m_dir.Path(), "test.slk", {0, 1, 8, 9});
+        gUseTerrainPaks = 0;
     }
 
     // A 16 x 16 terrain block rising to the east and north, with deep ground round cell (3, 3).
@@ -148,6 +159,4 @@ protected:
     }
 
     TempDir m_dir;
-    char m_oldDir[4096];
-    int32_t m_use = 1, m_write = 0;
 };

@@ -155,26 +155,12 @@ TEST_F(DepthGridTest, ADepthFileThatDoesNotFitIsIgnoredAndTheGridBuilt)
 }
 
 // The demo's depth file, written by the kit from the flags, is the grid the game builds.
-TEST(DemoDepth, TheDemosDepthFileIsTheGridItsFlagsGive)
+TEST_F(DemoFolderTest, TheDemosDepthFileIsTheGridItsFlagsGive)
 {
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
-    CopyString(gSlkFileName, "demo.slk", sizeof gSlkFileName);
-    BeginLevelBlocks();
-    FILE* map = fopen("grids/demo.slk", "rb");
-    ASSERT_NE(map, nullptr);
-    char line[512];
-    long offset = -1;
-    while (offset < 0 && fgets(line, sizeof line, map))
-        sscanf(line, "terrain %ld", &offset);
-    ASSERT_EQ(fseek(map, offset, SEEK_SET), 0);
-    ASSERT_EQ(ReadTerrainBlock(map), 1);
-    fclose(map);
-
+    gUseTerrainPaks = 1;
+    ASSERT_EQ(ReadMapTerrain("grids/demo.slk"), 1);
     std::ifstream in("grids/depths/demo.dph", std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    MemoryFile stream(file);
+    MemoryFile stream(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
     ASSERT_EQ(ReadDepthFile(stream), 1);
     std::vector<uint8_t> fromFile(size_t(kDepthGridSize) * kDepthGridSize), built(fromFile.size());
     int deep = 0;
@@ -190,10 +176,6 @@ TEST(DemoDepth, TheDemosDepthFileIsTheGridItsFlagsGive)
             built[size_t(X) * kDepthGridSize + Z] = uint8_t(GetDepthCellAt(X, Z));
     EXPECT_EQ(fromFile, built);
     EXPECT_GT(deep, 1000);   // the river and the lake
-    FreeDepthGrid();
-    FreeTerrain();
-    FreeLevelBlocks();
-    EXPECT_EQ(chdir(old), 0);
 }
 
 }  // namespace

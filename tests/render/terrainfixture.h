@@ -1,12 +1,12 @@
-// A folder for terrain tests: the working directory moved into a fresh temporary folder
-// with grids\packs and grids\depths, tile bitmaps written there with the content kit, small
-// terrain blocks built with the kit's writer and read back from memory. The switches, the
-// map name, the terrain, the depth grid and the level's blocks are restored afterwards.
+// Terrain test folders: a fresh temporary one with grids\packs and grids\depths and tile
+// bitmaps written there with the content kit, or the demo's; small terrain blocks built with
+// the kit's writer and read back from memory; bytes as an open stream.
 #pragma once
 #include "content/bmpwriter.h"
 #include "content/palette.h"
 #include "content/terrainwriter.h"
 #include "mission/level.h"
+#include "mission/mapfile.h"
 #include "platform/startup.h"
 #include "platform/textutil.h"
 #include "render/depthgrid.h"
@@ -59,19 +59,18 @@ kit::Picture TilePicture(int size, F f)
     return p;
 }
 
-class TerrainFolder : public testing::Test {
+// The terrain state a test changes: the working directory moved into a folder and the map
+// named; the switches, the terrain, the depth grid and the level's blocks restored afterwards.
+class TerrainStateTest : public testing::Test {
 protected:
-    void SetUp() override
+    void Enter(const std::string& folder, const char* mapName)
     {
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
-        ASSERT_TRUE(kit::MakeFolders(m_dir.File("grids/packs")));
-        ASSERT_TRUE(kit::MakeFolders(m_dir.File("grids/depths")));
+        ASSERT_EQ(chdir(folder.c_str()), 0);
         BeginLevelBlocks();
         m_use = gUseTerrainPaks;
         m_write = gGenerateTerrainPaks;
-        CopyString(gSlkFileName, "test.slk", sizeof gSlkFileName);
-        gUseTerrainPaks = 0;
+        CopyString(gSlkFileName, mapName, sizeof gSlkFileName);
         gGenerateTerrainPaks = 0;
     }
     void TearDown() override
@@ -83,6 +82,22 @@ protected:
         gGenerateTerrainPaks = m_write;
         gSlkFileName[0] = '\0';
         EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    char m_oldDir[4096];
+    int32_t m_use = 1, m_write = 0;
+};
+
+// A fresh temporary folder with grids\packs and grids\depths, the map "test.slk", the packs
+// switched off.
+class TerrainFolder : public TerrainStateTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kit::MakeFolders(m_dir.File("grids/packs")));
+        ASSERT_TRUE(kit::MakeFolders(m_dir.File("grids/depths")));
+        Enter(m_dir.Path(), "test.slk");
+        gUseTerrainPaks = 0;
     }
 
     // A tile bitmap under "tiles<level>\".
@@ -109,6 +124,23 @@ protected:
     static int Read(const kit::TerrainBlock& block) { return Read(kit::BuildTerrainBlock(block).Data()); }
 
     TempDir m_dir;
-    char m_oldDir[4096];
-    int32_t m_use = 1, m_write = 0;
+};
+
+// The map's terrain block from a map file in the working directory; 1 when it was read.
+inline int ReadMapTerrain(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return 0;
+    MapHeader header;
+    int ok = ParseMapHeader(file, &header) && fseek(file, header.terrainOffset, SEEK_SET) == 0 &&
+             ReadTerrainBlock(file);
+    fclose(file);
+    return ok;
+}
+
+// The demo folder and its map; nothing is written there.
+class DemoFolderTest : public TerrainStateTest {
+protected:
+    void SetUp() override { Enter(TESSAROK_DEMO_DIR, "demo.slk"); }
 };

@@ -193,27 +193,12 @@ TEST_F(TilePackTest, PackAndDepthNamesComeFromTheMapName)
 }
 
 // The demo's map names its tiles; read from the packs and from the bitmaps they agree.
-TEST(DemoTiles, ThePacksHoldTheTilesTheBitmapsMake)
+TEST_F(DemoFolderTest, ThePacksHoldTheTilesTheBitmapsMake)
 {
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
-    CopyString(gSlkFileName, "demo.slk", sizeof gSlkFileName);
-    int32_t use = gUseTerrainPaks, write = gGenerateTerrainPaks;
-    BeginLevelBlocks();
     std::vector<std::vector<uint8_t>> tables[2];
     for (int fromPacks = 0; fromPacks < 2; ++fromPacks) {
         gUseTerrainPaks = fromPacks;
-        gGenerateTerrainPaks = 0;
-        FILE* map = fopen("grids/demo.slk", "rb");
-        ASSERT_NE(map, nullptr);
-        char line[512];
-        long offset = -1;
-        while (offset < 0 && fgets(line, sizeof line, map))
-            sscanf(line, "terrain %ld", &offset);
-        ASSERT_EQ(fseek(map, offset, SEEK_SET), 0);
-        ASSERT_EQ(ReadTerrainBlock(map), 1);
-        fclose(map);
+        ASSERT_EQ(ReadMapTerrain("grids/demo.slk"), 1);
         EXPECT_EQ(gTilePackBuffers[0] != nullptr, fromPacks == 1);
         EXPECT_GE(gTileCount, 10);
         for (int level = 0; level < kTileLevels; ++level)
@@ -230,10 +215,7 @@ TEST(DemoTiles, ThePacksHoldTheTilesTheBitmapsMake)
         FreeLevelBlocks();
     }
     EXPECT_EQ(tables[0], tables[1]);
-    gUseTerrainPaks = use;
-    gGenerateTerrainPaks = write;
-    gSlkFileName[0] = '\0';
-    EXPECT_EQ(chdir(old), 0);
+    EXPECT_EQ(gUseTerrainPaks, 1);   // the packs fit
 }
 
 }  // namespace
