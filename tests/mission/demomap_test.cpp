@@ -5,6 +5,10 @@
 
 #include "player/wraith.h"
 #include "units/citadel.h"
+#include "world/localpath.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -89,12 +93,46 @@ TEST_F(DemoMapTest, ObjectsStandOnTheGroundSitesOnTheirPadsAndWraithsAtTheStarts
         EXPECT_FLOAT_EQ(gHumanStarts[slot].x, wraith->m_position.x);
     }
     EXPECT_FLOAT_EQ(gImperiumStart.x, records.starts[0].x * 512.0f);
-    // Deep ground: the river and the lake sink what stands in them.
     EXPECT_GT(records.paths.count, 0);
-    int deepSquares = 0;
-    for (uint8_t* block : gDepthBlocks)
-        deepSquares += block != nullptr;
-    EXPECT_GT(deepSquares, 10);
+}
+
+// The landscape players drive over: no step at the world's seam, slopes mostly walkable, a
+// river of deep ground and a lake that refuses placement, sunk by the depth grid.
+TEST_F(DemoMapTest, TheLandscapeWrapsWithoutAStepAndIsMostlyWalkable)
+{
+    ASSERT_EQ(LoadMapFile(), 1);
+    int steepest = 0, seam = 0, river = 0, lake = 0, blocked = 0;
+    for (int z = 0; z < kTerrainSize; ++z)
+        for (int x = 0; x < kTerrainSize; ++x) {
+            const TerrainCell& cell = TerrainCellAt(x, z);
+            int across = std::abs(cell.height - TerrainCellAt(x + 1, z).height);
+            int along = std::abs(cell.height - TerrainCellAt(x, z + 1).height);
+            // Column 255 meets column 0 and row 255 row 0.
+            if (x == 255)
+                seam = std::max(seam, across);
+            else
+                steepest = std::max(steepest, across);
+            if (z == 255)
+                seam = std::max(seam, along);
+            else
+                steepest = std::max(steepest, along);
+            river += (cell.flags & kTerrainDeep) != 0;
+            lake += (cell.flags & kTerrainBlocked) != 0;
+            // Cells the local pathfinder bars for their slope alone (the map's border aside).
+            blocked += x > 0 && z > 0 && x < 255 && z < 255 && !(cell.flags & kTerrainImpassable) &&
+                       IsObstacleCell(x, z);
+        }
+    // Nothing at the seam steeper than elsewhere, and nothing a tank cannot climb.
+    EXPECT_LE(seam, steepest);
+    EXPECT_LT(float(seam), gMaxStraightRise);
+    EXPECT_GT(river, 500);
+    EXPECT_GT(lake, 50);
+    EXPECT_LT(blocked, kTerrainCellCount / 50);
+    // The deepest water is well below the shore.
+    float deepest = 0.0f;
+    for (float x = 0.0f; x < 131072.0f; x += 256.0f)
+        deepest = std::min(deepest, GetDepthAt(x, 100 * 512.0f));
+    EXPECT_LT(deepest, -30.0f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "units/citadel.h"
 #include "units/structure.h"
 #include "weapons/mines.h"
+#include "world/localpath.h"
 #include "world/unit.h"
 
 #include <cmath>
@@ -45,6 +46,10 @@ TEST_F(MapFileTest, StartLinesGiveTheImperiumsStartAndTheHumansTheirWraiths)
     }
     EXPECT_EQ(Human(2)->m_pWraith, nullptr);
     EXPECT_EQ(CountMapStartSlots("test.slk"), 2);
+    // The pathfinders' grids are built from the map's terrain: deep ground that refuses
+    // placement bars the way.
+    EXPECT_TRUE(IsObstacleCell(3, 3));
+    EXPECT_FALSE(IsObstacleCell(5, 5));
 }
 
 TEST_F(MapFileTest, OneStartLineServesBothSidesAndSelectsWeaponsZeroAndOne)
