@@ -576,9 +576,11 @@ int Route::Load(SaveStream& stream)
         uint8_t cells[2 * kRouteChunkCells];
         stream.ReadByte(&count).ReadByte(&readIndex);
         stream.ReadBytes(cells, sizeof cells);
-        // Only the last chunk of a route may be partly filled.
+        // Only the last chunk of a route may be partly filled, and only an empty route (one
+        // chunk) has a chunk without cells: a chunk is made for its first cell.
+        bool last = i == chunks - 1;
         bool fits = count <= kRouteChunkCells && readIndex <= kRouteChunkCells &&
-                    (i == chunks - 1 || count == kRouteChunkCells);
+                    (last ? count > 0 || chunks == 1 : count == kRouteChunkCells);
         if (stream.Failed() || !fits) {
             Clear();
             return 0;

@@ -48,8 +48,8 @@ public:
     void Save(SaveStream& stream) const;
     // Clears the route and reads a route record; 0 (route left empty) when the record is
     // damaged: a chunk count outside 1..kMaxRouteChunks, a cost or penalty beyond what such
-    // a route can have, a cell count or read index above 32, or a chunk short of 32 cells
-    // that is not the last.
+    // a route can have, a cell count or read index above 32, a chunk short of 32 cells
+    // that is not the last, or an empty chunk in a route of more than one.
     int Load(SaveStream& stream);
 
     // Starts a walk: the first chunk's read index becomes 0. Returns the chunk of the first

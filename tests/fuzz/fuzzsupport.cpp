@@ -120,8 +120,9 @@ void EnterFuzzFolder()
 {
     if (!sScratch.empty())
         return;
-    char pattern[] = "/tmp/tessarok-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessarok-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     if (!made || chdir(made) != 0) {
         fprintf(stderr, "fuzz: no scratch folder\n");
         abort();

@@ -119,6 +119,8 @@ void EnterFuzzWorld()
         gAlliances[s * 10 + s] = 1;
     for (int s = 0; s < kHumanSlots; ++s)
         static_cast<HumanPlayer*>(gPlayers[s])->m_inGame = 1;
+    for (Player* p : gPlayers)
+        p->m_active = 1;
     LinkActivePlayers();
     gGameTick = kFuzzGameTick;
     gGameState = kGameStateMission;

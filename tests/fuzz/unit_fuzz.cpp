@@ -79,6 +79,13 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
             unit->FollowWaypoints(&path);
         else if (i % 3 == 1)
             unit->PushOrder(0, kOrderWait, nullptr, &unit->m_position, 0, 40, 0);
+        if (i % 2 == 0) {
+            // Half of them saved in the middle of a step towards a move point.
+            unit->m_orderState = kOrderStateMoving;
+            unit->m_movePoint = {unit->m_position.x + 6000.0f, kAnyHeight, unit->m_position.z + 3000.0f};
+            unit->m_stepX = 0.8f * unit->GetSpeed();
+            unit->m_stepZ = 0.4f * unit->GetSpeed();
+        }
         FuzzBytes record{uint8_t(i)};
         FuzzBytes saved = SavedRecord([&](SaveStream& s) { unit->Save(s); });
         record.insert(record.end(), saved.begin(), saved.end());
