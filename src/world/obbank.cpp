@@ -635,6 +635,8 @@ ObjectRoot* BuildClone(uint8_t type, ObjectRoot* root)
     }
 }
 
+}  // namespace
+
 int SlotCount(uint8_t type)
 {
     const ObjectTypeInfo& row = gObjectTypes[type];
@@ -642,8 +644,6 @@ int SlotCount(uint8_t type)
         return 0;
     return IsSinglePrototypeType(type) ? 1 : row.variantCount + (type == kBomberBomb ? 1 : 0);
 }
-
-}  // namespace
 
 bool IsSinglePrototypeType(uint8_t type)
 {

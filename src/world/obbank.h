@@ -33,3 +33,6 @@ void ClearObjectBank();
 int PrototypeSlot(uint8_t type, int16_t variant);
 // Whether the type has one prototype for every variant.
 bool IsSinglePrototypeType(uint8_t type);
+// The slots of the type's prototype array: one for a single-prototype type, one more than
+// the variants for 64, none for a code without a recipe.
+int SlotCount(uint8_t type);

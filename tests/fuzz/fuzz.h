@@ -70,6 +70,8 @@ private:
 
 // Bytes a save stream wrote.
 FuzzBytes SavedRecord(const std::function<void(SaveStream&)>& write);
+// A whole file's bytes; ok tells whether it could be opened.
+FuzzBytes ReadFuzzFile(const std::string& path, bool* ok);
 
 // Input bytes taken one field at a time; past the end every field reads 0.
 class FuzzReader {

@@ -73,17 +73,12 @@ void FuzzSeeds::Add(const std::string& name, const FuzzBytes& bytes)
 
 void FuzzSeeds::AddDemoFile(const std::string& path, size_t maxSize)
 {
-    FILE* f = fopen(FuzzDemoPath(path).c_str(), "rb");
-    if (!f) {
+    bool ok = false;
+    FuzzBytes bytes = ReadFuzzFile(FuzzDemoPath(path), &ok);
+    if (!ok) {
         fprintf(stderr, "fuzz seeds: the demo has no %s\n", path.c_str());
         exit(1);
     }
-    FuzzBytes bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(f);
     if (bytes.size() <= maxSize)
         Add("demo_" + path, bytes);
 }
@@ -167,6 +162,21 @@ FuzzBytes SavedRecord(const std::function<void(SaveStream&)>& write)
         out.clear();
     fclose(f);
     return out;
+}
+
+FuzzBytes ReadFuzzFile(const std::string& path, bool* ok)
+{
+    FuzzBytes bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    *ok = f != nullptr;
+    if (!f)
+        return bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    fclose(f);
+    return bytes;
 }
 
 uint32_t FuzzReader::U32()

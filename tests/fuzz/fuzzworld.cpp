@@ -42,14 +42,6 @@ bool NeverMade(int type)
     return false;
 }
 
-int SlotsOf(int type)
-{
-    const ObjectTypeInfo& row = gObjectTypes[type];
-    if (!row.prototypes)
-        return 0;
-    return IsSinglePrototypeType(uint8_t(type)) ? 1 : row.variantCount + (type == 64 ? 1 : 0);
-}
-
 void MakeBank()
 {
     kit::ArchiveWriter game;
@@ -63,7 +55,7 @@ void MakeBank()
     for (int type = 0; type < kObjectTypeCount; ++type) {
         if (NeverMade(type))
             continue;
-        for (int v = 0; v < SlotsOf(type); ++v)
+        for (int v = 0; v < SlotCount(uint8_t(type)); ++v)
             if (MakePrototype(uint8_t(type), int16_t(v)))
                 AddPoolInstances(uint8_t(type), int16_t(v), 2);
     }
@@ -130,7 +122,7 @@ std::vector<int> FuzzFreeClones()
 {
     std::vector<int> counts;
     for (int type = 0; type < kObjectTypeCount; ++type)
-        for (int v = 0; v < SlotsOf(type); ++v) {
+        for (int v = 0; v < SlotCount(uint8_t(type)); ++v) {
             int n = 0;
             if (ObjectRoot* prototype = gObjectTypes[type].prototypes[v])
                 for (ObjectRoot* c = prototype->m_next; c; c = c->m_next)

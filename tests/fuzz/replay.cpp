@@ -33,21 +33,6 @@ void FailAnExitDuringAnInput()
     _exit(1);
 }
 
-FuzzBytes ReadWhole(const std::string& path, bool* ok)
-{
-    FuzzBytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    *ok = f != nullptr;
-    if (!f)
-        return bytes;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(f);
-    return bytes;
-}
-
 void RunOne(const std::string& label, const FuzzBytes& bytes)
 {
     sRunning = label;
@@ -138,7 +123,7 @@ int main(int argc, char** argv)
     int runs = 0;
     for (const std::string& file : files) {
         bool ok = false;
-        FuzzBytes bytes = ReadWhole(file, &ok);
+        FuzzBytes bytes = ReadFuzzFile(file, &ok);
         if (!ok) {
             fprintf(stderr, "fuzz replay: cannot read %s\n", file.c_str());
             return 1;
