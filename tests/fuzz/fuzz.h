@@ -31,7 +31,8 @@ public:
     // larger than maxSize (big seeds slow the fuzzer down more than they teach it).
     void AddDemoFile(const std::string& path, size_t maxSize = kMaxSeedSize);
     // Every entry of the demo's archives whose path ends in the suffix (".bmp"), named
-    // after its path, but for those larger than maxSize.
+    // after its path, but for those larger than maxSize. It opens and closes the archives,
+    // so a target that uses the fuzz world calls it before EnterFuzzWorld.
     void AddDemoArchiveEntries(const std::string& suffix, size_t maxSize = kMaxSeedSize);
     static constexpr size_t kMaxSeedSize = 256 * 1024;
     // What write puts through a save stream.
