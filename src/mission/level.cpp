@@ -5,3 +5,7 @@ char gLevelName[128] = "";
 char gLevelPaletteName[128] = "";
 char gLevelSkyName[128] = "";
 int32_t gImperiumMinePercentChance = 66;
+int32_t gImperiumInPlay = 0;
+int32_t gRebelsInPlay = 0;
+int32_t gStartTechCredits = 0;
+int32_t gTechCreditsLeft = 0;
