@@ -529,8 +529,8 @@ struct HostNetSession::State {
             Delayed& d = delayLine[i];
             if (all || int32_t(now - d.due) >= 0)
                 Transmit(d.to, d.bytes);
-            else
-                delayLine[kept++] = std::move(d);
+            else if (kept++ != i)
+                delayLine[kept - 1] = std::move(d);
         }
         delayLine.resize(kept);
     }
