@@ -13,3 +13,13 @@ constexpr uint32_t kMaxResumeCatchUpMs = 2000;
 // The wait a resume record of waitMs becomes on a machine whose pause has lasted ownMs:
 // what its pause still lacks, at most kMaxResumeCatchUpMs, so that no peer can stall it.
 uint32_t BoundResumeWait(uint32_t waitMs, uint32_t ownMs);
+
+// A copy of one command as the bundle would pack it (NetGame::m_sentCommands).
+struct SentCommand {
+    int32_t tick;
+    uint8_t kind;
+    uint8_t sizeClass;
+    uint32_t owner;
+    uint32_t firstGuid;
+    uint8_t data[17];
+};

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/bundle.h"
 #include "net/packetbuffer.h"
 #include "net/session.h"
+#include "net/tickmsg.h"
 #include "platform/nodepool.h"
 #include "world/util3d.h"
 
@@ -23,27 +25,6 @@ class WorldObject;
 
 constexpr uint32_t kNetBufferSize = 128;
 constexpr uint32_t kMaxChatText = 127;
-
-// A copy of one command as the network game would pack it. STAND-IN record of the command
-// bundle's sender, until the command bundles are built.
-struct SentCommand {
-    int32_t tick;
-    uint8_t kind;
-    uint8_t sizeClass;
-    uint32_t owner;
-    uint32_t firstGuid;
-    uint8_t data[17];
-};
-
-// What a send of the tick messages recorded. STAND-IN record, until the tick messages are
-// built: the message type (or bundle record kind), the destination slot (-1 every peer),
-// the GUID and one value the message carries.
-struct SentMessage {
-    uint8_t type;
-    int32_t slot;
-    uint32_t guid;
-    int32_t value;
-};
 
 class NetGameBase {
 public:

@@ -185,14 +185,33 @@ void WalkPacket(NetGame* net, int slot, PlayerNetRecord* r, const uint8_t* packe
 
 }  // namespace
 
+namespace {
+
+// The zeros at in, at most limit of them: eight bytes at a time while they last.
+uint32_t CountZeros(const uint8_t* in, uint32_t limit)
+{
+    if (in[0])
+        return 0;   // the usual case inside a literal run
+    uint32_t z = 0;
+    while (z + 8 <= limit) {
+        uint64_t word;
+        memcpy(&word, in + z, sizeof word);
+        if (word)
+            break;
+        z += 8;
+    }
+    while (z < limit && in[z] == 0)
+        ++z;
+    return z;
+}
+
+}  // namespace
+
 uint32_t CompressZeroRuns(const uint8_t* in, uint8_t* out, uint32_t length)
 {
     uint32_t p = 0, s = 0, o = 0;
     while (p < length) {
-        uint32_t limit = length - p < 128 ? length - p : 128;
-        uint32_t z = 0;
-        while (z < limit && in[p + z] == 0)
-            ++z;
+        uint32_t z = CountZeros(in + p, length - p < 128 ? length - p : 128);
         if (z < 2) {
             ++p;
             if (p < length && p - s < 128)

@@ -18,5 +18,14 @@ extern int32_t gApplyingNetMessage;
 // shorter than its type's size is dropped ("Bad tick type").
 void ProcessTickMessage(const uint8_t* message, uint32_t length);
 
+// What a send recorded (NetGame::m_sentMessages): the message type (or bundle record kind),
+// the destination slot (-1 every peer), the GUID and one value the message carries.
+struct SentMessage {
+    uint8_t type;
+    int32_t slot;
+    uint32_t guid;
+    int32_t value;
+};
+
 // The messages that passed the check, in arrival order.
 extern std::vector<std::vector<uint8_t>> gReceivedTickMessages;

@@ -237,6 +237,9 @@ class Game {
 public:
     explicit Game(int count, uint64_t seed = 1)
     {
+        // The layer reads a time of 0 as "never": start where a machine's clock would be.
+        if (HostUsesVirtualClock() && HostTimeMs() < 100000)
+            HostSetVirtualTime(100000);
         m_wire.Seed(seed);
         CreatePlayers();
         for (int s = 0; s < count; ++s) {
