@@ -36,12 +36,12 @@ void NetGame::SendCommand(const TickMessage* m)
 void NetGame::SendUnitOrder(uint32_t guid, int32_t priority, int32_t kind, WorldObject*, const Vec3&, int, int32_t,
                             int, uint8_t, const Vec3&)
 {
-    m_sentMessages.push_back({64, -1, guid, priority * 256 + kind});
+    RecordSend(64, -1, guid, priority * 256 + kind);
 }
 
 void NetGame::SendAavState(uint32_t guid, const Vec3*, int32_t mode, uint32_t)
 {
-    m_sentMessages.push_back({65, -1, guid, mode});
+    RecordSend(65, -1, guid, mode);
 }
 
 void NetGame::AppendToBundle(const uint8_t* record, uint32_t length)

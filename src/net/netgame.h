@@ -205,6 +205,10 @@ public:
     int32_t m_abortAfterResume = 0;
 
     // STAND-IN records of what the command bundles and the tick messages would send.
+    void RecordSend(uint8_t type, int32_t slot, uint32_t guid, int32_t value)
+    {
+        m_sentMessages.push_back({type, slot, guid, value});
+    }
     std::vector<SentCommand> m_sentCommands;
     std::vector<SentMessage> m_sentMessages;
 };

@@ -26,4 +26,4 @@ void NetGame::SendIAmHost(int slot)
             gPlayers[side]->m_sharedGuidCounter += 256;
 }
 
-void NetGame::SendDropRequest(int slot) { m_sentMessages.push_back({36, -1, 0, slot}); }
+void NetGame::SendDropRequest(int slot) { RecordSend(36, -1, 0, slot); }

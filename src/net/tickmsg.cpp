@@ -29,54 +29,54 @@ void ProcessTickMessage(const uint8_t* message, uint32_t length)
 
 void NetGame::SendCreate(uint8_t type, uint32_t guid, const Vec3&, uint16_t, uint16_t, uint16_t, uint32_t tower)
 {
-    m_sentMessages.push_back({26, -1, guid, int32_t(type)});
+    RecordSend(26, -1, guid, int32_t(type));
 }
 void NetGame::SendPowerUp(uint32_t guid, const Vec3&, int32_t a, int32_t, uint8_t)
 {
-    m_sentMessages.push_back({31, -1, guid, a});
+    RecordSend(31, -1, guid, a);
 }
-void NetGame::SendKill(uint32_t victim, uint32_t killer) { m_sentMessages.push_back({32, -1, victim, int32_t(killer)}); }
+void NetGame::SendKill(uint32_t victim, uint32_t killer) { RecordSend(32, -1, victim, int32_t(killer)); }
 void NetGame::SendAttacked(int slot, uint32_t victim, uint32_t attacker, int32_t argument)
 {
-    m_sentMessages.push_back({0, slot, victim, argument});
+    RecordSend(0, slot, victim, argument);
 }
 void NetGame::SendOrderByPlayer(int slot, uint32_t guid, int32_t order, int32_t)
 {
-    m_sentMessages.push_back({1, slot, guid, order});
+    RecordSend(1, slot, guid, order);
 }
-void NetGame::SendController(uint32_t guid, int slot) { m_sentMessages.push_back({27, -1, guid, slot}); }
+void NetGame::SendController(uint32_t guid, int slot) { RecordSend(27, -1, guid, slot); }
 void NetGame::SendPosition(int slot, uint32_t guid, const Vec3&, const Vec3&, int32_t state, uint16_t, uint16_t,
                            uint16_t, uint16_t)
 {
-    m_sentMessages.push_back({2, slot, guid, state});
+    RecordSend(2, slot, guid, state);
 }
-void NetGame::SendHitPointsDownTo(int slot, uint32_t guid, int32_t hp) { m_sentMessages.push_back({6, slot, guid, hp}); }
-void NetGame::SendHitPointsUpTo(int slot, uint32_t guid, int32_t hp) { m_sentMessages.push_back({23, slot, guid, hp}); }
-void NetGame::SendHitPointsDown(uint32_t guid, int32_t hp) { m_sentMessages.push_back({6, -1, guid, hp}); }
-void NetGame::SendHitPointsUp(uint32_t guid, int32_t hp) { m_sentMessages.push_back({23, -1, guid, hp}); }
-void NetGame::SendRemove(uint32_t guid) { m_sentMessages.push_back({18, -1, guid, 0}); }
-void NetGame::SendStrike(uint32_t guid, const Vec3&) { m_sentMessages.push_back({20, -1, guid, 0}); }
+void NetGame::SendHitPointsDownTo(int slot, uint32_t guid, int32_t hp) { RecordSend(6, slot, guid, hp); }
+void NetGame::SendHitPointsUpTo(int slot, uint32_t guid, int32_t hp) { RecordSend(23, slot, guid, hp); }
+void NetGame::SendHitPointsDown(uint32_t guid, int32_t hp) { RecordSend(6, -1, guid, hp); }
+void NetGame::SendHitPointsUp(uint32_t guid, int32_t hp) { RecordSend(23, -1, guid, hp); }
+void NetGame::SendRemove(uint32_t guid) { RecordSend(18, -1, guid, 0); }
+void NetGame::SendStrike(uint32_t guid, const Vec3&) { RecordSend(20, -1, guid, 0); }
 void NetGame::SendMine(uint32_t guid, const Vec3&, uint16_t, uint16_t, uint16_t, uint8_t, uint8_t type)
 {
-    m_sentMessages.push_back({19, -1, guid, type});
+    RecordSend(19, -1, guid, type);
 }
-void NetGame::SendMoveOrder(uint32_t guid, int32_t order, const Vec3&) { m_sentMessages.push_back({24, -1, guid, order}); }
+void NetGame::SendMoveOrder(uint32_t guid, int32_t order, const Vec3&) { RecordSend(24, -1, guid, order); }
 void NetGame::SendTargetOrder(uint32_t guid, int32_t order, uint32_t)
 {
-    m_sentMessages.push_back({25, -1, guid, order});
+    RecordSend(25, -1, guid, order);
 }
-void NetGame::SendPowerUpTaken(int16_t slot, int32_t kind, int32_t) { m_sentMessages.push_back({34, slot, 0, kind}); }
-void NetGame::SendRearm(uint32_t guid, int32_t amount) { m_sentMessages.push_back({44, -1, guid, amount}); }
+void NetGame::SendPowerUpTaken(int16_t slot, int32_t kind, int32_t) { RecordSend(34, slot, 0, kind); }
+void NetGame::SendRearm(uint32_t guid, int32_t amount) { RecordSend(44, -1, guid, amount); }
 
 void NetGame::SendGuardPoint(uint32_t guid, int32_t priority, const Vec3&)
 {
-    m_sentMessages.push_back({0xFF, -1, guid, priority});
+    RecordSend(0xFF, -1, guid, priority);
 }
 void NetGame::SendGuardObject(uint32_t guid, int32_t priority, uint32_t)
 {
-    m_sentMessages.push_back({0xFF, -1, guid, priority});
+    RecordSend(0xFF, -1, guid, priority);
 }
 void NetGame::SendEngageRequest(uint32_t unitGuid, int32_t priority, uint32_t, int controllingSlot)
 {
-    m_sentMessages.push_back({0xFF, controllingSlot, unitGuid, priority});
+    RecordSend(0xFF, controllingSlot, unitGuid, priority);
 }

@@ -117,8 +117,9 @@ protected:
         for (int attempt = 0; attempt < 20 && found.empty(); ++attempt)
             found = List(p.s, port);
         EXPECT_EQ(found.size(), 1u);
-        if (!found.empty())
+        if (!found.empty()) {
             EXPECT_EQ(p.s->Open(found[0], HOSTNET_OPEN_JOIN), expected);
+        }
         return p;
     }
 
@@ -154,6 +155,19 @@ protected:
         ASSERT_EQ(p.s->CreatePlayer(&p.player, name, data, sizeof data, 0), DP_OK);
         EXPECT_NE(p.player, 0u);
         EXPECT_NE(p.player, 0xFFFFFFFFu);
+    }
+
+    // A session of the named players: the first creates it, the others join; each makes its
+    // player and the members settle.
+    std::vector<Peer*> Meet(const char* session, const std::vector<const char*>& names)
+    {
+        std::vector<Peer*> peers = {&Create(session)};
+        for (size_t i = 1; i < names.size(); ++i)
+            peers.push_back(&Join(peers[0]->s->LocalPort()));
+        for (size_t i = 0; i < names.size(); ++i)
+            MakePlayer(*peers[i], names[i], uint8_t(i));
+        Settle(300);
+        return peers;
     }
 
     static HostResult Say(Peer& from, HostNetId to, const std::string& text)
@@ -244,8 +258,9 @@ TEST_F(HostNetTest, EightSessionsMeetAndTalk)
     for (int i = 0; i < 8; ++i) {
         std::vector<HostNetSystemMessage> gone = m_peers[i]->System(HOSTNET_SYS_DESTROYPLAYER);
         ASSERT_EQ(gone.size(), size_t(i == 4 ? 0 : 1)) << i;
-        if (i != 4)
+        if (i != 4) {
             EXPECT_EQ(gone[0].id, m_peers[4]->player);
+        }
     }
     EXPECT_EQ(Say(*m_peers[1], m_peers[4]->player, "to nobody"), DPERR_INVALIDPLAYER);
     for (auto& p : m_peers)
@@ -261,11 +276,8 @@ TEST_F(HostNetTest, SendsAreCheckedBeforeAnythingLeaves)
     HostNetId id = 0;
     EXPECT_EQ(closed->CreatePlayer(&id, "x", nullptr, 0, 0), DPERR_NOCONNECTION);
 
-    Peer& host = Create("checks");
-    Peer& guest = Join(host.s->LocalPort());
-    MakePlayer(host, "host", 0);
-    MakePlayer(guest, "guest", 1);
-    Settle(100);
+    std::vector<Peer*> peers = Meet("checks", {"host", "guest"});
+    Peer &host = *peers[0], &guest = *peers[1];
     std::vector<uint8_t> big(kHostNetMaxMessage + 1, 7);
     EXPECT_EQ(host.s->Send(host.player, 0, 0, big.data(), uint32_t(big.size())), DPERR_INVALIDPARAMS);
     EXPECT_EQ(host.s->Send(host.player, 0, 0, big.data(), 0), DPERR_INVALIDPARAMS);
@@ -294,13 +306,8 @@ TEST_F(HostNetTest, SendsAreCheckedBeforeAnythingLeaves)
 
 TEST_F(HostNetTest, ASilentMemberIsGoneForTheOthersAfterThirtySeconds)
 {
-    Peer& host = Create("keepalive");
-    Peer& a = Join(host.s->LocalPort());
-    Peer& quiet = Join(host.s->LocalPort());
-    MakePlayer(host, "host", 0);
-    MakePlayer(a, "a", 1);
-    MakePlayer(quiet, "quiet", 2);
-    Settle(300);
+    std::vector<Peer*> peers = Meet("keepalive", {"host", "a", "quiet"});
+    Peer &host = *peers[0], &a = *peers[1], &quiet = *peers[2];
     for (auto& p : m_peers)
         p->got.clear();
     // The quiet one stops answering; the others keep talking with each other.
@@ -321,13 +328,8 @@ TEST_F(HostNetTest, ASilentMemberIsGoneForTheOthersAfterThirtySeconds)
 
 TEST_F(HostNetTest, TheSessionOutlivesItsCreator)
 {
-    Peer& host = Create("migrate");
-    Peer& second = Join(host.s->LocalPort());
-    Peer& third = Join(host.s->LocalPort());
-    MakePlayer(host, "host", 0);
-    MakePlayer(second, "second", 1);
-    MakePlayer(third, "third", 2);
-    Settle(300);
+    std::vector<Peer*> peers = Meet("migrate", {"host", "second", "third"});
+    Peer &host = *peers[0], &second = *peers[1], &third = *peers[2];
     HostNetId creatorPlayer = host.player;
     host.s->Release();
     host.s = nullptr;
@@ -462,11 +464,8 @@ std::vector<uint8_t> Datagram(uint8_t kind, uint32_t token, uint32_t sender, con
 
 TEST_F(HostNetTest, BadDatagramsAreDroppedAndCountedByReason)
 {
-    Peer& host = Create("target");
-    Peer& guest = Join(host.s->LocalPort());
-    MakePlayer(host, "host", 0);
-    MakePlayer(guest, "guest", 1);
-    Settle(200);
+    std::vector<Peer*> peers = Meet("target", {"host", "guest"});
+    Peer &host = *peers[0], &guest = *peers[1];
     uint32_t token = host.s->SessionToken();
     uint32_t guestId = guest.s->MemberId();
     kit::Bytes data;
@@ -504,7 +503,8 @@ TEST_F(HostNetTest, BadDatagramsAreDroppedAndCountedByReason)
             << c.what;
         Settle(20);
         for (int r = 0; r < kNetDropReasons; ++r)
-            EXPECT_EQ(host.s->DropCount(r) - before[r], r == c.reason ? 1u : 0u) << c.what << ": " << HostNetDropName(r);
+            EXPECT_EQ(host.s->DropCount(r) - before[r], r == c.reason ? 1u : 0u)
+                << c.what << ": " << HostNetDropName(r);
     }
     EXPECT_TRUE(host.Texts().empty());
     // The session goes on as before.

@@ -23,6 +23,7 @@
 #include <deque>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace netfixture {
@@ -167,55 +168,42 @@ struct Machine {
     char endText[kMissionEndTextSize] = {};
     char banner[256] = {};
 
+    // Swaps this machine's share with the globals: once to run it, once more to put it away.
+    void Swap()
+    {
+        std::swap(records, gPlayerNetRecords);
+        std::swap(timeout, gPeerTimeoutState);
+        std::swap(idleAck, gIdleAckTime);
+        std::swap(peerQuitting, gPeerQuittingHost);
+        std::swap(lastSendTick, gLastSendTick);
+        std::swap(sendCursor, gSendCursor);
+        std::swap(localQuitting, gLocalHostQuitting);
+        std::swap(announce, gHostAnnounceTime);
+        std::swap(clockBase, gGameClockBase);
+        std::swap(pauseTime, gPauseTime);
+        std::swap(pauseRecorded, gPauseRecorded);
+        std::swap(paused, gGamePaused);
+        std::swap(exitRequested, gMissionExitRequested);
+        std::swap(endText, gMissionEndText);
+        std::swap(banner, gBannerText);
+        std::swap(isHost, gIsHost);
+        std::swap(gameTick, gGameTick);
+        ticks.swap(gReceivedTickMessages);
+    }
+
     void Enter()
     {
-        memcpy(gPlayerNetRecords, records, sizeof records);
-        memcpy(gPeerTimeoutState, timeout, sizeof timeout);
-        memcpy(gIdleAckTime, idleAck, sizeof idleAck);
-        memcpy(gPeerQuittingHost, peerQuitting, sizeof peerQuitting);
-        gLastSendTick = lastSendTick;
-        gSendCursor = sendCursor;
-        gLocalHostQuitting = localQuitting;
-        gHostAnnounceTime = announce;
-        gGameClockBase = clockBase;
-        gPauseTime = pauseTime;
-        gPauseRecorded = pauseRecorded;
-        gGamePaused = paused;
-        gMissionExitRequested = exitRequested;
-        memcpy(gMissionEndText, endText, sizeof endText);
-        memcpy(gBannerText, banner, sizeof banner);
-        gReceivedTickMessages.swap(ticks);
+        Swap();
         gDirectPlay = session;
         gLocalDpid = int32_t(DpidOf(slot));
         gLocalPlayer = gPlayers[slot];
         gIsMultiplayer = 1;
-        gIsHost = isHost;
         gNetGame = net;
-        gGameTick = gameTick;
     }
 
     void Leave()
     {
-        memcpy(records, gPlayerNetRecords, sizeof records);
-        memcpy(timeout, gPeerTimeoutState, sizeof timeout);
-        memcpy(idleAck, gIdleAckTime, sizeof idleAck);
-        memcpy(peerQuitting, gPeerQuittingHost, sizeof peerQuitting);
-        lastSendTick = gLastSendTick;
-        sendCursor = gSendCursor;
-        localQuitting = gLocalHostQuitting;
-        announce = gHostAnnounceTime;
-        clockBase = gGameClockBase;
-        pauseTime = gPauseTime;
-        pauseRecorded = gPauseRecorded;
-        paused = gGamePaused;
-        exitRequested = gMissionExitRequested;
-        memcpy(endText, gMissionEndText, sizeof endText);
-        memcpy(banner, gBannerText, sizeof banner);
-        gReceivedTickMessages.swap(ticks);
-        gReceivedTickMessages.clear();
-        isHost = gIsHost;
-        gameTick = gGameTick;
-        memset(gPlayerNetRecords, 0, sizeof gPlayerNetRecords);
+        Swap();
         gDirectPlay = nullptr;
         gNetGame = nullptr;
         gLocalPlayer = nullptr;
