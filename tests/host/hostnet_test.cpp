@@ -11,6 +11,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -507,10 +508,61 @@ TEST_F(HostNetTest, BadDatagramsAreDroppedAndCountedByReason)
                 << c.what << ": " << HostNetDropName(r);
     }
     EXPECT_TRUE(host.Texts().empty());
+    // Every kind with the right token and a random body of every length, in the names of
+    // nobody and of the guest: dropped or ignored, never read past its end.
+    std::mt19937 rng(17);
+    for (int i = 0; i < 600; ++i) {
+        std::vector<uint8_t> body(rng() % 80);
+        for (uint8_t& b : body)
+            b = uint8_t(rng() % 4 ? rng() : 0);
+        uint32_t sender = i % 3 == 0 ? 0 : i % 3 == 1 ? guestId : 1;
+        std::vector<uint8_t> d = Datagram(uint8_t(1 + i % 11), i % 2 ? token : 0, sender, body);
+        HostNetSendDatagram("127.0.0.1", host.s->LocalPort(), d.data(), uint32_t(d.size()));
+        if (i % 50 == 0)
+            Settle(5);
+    }
+    Settle(20);
+    EXPECT_TRUE(host.Texts().empty());
     // The session goes on as before.
     EXPECT_EQ(Say(guest, host.player, "fine"), DP_OK);
     Settle(50);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"fine"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostNetSystemMessageTest, OnlyWholeRecordsRead)
+{
+    kit::Bytes made;
+    made.U32(HOSTNET_SYS_CREATEPLAYER);
+    made.U32(0x201);
+    made.U32(HOSTNET_PLAYER_SERVER);
+    made.U32(3);
+    made.Raw("abc", 3);
+    made.U32(4);
+    made.Raw("Kate", 4);
+    HostNetSystemMessage m;
+    ASSERT_TRUE(HostNetReadSystemMessage(made.Data().data(), uint32_t(made.Size()), &m));
+    EXPECT_EQ(m.id, 0x201u);
+    EXPECT_EQ(m.flags, HOSTNET_PLAYER_SERVER);
+    EXPECT_EQ(m.dataSize, 3u);
+    EXPECT_STREQ(m.name, "Kate");
+    for (size_t cut = 0; cut < made.Size(); ++cut)
+        EXPECT_FALSE(HostNetReadSystemMessage(made.Data().data(), uint32_t(cut), &m)) << cut;
+    std::vector<uint8_t> longer = made.Data();
+    longer.push_back(0);
+    EXPECT_FALSE(HostNetReadSystemMessage(longer.data(), uint32_t(longer.size()), &m));
+    std::vector<uint8_t> otherType = made.Data();
+    otherType[0] = 4;
+    EXPECT_FALSE(HostNetReadSystemMessage(otherType.data(), uint32_t(otherType.size()), &m));
+    std::vector<uint8_t> hugeData = made.Data();
+    hugeData[12] = 0xFF;
+    EXPECT_FALSE(HostNetReadSystemMessage(hugeData.data(), uint32_t(hugeData.size()), &m));
+    std::vector<uint8_t> longName = made.Data();
+    longName[19] = 64;   // the name length
+    EXPECT_FALSE(HostNetReadSystemMessage(longName.data(), uint32_t(longName.size()), &m));
 }
 
 }  // namespace

@@ -312,6 +312,47 @@ TEST_F(PacketTest, QueueingAndItsLimits)
     });
 }
 
+TEST_F(PacketTest, AcknowledgementRecordsOfTheWrongSizeAreDropped)
+{
+    auto ack = [](uint32_t serial, size_t distances) {
+        Rec r{RECORD_ACK, 0, {}};
+        kit::Bytes b;
+        b.U32(serial);   // the serial; last in order 0 sits in the header's sequence
+        b.U32(0);
+        b.Zeros(distances);
+        r.payload = b.Data();
+        return r;
+    };
+    Feed({Packet({ack(55, 256), Reliable(1)})});   // 256 distances: too many
+    EXPECT_EQ(RecordOf(0, 1)->peerSerial, 0u);
+    EXPECT_EQ(Numbers(g[0]), std::vector<uint32_t>{1});
+    Feed({Packet({ack(56, 255), Reliable(2)})});
+    EXPECT_EQ(RecordOf(0, 1)->peerSerial, 56u);
+    EXPECT_EQ(Numbers(g[0]), (std::vector<uint32_t>{1, 2}));
+}
+
+TEST_F(PacketTest, ToAPlayersMachineOrToEveryPeer)
+{
+    uint8_t m[4] = {'H', 1, 2, 3};
+    g[0].Run([&] {
+        QueueForPlayerMachine(2, 4, m, kQueueReliable);
+        EXPECT_EQ(gPlayerNetRecords[1], nullptr);
+        ASSERT_NE(gPlayerNetRecords[2], nullptr);
+        EXPECT_EQ(gPlayerNetRecords[2]->queueCount, 1);
+        // A computer side has no machine: every peer gets it, and this machine none.
+        QueueForPlayerMachine(kImperiumSlot, 4, m, kQueueReliable);
+        ASSERT_NE(gPlayerNetRecords[1], nullptr);
+        EXPECT_EQ(gPlayerNetRecords[1]->queueCount, 1);
+        EXPECT_EQ(gPlayerNetRecords[2]->queueCount, 2);
+        EXPECT_EQ(gPlayerNetRecords[0], nullptr);
+        // A peer that timed out is left out of "every peer".
+        gPeerTimeoutState[2] = 1;
+        QueueForEveryPeer(4, m, kQueueReliable);
+        EXPECT_EQ(gPlayerNetRecords[1]->queueCount, 2);
+        EXPECT_EQ(gPlayerNetRecords[2]->queueCount, 2);
+    });
+}
+
 TEST_F(PacketTest, AFullQueueRefusesAndAReliableOneTimesThePeerOut)
 {
     uint8_t m[4] = {'H', 1, 2, 3};
