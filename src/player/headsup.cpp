@@ -2,6 +2,8 @@
 // it was reloaded for.
 #include "player/headsup.h"
 
+#include "player/hudmessages.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -21,5 +23,11 @@ void HideBanner() { gBannerText[0] = '\0'; }
 
 int gHudRow = -1;
 
-void ReloadHud(int row) { gHudRow = row; }
+// A new display mode moves the message area and empties the message lines.
+void ReloadHud(int row)
+{
+    gHudRow = row;
+    if (gHudMessages)
+        gHudMessages->Reset();
+}
 void UseFullViewHeight() {}

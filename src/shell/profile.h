@@ -1,0 +1,11 @@
+// The player profile. STAND-IN: the joystick-layout choice the key map resets, until the
+// player profile code is built.
+#pragma once
+#include <cstdint>
+
+struct PlayerProfile {
+    int32_t inputLayout = 1;   // 0 joystick, 1 gamepad, 2 the player's own map
+};
+
+// The one profile, null while none is loaded.
+extern PlayerProfile* gProfile;
