@@ -21,6 +21,11 @@ void ShowBanner(int, const char* format, ...)
 
 void HideBanner() { gBannerText[0] = '\0'; }
 
+int gBannerSeconds = 0;
+int gLastBillboardTime = 0;
+
+void SetBannerTime(int seconds) { gBannerSeconds = seconds; }
+
 int gHudRow = -1;
 
 // A new display mode moves the message area and empties the message lines.
