@@ -116,7 +116,7 @@ protected:
             siteTable[i] = &sites[i];
         }
         gCitadelSites = siteTable;
-        gCitadelCount = kSites;
+        gCitadelSiteCount = kSites;
         gDifficulty = 1;
     }
 
@@ -134,7 +134,7 @@ protected:
         for (WorldObject* o : structures)
             delete o;
         gCitadelSites = nullptr;
-        gCitadelCount = 0;
+        gCitadelSiteCount = 0;
         sound.Stop();
         gDifficulty = 1;
         gLoadingPlayer = nullptr;
