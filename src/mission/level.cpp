@@ -9,3 +9,7 @@ int32_t gLevelHasScript = 0;
 int32_t gNoMapCitadelsForHumans = 0;
 int32_t gImperiumMinePercentChance = 66;
 int32_t gStartSlotOwner[kStartSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int32_t gImperiumInPlay = 0;
+int32_t gRebelsInPlay = 0;
+int32_t gStartTechCredits = 0;
+int32_t gTechCreditsLeft = 0;
