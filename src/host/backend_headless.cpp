@@ -5,6 +5,7 @@
 // for the rest of it, as a display's refresh would.
 #include "host/host.h"
 #include "host/hostbackend.h"
+#include "host/hostinput.h"
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 
@@ -112,7 +113,12 @@ public:
     }
     void SetCursorShown(bool) override {}
 
-    bool SetScreenSize(HostWindow*, int, int) override { return true; }
+    bool SetScreenSize(HostWindow*, int width, int height) override
+    {
+        m_screenWidth = width;
+        m_screenHeight = height;
+        return true;
+    }
 
     void Present(HostWindow*, const uint8_t* pixels, int width, int height, const HostColour* palette) override
     {
@@ -252,6 +258,13 @@ private:
                     return false;
                 }
                 e.word = word;
+            } else if (e.command == "press" || e.command == "release") {
+                if (sscanf(rest, "%63s", word) != 1 || (strcmp(word, "left") != 0 && strcmp(word, "right") != 0)) {
+                    fprintf(stderr, "TESSAROK_INPUT:%d: expected left or right\n", lineNo);
+                    fclose(f);
+                    return false;
+                }
+                e.word = word;
             } else {
                 sscanf(rest, "%li %li %li", &a, &b, &c);
                 e.a = a;
@@ -281,7 +294,7 @@ private:
         } else if (e.command == "move") {
             m_cursorX = int(e.a);
             m_cursorY = int(e.b);
-            HostPostMessage(w, WM_MOUSEMOVE, m_leftHeld ? MK_LBUTTON : 0, MakeLParam(int(e.a), int(e.b)));
+            HostPostMessage(w, WM_MOUSEMOVE, m_buttons, MakeLParam(int(e.a), int(e.b)));
         } else if (e.command == "click" || e.command == "rclick") {
             bool left = e.command == "click";
             m_cursorX = int(e.a);
@@ -290,15 +303,33 @@ private:
                             MakeLParam(int(e.a), int(e.b)));
             HostPostMessage(w, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MakeLParam(int(e.a), int(e.b)));
         } else if (e.command == "down" || e.command == "up") {
-            // The left button alone: moves while it is held carry MK_LBUTTON.
-            m_leftHeld = e.command == "down";
+            // The left button alone at a point: moves while it is held carry MK_LBUTTON.
+            bool down = e.command == "down";
             m_cursorX = int(e.a);
             m_cursorY = int(e.b);
-            HostPostMessage(w, m_leftHeld ? WM_LBUTTONDOWN : WM_LBUTTONUP, m_leftHeld ? MK_LBUTTON : 0,
-                            MakeLParam(int(e.a), int(e.b)));
+            HostInputMouse(HOST_MOUSE_LEFT, down);
+            m_buttons = down ? (m_buttons | MK_LBUTTON) : (m_buttons & ~WPARAM(MK_LBUTTON));
+            HostPostMessage(w, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, m_buttons, MakeLParam(int(e.a), int(e.b)));
         } else if (e.command == "msg") {
             HostPostMessage(w, uint32_t(e.a), WPARAM(e.b), LPARAM(e.c));
+        } else if (e.command == "mouse") {
+            // A relative move: mouse records, and the move message at the moved cursor.
+            HostInputMouse(HOST_MOUSE_X, int32_t(e.a));
+            HostInputMouse(HOST_MOUSE_Y, int32_t(e.b));
+            m_cursorX = Clamp(m_cursorX + int(e.a), m_screenWidth);
+            m_cursorY = Clamp(m_cursorY + int(e.b), m_screenHeight);
+            HostPostMessage(w, WM_MOUSEMOVE, m_buttons, MakeLParam(m_cursorX, m_cursorY));
+        } else if (e.command == "press" || e.command == "release") {
+            bool left = e.word == "left", down = e.command == "press";
+            HostInputMouse(left ? HOST_MOUSE_LEFT : HOST_MOUSE_RIGHT, down);
+            WPARAM bit = left ? MK_LBUTTON : MK_RBUTTON;
+            m_buttons = down ? (m_buttons | bit) : (m_buttons & ~bit);
+            uint32_t message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+            HostPostMessage(w, message, m_buttons, MakeLParam(m_cursorX, m_cursorY));
+        } else if (e.command == "wheel") {
+            HostInputMouse(HOST_MOUSE_WHEEL, int32_t(e.a) * HOST_WHEEL_NOTCH);
         } else if (e.command == "activate") {
+            HostInputFocus(e.a != 0);
             HostPostMessage(w, WM_ACTIVATEAPP, e.a ? 1 : 0, 0);
             HostPostMessage(w, WM_ACTIVATE, e.a ? WA_ACTIVE : WA_INACTIVE, 0);
             if (e.a)
@@ -315,9 +346,13 @@ private:
     uint32_t m_runLimit = 0;
     bool m_closeSent = false;
 
+    static int Clamp(int v, int size) { return v < 0 ? 0 : (v >= size ? size - 1 : v); }
+
     int m_cursorX = 0;
     int m_cursorY = 0;
-    bool m_leftHeld = false;
+    int m_screenWidth = 640;
+    int m_screenHeight = 480;
+    WPARAM m_buttons = 0;   // MK_LBUTTON and MK_RBUTTON while held
     bool m_frameShown = false;
     uint32_t m_nextFrameAt = 0;
 

@@ -9,12 +9,14 @@
 #include "mission/missionloop.h"
 #include "net/nameserver.h"
 #include "net/netgame.h"
+#include "net/session.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
 #include "platform/newnew.h"
 #include "platform/nodepool.h"
 #include "platform/textutil.h"
+#include "player/iforce.h"
 #include "player/input.h"
 #include "shell/shell.h"
 #include "sound/cdaudio.h"
@@ -33,7 +35,6 @@
 #include <cstring>
 #include <strings.h>
 
-int32_t gGameState = 0;
 int32_t gAppActive = 0;
 int32_t gMemoryClass = 1;
 int32_t gShowIntro = 1;
@@ -43,7 +44,6 @@ int32_t gTestScript = 0;
 int32_t gUseIForce = 0;
 int32_t gIForceRest[2] = {0, 0};
 int32_t gShellFontsReady = 0;
-char gCommandLineLevel[260] = "";
 
 namespace {
 
@@ -52,7 +52,7 @@ HostHook* sCbtHook = nullptr;
 HostHook* sGetMessageHook = nullptr;
 void* sIForceLibrary = nullptr;
 
-bool InMission() { return gGameState == kGameStateMission; }
+bool InMission() { return gSessionState == kSessionMission; }
 
 bool EndsWithNoCase(const char* s, const char* suffix)
 {
@@ -112,7 +112,7 @@ void SetShellFontsReady() { gShellFontsReady = 1; }
 
 void ParseCommandLine(int argc, char** argv)
 {
-    gCommandLineLevel[0] = '\0';
+    gShellStartText[0] = '\0';
     if (argc < 2)
         return;
     for (int i = 1; i < argc; ++i) {
@@ -144,7 +144,7 @@ int ProgramMain(void* instance, int argc, char** argv)
     TraceStep("flags");
     gUseTerrainPaks = 1;
     gGenerateTerrainPaks = 0;
-    gGameState = 0;
+    gSessionState = kSessionNone;
 
     TraceStep("SetInputMode");
     SetInputMode(0);
@@ -165,7 +165,7 @@ int ProgramMain(void* instance, int argc, char** argv)
         HostMessageBox(gMainWindow, "Tessarok 2 is only designed for Win95. Not NT.", "Error", MB_OK);
 
     TraceStep("InitInput");
-    if (!InitInput(gMainWindow, instance))
+    if (!InitInput(instance, gMainWindow))
         return 0;
 
     TraceStep("folders");
@@ -233,7 +233,7 @@ int ProgramMain(void* instance, int argc, char** argv)
     SetInitialDisplayMode();
 
     TraceStep("ShellMain");
-    ShellMain(instance, 0, gCommandLineLevel, "");
+    ShellMain(instance, 0, gShellStartText, "");
 
     TraceStep("release");
     if (sIForceLibrary) {
@@ -322,7 +322,7 @@ LRESULT MainWndProc(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM 
         if (!gAppActive && wParam)
             AcquireAllInputDevices();
         else if (gAppActive && !wParam)
-            UnacquireInputDevices();
+            UnacquireInput();
         gAppActive = int32_t(wParam);
         if (!wParam && InMission()) {
             HostSetActiveWindow(gMainWindow);

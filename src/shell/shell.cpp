@@ -13,8 +13,9 @@
 
 int32_t gShellQuit = 0;
 uint32_t gShellTime = 0;
-char gPlayerName[32] = "Unset player name";
 int32_t gShellPaletteNumbers = 0;
+char gShellStartText[kShellStartTextSize] = "";
+char gPlayerName[kPlayerNameSize] = "Unset player name";
 const ShellScreen* gShellFirstScreen = nullptr;
 
 namespace {
@@ -28,12 +29,11 @@ int32_t StepShell(int32_t, int32_t, uint32_t)
 
 }  // namespace
 
-LRESULT DispatchShellMessage(const HostMsg& msg)
+LRESULT DispatchShellMessage(HostMsg msg, int32_t x, int32_t y)
 {
     UiDispatcher* d = gUiDispatcher;
     if (!d)
         return 0;
-    int32_t x = int16_t(LoWord(uintptr_t(msg.lParam))), y = int16_t(HiWord(uintptr_t(msg.lParam)));
     switch (msg.message) {
     case WM_LBUTTONDOWN:
         gLeftButtonDown = 1;
@@ -78,8 +78,10 @@ int ShellMain(void*, int, const char*, const char*)
                     gShellQuit = 1;
                     continue;
                 }
+                // The message's point: the cursor position its lParam carries.
                 if (gAppActive)
-                    DispatchShellMessage(msg);
+                    DispatchShellMessage(msg, int16_t(LoWord(uintptr_t(msg.lParam))),
+                                         int16_t(HiWord(uintptr_t(msg.lParam))));
                 HostDispatchMessage(&msg);
             }
             if (gAppActive) {

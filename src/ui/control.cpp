@@ -74,7 +74,7 @@ void Control::PlayInterfaceSound(int32_t sound) const
     const DisplayMode& mode = gDisplayModes[gCurrentDisplayMode];
     int32_t viewWidth = mode.m_viewRight - mode.m_viewLeft;
     float pan = viewWidth > 0 ? float(m_rect.left + ((m_rect.right - m_rect.left) >> 1)) / float(viewWidth) : 0.5f;
-    gSoundMan->PlayPannedSound(uint16_t(sound), &pan);
+    gSoundMan->PlayPannedSound(int16_t(sound), &pan);
 }
 
 int32_t Control::OnMouseEnter(int32_t, int32_t, uint32_t, uint32_t)

@@ -199,7 +199,7 @@ int FlipbookWidget::Animate()
                 m_phase = 0;
                 m_duration = m_target;
                 if (m_soundOn && gSoundMan)
-                    gSoundMan->PlayPannedSound(uint16_t(m_soundId), &m_soundPan);
+                    gSoundMan->PlayPannedSound(int16_t(m_soundId), &m_soundPan);
             }
         }
         return 0;

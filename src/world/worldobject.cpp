@@ -5,6 +5,7 @@
 #include "host/hostsys.h"
 #include "host/hostwindow.h"
 #include "net/netgame.h"
+#include "net/tickmsg.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "player/chat.h"
@@ -145,7 +146,7 @@ int WorldObject::Place(uint32_t guid, const Vec3& position, uint16_t heading, ui
 
 int WorldObject::RefusePlacement(const Vec3& position, const char* reason, int exitCode)
 {
-    if (gReceivingNetMessage) {
+    if (gApplyingNetMessage) {
         DebugLog("Placement refused: object %u of type %d %s at %f, %f\n", unsigned(m_guid), int(m_type), reason,
                  double(position.x), double(position.z));
         Recycle();
@@ -374,6 +375,12 @@ int WorldObject::Load(SaveStream& stream)
     stream.ReadInt(&m_armorClass);
     if (stream.Failed()) {
         DebugLog("Saved object of type %d could not be read\n", int(m_type));
+        Recycle();
+        return 0;
+    }
+    if (!IsWorldPoint(m_position)) {
+        DebugLog("Saved object %u of type %d lies at %f, %f, %f, no point of the world\n", unsigned(m_guid),
+                 int(m_type), double(m_position.x), double(m_position.y), double(m_position.z));
         Recycle();
         return 0;
     }

@@ -5,7 +5,7 @@
 
 #include "host/hostsys.h"
 #include "host/hosttime.h"
-#include "player/hudmessages_standin.h"
+#include "player/hudmessages.h"
 #include "platform/stringtable.h"
 #include "render/renderinit_standin.h"
 #include "shell/shell.h"

@@ -4,6 +4,7 @@
 // painted, parking off screen, hot spots, spin arrows and cycle buttons.
 #include "ui/button.h"
 
+#include "host/hosttime.h"
 #include "ui/charset.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
@@ -75,9 +76,9 @@ TEST_F(ButtonTest, HoverPressAndReleaseInsideRunTheActionWithSounds)
     EXPECT_EQ(gActions[0].sender, a.get());
     EXPECT_EQ(gActions[0].message, 514);
     EXPECT_EQ(gActions[0].parameter, 11u);
-    EXPECT_EQ(PannedSoundIds(), (std::vector<uint16_t>{77, 78}));
-    // Panned by the button's centre across the 640-pixel view.
-    EXPECT_FLOAT_EQ(PannedSoundPans()[0], float(0 + (99 >> 1)) / 640.0f);
+    EXPECT_EQ(PlayedSounds(), (std::vector<int>{77, 78}));
+    // Panned by the button's centre, 49 of the view's 640 pixels across: well to the left.
+    EXPECT_EQ(PlayedPans()[0], -8469);
     EXPECT_EQ(gPressedControl, nullptr);
 }
 
@@ -86,21 +87,22 @@ TEST_F(ButtonTest, APressDraggedOverAnotherButtonLeavesItUnlit)
     auto a = MakeButton(0, 0, 1), b = MakeButton(0, 30, 2);
     Move(50, 10);
     Down(50, 10);
+    HostSleep(500);   // the hover sound is over
     ClearSoundLog();
     Move(50, 40);   // onto b while the button is held
     EXPECT_EQ(a->m_state, kControlNormal);
     EXPECT_EQ(b->m_state, kControlNormal);
-    EXPECT_TRUE(PannedSoundIds().empty());
+    EXPECT_TRUE(PlayedSounds().empty());
     Move(50, 10);   // back onto a: pressed again
     EXPECT_EQ(a->m_state, kControlPressed);
-    EXPECT_EQ(PannedSoundIds(), (std::vector<uint16_t>{77}));
+    EXPECT_EQ(PlayedSounds(), (std::vector<int>{77}));
     // Released over b, a's release never arrives: no action, no click.
     Move(50, 40);
     Up(50, 40);
     EXPECT_EQ(a->m_state, kControlNormal);
     EXPECT_EQ(b->m_state, kControlNormal);
     EXPECT_TRUE(gActions.empty());
-    EXPECT_EQ(PannedSoundIds(), (std::vector<uint16_t>{77}));
+    EXPECT_EQ(PlayedSounds(), (std::vector<int>{77}));
     Move(300, 300);   // b lights again once the mouse comes back to it
     Move(50, 41);
     EXPECT_EQ(b->m_state, kControlHover);
@@ -149,7 +151,7 @@ TEST_F(ButtonTest, DisabledControlsTakeThePressButChangeNothing)
         EXPECT_EQ(gActions.size(), c.actions) << c.kind;
         for (const Action& a : gActions)
             EXPECT_EQ(a.message, 514) << c.kind;
-        EXPECT_TRUE(PannedSoundIds().empty()) << c.kind;
+        EXPECT_TRUE(PlayedSounds().empty()) << c.kind;
         Move(300, 300);
         EXPECT_EQ(c.control->m_state, kControlDisabled) << c.kind;
         c.control->Deactivate();
@@ -184,7 +186,7 @@ TEST_F(ButtonTest, CheckBoxesToggleOnPressAndKeepTheirCheck)
     EXPECT_EQ(box.m_checked, 0u);
     EXPECT_EQ(box.m_state, kControlNormal);
     EXPECT_EQ(gActions.size(), 2u);   // the release action runs on every click
-    EXPECT_EQ(PannedSoundIds(), (std::vector<uint16_t>{73}));   // the click sounds only when checked
+    EXPECT_EQ(PlayedSounds(), (std::vector<int>{73}));   // the click sounds only when checked
     box.Check();
     EXPECT_EQ(box.m_checked, 1u);
     box.Uncheck();

@@ -40,7 +40,7 @@ protected:
         WidgetTest::SetUp();
         m_game.AddStored("pics\\block.bmp", kit::BuildBmp(MakePicture(100, 50, BlockPixel)).Data());
     }
-    void Load() { m_folder.LoadArchive(m_game); }
+    void Load() { LoadArchive(m_game); }
     // Numbered frames of 20 x 10, frame i all colour 10 + i.
     void AddFrames(const char* pattern, const char* base, int count)
     {
@@ -384,12 +384,12 @@ TEST_F(ImageWidgetTest, ATimedRunHoldsItsLastFrameForTheExtraTimeAndRunsAgain)
         EXPECT_EQ(book.Animate(), 0) << time;
         EXPECT_EQ(book.m_currentFrame, frame) << time;
         if (time == 2399) {
-            EXPECT_TRUE(PannedSoundIds().empty());
+            EXPECT_TRUE(PlayedSounds().empty());
         }
     }
     EXPECT_EQ(book.m_phase, 1u);
-    EXPECT_EQ(PannedSoundIds(), (std::vector<uint16_t>{90}));
-    EXPECT_FLOAT_EQ(PannedSoundPans()[0], 0.25f);
+    EXPECT_EQ(PlayedSounds(), (std::vector<int>{90}));
+    EXPECT_EQ(PlayedPans()[0], -5000);   // a quarter across the screen
     book.StopAnimation();
 }
 

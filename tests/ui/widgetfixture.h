@@ -1,13 +1,16 @@
 // Widget tests: a folder of their own, the 640 x 480 display with a black back buffer, the
 // shell fonts (each bitmap font a kit font whose characters are 5 x 8 blocks and whose
 // blank is 3 wide, so a character advances 6 pixels and the blank 4), a fresh UI
-// dispatcher and focus ring, the sound manager's log and the UI clock in the test's hand.
+// dispatcher and focus ring, a sound manager on the null device whose ids 0-99 each have a
+// sound (its log tells what the controls played), and the UI clock in the test's hand.
 #pragma once
+#include "content/archivewriter.h"
 #include "content/cstwriter.h"
 #include "host/hostdisplay.h"
+#include "platform/archive.h"
 #include "shell/shell.h"
 #include "sound/soundman.h"
-#include "support/soundlog.h"
+#include "support/soundfixture.h"
 #include "ui/draw2d.h"
 #include "ui/shellfonts.h"
 #include "ui/uidispatch.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 constexpr int kBlockAdvance = 6;
 constexpr int kBlankAdvance = 4;
@@ -26,17 +30,17 @@ protected:
     void SetUp() override
     {
         OpenTestDisplay();
+        m_sound.StartNumbered(100);   // works in the sound folder from here on
         kit::CharSetWriter font(kBlockHeight);
         int blank = font.AddGlyph(3, std::vector<uint8_t>(3 * kBlockHeight, 0));
         int block = font.AddGlyph(5, std::vector<uint8_t>(5 * kBlockHeight, 64));
         font.MapAll(block);
         font.Map(' ', blank);
         for (const char* name : {"nasal8.cst", "system12.cst", "nasal14.cst"})
-            ASSERT_TRUE(font.Write(m_folder.File(std::string("fonts/") + name)));
+            ASSERT_TRUE(font.Write(m_sound.Folder() + "/fonts/" + name));
         InitShellFonts();
         gUiDispatcher = new UiDispatcher;
         CreateFocusRing();
-        CreateSoundMan();
         gShellTime = 10000;
         gLeftButtonDown = 0;
         gPressedControl = nullptr;
@@ -49,11 +53,30 @@ protected:
         delete gUiDispatcher;
         gUiDispatcher = nullptr;
         FreeFocusRing();
-        DestroySoundMan();
         FreeShellFonts();
         UnlockBackBuffer();
+        m_sound.Stop();
         EXPECT_EQ(gDisplayListHead, nullptr) << "a widget was left shown";
     }
+
+    // The game archive of the test's folder becomes game; the sounds stay loaded.
+    void LoadArchive(const kit::ArchiveWriter& game)
+    {
+        FreeArchiveDirectories();
+        CloseArchiveFiles();
+        ASSERT_TRUE(game.Write(m_sound.Folder() + "/tessarok.cln"));
+        LoadArchiveDirectories();
+    }
+    // The interface sounds played since the log was last cleared, and their pans.
+    std::vector<int> PlayedSounds() const { return m_sound.PlayedIds(); }
+    std::vector<int32_t> PlayedPans() const
+    {
+        std::vector<int32_t> pans;
+        for (const PlayedVoice& v : m_sound.Played())
+            pans.push_back(v.pan);
+        return pans;
+    }
+    void ClearSoundLog() { m_sound.ClearLog(); }
 
     static void ClearBackBuffer(uint8_t colour) { HostColourFill(gBackBuffer, nullptr, colour); }
     static uint8_t BackPixel(int32_t x, int32_t y)
@@ -68,7 +91,7 @@ protected:
     // Mouse messages as the shell loop hands them on.
     static int Send(uint32_t message, int32_t x, int32_t y, WPARAM flags = 0)
     {
-        return int(DispatchShellMessage(HostMsg{nullptr, message, flags, MakeLParam(x, y), 0}));
+        return int(DispatchShellMessage(HostMsg{nullptr, message, flags, MakeLParam(x, y), 0}, x, y));
     }
     static void Move(int32_t x, int32_t y) { Send(WM_MOUSEMOVE, x, y, gLeftButtonDown ? MK_LBUTTON : 0); }
     static void Down(int32_t x, int32_t y) { Send(WM_LBUTTONDOWN, x, y, MK_LBUTTON); }
@@ -80,5 +103,5 @@ protected:
         Up(x, y);
     }
 
-    TestFolder m_folder;
+    SoundFixture m_sound;
 };
