@@ -1,6 +1,8 @@
-// STAND-IN until the head-up display code is built: keeps the banner's text and the row
-// it was reloaded for.
+// STAND-IN until the head-up display code is built: keeps the banner's text, the row it
+// was reloaded for and the screen-size setting.
 #include "player/headsup.h"
+
+#include "render/view.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -22,4 +24,12 @@ void HideBanner() { gBannerText[0] = '\0'; }
 int gHudRow = -1;
 
 void ReloadHud(int row) { gHudRow = row; }
-void UseFullViewHeight() {}
+void UseFullViewHeight() { SetViewShift(0.0f); }
+
+int32_t gHudMode = 0;
+
+void SetScreenSize(int32_t value)
+{
+    gHudMode = value > 2 ? 0 : value;
+    SetViewShift(0.0f);
+}

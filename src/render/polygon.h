@@ -23,6 +23,7 @@ struct Polygon {
     Polygon* next;
     float* attrib;              // (u, v) per vertex with kPolyTextured, shades with kPolyShaded
     TextureRef* texture;        // with kPolyTextured
+    uint8_t colour;             // without kPolyTextured: the flat colour (of the points too)
     float* attrib2;             // (u, v) per vertex in the second texture
     TextureRef* texture2;
     const uint8_t* shadeTable;  // kPolyShadeTable
@@ -41,6 +42,8 @@ constexpr uint32_t kPolyColourKey = 0x100;
 constexpr uint32_t kPolyShadeTable = 0x200;
 constexpr uint32_t kPolyFog = 0x400;
 constexpr uint32_t kPolyTranslucent = 0x800;
+constexpr uint32_t kPolyPointSprite = 0x1000;   // either bit: a list of points, not a polygon
+constexpr uint32_t kPolyPointSprite2 = 0x2000;
 constexpr uint32_t kPolyMaskCandidate = 0x40000000;
 
 // The default tables of shade-table and blend options: the identity map and 256 zeros.

@@ -1,0 +1,44 @@
+// The display opened at 640 x 480 with a palette of the test's own on its primary surface,
+// for the palette tables and flashes.
+#pragma once
+#include "host/hostdisplay.h"
+#include "ui/display.h"
+#include "ui/uifixture.h"
+
+#include <gtest/gtest.h>
+
+// Every entry the filler colour, then the given entries.
+struct TestPalette {
+    HostColour entries[256];
+    explicit TestPalette(HostColour filler = {255, 0, 255, 0})
+    {
+        for (HostColour& e : entries)
+            e = filler;
+    }
+    TestPalette& Set(int index, uint8_t r, uint8_t g, uint8_t b)
+    {
+        entries[index] = HostColour{r, g, b, uint8_t(index & 3)};
+        return *this;
+    }
+};
+
+// Attaches a new palette of these entries to the primary surface.
+inline void ShowPalette(const HostColour* entries)
+{
+    OpenTestDisplay();
+    HostPalette* palette = nullptr;
+    ASSERT_EQ(HostCreatePalette(gDirectDraw, entries, &palette), HOST_S_OK);
+    ASSERT_EQ(HostSetSurfacePalette(gPrimarySurface, palette), HOST_S_OK);
+    HostReleasePalette(palette);
+}
+
+inline HostColour ShownEntry(int index)
+{
+    HostPalette* palette = nullptr;
+    HostColour c{};
+    if (HostGetSurfacePalette(gPrimarySurface, &palette) == HOST_S_OK) {
+        HostGetPaletteEntries(palette, index, 1, &c);
+        HostReleasePalette(palette);
+    }
+    return c;
+}
