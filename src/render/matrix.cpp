@@ -22,17 +22,6 @@ int32_t sSelected = 0;
 
 MatrixStack* Selected() { return sSelected == 0 || sSelected == 1 ? &sStacks[sSelected] : nullptr; }
 
-// Screen coordinates truncated toward zero; values no screen holds are pinned far outside
-// it, where DrawLine clips them away.
-int32_t ScreenCoord(float v)
-{
-    if (!(v > -1.0e8f))
-        return -100000000;
-    if (v > 1.0e8f)
-        return 100000000;
-    return int32_t(v);
-}
-
 }  // namespace
 
 void SelectMatrixStack(int32_t stack) { sSelected = stack; }
@@ -122,14 +111,15 @@ void DrawPolylines(Polygon* list, int32_t colour)
             if (p->flags & kPolyTextured)
                 c = p->texture && p->texture->pixels ? p->texture->pixels[0] : 0;
             else if (p->flags & kPolyShaded)
-                c = ScreenCoord(p->attrib[0]);
+                c = TruncateScreenCoord(p->attrib[0]);
             else
                 c = p->colour;
         }
         for (int32_t i = 0; i < p->count; ++i) {
             const PolyVertex* a = p->vertices[i];
             const PolyVertex* b = p->vertices[i + 1 < p->count ? i + 1 : 0];
-            DrawLine(ScreenCoord(a->x), ScreenCoord(a->y), ScreenCoord(b->x), ScreenCoord(b->y), uint8_t(c));
+            DrawLine(TruncateScreenCoord(a->x), TruncateScreenCoord(a->y), TruncateScreenCoord(b->x),
+                     TruncateScreenCoord(b->y), uint8_t(c));
         }
     }
 }

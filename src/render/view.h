@@ -54,9 +54,10 @@ void SetViewShift(float shift);
 void InitViewFov();
 
 // The projection every stage shares: a camera-space point (x, y) with reciprocal depth
-// w = 1 / z lands at (centreX - focal x w, centreY - focal aspect y w).
-inline void ProjectToScreen(const ViewParams& view, float x, float y, float w, float* sx, float* sy)
+// w = 1 / z lands at (centreX - x w focal, centreY - y w focal aspect).
+inline void ProjectToScreen(float centreX, float centreY, float focal, float aspect, float x, float y,
+                            float w, float* sx, float* sy)
 {
-    *sx = view.centreX - x * w * view.focal;
-    *sy = view.centreY - y * w * view.focal * view.aspect;
+    *sx = centreX - x * w * focal;
+    *sy = centreY - y * w * focal * aspect;
 }

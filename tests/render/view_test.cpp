@@ -99,11 +99,12 @@ TEST_F(ViewTest, IdentityCameraProjectsAPointToTheRightOfItLeftOfCentre)
 
     Vec p = Apply(gCameraView, {10, 0, 100});
     float sx = 0, sy = 0;
-    ProjectToScreen(gViewParams, p.x, p.y, 1.0f / p.z, &sx, &sy);
+    const ViewParams& v = gViewParams;
+    ProjectToScreen(v.centreX, v.centreY, v.focal, v.aspect, p.x, p.y, 1.0f / p.z, &sx, &sy);
     EXPECT_NEAR(sx, 320 - 55.42563f, 0.001f);
     EXPECT_FLOAT_EQ(sy, 240);
     // Up in camera space is up on the screen.
-    ProjectToScreen(gViewParams, 0, 10, 1.0f / 100, &sx, &sy);
+    ProjectToScreen(v.centreX, v.centreY, v.focal, v.aspect, 0, 10, 1.0f / 100, &sx, &sy);
     EXPECT_NEAR(sy, 240 - 55.42563f, 0.001f);
 }
 
