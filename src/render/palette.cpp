@@ -29,64 +29,53 @@ struct Target {
 
 inline float Clamp255(float v) { return v > 255.0f ? 255.0f : v; }
 
-// Darkening: weighted distance, truncated, the dominant channel counting double.
+// The palette index nearest a target: candidates from 0 upward, only a strictly smaller
+// distance replacing the best so far (which starts at start, with index 0), the squared
+// distance weighted per channel and taken as a Distance (int32_t truncates it); skip is
+// never chosen.
+template <typename Distance>
+uint8_t Nearest(const HostColour* pal, Target t, Target weight, Distance start, int skip = -1)
+{
+    Distance best = start;
+    int bestIndex = 0;
+    for (int j = 0; j < 256; ++j) {
+        if (j == skip)
+            continue;
+        float dr = weight.r * std::fabs(t.r - float(pal[j].red));
+        float dg = weight.g * std::fabs(t.g - float(pal[j].green));
+        float db = weight.b * std::fabs(t.b - float(pal[j].blue));
+        Distance d = Distance(dr * dr + dg * dg + db * db);
+        if (d < best) {
+            best = d;
+            bestIndex = j;
+        }
+    }
+    return uint8_t(bestIndex);
+}
+
+constexpr Target kUnweighted = {1.0f, 1.0f, 1.0f};
+
+// Darkening: the dominant channel counts double (blue only when red and green differ).
 uint8_t NearestWeighted(const HostColour* pal, Target t)
 {
-    float wr = 1.0f, wg = 1.0f, wb = 1.0f;
+    Target w = kUnweighted;
     if (t.r > t.g && t.r > t.b)
-        wr = 2.0f;
+        w.r = 2.0f;
     if (t.g > t.r && t.g > t.b)
-        wg = 2.0f;
+        w.g = 2.0f;
     if (t.b > t.r && t.b > t.g && t.r != t.g)
-        wb = 2.0f;
-    int32_t best = 2147483647;
-    int bestIndex = 0;
-    for (int j = 0; j < 256; ++j) {
-        float dr = wr * std::fabs(t.r - float(pal[j].red));
-        float dg = wg * std::fabs(t.g - float(pal[j].green));
-        float db = wb * std::fabs(t.b - float(pal[j].blue));
-        int32_t d = int32_t(dr * dr + dg * dg + db * db);
-        if (d < best) {
-            best = d;
-            bestIndex = j;
-        }
-    }
-    return uint8_t(bestIndex);
+        w.b = 2.0f;
+    return Nearest<int32_t>(pal, t, w, 2147483647);
 }
 
-// Haze: plain squared distance, never colour 253.
+// Haze: the distance not truncated, never colour 253.
 uint8_t NearestHaze(const HostColour* pal, Target t)
 {
-    float best = 65536.0f;
-    int bestIndex = 0;
-    for (int j = 0; j < 256; ++j) {
-        if (j == kNeverHazeTo)
-            continue;
-        float dr = t.r - float(pal[j].red), dg = t.g - float(pal[j].green), db = t.b - float(pal[j].blue);
-        float d = dr * dr + dg * dg + db * db;
-        if (d < best) {
-            best = d;
-            bestIndex = j;
-        }
-    }
-    return uint8_t(bestIndex);
+    return Nearest<float>(pal, t, kUnweighted, 65536.0f, kNeverHazeTo);
 }
 
-// Fog: plain squared distance, truncated.
-uint8_t NearestFog(const HostColour* pal, Target t)
-{
-    int32_t best = 0x30000;
-    int bestIndex = 0;
-    for (int j = 0; j < 256; ++j) {
-        float dr = t.r - float(pal[j].red), dg = t.g - float(pal[j].green), db = t.b - float(pal[j].blue);
-        int32_t d = int32_t(dr * dr + dg * dg + db * db);
-        if (d < best) {
-            best = d;
-            bestIndex = j;
-        }
-    }
-    return uint8_t(bestIndex);
-}
+// Fog: the distance truncated.
+uint8_t NearestFog(const HostColour* pal, Target t) { return Nearest<int32_t>(pal, t, kUnweighted, 0x30000); }
 
 }  // namespace
 

@@ -282,26 +282,20 @@ inline void StepEdge(Edge& e, const PolygonSetup& s, bool left)
 {
     int32_t before = int32_t(e.x) >> 16;
     e.x += e.slope;
-    bool carry = (int32_t(e.x) >> 16) - before - e.slopeInt != 0;
+    const bool carry = (int32_t(e.x) >> 16) - before - e.slopeInt != 0;
+    auto step = [carry](float& value, float perLine, float perPixel) {
+        value += perLine;
+        if (carry)
+            value += perPixel;
+    };
     Attributes& a = e.value;
-    const Attributes& st = e.step;
-    a.depth += st.depth;
-    a.u += st.u;
-    a.v += st.v;
-    if (carry) {
-        a.depth += s.dx.depth;
-        a.u += s.dx.u;
-        a.v += s.dx.v;
-    }
+    step(a.depth, e.step.depth, s.dx.depth);
+    step(a.u, e.step.u, s.dx.u);
+    step(a.v, e.step.v, s.dx.v);
     if (left) {
-        a.shade += st.shade;
-        a.u2 += st.u2;
-        a.v2 += st.v2;
-        if (carry) {
-            a.shade += s.dx.shade;
-            a.u2 += s.dx.u2;
-            a.v2 += s.dx.v2;
-        }
+        step(a.shade, e.step.shade, s.dx.shade);
+        step(a.u2, e.step.u2, s.dx.u2);
+        step(a.v2, e.step.v2, s.dx.v2);
     }
 }
 

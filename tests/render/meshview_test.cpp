@@ -12,7 +12,6 @@
 #include "support/demomodels.h"
 #include "support/process.h"
 #include "ui/draw2d.h"
-#include "ui/image.h"
 #include "world/util3d.h"
 
 #include <algorithm>
@@ -127,21 +126,18 @@ TEST(MeshView, TheDemoTankSeenFromThreeCamerasStaysInsideTheView)
         FlipDisplay();
         ++frame;
 
-        char name[32];
-        snprintf(name, sizeof name, "/frame_%04d.tga", frame);
         int32_t w = 0, h = 0;
-        uint8_t* pixels = nullptr;
-        ASSERT_EQ(ReadTgaFile(&w, &h, &pixels, (dir.Path() + name).c_str()), 1) << c.name;
+        std::vector<uint8_t> pixels = CapturedFrame(dir.Path(), frame, &w, &h);
+        ASSERT_FALSE(pixels.empty()) << c.name;
         int inside = 0, outside = 0;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                if (pixels[size_t(h - 1 - y) * size_t(w) + size_t(x)] != kOutline)
+                if (pixels[size_t(y) * size_t(w) + size_t(x)] != kOutline)
                     continue;
                 bool in = x >= kLeft && x < kRight && y >= kTop && y < kBottom;
                 (in ? inside : outside)++;
             }
         }
-        PoolFree(pixels);
         EXPECT_GT(inside, 100) << c.name;
         EXPECT_EQ(outside, 0) << c.name;
     }

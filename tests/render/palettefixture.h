@@ -5,7 +5,13 @@
 #include "ui/display.h"
 #include "ui/uifixture.h"
 
+#include "platform/newnew.h"
+#include "ui/image.h"
+
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 // Every entry the filler colour, then the given entries.
 struct TestPalette {
@@ -41,4 +47,20 @@ inline HostColour ShownEntry(int index)
         HostReleasePalette(palette);
     }
     return c;
+}
+
+// Frame n (from 1) of the captures in the folder, top row first; empty when unreadable.
+inline std::vector<uint8_t> CapturedFrame(const std::string& dir, int n, int32_t* width, int32_t* height)
+{
+    char name[32];
+    snprintf(name, sizeof name, "/frame_%04d.tga", n);
+    uint8_t* pixels = nullptr;
+    if (ReadTgaFile(width, height, &pixels, (dir + name).c_str()) != 1)
+        return {};
+    std::vector<uint8_t> rows(size_t(*width) * size_t(*height));
+    for (int32_t y = 0; y < *height; ++y)   // stored bottom row first
+        for (int32_t x = 0; x < *width; ++x)
+            rows[size_t(y) * size_t(*width) + size_t(x)] = pixels[size_t(*height - 1 - y) * size_t(*width) + size_t(x)];
+    PoolFree(pixels);
+    return rows;
 }

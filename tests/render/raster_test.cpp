@@ -500,6 +500,18 @@ TEST_F(RasterTest, ShadeTableTranslucencyAndFog)
     }
 }
 
+// A point-sprite record of the points (x, y, z each) and their shown bytes.
+Polygon PointRecord(const float* points, const uint8_t* shown, int32_t count, uint32_t flags)
+{
+    Polygon p{};
+    p.count = count;
+    p.points = points;
+    p.pointShown = shown;
+    p.flags = flags;
+    p.colour = 111;
+    return p;
+}
+
 TEST_F(RasterTest, PointSpritesAreDepthTestedDotsSizedByDistance)
 {
     const float savedInverse = gViewSizeInverse;
@@ -523,12 +535,7 @@ TEST_F(RasterTest, PointSpritesAreDepthTestedDotsSizedByDistance)
         SetViewParams(&gViewParams, 100, 12, 200, 24, 0, 24, 0, float(c.depthWidth));
         const float points[6] = {0, 0, c.z, 1, 1, c.z};
         const uint8_t shown[2] = {1, 0};
-        Polygon p{};
-        p.count = 2;
-        p.points = points;
-        p.pointShown = shown;
-        p.flags = kPolyPointSprite2;
-        p.colour = 111;
+        Polygon p = PointRecord(points, shown, 2, kPolyPointSprite2);
         cv.Draw(&p);
         int32_t q = int32_t(std::floor(c.z * 0.042666666f));
         int32_t drawn = int32_t(std::count(cv.frame.begin(), cv.frame.end(), 111));
@@ -552,12 +559,7 @@ TEST_F(RasterTest, PointSpritesAreDepthTestedDotsSizedByDistance)
     cv.DepthAt(100, 12) = 1000;
     const float points[3] = {0, 0, 1418};
     const uint8_t shown[1] = {1};
-    Polygon p{};
-    p.count = 1;
-    p.points = points;
-    p.pointShown = shown;
-    p.flags = kPolyPointSprite;
-    p.colour = 111;
+    Polygon p = PointRecord(points, shown, 1, kPolyPointSprite);
     cv.Draw(&p);
     EXPECT_EQ(std::count(cv.frame.begin(), cv.frame.end(), 111), 0);
     // Without a depth buffer: refused.

@@ -2,13 +2,11 @@
 // shown and captured: the captured frames hold exactly the scenes' pixels.
 #include "content/palette.h"
 #include "palettefixture.h"
-#include "platform/newnew.h"
 #include "rasterfixture.h"
 #include "render/raster.h"
 #include "support/process.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
-#include "ui/image.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -51,17 +49,12 @@ TEST(RasterCapture, TheTinyScenesAreCapturedWithTheirExactPixels)
         FlipDisplay();
         ++frame;
 
-        char name[32];
-        snprintf(name, sizeof name, "/frame_%04d.tga", frame);
         int32_t tw = 0, th = 0;
-        uint8_t* pixels = nullptr;
-        ASSERT_EQ(ReadTgaFile(&tw, &th, &pixels, (dir.Path() + name).c_str()), 1) << s->name;
-        ASSERT_EQ(tw, w);
-        ASSERT_EQ(th, h);
-        // Rows are stored bottom first.
-        ExpectPixels(w, h, [&](int32_t x, int32_t y) { return pixels[size_t(h - 1 - y) * size_t(w) + size_t(x)]; },
-                     *s, background);
-        PoolFree(pixels);
+        std::vector<uint8_t> pixels = CapturedFrame(dir.Path(), frame, &tw, &th);
+        ASSERT_EQ(tw, w) << s->name;
+        ASSERT_EQ(th, h) << s->name;
+        ExpectPixels(w, h, [&](int32_t x, int32_t y) { return pixels[size_t(y) * size_t(w) + size_t(x)]; }, *s,
+                     background);
     }
     HostSetCaptureRequest("");
     SetClearColour(0);
