@@ -1,6 +1,6 @@
 // The mission loop. STAND-IN: the exit request the window procedure makes, the game tick
-// the world reads, the last game tick the mission frame ran and the network timing the
-// drawn state follows, until the mission loop parts are built.
+// the world reads, the last game tick the mission frame ran, whether a frame has run, and
+// the network timing the drawn state follows, until the mission loop parts are built.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +12,8 @@ extern int32_t gGameTick;
 
 // The last game tick the mission frame ran; drawn states are stamped with it.
 extern int32_t gLastRunTick;
+// 1 once the mission's first frame has run; 0 at mission start and teardown.
+extern int32_t gMissionFrameRun;
 // The average number of ticks this machine runs ahead of the network and the game tick of
 // its last update (both 0 in single player), and the second float of that timing.
 extern float gNetTickLead;

@@ -2,6 +2,7 @@
 // was reloaded for and the screen-size setting.
 #include "player/headsup.h"
 
+#include "player/hudmessages.h"
 #include "render/view.h"
 
 #include <cstdarg>
@@ -21,9 +22,20 @@ void ShowBanner(int, const char* format, ...)
 
 void HideBanner() { gBannerText[0] = '\0'; }
 
+int gBannerSeconds = 0;
+int gLastBillboardTime = 0;
+
+void SetBannerTime(int seconds) { gBannerSeconds = seconds; }
+
 int gHudRow = -1;
 
-void ReloadHud(int row) { gHudRow = row; }
+// A new display mode moves the message area and empties the message lines.
+void ReloadHud(int row)
+{
+    gHudRow = row;
+    if (gHudMessages)
+        gHudMessages->Reset();
+}
 void UseFullViewHeight() { SetViewShift(0.0f); }
 
 int32_t gHudMode = 0;

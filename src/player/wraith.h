@@ -1,6 +1,6 @@
 // The Wraith. STAND-IN: the state flags the collision queries read, the player's tank as a
-// vehicle with its command queue, and the turreted form the object bank makes it in, until
-// the Wraith code is built.
+// vehicle with its command queue, the selected weapon types the map sets, and the turreted
+// form the object bank makes it in, until the Wraith code is built.
 #pragma once
 #include <cstdint>
 
@@ -29,4 +29,5 @@ public:
     uint32_t GetOwnerGuid() override { return m_guid; }
 
     uint32_t m_stateFlags = 0;
+    int32_t m_selectedTypes[2] = {0, 1};   // weapon types of fire groups 0 and 1
 };

@@ -1,6 +1,6 @@
 // Mines. STAND-IN: the mine layer, tactical nuke, mine, mine canister and mole mine in the
-// forms the object bank makes them in, with their type codes, until the weapon code is
-// built.
+// forms the object bank makes them in, with their type codes, and the laying of a mine the
+// map places, until the weapon code is built.
 #pragma once
 #include <cstdint>
 
@@ -20,9 +20,19 @@ public:
 };
 
 // Type 16.
+class WeaponRecord;
+
 class Mine : public PlainFormOf<StaticObject, 16> {
 public:
     using PlainFormOf::PlainFormOf;
+
+    // Keeps the kind and the weapon record, puts the mine on the ground, notes the tick
+    // and places it.
+    int Lay(uint32_t guid, const Vec3& position, uint16_t heading, int32_t, int32_t, WeaponRecord* record, uint8_t kind);
+
+    WeaponRecord* m_pRecord = nullptr;
+    uint8_t m_kind = 0;
+    int32_t m_layTick = 0;
 };
 
 // Type 70.
