@@ -20,7 +20,8 @@ void ReloadHud(int row);
 // Resets the view's bottom inset (SetViewShift(0.0)).
 void UseFullViewHeight();
 // The HUD option: 0 hidden, 1 or 2 shown; larger values become 0. Stores it and resets the
-// view's bottom inset so that the 3D view is recomputed.
+// view's bottom inset so that the 3D view is recomputed. Also called SetHudStyle (the view
+// size graphics option re-applies it under that name).
 void SetScreenSize(int32_t value);
 extern int32_t gHudMode;
 extern int gHudRow;   // the row the stand-in was last reloaded for, -1 before
