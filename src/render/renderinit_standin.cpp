@@ -11,15 +11,11 @@ int Answer(const char* name) { return gRenderInitFailing && strcmp(gRenderInitFa
 
 }  // namespace
 
-int32_t InitRasterTables() { return Answer("InitRasterTables"); }
 int AllocTerrainWalkBuffers() { return Answer("AllocTerrainWalkBuffers"); }
 void FreeTerrainWalkBuffers() {}
-int32_t InitPolyBuffers() { return Answer("InitPolyBuffers"); }
-void FreePolyBuffers() {}
 void BuildWobbleTables() {}
 int InitLightHaloPool() { return Answer("InitLightHaloPool"); }
 void FreeLightHaloPool() {}
-int InitColourKeyTable() { return Answer("InitColourKeyTable"); }
 int InitQuadBatch() { return Answer("InitQuadBatch"); }
 void FreeQuadBatch() {}
 void FreeTerrainTables() {}

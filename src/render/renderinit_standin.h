@@ -1,25 +1,18 @@
-// The renderer's game-wide set-ups and releases. STAND-IN: the rasteriser tables, the
-// terrain walk's buffers, the polygon batch buffers, the terrain wave tables, the light
-// halo pool, the colour-key table, the shadow and glow quad batch and the terrain tables'
-// release, as the game-wide initialisation and teardown call them, until the renderer
-// builds them. They allocate nothing; each answers 1 unless a test names it as failing.
+// The renderer's game-wide set-ups and releases. STAND-IN: the terrain walk's buffers, the
+// terrain wave tables, the light halo pool, the shadow and glow quad batch and the terrain
+// tables' release, as the game-wide initialisation and teardown call them, until the
+// renderer builds them. They allocate nothing; each answers 1 unless a test names it as
+// failing.
 #pragma once
 #include <cstdint>
 
-// Also called InitRasteriserTables.
-int32_t InitRasterTables();
 // Also called AllocTerrainDrawBuffers and FreeTerrainDrawBuffers.
 int AllocTerrainWalkBuffers();
 void FreeTerrainWalkBuffers();
-// Also called AllocPolygonBatchBuffers and FreePolygonBatchBuffers.
-int32_t InitPolyBuffers();
-void FreePolyBuffers();
 // The two 64-entry wave tables of deep ground (gWaveTableA, gWaveTableB).
 void BuildWobbleTables();
 int InitLightHaloPool();
 void FreeLightHaloPool();
-// Also called InitRenderSetupTable.
-int InitColourKeyTable();
 // Also called AllocTerrainDecalBuffers and FreeTerrainDecalBuffers.
 int InitQuadBatch();
 void FreeQuadBatch();

@@ -176,18 +176,21 @@ void InitWithFailing(const char* step)
 
 TEST(GameInitDeathTest, AFailingRendererSetUpEndsWithItsStepsCode)
 {
+    // The set-ups that can be made to fail, through the whole initialisation.
+    for (const char* step : {"AllocTerrainWalkBuffers", "InitLightHaloPool", "InitQuadBatch"})
+        EXPECT_EXIT(InitWithFailing(step), testing::ExitedWithCode(0), std::string("could not start: ") + step + " failed")
+            << step;
+    // The steps' own codes, and a step that worked going on.
     struct Case {
         const char* step;
         int code;
     };
-    const Case cases[] = {
-        {"InitRasterTables", -50}, {"AllocTerrainWalkBuffers", 0}, {"InitPolyBuffers", -55},
-        {"InitLightHaloPool", 0},  {"InitColourKeyTable", 0},      {"InitQuadBatch", 0},
-    };
+    const Case cases[] = {{"InitRasterTables", -50}, {"InitPolyBuffers", -55}, {"InitColourKeyTable", 0}};
     for (const Case& c : cases)
-        EXPECT_EXIT(InitWithFailing(c.step), testing::ExitedWithCode(c.code & 0xff),
-                    std::string("could not start: ") + c.step + " failed")
+        EXPECT_EXIT(RequireGameInitStep(0, c.step, c.code), testing::ExitedWithCode(c.code & 0xff),
+                    std::string("could not start: ") + c.step + " failed \\(exit code " + std::to_string(c.code))
             << c.step;
+    RequireGameInitStep(1, "InitRasterTables", -50);
 }
 
 }  // namespace
