@@ -44,3 +44,5 @@ WeaponStatsArray gRebelWeaponStats[kSideWeaponArrayCount];
 namespace {
 const SideArrays kSideArrays;
 }
+
+void InitUnitStatsTables() {}

@@ -1,6 +1,7 @@
 // Unit and weapon statistics records. STAND-IN: the record shapes, the generic record, the
-// attribute numbers the world reads and the sides' own weapon statistics arrays (records of
-// zeros), until the statistics tables are built.
+// attribute numbers the world reads, the sides' own weapon statistics arrays (records of
+// zeros) and the tables' build at game-wide initialisation, until the statistics tables
+// are built.
 #pragma once
 #include <cstdint>
 
@@ -62,3 +63,7 @@ enum SideWeaponArray : int {
 extern WeaponStatsArray gHumanWeaponStats[kSideWeaponArrayCount];
 extern WeaponStatsArray gImperiumWeaponStats[kSideWeaponArrayCount];
 extern WeaponStatsArray gRebelWeaponStats[kSideWeaponArrayCount];
+
+// Builds every statistics table; once, at game-wide initialisation (the records above are
+// compiled in).
+void InitUnitStatsTables();
