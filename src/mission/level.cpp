@@ -5,3 +5,4 @@ char gLevelName[128] = "";
 char gLevelPaletteName[128] = "";
 char gLevelSkyName[128] = "";
 int32_t gImperiumMinePercentChance = 66;
+int32_t gEnvironmentType = 0;

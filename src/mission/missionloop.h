@@ -1,6 +1,6 @@
 // The mission loop. STAND-IN: the exit request the window procedure makes, the game tick
-// the world reads, the last game tick the mission frame ran and the network timing the
-// drawn state follows, until the mission loop parts are built.
+// the world reads, the last game tick the mission frame ran, the effect clock and the
+// network timing the drawn state follows, until the mission loop parts are built.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +12,9 @@ extern int32_t gGameTick;
 
 // The last game tick the mission frame ran; drawn states are stamped with it.
 extern int32_t gLastRunTick;
+// The tick up to which the light effects have been stepped (the effect code's gEffectClock):
+// during a frame, the previous frame's gLastRunTick.
+extern int32_t gPrevFrameTick;
 // The average number of ticks this machine runs ahead of the network and the game tick of
 // its last update (both 0 in single player), and the second float of that timing.
 extern float gNetTickLead;

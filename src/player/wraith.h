@@ -1,11 +1,13 @@
 // The Wraith. STAND-IN: the state flags the collision queries read, the player's tank as a
-// vehicle with its command queue, and the turreted form the object bank makes it in, until
-// the Wraith code is built.
+// vehicle with its command queue, the energy shield it has up, and the turreted form the
+// object bank makes it in, until the Wraith code is built.
 #pragma once
 #include <cstdint>
 
 #include "units/turreted.h"
 #include "world/pilotcontrols.h"
+
+class EnergyShield;
 
 constexpr uint32_t kWraithOnGround = 0x20;   // state flag: the drawn state rests on the ground
 
@@ -29,4 +31,5 @@ public:
     uint32_t GetOwnerGuid() override { return m_guid; }
 
     uint32_t m_stateFlags = 0;
+    EnergyShield* m_pEnergyShield = nullptr;   // the shield it raised, while it is up
 };

@@ -35,6 +35,7 @@
 #include "weapons/wreckmodels.h"
 #include "weapons/powerup.h"
 #include "weapons/shells.h"
+#include "weapons/smokepuff.h"
 #include "weapons/spriteshots.h"
 #include "weapons/tprtexpl.h"
 #include "weapons/wreckage.h"

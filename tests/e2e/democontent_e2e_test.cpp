@@ -15,7 +15,7 @@ TEST(DemoContentE2eTest, StartUpFilesBothArchives)
     ASSERT_FALSE(ec) << ec.message();
     ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"}, {{"TESSAROK_DEBUG", "1"}});
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Archive tessarok.cln: 19 entries filed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Archive tessarok.cln: 50 entries filed"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Archive shell.cln: 2 entries filed"), std::string::npos) << r.output;
 }
 

@@ -18,6 +18,7 @@
 #include "units/citadel.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
+#include "weapons/explosion.h"
 #include "world/imperiumplayer.h"
 
 #include <map>
@@ -117,6 +118,9 @@ protected:
         gCitadelSites = siteTable;
         gCitadelCount = kSites;
         gDifficulty = 1;
+        // Dying objects' blasts come from an explosion prototype without art.
+        if (!BankSlot(54))
+            BankSlot(54) = new Explosion;
     }
 
     void TearDown() override
