@@ -170,12 +170,15 @@ void Projectile::TakeDamage(WorldObject* attacker, float, float, float, const Ve
 
 int Projectile::TouchesGround(Vec3* normal)
 {
-    static const float kCorners[9][3] = {{-1, -1, -1}, {-1, -1, 1}, {1, -1, -1}, {1, -1, 1}, {0, -1, 0},
-                                         {-1, 1, -1},  {-1, 1, 1},  {1, 1, -1},  {1, 1, 1}};
-    float px[9], py[9], pz[9];
+    // The points' signs by axis, so that the transform runs as one loop over plain arrays
+    // (padded to a whole number of vectors; the last three are not tested).
+    static const float kSignX[12] = {-1, -1, 1, 1, 0, -1, -1, 1, 1, 0, 0, 0};
+    static const float kSignY[12] = {-1, -1, -1, -1, -1, 1, 1, 1, 1, 0, 0, 0};
+    static const float kSignZ[12] = {-1, 1, -1, 1, 0, -1, 1, -1, 1, 0, 0, 0};
+    float px[12], py[12], pz[12];
     const float(*m)[4] = m_matrix.m;
-    for (int i = 0; i < 9; ++i) {
-        float x = kCorners[i][0] * m_halfSize.x, y = kCorners[i][1] * m_halfSize.y, z = kCorners[i][2] * m_halfSize.z;
+    for (int i = 0; i < 12; ++i) {
+        float x = kSignX[i] * m_halfSize.x, y = kSignY[i] * m_halfSize.y, z = kSignZ[i] * m_halfSize.z;
         px[i] = m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3];
         py[i] = m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3];
         pz[i] = m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3];

@@ -303,3 +303,43 @@ TEST_F(ProjectileTest, TheDamageBoostQuadruplesTheLocalPlayersShots)
 }
 
 }  // namespace
+
+namespace {
+
+// The Imperium's heavy turret sends a laser back the way it came, with its own heavy-turret
+// record, and takes no damage from it; without that record it sends nothing.
+TEST_F(ProjectileTest, TheImperiumsHeavyTurretReflectsLasersWithItsOwnRecord)
+{
+    gWeaponRecordPool.Init(1, kNodeWeaponRecord, 1);
+    const float half[3] = {100, 100, 100};
+    std::unique_ptr<Unit> turret(new Unit(half, 100.0f, nullptr, 0, nullptr));
+    turret->m_type = 29;
+    turret->m_guid = gPlayers[8]->NewGlobalGuid();
+    turret->m_position = {60000, 300, 60000};
+    SetRecord(m_record, 0, 150.0f, 20, 30);
+    for (bool withRecord : {false, true}) {
+        WeaponRecord* reflected = withRecord ? TakeWeaponRecord() : nullptr;
+        gPlayers[8]->m_weaponRecords[kRecordHeavyTurret] = reflected;
+        turret->m_hitPoints = 5000;
+        Projectile* laser = Fire(0, {60000, 300, 59800}, m_record, nullptr, 100);
+        Vec3 point = {60000, 300, 59900};
+        turret->TakeDamage(laser, 0, 0, 0, &point);
+        EXPECT_EQ(turret->m_hitPoints, 5000) << withRecord;
+        std::vector<WorldObject*> back = OfType(8, 0);
+        ASSERT_EQ(back.size(), withRecord ? 1u : 0u);
+        if (withRecord) {
+            auto* shot = static_cast<Projectile*>(back[0]);
+            EXPECT_EQ(shot->m_pRecord, reflected);
+            EXPECT_EQ(shot->m_pShooter, turret.get());
+            EXPECT_EQ(shot->m_heading, (100 + 1024) & 2047);
+            EXPECT_EQ(shot->m_position.z, 59900.0f);
+            shot->Recycle();
+        }
+        laser->Recycle();
+        gPlayers[8]->m_weaponRecords[kRecordHeavyTurret] = nullptr;
+        ReturnWeaponRecord(reflected);
+    }
+    gWeaponRecordPool.FreeAll();
+}
+
+}  // namespace
