@@ -37,50 +37,51 @@ bool IsScaledUnitStat(int index)
 
 bool IsScaledWeaponStat(int index) { return index == kWeaponStatShotDamage || index == kWeaponStatBlastDamage; }
 
+// Attribute index of one half of count attributes; the scaled ones take ten times the value.
+void Store(int32_t* half, int count, int index, int32_t value, bool (*scaled)(int))
+{
+    if (index >= 0 && index < count)
+        half[index] = scaled(index) ? value * 10 : value;
+}
+
+// The fill chain over both halves of count attributes each.
+void FillHalves(int32_t* attributes, int count, const int32_t* parentBase)
+{
+    for (int i = 0; i < count; ++i) {
+        if (attributes[i] == kStatUnset)
+            attributes[i] = parentBase[i];
+        if (attributes[count + i] == kStatUnset)
+            attributes[count + i] = attributes[i];
+    }
+}
+
 }  // namespace
 
-void UnitStats::SetBase(int index, int32_t value)
-{
-    if (index >= 0 && index < kUnitStatCount)
-        m_attributes[index] = IsScaledUnitStat(index) ? value * 10 : value;
-}
+void UnitStats::SetBase(int index, int32_t value) { Store(m_attributes, kUnitStatCount, index, value, IsScaledUnitStat); }
 
 void UnitStats::SetUpgraded(int index, int32_t value)
 {
-    if (index >= 0 && index < kUnitStatCount)
-        m_attributes[kUnitStatUpgraded + index] = IsScaledUnitStat(index) ? value * 10 : value;
+    Store(m_attributes + kUnitStatUpgraded, kUnitStatCount, index, value, IsScaledUnitStat);
 }
 
 void UnitStats::FillUnset(const UnitStats* parent)
 {
-    for (int i = 0; i < kUnitStatCount; ++i) {
-        if (m_attributes[i] == kStatUnset)
-            m_attributes[i] = parent ? parent->m_attributes[i] : kDefaultUnitRecord[i];
-        if (m_attributes[kUnitStatUpgraded + i] == kStatUnset)
-            m_attributes[kUnitStatUpgraded + i] = m_attributes[i];
-    }
+    FillHalves(m_attributes, kUnitStatCount, parent ? parent->m_attributes : kDefaultUnitRecord);
 }
 
 void WeaponStats::SetBase(int index, int32_t value)
 {
-    if (index >= 0 && index < kWeaponStatCount)
-        m_attributes[index] = IsScaledWeaponStat(index) ? value * 10 : value;
+    Store(m_attributes, kWeaponStatCount, index, value, IsScaledWeaponStat);
 }
 
 void WeaponStats::SetUpgraded(int index, int32_t value)
 {
-    if (index >= 0 && index < kWeaponStatCount)
-        m_attributes[kWeaponStatCount + index] = IsScaledWeaponStat(index) ? value * 10 : value;
+    Store(m_attributes + kWeaponStatCount, kWeaponStatCount, index, value, IsScaledWeaponStat);
 }
 
 void WeaponStats::FillUnset(const WeaponStats* parent)
 {
-    for (int i = 0; i < kWeaponStatCount; ++i) {
-        if (m_attributes[i] == kStatUnset)
-            m_attributes[i] = parent ? parent->m_attributes[i] : kDefaultWeaponRecord[i];
-        if (m_attributes[kWeaponStatCount + i] == kStatUnset)
-            m_attributes[kWeaponStatCount + i] = m_attributes[i];
-    }
+    FillHalves(m_attributes, kWeaponStatCount, parent ? parent->m_attributes : kDefaultWeaponRecord);
 }
 
 namespace {

@@ -92,17 +92,9 @@ void Projectile::Move()
     }
     gWorldGrid.Unregister(this);
     HandleCollisions(m_position);
-    // Both sides take the contact; a projectile touched back is gone after the first.
-    for (PoolNode* node = m_pContacts; node; node = node->m_next) {
-        auto* record = static_cast<ObjectRecord*>(node);
-        WorldObject* other = record->m_object;
-        Vec3 point = {record->m_values[0], record->m_values[1], record->m_values[2]};
-        other->TakeDamage(this, m_velocity.x, m_velocity.y, m_velocity.z, &point);
-        TakeDamage(other, 0.0f, 0.0f, 0.0f, &point);
-        if (m_hitPoints == 0)
-            return;
-    }
-    ReleaseContacts();
+    // A projectile touched back is gone after the first hit.
+    if (!ExchangeHits())
+        return;
     Vec3 normal;
     if (TouchesGround(&normal)) {
         HitGround(&normal);
@@ -146,14 +138,7 @@ int Projectile::HandleCollisions(const Vec3& position)
             Vec3 contact;
             if (!other->CollideWith(this, &contact))
                 continue;
-            if (auto* record = static_cast<ObjectRecord*>(gObjectRecordPool.Get())) {
-                record->m_object = other;
-                record->m_values[0] = contact.x;
-                record->m_values[1] = contact.y;
-                record->m_values[2] = contact.z;
-                record->m_next = m_pContacts;
-                m_pContacts = record;
-            }
+            AddContact(other, contact);
             return 1;
         }
     }

@@ -69,6 +69,11 @@ Matrix34 TurnAboutVertical(int angle)
 
 bool Allied(int a, int b) { return a < 10 && b < 10 && gAlliances[a * 10 + b] != 0; }
 
+// What each launcher may start from its record.
+int IsProjectile(const WorldObject& o) { return (o.m_flags & kObjectDamaging) != 0; }
+int IsMine(const WorldObject& o) { return o.m_type == kTypeMine || o.m_type == kTypeNuke; }
+int IsMineLayer(const WorldObject& o) { return o.m_type == kTypeMineLayer; }
+
 }  // namespace
 
 // ---- Weapon ----
@@ -130,6 +135,19 @@ void Weapon::CountRound(int wraithOnly, int32_t* lastWarning)
 }
 
 Player* Weapon::FiringPlayer() const { return gTickingPlayer ? gTickingPlayer : m_pOwner->OwnerPlayer(); }
+
+WorldObject* Weapon::TakeRecordObject(int (*fits)(const WorldObject&))
+{
+    if (!m_pRecord)
+        return nullptr;
+    auto* object = static_cast<WorldObject*>(TakeObject(m_pRecord->m_projectileType, int16_t(m_pRecord->m_variant)));
+    if (object && !fits(*object)) {
+        // A record naming some other kind of object fires nothing.
+        object->Recycle();
+        return nullptr;
+    }
+    return object;
+}
 
 // ---- Gun ----
 
@@ -219,17 +237,9 @@ int Gun::FireAngles(uint16_t heading, uint16_t pitch, uint16_t roll, const Matri
 void Gun::Launch(const Vec3& localPoint, const Matrix34& gunMatrix, uint16_t heading, uint16_t pitch, uint16_t roll)
 {
     Player* player = FiringPlayer();
-    if (!m_pRecord || !player)
+    auto* shot = player ? static_cast<Projectile*>(TakeRecordObject(IsProjectile)) : nullptr;
+    if (!shot)
         return;
-    auto* object = static_cast<WorldObject*>(TakeObject(m_pRecord->m_projectileType, int16_t(m_pRecord->m_variant)));
-    if (!object)
-        return;
-    if (!(object->m_flags & kObjectDamaging)) {
-        // A record naming something that is not a projectile fires nothing.
-        object->Recycle();
-        return;
-    }
-    auto* shot = static_cast<Projectile*>(object);
     Vec3 muzzle;
     TransformPoint(&muzzle, gunMatrix, localPoint);
     shot->Fire(player->NewLocalGuid(), muzzle, heading, pitch, roll, m_pRecord, m_pOwner);
@@ -252,15 +262,9 @@ int Gun::FireAt(WorldObject* target, int hit)
         Player* player = FiringPlayer();
         int shots = m_twoMuzzles && !m_alternate ? 2 : 1;
         for (int i = 0; player && i < shots; ++i) {
-            auto* object =
-                static_cast<WorldObject*>(TakeObject(m_pRecord->m_projectileType, int16_t(m_pRecord->m_variant)));
-            if (!object)
+            auto* shot = static_cast<Projectile*>(TakeRecordObject(IsProjectile));
+            if (!shot)
                 break;
-            if (!(object->m_flags & kObjectDamaging)) {
-                object->Recycle();
-                break;
-            }
-            auto* shot = static_cast<Projectile*>(object);
             shot->Fire(player->NewLocalGuid(), aim, 0, 0, 0, m_pRecord, m_pOwner);
             player->AddObject(shot);
             m_pLastProjectile = shot;
@@ -485,40 +489,31 @@ void DropLauncher::Launch(const Vec3& localPoint, const Matrix34& gunMatrix, uin
                           uint16_t roll)
 {
     Player* player = FiringPlayer();
-    if (!m_pRecord || !player)
+    auto* mine = player ? static_cast<Mine*>(TakeRecordObject(IsMine)) : nullptr;
+    if (!mine)
         return;
-    auto* object = static_cast<WorldObject*>(TakeObject(m_pRecord->m_projectileType, int16_t(m_pRecord->m_variant)));
-    if (!object)
-        return;
-    if (object->m_type != kTypeMine && object->m_type != kTypeNuke) {
-        object->Recycle();
-        return;
-    }
     Vec3 at;
     TransformPoint(&at, gunMatrix, localPoint);
-    static_cast<Mine*>(object)->Place(player->NewLocalGuid(), at, heading, pitch, roll, m_pRecord, kTypeWraith);
+    mine->Place(player->NewLocalGuid(), at, heading, pitch, roll, m_pRecord, kTypeWraith);
+    Dropped(player, mine, &sLastLowAmmunitionWarning);
+}
+
+void DropLauncher::Dropped(Player* player, WorldObject* object, int32_t* lastWarning)
+{
     player->AddObject(object);
     StartForceEffect();
-    CountRound(0, &sLastLowAmmunitionWarning);
+    CountRound(0, lastWarning);
 }
 
 void MineLayerLauncher::Launch(const Vec3& localPoint, const Matrix34& gunMatrix, uint16_t heading, uint16_t pitch,
                                uint16_t roll)
 {
     Player* player = FiringPlayer();
-    if (!m_pRecord || !player)
+    auto* layer = player ? static_cast<MineLayer*>(TakeRecordObject(IsMineLayer)) : nullptr;
+    if (!layer)
         return;
-    auto* object = static_cast<WorldObject*>(TakeObject(m_pRecord->m_projectileType, int16_t(m_pRecord->m_variant)));
-    if (!object)
-        return;
-    if (object->m_type != kTypeMineLayer) {
-        object->Recycle();
-        return;
-    }
     Vec3 at;
     TransformPoint(&at, gunMatrix, localPoint);
-    static_cast<MineLayer*>(object)->Launch(player->NewLocalGuid(), at, heading, pitch, roll, m_pRecord, m_pOwner);
-    player->AddObject(object);
-    StartForceEffect();
-    CountRound(0, &sLastLowAmmunitionWarning);
+    layer->Launch(player->NewLocalGuid(), at, heading, pitch, roll, m_pRecord, m_pOwner);
+    Dropped(player, layer, &sLastLowAmmunitionWarning);
 }

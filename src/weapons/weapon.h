@@ -68,6 +68,9 @@ protected:
     void CountRound(int wraithOnly, int32_t* lastWarning);
     // The player whose tick runs, or the owner's player outside a tick.
     Player* FiringPlayer() const;
+    // An object of the record's type and variant from the bank when it fits the launcher,
+    // else null (one that does not fit goes back).
+    WorldObject* TakeRecordObject(int (*fits)(const WorldObject&));
 };
 
 class Gun : public Weapon {
@@ -184,6 +187,10 @@ public:
     Vec3 m_dropPoint;               // in the owner's frame
 
     static int32_t sLastLowAmmunitionWarning;
+
+protected:
+    // The dropped object joins the player; a round is counted.
+    void Dropped(Player* player, WorldObject* object, int32_t* lastWarning);
 };
 
 class MineLayerLauncher : public DropLauncher {
