@@ -4,6 +4,7 @@
 // (TESSAROK_CAPTURE).
 #include "host/host.h"
 #include "host/hostbackend.h"
+#include "host/hostinput.h"
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 
@@ -103,7 +104,12 @@ public:
     }
     void SetCursorShown(bool) override {}
 
-    bool SetScreenSize(HostWindow*, int, int) override { return true; }
+    bool SetScreenSize(HostWindow*, int width, int height) override
+    {
+        m_screenWidth = width;
+        m_screenHeight = height;
+        return true;
+    }
 
     void Present(HostWindow*, const uint8_t* pixels, int width, int height, const HostColour* palette) override
     {
@@ -241,6 +247,13 @@ private:
                     return false;
                 }
                 e.word = word;
+            } else if (e.command == "press" || e.command == "release") {
+                if (sscanf(rest, "%63s", word) != 1 || (strcmp(word, "left") != 0 && strcmp(word, "right") != 0)) {
+                    fprintf(stderr, "TESSAROK_INPUT:%d: expected left or right\n", lineNo);
+                    fclose(f);
+                    return false;
+                }
+                e.word = word;
             } else {
                 sscanf(rest, "%li %li %li", &a, &b, &c);
                 e.a = a;
@@ -280,7 +293,24 @@ private:
             HostPostMessage(w, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MakeLParam(int(e.a), int(e.b)));
         } else if (e.command == "msg") {
             HostPostMessage(w, uint32_t(e.a), WPARAM(e.b), LPARAM(e.c));
+        } else if (e.command == "mouse") {
+            // A relative move: mouse records, and the move message at the moved cursor.
+            HostInputMouse(HOST_MOUSE_X, int32_t(e.a));
+            HostInputMouse(HOST_MOUSE_Y, int32_t(e.b));
+            m_cursorX = Clamp(m_cursorX + int(e.a), m_screenWidth);
+            m_cursorY = Clamp(m_cursorY + int(e.b), m_screenHeight);
+            HostPostMessage(w, WM_MOUSEMOVE, m_buttons, MakeLParam(m_cursorX, m_cursorY));
+        } else if (e.command == "press" || e.command == "release") {
+            bool left = e.word == "left", down = e.command == "press";
+            HostInputMouse(left ? HOST_MOUSE_LEFT : HOST_MOUSE_RIGHT, down);
+            WPARAM bit = left ? MK_LBUTTON : MK_RBUTTON;
+            m_buttons = down ? (m_buttons | bit) : (m_buttons & ~bit);
+            uint32_t message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+            HostPostMessage(w, message, m_buttons, MakeLParam(m_cursorX, m_cursorY));
+        } else if (e.command == "wheel") {
+            HostInputMouse(HOST_MOUSE_WHEEL, int32_t(e.a) * HOST_WHEEL_NOTCH);
         } else if (e.command == "activate") {
+            HostInputFocus(e.a != 0);
             HostPostMessage(w, WM_ACTIVATEAPP, e.a ? 1 : 0, 0);
             HostPostMessage(w, WM_ACTIVATE, e.a ? WA_ACTIVE : WA_INACTIVE, 0);
             if (e.a)
@@ -297,8 +327,13 @@ private:
     uint32_t m_runLimit = 0;
     bool m_closeSent = false;
 
+    static int Clamp(int v, int size) { return v < 0 ? 0 : (v >= size ? size - 1 : v); }
+
     int m_cursorX = 0;
     int m_cursorY = 0;
+    int m_screenWidth = 640;
+    int m_screenHeight = 480;
+    WPARAM m_buttons = 0;   // MK_LBUTTON and MK_RBUTTON while held
 
     std::vector<uint32_t> m_captureFrames;
     bool m_captureAll = false;

@@ -2,6 +2,7 @@
 // the 8-bit screen converted through its palette into a texture scaled to the window.
 #include "host/host.h"
 #include "host/hostbackend.h"
+#include "host/hostinput.h"
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 
@@ -11,80 +12,8 @@
 
 namespace {
 
-const HostKey* KeyForScancode(SDL_Scancode sc)
-{
-    switch (sc) {
-    case SDL_SCANCODE_ESCAPE: return HostFindKeyByName("ESCAPE");
-    case SDL_SCANCODE_MINUS: return HostFindKeyByName("MINUS");
-    case SDL_SCANCODE_EQUALS: return HostFindKeyByName("EQUALS");
-    case SDL_SCANCODE_BACKSPACE: return HostFindKeyByName("BACK");
-    case SDL_SCANCODE_TAB: return HostFindKeyByName("TAB");
-    case SDL_SCANCODE_LEFTBRACKET: return HostFindKeyByName("LBRACKET");
-    case SDL_SCANCODE_RIGHTBRACKET: return HostFindKeyByName("RBRACKET");
-    case SDL_SCANCODE_RETURN: return HostFindKeyByName("RETURN");
-    case SDL_SCANCODE_LCTRL: return HostFindKeyByName("LCONTROL");
-    case SDL_SCANCODE_SEMICOLON: return HostFindKeyByName("SEMICOLON");
-    case SDL_SCANCODE_APOSTROPHE: return HostFindKeyByName("APOSTROPHE");
-    case SDL_SCANCODE_GRAVE: return HostFindKeyByName("GRAVE");
-    case SDL_SCANCODE_LSHIFT: return HostFindKeyByName("LSHIFT");
-    case SDL_SCANCODE_BACKSLASH: return HostFindKeyByName("BACKSLASH");
-    case SDL_SCANCODE_COMMA: return HostFindKeyByName("COMMA");
-    case SDL_SCANCODE_PERIOD: return HostFindKeyByName("PERIOD");
-    case SDL_SCANCODE_SLASH: return HostFindKeyByName("SLASH");
-    case SDL_SCANCODE_RSHIFT: return HostFindKeyByName("RSHIFT");
-    case SDL_SCANCODE_KP_MULTIPLY: return HostFindKeyByName("MULTIPLY");
-    case SDL_SCANCODE_LALT: return HostFindKeyByName("LMENU");
-    case SDL_SCANCODE_SPACE: return HostFindKeyByName("SPACE");
-    case SDL_SCANCODE_CAPSLOCK: return HostFindKeyByName("CAPITAL");
-    case SDL_SCANCODE_NUMLOCKCLEAR: return HostFindKeyByName("NUMLOCK");
-    case SDL_SCANCODE_SCROLLLOCK: return HostFindKeyByName("SCROLL");
-    case SDL_SCANCODE_KP_7: return HostFindKeyByName("NUMPAD7");
-    case SDL_SCANCODE_KP_8: return HostFindKeyByName("NUMPAD8");
-    case SDL_SCANCODE_KP_9: return HostFindKeyByName("NUMPAD9");
-    case SDL_SCANCODE_KP_MINUS: return HostFindKeyByName("SUBTRACT");
-    case SDL_SCANCODE_KP_4: return HostFindKeyByName("NUMPAD4");
-    case SDL_SCANCODE_KP_5: return HostFindKeyByName("NUMPAD5");
-    case SDL_SCANCODE_KP_6: return HostFindKeyByName("NUMPAD6");
-    case SDL_SCANCODE_KP_PLUS: return HostFindKeyByName("ADD");
-    case SDL_SCANCODE_KP_1: return HostFindKeyByName("NUMPAD1");
-    case SDL_SCANCODE_KP_2: return HostFindKeyByName("NUMPAD2");
-    case SDL_SCANCODE_KP_3: return HostFindKeyByName("NUMPAD3");
-    case SDL_SCANCODE_KP_0: return HostFindKeyByName("NUMPAD0");
-    case SDL_SCANCODE_KP_PERIOD: return HostFindKeyByName("DECIMAL");
-    case SDL_SCANCODE_KP_ENTER: return HostFindKeyByName("NUMPADENTER");
-    case SDL_SCANCODE_RCTRL: return HostFindKeyByName("RCONTROL");
-    case SDL_SCANCODE_KP_DIVIDE: return HostFindKeyByName("DIVIDE");
-    case SDL_SCANCODE_RALT: return HostFindKeyByName("RMENU");
-    case SDL_SCANCODE_HOME: return HostFindKeyByName("HOME");
-    case SDL_SCANCODE_UP: return HostFindKeyByName("UP");
-    case SDL_SCANCODE_PAGEUP: return HostFindKeyByName("PRIOR");
-    case SDL_SCANCODE_LEFT: return HostFindKeyByName("LEFT");
-    case SDL_SCANCODE_RIGHT: return HostFindKeyByName("RIGHT");
-    case SDL_SCANCODE_END: return HostFindKeyByName("END");
-    case SDL_SCANCODE_DOWN: return HostFindKeyByName("DOWN");
-    case SDL_SCANCODE_PAGEDOWN: return HostFindKeyByName("NEXT");
-    case SDL_SCANCODE_INSERT: return HostFindKeyByName("INSERT");
-    case SDL_SCANCODE_DELETE: return HostFindKeyByName("DELETE");
-    case SDL_SCANCODE_PAUSE: return HostFindKeyByName("PAUSE");
-    default: break;
-    }
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-        char name[2] = {char('A' + (sc - SDL_SCANCODE_A)), 0};
-        return HostFindKeyByName(name);
-    }
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) {
-        char name[2] = {char('1' + (sc - SDL_SCANCODE_1)), 0};
-        return HostFindKeyByName(name);
-    }
-    if (sc == SDL_SCANCODE_0)
-        return HostFindKeyByName("0");
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
-        char name[4];
-        snprintf(name, sizeof name, "F%d", int(sc - SDL_SCANCODE_F1) + 1);
-        return HostFindKeyByName(name);
-    }
-    return nullptr;
-}
+// SDL's scan codes are the USB keyboard usages the key table carries.
+const HostKey* KeyForScancode(SDL_Scancode sc) { return HostFindKeyByUsb(uint16_t(sc)); }
 
 WPARAM MouseKeyFlags(uint32_t buttons)
 {
@@ -124,6 +53,7 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e))
             Translate(e);
+        UpdatePointerCapture();
     }
 
     void WaitEvents(uint32_t timeoutMs) override
@@ -131,6 +61,7 @@ public:
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, int(timeoutMs)))
             Translate(e);
+        UpdatePointerCapture();
     }
 
     bool CreateWindow(HostWindow* window, const char* title, int width, int height) override
@@ -195,7 +126,12 @@ public:
         return IDOK;
     }
 
-    void SetCursorShown(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+    void SetCursorShown(bool shown) override
+    {
+        m_cursorShown = shown;
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+        UpdatePointerCapture();
+    }
 
     bool SetScreenSize(HostWindow* window, int width, int height) override
     {
@@ -295,6 +231,17 @@ public:
     bool SetCaptureRequest(const char*) override { return false; }
 
 private:
+    // The pointer is captured (relative mouse mode) while the mouse device is acquired and
+    // the pointer hidden, as in a mission; losing focus takes the device away and frees it.
+    void UpdatePointerCapture()
+    {
+        bool want = !m_cursorShown && HostInputHasFocus() && HostInputMouseAcquired();
+        if (want == m_pointerCaptured)
+            return;
+        if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) == 0 || !want)
+            m_pointerCaptured = want;
+    }
+
     // Shows the last frame again (also after the window was uncovered or resized).
     void Redraw()
     {
@@ -334,11 +281,19 @@ private:
             TranslateWindowEvent(w, e.window);
             break;
         case SDL_MOUSEMOTION:
+            HostInputMouse(HOST_MOUSE_X, e.motion.xrel);
+            HostInputMouse(HOST_MOUSE_Y, e.motion.yrel);
             HostPostMessage(w, WM_MOUSEMOVE, MouseKeyFlags(e.motion.state), MakeLParam(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEWHEEL:
+            HostInputMouse(HOST_MOUSE_WHEEL,
+                           (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * HOST_WHEEL_NOTCH);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+                HostInputMouse(e.button.button == SDL_BUTTON_LEFT ? HOST_MOUSE_LEFT : HOST_MOUSE_RIGHT, down);
             uint32_t msg;
             if (e.button.button == SDL_BUTTON_LEFT)
                 msg = down ? (e.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
@@ -386,6 +341,7 @@ private:
     {
         switch (e.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            HostInputFocus(true);
             if (HostRunCbtHooks(HCBT_ACTIVATE, WPARAM(w), 0) != 0)
                 break;
             HostPostMessage(w, WM_ACTIVATEAPP, 1, 0);
@@ -393,6 +349,8 @@ private:
             HostPostMessage(w, WM_SETFOCUS, 0, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            HostInputFocus(false);
+            UpdatePointerCapture();
             HostPostMessage(w, WM_ACTIVATE, WA_INACTIVE, 0);
             HostPostMessage(w, WM_ACTIVATEAPP, 0, 0);
             HostPostMessage(w, WM_KILLFOCUS, 0, 0);
@@ -435,6 +393,8 @@ private:
     int m_height = 0;
     bool m_hasFrame = false;
     bool m_confined = false;
+    bool m_cursorShown = true;
+    bool m_pointerCaptured = false;
     HostRect m_confine{0, 0, 0, 0};
 };
 

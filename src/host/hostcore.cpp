@@ -107,6 +107,8 @@ uint32_t HostTimeMs()
     return sVirtualMs;
 }
 
+uint32_t HostPeekTimeMs() { return sVirtualClock ? sVirtualMs : RealMs(); }
+
 void HostSleep(uint32_t ms)
 {
     if (sVirtualClock) {

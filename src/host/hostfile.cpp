@@ -90,6 +90,11 @@ bool HostRemoveFile(const char* gamePath)
     return remove(HostResolvePath(gamePath).c_str()) == 0;
 }
 
+bool HostRenameFile(const char* fromGamePath, const char* toGamePath)
+{
+    return rename(HostResolvePath(fromGamePath).c_str(), HostResolvePath(toGamePath).c_str()) == 0;
+}
+
 uint32_t HostMkdir(const char* gamePath)
 {
     std::string native = HostResolvePath(gamePath);

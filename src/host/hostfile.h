@@ -12,6 +12,8 @@ std::string HostResolvePath(const char* gamePath);
 FILE* HostFopen(const char* gamePath, const char* mode);
 bool HostFileExists(const char* gamePath);
 bool HostRemoveFile(const char* gamePath);
+// Moves a file to a new name, replacing a file of that name at once; false on failure.
+bool HostRenameFile(const char* fromGamePath, const char* toGamePath);
 
 // Creates one folder: HOST_OK, HOST_ERROR_ALREADY_EXISTS or HOST_ERROR_PATH_NOT_FOUND.
 uint32_t HostMkdir(const char* gamePath);

@@ -1,6 +1,8 @@
-// The keyboard vocabulary shared by the backends: each key's name, virtual-key code and
-// scan code (set 1, with the extended flag), and the messages one key press makes.
+// The keyboard vocabulary shared by the backends: each key's name, virtual-key code, scan
+// code (set 1, with the extended flag) and USB usage, and the messages and keyboard-device
+// records one key press makes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "host/hostwindow.h"
 
@@ -10,10 +12,14 @@ struct HostKey {
     uint8_t scan;       // set-1 scan code (the keyboard device's code without 0x80)
     bool extended;      // lParam bit 24; the device code is scan | 0x80
     uint8_t character;  // WM_CHAR code of the unshifted key, 0 for none
+    uint16_t usb;       // USB keyboard usage (the sdl backend's scan code)
 };
 
 const HostKey* HostFindKeyByName(const char* name);
 const HostKey* HostFindKeyByVk(uint8_t vk);
+const HostKey* HostFindKeyByUsb(uint16_t usage);
+// The whole table: *count keys.
+const HostKey* HostGetKeyTable(size_t* count);
 // The keyboard device's code for a key: the scan code, plus 0x80 for extended keys.
 inline uint8_t HostKeyDeviceCode(const HostKey& k) { return uint8_t(k.scan | (k.extended ? 0x80 : 0)); }
 
@@ -21,7 +27,9 @@ inline uint8_t HostKeyDeviceCode(const HostKey& k) { return uint8_t(k.scan | (k.
 // previous-state and transition bits.
 LPARAM HostKeyLParam(const HostKey& key, bool up, bool alt);
 
-// Posts WM_KEYDOWN (WM_SYSKEYDOWN while Alt is held) or the key-up message to the window.
+// Posts WM_KEYDOWN (WM_SYSKEYDOWN while Alt is held) or the key-up message to the window,
+// and gives the keyboard device a record of each press and release (auto-repeat of a key
+// already down makes none).
 void HostPostKey(HostWindow* window, const HostKey& key, bool up, bool alt);
 
 // Keys currently held, by device code; the backends keep it.

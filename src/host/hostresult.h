@@ -10,6 +10,7 @@ constexpr HostResult DisplayError(uint32_t code) { return HR(0x88760000u + code)
 constexpr HostResult SessionError(uint32_t code) { return HR(0x88770000u + code); }
 
 constexpr HostResult HOST_S_OK = 0;
+constexpr HostResult HOST_S_FALSE = 1;   // success, nothing changed (a device already acquired)
 constexpr HostResult HOST_E_NOTIMPL = HR(0x80004001u);
 constexpr HostResult HOST_E_NOINTERFACE = HR(0x80004002u);
 constexpr HostResult HOST_E_FAIL = HR(0x80004005u);

@@ -6,6 +6,9 @@
 
 // Wrapping 32-bit milliseconds (the game's multimedia time and tick count).
 uint32_t HostTimeMs();
+// The same time without counting as a read of the virtual clock (the audio service follows
+// the clock without moving it).
+uint32_t HostPeekTimeMs();
 void HostSleep(uint32_t ms);
 
 // Virtual clock control (headless, and tests). TESSAROK_REAL_CLOCK=1 selects the real

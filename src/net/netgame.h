@@ -26,6 +26,8 @@ class NetGame {
 public:
     virtual ~NetGame() = default;
     virtual int ResetTiming() { return 0; }
+    // The pause keys ask the host to end the network game's pause after a common delay.
+    virtual int RequestResume(uint32_t delayMs) { return 0; }
     // Packs the command for the other machines; neither keeps nor frees the node.
     virtual void SendCommand(const TickMessage* message);
     // Tells the peers that an object was placed.

@@ -15,6 +15,7 @@
 #include "platform/newnew.h"
 #include "platform/nodepool.h"
 #include "platform/textutil.h"
+#include "player/iforce.h"
 #include "player/input.h"
 #include "shell/shell.h"
 #include "sound/cdaudio.h"
@@ -165,7 +166,7 @@ int ProgramMain(void* instance, int argc, char** argv)
         HostMessageBox(gMainWindow, "Tessarok 2 is only designed for Win95. Not NT.", "Error", MB_OK);
 
     TraceStep("InitInput");
-    if (!InitInput(gMainWindow, instance))
+    if (!InitInput(instance, gMainWindow))
         return 0;
 
     TraceStep("folders");
@@ -322,7 +323,7 @@ LRESULT MainWndProc(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM 
         if (!gAppActive && wParam)
             AcquireAllInputDevices();
         else if (gAppActive && !wParam)
-            UnacquireInputDevices();
+            UnacquireInput();
         gAppActive = int32_t(wParam);
         if (!wParam && InMission()) {
             HostSetActiveWindow(gMainWindow);

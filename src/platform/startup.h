@@ -8,8 +8,8 @@ extern int32_t gGameState;         // 11 while a mission runs
 extern int32_t gAppActive;
 extern int32_t gMemoryClass;
 extern int32_t gShowIntro;
-extern int32_t gUseTerrainPaks;
-extern int32_t gGenerateTerrainPaks;
+extern int32_t gUseTerrainPaks;        // the tile packs' gUseTilePacks: read the packs
+extern int32_t gGenerateTerrainPaks;   // the tile packs' gWriteTilePacks: write them
 extern int32_t gTestScript;
 extern int32_t gUseIForce;
 extern int32_t gIForceRest[2];

@@ -2,6 +2,8 @@
 // it was reloaded for.
 #include "player/headsup.h"
 
+#include "player/hudmessages.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -19,7 +21,18 @@ void ShowBanner(int, const char* format, ...)
 
 void HideBanner() { gBannerText[0] = '\0'; }
 
+int gBannerSeconds = 0;
+int gLastBillboardTime = 0;
+
+void SetBannerTime(int seconds) { gBannerSeconds = seconds; }
+
 int gHudRow = -1;
 
-void ReloadHud(int row) { gHudRow = row; }
+// A new display mode moves the message area and empties the message lines.
+void ReloadHud(int row)
+{
+    gHudRow = row;
+    if (gHudMessages)
+        gHudMessages->Reset();
+}
 void UseFullViewHeight() {}

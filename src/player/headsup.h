@@ -1,4 +1,5 @@
-// The head-up display. STAND-IN: the centre banner, the reload for a new display mode and
+// The head-up display. STAND-IN: the centre banner (with its restart and the last
+// billboard time the mission scripts keep for it), the reload for a new display mode and
 // the selected object, until the head-up display code is built.
 #pragma once
 #include <cstdint>
@@ -8,6 +9,11 @@ class WorldObject;
 void ShowBanner(int durationMs, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void HideBanner();
 extern char gBannerText[256];   // what the banner shows, empty when hidden
+// Shows the banner's text again for seconds; the stand-in keeps the seconds.
+void SetBannerTime(int seconds);
+extern int gBannerSeconds;
+// The seconds the last billboard of the mission scripts was shown for.
+extern int gLastBillboardTime;
 
 // Reloads the head-up display's art for a display mode row and lays out its message lines.
 void ReloadHud(int row);

@@ -1,6 +1,9 @@
 // STAND-IN until the pause menu code is built: counts the calls.
 #include "player/pausemenu.h"
 
+int32_t gPauseMenuPage = 0;
+int32_t gMenuCursorX = 0;
+int32_t gMenuCursorY = 0;
 int gPauseMenuOpens = 0;
 int gPauseMenuCloses = 0;
 

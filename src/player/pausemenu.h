@@ -1,6 +1,11 @@
-// The in-game pause menus. STAND-IN: the calls the pause clock makes, until the pause
-// menu parts are built.
+// The in-game pause menus. STAND-IN: the calls the pause clock makes, the open page and
+// the menu cursor, until the pause menu parts are built.
 #pragma once
+#include <cstdint>
+
+extern int32_t gPauseMenuPage;   // the page shown, 0 when no menu is open
+extern int32_t gMenuCursorX;     // the software cursor drawn over the menus
+extern int32_t gMenuCursorY;
 
 constexpr int kPauseMenuBuild = 1;
 constexpr int kPauseMenuShow = 2;

@@ -2,6 +2,7 @@
 #include "weapons/mines.h"
 
 #include "mission/missionloop.h"
+#include "render/terrainheight.h"
 #include "render/transform.h"
 
 void MineLayer::Launch(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
@@ -14,13 +15,15 @@ void MineLayer::Launch(uint32_t guid, const Vec3& position, uint16_t heading, ui
     LaunchWithVelocity(guid, position, heading, pitch, roll, 0.0f, 0.0f, 0.0f, 0, 0, 0);
 }
 
-void Mine::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
-                 WeaponRecord* record, uint8_t sourceType)
+int Mine::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
+                WeaponRecord* record, uint8_t sourceType)
 {
     m_pRecord = record;
     m_placingTick = gGameTick;
     m_sourceType = sourceType;
-    StaticObject::Place(guid, position, heading, pitch, roll);
+    Vec3 at = position;
+    at.y = GetTerrainHeight(at.x, at.z);
+    return StaticObject::Place(guid, at, heading, pitch, roll);
 }
 
 MoleMine::MoleMine(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount,

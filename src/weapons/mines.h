@@ -1,8 +1,8 @@
 // Mines. STAND-IN: the mine layer, tactical nuke, mine, mine canister and mole mine in the
-// forms the object bank makes them in, with their type codes, and the starts the dropper
-// and the mine-layer launcher call, which place the object as told and keep what they are
-// given (the mole mine and the canister fly as plain projectiles), until the mine code is
-// built.
+// forms the object bank makes them in, with their type codes, and the starts the dropper,
+// the mine-layer launcher and the map call, which place the object as told and keep what
+// they are given (the mole mine and the canister fly as plain projectiles), until the mine
+// code is built.
 #pragma once
 #include <cstdint>
 
@@ -33,9 +33,10 @@ class Mine : public PlainFormOf<StaticObject, 16> {
 public:
     using PlainFormOf::PlainFormOf;
 
-    // Lays the mine at the position with the record; the source type is what laid it.
-    void Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
-               WeaponRecord* record, uint8_t sourceType);
+    // Lays the mine on the ground at the position with the record; the source type is what
+    // laid it. 1 when placed. (Also called Mine::Lay.)
+    int Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
+              WeaponRecord* record, uint8_t sourceType);
     using StaticObject::Place;
 
     WeaponRecord* m_pRecord = nullptr;

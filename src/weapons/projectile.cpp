@@ -7,7 +7,6 @@
 #include "player/chat.h"
 #include "render/terrain.h"
 #include "render/terrainheight.h"
-#include "render/terrainnormal_standin.h"
 #include "sound/soundman.h"
 #include "units/gate.h"
 #include "weapons/effectobject.h"
@@ -170,7 +169,9 @@ int Projectile::TouchesGround(Vec3* normal)
     }
     for (int i = 0; i < 9; ++i) {
         if (py[i] < GetTerrainHeight(px[i], pz[i])) {
-            GetTerrainNormal(normal, px[i], pz[i]);
+            float n[3];
+            GetTerrainNormal(n, px[i], pz[i]);
+            *normal = {n[0], n[1], n[2]};
             return 1;
         }
     }
@@ -205,11 +206,11 @@ void Projectile::Detonate(const Vec3& point, WorldObject* hitObject, int hitGrou
     Vec3 at = point;
     if (hitGround) {
         float depth = GetTerrainHeight(point.x, point.z) - point.y;
-        Vec3 n;
-        GetTerrainNormal(&n, point.x, point.z);
-        float into = n.x * m_velocity.x + n.y * m_velocity.y + n.z * m_velocity.z;
+        float n[3];
+        GetTerrainNormal(n, point.x, point.z);
+        float into = n[0] * m_velocity.x + n[1] * m_velocity.y + n[2] * m_velocity.z;
         if (depth > 0.0f && into < 0.0f) {
-            float t = -(n.y * depth) / into;
+            float t = -(n[1] * depth) / into;
             at = {point.x - t * m_velocity.x, point.y - t * m_velocity.y, point.z - t * m_velocity.z};
         }
     }

@@ -397,7 +397,7 @@ void AreaPathfinder::MarkBlock(float x, float z)
 void AreaPathfinder::MarkThreats(int side, int skipCitadel)
 {
     memset(m_penaltyMap, 0, sizeof m_penaltyMap);
-    for (int i = 0; i < gCitadelCount; ++i) {
+    for (int i = 0; i < gCitadelSiteCount; ++i) {
         const CitadelSite* site = gCitadelSites[i];
         if (i == skipCitadel || !site || !site->m_owner || site->m_padCount < 1 || !site->m_padPoints)
             continue;

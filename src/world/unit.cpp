@@ -930,7 +930,7 @@ int Unit::Load(SaveStream& stream)
     if (!fault && stream.Failed())
         fault = "its fields could not be read";
     if (!fault && citadelId != -1) {
-        if (citadelId < 0 || citadelId >= gCitadelCount || !gCitadelSites || !gCitadelSites[citadelId])
+        if (citadelId < 0 || citadelId >= gCitadelSiteCount || !gCitadelSites || !gCitadelSites[citadelId])
             fault = "its citadel does not exist";
         else
             m_pCitadelSite = gCitadelSites[citadelId];

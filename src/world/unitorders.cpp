@@ -1,6 +1,6 @@
 // The unit's operations on its order stack: next, drop, ensure, push, finish and begin,
 // the guard orders the owner and the scripts give, and the scripts' movement paths.
-#include "mission/movementpath.h"
+#include "mission/map.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
 #include "world/player.h"

@@ -1,6 +1,8 @@
 // The command line, the window procedure, the hooks and the exit handler.
 #include "platform/startup.h"
 
+#include "support/process.h"
+
 #include "host/hostwindow.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
@@ -167,7 +169,6 @@ TEST(FindCdRootTest, NoCdDriveGivesNull)
 void StartThenExitDeepInside()
 {
     setenv("TESSAROK_TRACE", "1", 1);
-    setenv("TESSAROK_LOCK_DIR", "/tmp", 1);
     char name[] = "tessarok2";
     char* argv[] = {name, nullptr};
     if (ProgramMain(nullptr, 1, argv) != 1)
@@ -177,6 +178,10 @@ void StartThenExitDeepInside()
 
 TEST(ExitHandlerDeathTest, ExitFromANestedCallRunsTheHandlerInOrder)
 {
+    // A lock folder of its own: another run of the program on this machine must not make
+    // this one the second instance.
+    TempDir lockDir;
+    setenv("TESSAROK_LOCK_DIR", lockDir.Path().c_str(), 1);
     EXPECT_EXIT(StartThenExitDeepInside(),
         testing::ExitedWithCode(666 & 0xff),
         "exit: ReleaseDisplay.*exit: FreeOrderPool.*exit: pathfinders.*exit: FreeRoutePools.*"

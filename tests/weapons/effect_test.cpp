@@ -143,7 +143,7 @@ TEST_F(EffectTest, GroundSplashesNeedTheDebrisOptionAndANearCamera)
     m_camera.x = 60000.0f + 30000.0f;
     SpawnGroundSplash(0x10, shot);
     EXPECT_EQ(gParticleBurstCalls, before);
-    EXPECT_TRUE(m_sounds.Played().empty());
+    EXPECT_TRUE(m_sounds.Ids().empty());
     m_camera.x = 60000.0f;
     SpawnGroundSplash(0x10, shot);
     EXPECT_EQ(gParticleBurstCalls, before + 1);

@@ -246,9 +246,10 @@ TEST_F(ExplosionTest, TheNukeLaysNineBlastsWithTheBigOneAtItsCentre)
         }
     }
     EXPECT_EQ(big, 1);
-    const PlayedSound* sound = m_sounds.Last(168);
-    ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(sound->distanceSquared, 3000.0f * 3000.0f);
+    // Faded by the point's distance from the listener.
+    SoundLog::Voice sound;
+    ASSERT_TRUE(m_sounds.Last(168, &sound));
+    EXPECT_EQ(sound.volume, VolumeToAttenuation((1.0e8f - 3000.0f * 3000.0f) / 1.0e8f));
     // The centre blast digs its crater at once.
     EXPECT_EQ(gLastDigCrater.depth, 40.0f);
     EXPECT_EQ(gLastDigCrater.radius, 2);

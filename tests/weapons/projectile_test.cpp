@@ -3,7 +3,7 @@
 // on water, the quiet end far from every tank, the heading along the flight, the boost.
 #include "weapons/projectile.h"
 
-#include "render/terrainnormal_standin.h"
+#include "render/terrainheight.h"
 #include "units/gate.h"
 #include "weaponworld.h"
 #include "weapons/explosion.h"

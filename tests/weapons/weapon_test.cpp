@@ -56,6 +56,7 @@ protected:
 TEST_F(WeaponTest, ABurstFiresItsShotsTheGapApartThenWaitsTheReload)
 {
     std::unique_ptr<Gun> gun = MakeGun(30, 3, 5);
+    m_camera.x = 65000.0f;   // the owner off to the listener's side
     std::vector<int32_t> fired;
     for (int32_t t = 1000; t < 1060; ++t) {
         SetTick(t);
@@ -64,12 +65,12 @@ TEST_F(WeaponTest, ABurstFiresItsShotsTheGapApartThenWaitsTheReload)
     }
     EXPECT_EQ(fired, (std::vector<int32_t>{1000, 1005, 1010, 1040, 1045, 1050}));
     EXPECT_EQ(Shots().size(), 6u);
-    // Each firing plays the fire sound at the owner.
+    // Each firing plays the fire sound at the owner: faded by its distance, panned to its side.
     EXPECT_EQ(m_sounds.Count(19), 6u);
-    const PlayedSound* sound = m_sounds.Last(19);
-    ASSERT_NE(sound, nullptr);
-    EXPECT_TRUE(sound->positioned);
-    EXPECT_EQ(sound->z, 60000.0f);
+    SoundLog::Voice sound;
+    ASSERT_TRUE(m_sounds.Last(19, &sound));
+    EXPECT_EQ(sound.volume, VolumeToAttenuation(0.75f));
+    EXPECT_NE(sound.pan, 0);
 }
 
 TEST_F(WeaponTest, TwinMuzzlesAlternateOrFireTogetherConverging)
@@ -135,11 +136,11 @@ TEST_F(WeaponTest, AmmunitionRunsDownWithTheWarningOnTheLastRound)
         EXPECT_EQ(m_sounds.Count(kLowAmmunitionSound) - before, c.warned ? 1u : 0u) << c.tick;
         SetTick(c.tick + 1);
         EXPECT_EQ(last->FireAngles(0, 0, 0, m_gunMatrix), kWeaponEmpty) << c.tick;
-        const PlayedSound* warning = m_sounds.Last(kLowAmmunitionSound);
+        SoundLog::Voice warning;
         if (c.warned) {
-            ASSERT_NE(warning, nullptr);
-            EXPECT_FALSE(warning->positioned);
-            EXPECT_EQ(warning->distanceSquared, 0.0f);
+            ASSERT_TRUE(m_sounds.Last(kLowAmmunitionSound, &warning));
+            EXPECT_EQ(warning.pan, 0);   // heard as it is, not from a place
+            EXPECT_EQ(warning.volume, VolumeToAttenuation(1.0f));
         }
     }
 }
@@ -148,6 +149,7 @@ TEST_F(WeaponTest, FireAtPutsAHitOnTheTargetAndAMissUsesTheReload)
 {
     Dummy* target = Target(8, 23, {62000, 500, 61000});
     std::unique_ptr<Gun> gun = MakeGun(20);
+    m_camera.x = 65000.0f;
     SetTick(1000);
     ASSERT_EQ(gun->FireAt(target, 1), kWeaponFired);
     std::vector<Projectile*> shots = Shots();
@@ -155,11 +157,11 @@ TEST_F(WeaponTest, FireAtPutsAHitOnTheTargetAndAMissUsesTheReload)
     EXPECT_EQ(shots[0]->m_position.x, 62000.0f);
     EXPECT_EQ(shots[0]->m_position.z, 61000.0f);
     EXPECT_EQ(shots[0]->m_pShooter, m_owner);
-    // The fire sound is heard at the owner's distance from the listener.
-    const PlayedSound* sound = m_sounds.Last(19);
-    ASSERT_NE(sound, nullptr);
-    EXPECT_FALSE(sound->positioned);
-    EXPECT_EQ(sound->distanceSquared, 0.0f);
+    // The fire sound is heard at the owner's distance from the listener, unpanned.
+    SoundLog::Voice sound;
+    ASSERT_TRUE(m_sounds.Last(19, &sound));
+    EXPECT_EQ(sound.volume, VolumeToAttenuation(0.75f));
+    EXPECT_EQ(sound.pan, 0);
     RunTick();
     EXPECT_EQ(target->m_touches.size(), 1u);
 
@@ -417,13 +419,12 @@ TEST_F(DisruptorTest, TheReleaseWindowAndStageFollowTheTimeHeld)
     EXPECT_EQ(m_sounds.Count(54), 2u);
     EXPECT_EQ(m_sounds.Count(55), 1u);
     EXPECT_EQ(m_sounds.Count(6), 7u);
-    bool pitched = false, stopped = false;
-    for (const VoiceRequest& r : m_sounds.VoiceRequests()) {
-        pitched = pitched || (r.kind == VoiceRequest::kPitch && r.id == 13 && r.pitch > 1.5f);
-        stopped = stopped || (r.kind == VoiceRequest::kStop && r.id == 13);
-    }
+    bool pitched = false;
+    for (const HostAudioEvent& e : m_sounds.Events(HostAudioEventKind::Frequency, 13))
+        pitched = pitched || e.frequency > 8000u * 3u / 2u;
     EXPECT_TRUE(pitched);
-    EXPECT_TRUE(stopped);
+    EXPECT_EQ(m_sounds.Events(HostAudioEventKind::Stop, 13).size(), 7u);
+    EXPECT_EQ(m_sounds.Count(13), 7u);
     EXPECT_EQ(gEnergyBallShown, 1);
 }
 

@@ -1,6 +1,7 @@
 // A small battlefield for the weapon tests: the ten players, flat terrain, the object bank
 // on a game archive of the content kit's models and sprites (shots, explosions, smoke), a
-// camera over the middle of the map, a sound log, and targets that note what touched them.
+// camera over the middle of the map, the sound manager on the null device with its log, and
+// targets that note what touched them.
 #pragma once
 #include "content/archivewriter.h"
 #include "mission/level.h"
@@ -73,8 +74,10 @@ protected:
         BuildObjectTypeTable();
         kit::ArchiveWriter game;
         ASSERT_TRUE(bankfixture::AddBankModels(game));
+        ASSERT_TRUE(SoundLog::Write(m_dir.Path(), game, kSounds, {19, 168}));
         ASSERT_TRUE(game.Write(m_dir.File("tessarok.cln")));
         LoadArchiveDirectories();
+        m_sounds.Start();
         ResetNamedBitmaps();
         BeginLevelBlocks();
         gGameState = 0;
@@ -123,6 +126,7 @@ protected:
         gIgnoreArmour = 0;
         gGameTick = gLastRunTick = gPrevFrameTick = 0;
         memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
+        m_sounds.Stop();
         FreeLevelBlocks();
         FreeNamedBitmapNames();
         ResetNamedBitmaps();
@@ -204,6 +208,7 @@ protected:
         r.m_ammunition = -1;
     }
 
+    static constexpr int kSounds = 170;   // every id the weapons play; 19 and 168 fade with distance
     TempDir m_dir;
     char m_oldDir[4096];
     Camera m_camera;

@@ -1,5 +1,5 @@
 // The player world with what the human, Imperium, damage and economy tests add: a table of
-// map citadels, a recording sound manager, the human side's statistics of a few types set
+// map citadels, a sound manager on the null device whose log tells what played, the human side's statistics of a few types set
 // by the test, and Wraiths for the human players.
 #pragma once
 #include "player_fixture.h"
@@ -15,6 +15,7 @@
 #include "shell/debrief.h"
 #include "shell/difficulty.h"
 #include "sound/soundman.h"
+#include "support/soundfixture.h"
 #include "units/citadel.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
@@ -104,7 +105,7 @@ protected:
     void SetUp() override
     {
         PlayerWorld::SetUp();
-        gSoundMan = &sound;
+        sound.StartNumbered(74);
         for (int i = 0; i < kSites; ++i) {
             sites[i].m_id = i;
             sites[i].m_padCount = 4;
@@ -116,7 +117,7 @@ protected:
             siteTable[i] = &sites[i];
         }
         gCitadelSites = siteTable;
-        gCitadelCount = kSites;
+        gCitadelSiteCount = kSites;
         gDifficulty = 1;
         // Dying objects' blasts come from an explosion prototype without art.
         if (!BankSlot(54))
@@ -137,8 +138,8 @@ protected:
         for (WorldObject* o : structures)
             delete o;
         gCitadelSites = nullptr;
-        gCitadelCount = 0;
-        gSoundMan = nullptr;
+        gCitadelSiteCount = 0;
+        sound.Stop();
         gDifficulty = 1;
         gLoadingPlayer = nullptr;
         gNetGame = nullptr;
@@ -202,7 +203,7 @@ protected:
     }
 
     static constexpr int kSites = 4;
-    SoundMan sound;
+    SoundFixture sound;   // ids 0-73, id 73 with a range of 10000
     CitadelSite sites[kSites];
     CitadelSite* siteTable[kSites] = {};
     std::vector<TestUpgrade*> upgrades;

@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         gCitadelSites = nullptr;
-        gCitadelCount = 0;
+        gCitadelSiteCount = 0;
         for (Player*& p : gPlayers)
             p = nullptr;
         memset(gAlliances, 0, sizeof gAlliances);
@@ -314,13 +314,14 @@ TEST_F(AreaPathTest, ThreatsMarkSevenBySevenBlocksAroundEnemyTowersAndWraiths)
     friendly.m_owner = &ally;
     friendly.m_padCount = 1;
     friendly.m_padPoints = &far;
-    skipped = enemy;
+    skipped.m_owner = &imperium;   // as the enemy site, elsewhere
+    skipped.m_padCount = 1;
     skipped.m_padPoints = &other;
     unclaimed.m_padCount = 1;
     unclaimed.m_padPoints = &far;
     CitadelSite* sites[] = {&enemy, &friendly, &skipped, &unclaimed};
     gCitadelSites = sites;
-    gCitadelCount = 4;
+    gCitadelSiteCount = 4;
     gAlliances[2 * 10 + 0] = 1;
 
     HumanPlayer living(3), dead(4), self(0);
@@ -369,7 +370,7 @@ TEST_F(AreaPathTest, AnEscapeInsideAMarkedBlockPaysForEveryCellEnteredThere)
     tower.m_padPoints = &towerPad;
     CitadelSite* sites[] = {&tower};
     gCitadelSites = sites;
-    gCitadelCount = 1;
+    gCitadelSiteCount = 1;
 
     Route out;
     RunToEnd(ap.FindEscapeRoute(64, 64, 64, 64, 20.0f, &out, 0, -1, -1.0f, -1), &out);

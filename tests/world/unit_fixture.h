@@ -4,7 +4,7 @@
 // unit class would (a WAIT ends on its tick, a MOVE_TO walks straight to its point).
 #pragma once
 #include "mission/missionloop.h"
-#include "mission/movementpath.h"
+#include "mission/map.h"
 #include "net/netgame.h"
 #include "platform/gameclock.h"
 #include "platform/nodepool.h"

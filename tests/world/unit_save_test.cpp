@@ -189,18 +189,18 @@ TEST_F(UnitSaveTest, TheCitadelSiteIsSavedByItsId)
     sites[0].m_id = 0;
     sites[1].m_id = 1;
     CitadelSite** oldSites = gCitadelSites;
-    int16_t oldCount = gCitadelCount;
+    int16_t oldCount = gCitadelSiteCount;
     gCitadelSites = table;
-    gCitadelCount = 2;
+    gCitadelSiteCount = 2;
     TestUnit* u = Placed(23, 8, Vec3{10000, 0, 10000});
     u->m_pCitadelSite = &sites[1];
     TestUnit* back = RoundTrip(u);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_pCitadelSite, &sites[1]);
-    gCitadelCount = 1;
+    gCitadelSiteCount = 1;
     EXPECT_EQ(RoundTrip(u), nullptr);
     gCitadelSites = oldSites;
-    gCitadelCount = oldCount;
+    gCitadelSiteCount = oldCount;
 }
 
 TEST_F(UnitSaveTest, RelinkTurnsGuidsBackIntoReferences)

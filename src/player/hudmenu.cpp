@@ -1,0 +1,4 @@
+// STAND-IN until the popup menu code is built.
+#include "player/hudmenu.h"
+
+void CloseHudMenu() {}

@@ -1,0 +1,140 @@
+// The input code set up as in a mission: both devices made and acquired, the default key
+// map, the local player with its Wraith, a mission frame run and the game at tick 5. Records
+// are made through the host, as the backends make them.
+#pragma once
+#include "host/hostinput.h"
+#include "host/hostkeys.h"
+#include "host/hostwindow.h"
+#include "mission/missionloop.h"
+#include "net/netgame.h"
+#include "platform/gameclock.h"
+#include "platform/nodepool.h"
+#include "player/chat.h"
+#include "player/headsup.h"
+#include "player/hudmessages.h"
+#include "player/input.h"
+#include "player/keycommands.h"
+#include "player/keymap.h"
+#include "player/pausemenu.h"
+#include "player/wraith.h"
+#include "shell/shellinput.h"
+#include "ui/display.h"
+#include "units/citadelturret.h"
+#include "world/humanplayer.h"
+#include "world/tickmessage.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+// A routed record without its sequence number.
+struct Routed {
+    InputRoute route;
+    uint32_t offset;
+    uint32_t data;
+    bool operator==(const Routed& o) const { return route == o.route && offset == o.offset && data == o.data; }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Routed& r)
+{
+    return os << "{route " << int(r.route) << ", " << r.offset << ", " << r.data << "}";
+}
+
+// A network game that notes the resume requests of the pause keys.
+class ResumeNet : public NetGame {
+public:
+    int RequestResume(uint32_t delay) override
+    {
+        requests.push_back(delay);
+        return 1;
+    }
+    std::vector<uint32_t> requests;
+};
+
+class InputWorld : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        HostInputFocus(true);
+        gSmallMessagePool.Init(8, kNodeSmallTickMessage, 4, 0);
+        gMediumMessagePool.Init(8, kNodeMediumTickMessage, 4, 0);
+        gLargeMessagePool.Init(3, kNodeLargeTickMessage, 1, 0);
+        m_wraith.m_guid = 0x40;
+        m_wraith.m_hitPoints = 100;
+        m_local.m_pWraith = &m_wraith;
+        m_local.m_pControlledVehicle = &m_wraith;
+        m_local.m_lives = 2;
+        gLocalPlayer = &m_local;
+        ASSERT_EQ(InitInput(nullptr, nullptr), 1);
+        SetDefaultKeyMap();
+        gMissionFrameRun = 1;
+        gGameTick = 5;
+        gInputMode = kInputWraith;
+        gKeyConfigMode = 1;
+        gScreenWidth = 640;
+        gScreenHeight = 480;
+        DrainMessages();
+        gRoutedInput.clear();
+        gCapturedKeys.clear();
+        gShellMessagesSeen.clear();
+    }
+    void TearDown() override
+    {
+        ReleaseInput();
+        m_wraith.ClearCommands();
+        m_turret.ClearCommands();
+        m_local.m_claimedCitadels.m_pNext = nullptr;
+        gLocalPlayer = nullptr;
+        gInputMode = kInputNone;
+        gMissionFrameRun = 0;
+        gGameTick = 0;
+        gGamePaused = 0;
+        gPauseRecorded = 0;
+        gPauseMenuPage = 0;
+        gIsMultiplayer = 0;
+        gNetGame = nullptr;
+        gReviveChoice = 0;
+        HideBanner();
+        for (int code = 0; code < 256; ++code)
+            HostSetKeyDown(uint8_t(code), false);
+        HostInputFocus(true);
+        DrainMessages();
+        gSmallMessagePool.FreeAll();
+        gMediumMessagePool.FreeAll();
+        gLargeMessagePool.FreeAll();
+    }
+
+    static void Key(uint8_t code, bool press) { HostInputKey(code, press); }
+    static void Tap(uint8_t code)
+    {
+        HostInputKey(code, true);
+        HostInputKey(code, false);
+    }
+    static std::vector<Routed> Routes()
+    {
+        std::vector<Routed> out;
+        for (const RoutedInput& r : gRoutedInput)
+            out.push_back({r.route, r.offset, r.data});
+        return out;
+    }
+    // The window messages posted so far (message and wParam), taken off the queue.
+    static std::vector<std::pair<uint32_t, WPARAM>> DrainMessages()
+    {
+        std::vector<std::pair<uint32_t, WPARAM>> out;
+        HostMsg msg;
+        while (HostPeekMessage(&msg, PM_REMOVE))
+            out.emplace_back(msg.message, msg.wParam);
+        return out;
+    }
+    // The kinds of the commands waiting in a vehicle's queue.
+    static std::vector<uint8_t> Queued(const PilotControls& controls)
+    {
+        std::vector<uint8_t> kinds;
+        for (const TickMessage* m = controls.m_commandHead; m; m = m->Next())
+            kinds.push_back(m->m_kind);
+        return kinds;
+    }
+
+    HumanPlayer m_local{0};
+    WraithUnit m_wraith;
+    CitadelTurret m_turret;
+};
