@@ -53,6 +53,8 @@ namespace {
 
 constexpr uint8_t kSinglePrototypeTypes[] = {5, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 65, 69, 73, 74, 75};
 constexpr uint8_t kBomberBomb = 64;   // its prototype array has a second slot for "wka1"
+// The codes whose recipes make effects (EffectObject), not world objects.
+constexpr uint8_t kEffectTypes[] = {56, 57, 58, 59, 65, 73, 74, 75};
 
 // Wreckage capacities (vertices, faces) by variant of type 66.
 constexpr int16_t kWreckageCapacities[3][2] = {{20, 20}, {55, 55}, {126, 220}};
@@ -634,6 +636,8 @@ ObjectRoot* BuildClone(uint8_t type, ObjectRoot* root)
     }
 }
 
+}  // namespace
+
 int SlotCount(uint8_t type)
 {
     const ObjectTypeInfo& row = gObjectTypes[type];
@@ -641,8 +645,6 @@ int SlotCount(uint8_t type)
         return 0;
     return IsSinglePrototypeType(type) ? 1 : row.variantCount + (type == kBomberBomb ? 1 : 0);
 }
-
-}  // namespace
 
 bool IsSinglePrototypeType(uint8_t type)
 {
@@ -717,16 +719,11 @@ void AddPoolInstances(uint8_t type, int16_t variant, int32_t count)
     }
 }
 
-ObjectRoot* TakeObject(uint8_t type, int16_t variant)
+namespace {
+
+// The first free clone of the prototype, unlinked; one more is made when the list is empty.
+ObjectRoot* TakeFreeClone(ObjectRoot* prototype, uint8_t type, int16_t variant)
 {
-    ObjectRoot* prototype = nullptr;
-    if (type < kObjectTypeCount && gObjectTypes[type].prototypes && variant >= 0 &&
-        variant < gObjectTypes[type].variantCount)
-        prototype = gObjectTypes[type].prototypes[variant];
-    if (!prototype)
-        prototype = MakePrototype(type, variant);
-    if (!prototype)
-        return nullptr;
     if (!prototype->m_next)
         AddPoolInstances(type, variant, 1);
     ObjectRoot* clone = prototype->m_next;
@@ -738,6 +735,40 @@ ObjectRoot* TakeObject(uint8_t type, int16_t variant)
     clone->m_next = nullptr;
     clone->m_prev = nullptr;
     return clone;
+}
+
+}  // namespace
+
+ObjectRoot* TakeObject(uint8_t type, int16_t variant)
+{
+    ObjectRoot* prototype = nullptr;
+    if (type < kObjectTypeCount && gObjectTypes[type].prototypes && variant >= 0 &&
+        variant < gObjectTypes[type].variantCount)
+        prototype = gObjectTypes[type].prototypes[variant];
+    if (!prototype)
+        prototype = MakePrototype(type, variant);
+    if (!prototype)
+        return nullptr;
+    return TakeFreeClone(prototype, type, variant);
+}
+
+bool MakesWorldObject(uint8_t type)
+{
+    for (uint8_t t : kEffectTypes)
+        if (t == type)
+            return false;
+    return type < kObjectTypeCount;
+}
+
+WorldObject* TakeSavedObject(uint8_t type, int16_t variant)
+{
+    int slot = PrototypeSlot(type, variant);
+    if (slot < 0 || !MakesWorldObject(type))
+        return nullptr;
+    ObjectRoot* prototype = gObjectTypes[type].prototypes[slot];
+    if (!prototype)
+        return nullptr;
+    return static_cast<WorldObject*>(TakeFreeClone(prototype, type, variant));
 }
 
 void ClearObjectBank()

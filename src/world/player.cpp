@@ -632,9 +632,11 @@ int Player::LoadList(SaveStream& stream, WorldObject* head, int list)
             if (variant < 0 || variant > INT16_MAX)
                 variant = 0;
         }
-        auto* object = static_cast<WorldObject*>(TakeObject(type, int16_t(variant)));
+        // Only from the mission's own prototypes, and only a world object.
+        WorldObject* object = TakeSavedObject(type, int16_t(variant));
         if (!object) {
-            DebugLog("Saved player %d: no object of type %d variant %d\n", int(m_slot), int(type), int(variant));
+            DebugLog("Saved player %d: no world object of type %d variant %d was made for the mission\n",
+                     int(m_slot), int(type), int(variant));
             return 0;
         }
         // An object of another list (a building among the units, say) would be driven as

@@ -29,6 +29,7 @@
 #include "world/worldgrid.h"
 #include "world/worldrules.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -937,6 +938,17 @@ int Unit::Load(SaveStream& stream)
     }
     if (!fault && NeedsFreeCell(m_type) && IsOnBlockedCell(m_position))
         fault = "it stands on a blocked cell";
+    // The next ticks turn these into cells, table indices and tick sums: each must be a
+    // value the unit could have had when the game was saved.
+    // The motion code makes the step from the speed and the heading's sine and cosine; a
+    // little room is left for their rounding.
+    float top = std::max(m_speed, GetSpeed()) * 1.001f + 0.001f;
+    if (!fault && !(m_stepX * m_stepX + m_stepZ * m_stepZ <= top * top))
+        fault = "its step is longer than its top speed";
+    if (!fault && !(IsWorldPoint(m_coverPoint) && IsWorldPoint(m_destination) && IsWorldPoint(m_movePoint)))
+        fault = "a point it heads for lies outside the world";
+    if (!fault && (m_lastScanTick > gGameTick || m_calmTicks < 0 || m_calmTicks > gGameTick))
+        fault = "a tick of it is later than the game's";
     if (fault) {
         DebugLog("Saved unit %u of type %d refused: %s\n", unsigned(m_guid), int(m_type), fault);
         m_frontLinkGuid = m_rearLinkGuid = m_avoidedObjectGuid = 0;

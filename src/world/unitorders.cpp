@@ -94,7 +94,9 @@ void Unit::BeginOrder()
         m_targetGuid = top->m_targetGuid;
         break;
     case kOrderWait:
-        m_waitUntil = gGameTick + top->m_argument;
+        // The argument comes from saves and peers as well: the sum wraps as a 32-bit machine's
+        // would instead of overflowing (the wait-until tick is compared unsigned).
+        m_waitUntil = int32_t(uint32_t(gGameTick) + uint32_t(top->m_argument));
         break;
     case kOrderRabbleAdd:
         m_avoidPhase = 0;

@@ -378,6 +378,12 @@ int WorldObject::Load(SaveStream& stream)
         Recycle();
         return 0;
     }
+    if (!IsWorldPoint(m_position)) {
+        DebugLog("Saved object %u of type %d lies at %f, %f, %f, no point of the world\n", unsigned(m_guid),
+                 int(m_type), double(m_position.x), double(m_position.y), double(m_position.z));
+        Recycle();
+        return 0;
+    }
 
     bool registers = !(m_flags & kObjectBuilding) && m_type != kTypeCommander && m_type != kTypeGate &&
                      m_type != kTypeCheckpoint;

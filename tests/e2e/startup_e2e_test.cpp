@@ -71,6 +71,31 @@ TEST(StartupE2eTest, SmallMemoryRunsOnTheHeap)
     TempDir dir;
     ProcessResult r = RunGame(dir.Path(), {}, {{"TESSAROK_MEMORY", "16777216"}});
     EXPECT_EQ(r.status, 0) << r.output;
+
+    // With the resident-memory device present (the sanitizer build has it only on request),
+    // below 20 MB the pool is never set up and every block comes from the C heap; from 20 MB
+    // it locks 18 MB, from 60 MB 26 MB. The pool's set-up names the bytes it locked.
+    struct Case {
+        const char* memory;
+        const char* locked;   // null: the pool is never set up
+    };
+    const Case cases[] = {
+        {"16777216", nullptr},
+        {"20971519", nullptr},
+        {"20971520", "Locked bytes   : 18874368"},
+        {"67108864", "Locked bytes   : 27262976"},
+    };
+    for (const Case& c : cases) {
+        TempDir run;
+        ProcessResult p = RunGame(run.Path(), {},
+                                  {{"TESSAROK_MEMORY", c.memory}, {"TESSAROK_POOL", "on"}, {"TESSAROK_DEBUG", "1"}});
+        EXPECT_EQ(p.status, 0) << c.memory << "\n" << p.output;
+        if (c.locked) {
+            EXPECT_NE(p.output.find(c.locked), std::string::npos) << c.memory << "\n" << p.output;
+        } else {
+            EXPECT_EQ(p.output.find("Locked bytes"), std::string::npos) << c.memory << "\n" << p.output;
+        }
+    }
 }
 
 }  // namespace

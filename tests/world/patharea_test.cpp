@@ -172,6 +172,24 @@ TEST_F(AreaPathTest, FindsARouteAroundAWallOverSeveralCalls)
     }
 }
 
+// With threshold 0 every arrival at the goal is stored until two are, and from then on the
+// first popped route 4.0 or more worse than the first arrival ends the search: the later
+// arrivals all lie inside that window, and the store never fills.
+TEST_F(AreaPathTest, FindRouteStopsAtTheFirstRouteTheWindowWorseThanTheFirstArrival)
+{
+    Route out;
+    RunToEnd(ap.FindRoute(40, 60, 52, 60, &out, -1.0f), &out);
+    ASSERT_GE(ap.m_lastCandidate, 1);
+    EXPECT_LT(ap.m_lastCandidate, kMaxCandidates - 1);
+    auto total = [](const Route* r) { return r->m_cost + float(r->m_penalty); };
+    float first = total(ap.m_candidates[0]);
+    EXPECT_FLOAT_EQ(first, 12.0f);
+    for (int i = 2; i <= ap.m_lastCandidate; ++i)
+        EXPECT_LT(total(ap.m_candidates[i]) - first, ap.m_candidateWindow) << "candidate " << i;
+    // The search was cut short: routes were still open when it stopped.
+    EXPECT_NE(ap.m_search.m_openHead, nullptr);
+}
+
 TEST_F(AreaPathTest, ADiagonalStepNeedsBothSideCellsFree)
 {
     FillRandom(0.0f);   // the pick among the arrivals is the first arrival
