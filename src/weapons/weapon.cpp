@@ -94,6 +94,9 @@ int Weapon::Load(SaveStream& stream)
 {
     int32_t ammunition = m_ammunition, lastFire = m_lastFire;
     stream.ReadInt(&ammunition).ReadInt(&lastFire);
+    // A weapon cannot have fired after the saved game's tick.
+    if (!stream.Failed() && lastFire > gGameTick)
+        stream.m_failed = 1;
     if (stream.Failed())
         return 0;
     m_ammunition = ammunition;

@@ -45,7 +45,8 @@ public:
                         uint16_t roll) = 0;
     // The ammunition, then the last fire tick.
     virtual void Save(SaveStream& stream);
-    // Reads them back; 0 (nothing changed) when the stream failed.
+    // Reads them back; 0 (nothing changed) when the stream failed. A last firing later than
+    // the game tick fails the stream.
     virtual int Load(SaveStream& stream);
 
     WorldObject* m_pOwner;

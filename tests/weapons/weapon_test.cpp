@@ -189,6 +189,7 @@ TEST_F(WeaponTest, FireAtPutsAHitOnTheTargetAndAMissUsesTheReload)
 
 TEST_F(WeaponTest, AWeaponKeepsItsAmmunitionAndLastFiringInASavedGame)
 {
+    SetTick(5000);
     std::unique_ptr<Gun> gun = MakeGun(20);
     gun->m_ammunition = 7;
     gun->m_lastFire = 1234;
@@ -205,12 +206,19 @@ TEST_F(WeaponTest, AWeaponKeepsItsAmmunitionAndLastFiringInASavedGame)
     EXPECT_EQ(loaded->m_ammunition, 7);
     EXPECT_EQ(loaded->m_lastFire, 1234);
 
-    // A cut record, or a foreign one, is refused and changes nothing.
+    // A cut record, a foreign one, or one that fired after the game's tick is refused and
+    // changes nothing.
     std::vector<uint8_t> bytes = file.Bytes();
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 10);
     std::vector<uint8_t> foreign = bytes;
     foreign[0] ^= 0xFF;
-    for (const std::vector<uint8_t>& damaged : {cut, foreign}) {
+    gun->m_lastFire = 5001;
+    {
+        SaveStream out = file.Writer();
+        gun->Save(out);
+    }
+    std::vector<uint8_t> late = file.Bytes();
+    for (const std::vector<uint8_t>& damaged : {cut, foreign, late}) {
         file.Replace(damaged);
         std::unique_ptr<Gun> refused = MakeGun(20);
         refused->m_lastFire = 55;
