@@ -4,3 +4,5 @@
 int ShellMain(void*, int, const char*, const char*) { return 1; }
 
 int32_t gShellPaletteNumbers = 0;
+char gShellStartText[kShellStartTextSize] = "";
+char gPlayerName[kPlayerNameSize] = "Unset player name";

@@ -8,7 +8,7 @@
 #include "player/energyball_standin.h"
 #include "player/forceeffect.h"
 #include "player/wraith.h"
-#include "render/paletteflash_standin.h"
+#include "render/flash.h"
 #include "sound/soundman.h"
 #include "weapons/energyshield.h"
 #include "weapons/mines.h"

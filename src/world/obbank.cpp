@@ -3,6 +3,7 @@
 #include "world/obbank.h"
 
 #include "host/hostwindow.h"
+#include "net/session.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
 #include "platform/startup.h"
@@ -667,7 +668,7 @@ ObjectRoot* MakePrototype(uint8_t type, int16_t variant)
 {
     if (variant == -1)
         return nullptr;
-    if (gGameState == kGameStateMission) {
+    if (gSessionState == kSessionMission) {
         DebugLog("Trying to make prototype of %d during gameplay.  Look in obbank\n", int(type));
         char text[160];
         snprintf(text, sizeof text, "Trying to make prototype of %d (variant %d) during gameplay.", int(type),

@@ -6,7 +6,7 @@
 #include "net/netgame.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
-#include "render/shaderemap.h"
+#include "render/palette.h"
 #include "units/unitstats.h"
 #include "weapons/tprtexpl.h"
 #include "world/humanplayer.h"

@@ -9,6 +9,9 @@
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "net/packet.h"
+#include "net/takeover.h"
+#include "net/tickmsg.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
 #include "platform/savestream.h"
@@ -214,9 +217,9 @@ int Unit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t 
         }
     }
 
-    if (gNetGame && !gReceivingNetMessage && (OwnerSlot() < 8 || gIsHost)) {
+    if (gNetGame && !gApplyingNetMessage && (OwnerSlot() < 8 || gIsHost)) {
         uint32_t tower = (m_type == 26 || m_type == 27 || m_type == 28) ? gArmingTowerGuid : 0;
-        gNetGame->SendObjectCreated(m_type, m_guid, m_position, m_heading, m_pitch, m_roll, tower);
+        gNetGame->SendCreate(m_type, m_guid, m_position, m_heading, m_pitch, m_roll, tower);
     }
     return 1;
 }
@@ -462,9 +465,9 @@ void Unit::TakeHit(WorldObject* source, const Vec3* impactPoint)
 
     if (amount > 0 && gIsMultiplayer && gNetGame) {
         if (IsControlledLocally())
-            gNetGame->SendHitPoints(m_guid, m_hitPoints);
+            gNetGame->SendHitPointsDown(m_guid, m_hitPoints);
         else if (source->IsLocallyOwned())
-            gNetGame->SendHitPointsTo(GetControllingPlayer(), m_guid, m_hitPoints);
+            gNetGame->SendHitPointsDownTo(GetControllingPlayer(), m_guid, m_hitPoints);
     }
     if (m_type == kTypeCitadelTurret && (m_flags & kObjectBuilding) && OwnerSlot() == kImperiumSlot) {
         if (CitadelSite* site = GetTurretCitadel(*this))
@@ -673,7 +676,7 @@ float Unit::DistanceToPlayerForces(int slot)
 void Unit::UpdateController()
 {
     SendNetUpdate();
-    if (!gIsHost || gHostLeaving || m_type == kTypeWraith)
+    if (!gIsHost || gLocalHostQuitting || m_type == kTypeWraith)
         return;
     bool controllerGone = !IsInGame(GetControllingPlayer());
     bool held = OwnerSlot() < 8 ||
@@ -706,7 +709,7 @@ void Unit::UpdateController()
         m_controllerSlot = uint8_t(candidate);
         m_controllerTick = uint32_t(gGameTick);
         if (gNetGame)
-            gNetGame->SendUnitController(m_guid, candidate);
+            gNetGame->SendController(m_guid, candidate);
         if (m_type == kTypeAav)
             m_orderState = kOrderStateIdle;
     }
@@ -735,10 +738,10 @@ void Unit::SendNetUpdate()
     if (!gNetGame)
         return;
     for (int p = 0; p < 8; ++p) {
-        if (!IsInGame(p) || gPlayers[p] == gLocalPlayer || IsLinkBusy(p))
+        if (!IsInGame(p) || gPlayers[p] == gLocalPlayer || IsSendQueueBacklogged(p))
             continue;
         if (DistanceToPlayerForces(p) < kNetUpdateRange)
-            gNetGame->SendUnitPosition(p, m_guid, m_position, m_movePoint, m_orderState, m_heading, m_pitch, m_roll,
+            gNetGame->SendPosition(p, m_guid, m_position, m_movePoint, m_orderState, m_heading, m_pitch, m_roll,
                                        uint16_t(m_randomIndex));
     }
 }
@@ -777,7 +780,7 @@ void Unit::SyncWraithHitPoints()
         if (m_hitPoints > m_lastSentHitPoints)
             gNetGame->SendHitPointsUp(m_guid, m_hitPoints);
         else
-            gNetGame->SendHitPoints(m_guid, m_hitPoints);
+            gNetGame->SendHitPointsDown(m_guid, m_hitPoints);
     }
     m_lastSentHitPoints = m_hitPoints;
     gWraithHitPointsSendTime = now;

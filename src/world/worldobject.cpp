@@ -5,6 +5,7 @@
 #include "host/hostsys.h"
 #include "host/hostwindow.h"
 #include "net/netgame.h"
+#include "net/tickmsg.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "player/chat.h"
@@ -146,7 +147,7 @@ int WorldObject::Place(uint32_t guid, const Vec3& position, uint16_t heading, ui
 
 int WorldObject::RefusePlacement(const Vec3& position, const char* reason, int exitCode)
 {
-    if (gReceivingNetMessage) {
+    if (gApplyingNetMessage) {
         DebugLog("Placement refused: object %u of type %d %s at %f, %f\n", unsigned(m_guid), int(m_type), reason,
                  double(position.x), double(position.z));
         Recycle();

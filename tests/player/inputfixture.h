@@ -42,12 +42,8 @@ inline std::ostream& operator<<(std::ostream& os, const Routed& r)
 // A network game that notes the resume requests of the pause keys.
 class ResumeNet : public NetGame {
 public:
-    int RequestResume(uint32_t delay) override
-    {
-        requests.push_back(delay);
-        return 1;
-    }
-    std::vector<uint32_t> requests;
+    void RequestResume(int32_t abortAfter) override { requests.push_back(abortAfter); }
+    std::vector<int32_t> requests;
 };
 
 class InputWorld : public testing::Test {

@@ -8,7 +8,7 @@
 #include "player/forceeffect.h"
 #include "player/forcekinds.h"
 #include "player/wraith.h"
-#include "render/paletteflash_standin.h"
+#include "render/flash.h"
 #include "support/savedgame.h"
 #include "weaponworld.h"
 #include "weapons/energyshield.h"
@@ -409,11 +409,12 @@ TEST_F(DisruptorTest, TheReleaseWindowAndStageFollowTheTimeHeld)
         gPlayers[0]->m_techLevels[10] = c.techLevel;
         m_launcher->m_lastFire = 0;
         m_launcher->m_ammunition = 100;
-        gWhiteFlashStarts = 0;
+        gFlashLevel = 0;
         ChargeAndRelease(t, c.held, 3);
         EXPECT_EQ(m_launcher->m_releaseWindow, c.window) << c.held;
         EXPECT_EQ(m_launcher->m_stage, c.stage) << c.held;
-        EXPECT_EQ(gWhiteFlashStarts, c.stage) << c.held;   // one flash a stage, for the local player
+        // A white flash for the local player when a stage was reached.
+        EXPECT_EQ(gFlashLevel != 0 && gFlashKind == 1, c.stage > 0) << c.held;
         std::vector<StageWeaponShot*> shots = Discharges();
         ASSERT_EQ(shots.size(), 1u) << c.held;
         EXPECT_EQ(shots[0]->m_stage, c.stage);

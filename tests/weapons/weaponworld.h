@@ -7,6 +7,7 @@
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "net/session.h"
 #include "platform/archive.h"
 #include "platform/nodepool.h"
 #include "platform/startup.h"
@@ -80,7 +81,7 @@ protected:
         m_sounds.Start();
         ResetNamedBitmaps();
         BeginLevelBlocks();
-        gGameState = 0;
+        gSessionState = kSessionNone;
 
         gObjectRecordPool.Init(5, kNodeObjectRecord, 5);
         CreatePlayers();

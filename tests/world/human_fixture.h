@@ -52,7 +52,7 @@ public:
 class DamageNet : public NetGame {
 public:
     void SendKill(uint32_t victim, uint32_t killer) override { kills.emplace_back(victim, killer); }
-    void SendHitPoints(uint32_t guid, int32_t hitPoints) override { sentHitPoints.emplace_back(guid, hitPoints); }
+    void SendHitPointsDown(uint32_t guid, int32_t hitPoints) override { sentHitPoints.emplace_back(guid, hitPoints); }
     std::vector<std::pair<uint32_t, uint32_t>> kills;
     std::vector<std::pair<uint32_t, int32_t>> sentHitPoints;
 };
