@@ -40,6 +40,12 @@ void UseFullViewHeight() { SetViewShift(0.0f); }
 
 int32_t gHudMode = 0;
 
+void CycleScreenSize()
+{
+    gHudMode = (gHudMode + 1) % 2;
+    SetViewShift(0.0f);
+}
+
 void SetScreenSize(int32_t value)
 {
     gHudMode = value > 2 ? 0 : value;

@@ -1,6 +1,6 @@
 // The head-up display. STAND-IN: the centre banner (with its restart and the last
 // billboard time the mission scripts keep for it), the reload for a new display mode, the
-// screen-size setting and the selected object, until the head-up display code is built.
+// screen-size setting and its key, and the selected object, until the head-up display code is built.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +24,8 @@ void UseFullViewHeight();
 // size graphics option re-applies it under that name).
 void SetScreenSize(int32_t value);
 extern int32_t gHudMode;
+// The HUD option key: shown and hidden in turn ((gHudMode + 1) mod 2).
+void CycleScreenSize();
 extern int gHudRow;   // the row the stand-in was last reloaded for, -1 before
 
 // The local player's selected object and the GUID it had when it was selected.

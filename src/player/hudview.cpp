@@ -5,6 +5,8 @@
 
 int32_t gHudView = 0;
 
+void SetHudView(int32_t view) { gHudView = view; }
+
 namespace {
 
 float sSaved[3] = {kSpeedBurstStart, kSpeedBurstStart, kSpeedBurstStart};

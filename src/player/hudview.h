@@ -4,6 +4,8 @@
 #include <cstdint>
 
 extern int32_t gHudView;   // 0 Wraith, 1 citadel gun, 2 remote camera
+// The HUD's view set; the stand-in only keeps it.
+void SetHudView(int32_t view);
 
 // Keep and put back the input code's three speed-burst values across input modes.
 void SaveSpeedBurstState();

@@ -1,6 +1,10 @@
-// The overhead map. STAND-IN: the reload for a new display mode and the waypoint markers,
-// until the overhead map code is built.
+// The overhead map. STAND-IN: the reload for a new display mode, the waypoint markers, and
+// a map whose area holds no pixel, whose buttons take nothing, that leaves through the
+// player's command and that finds no home citadel, until the overhead map code is built.
 #pragma once
+#include <cstdint>
+
+class CitadelSite;
 
 void ReloadOverheadMap(int row);
 extern int gOverheadMapRow;   // the row the stand-in was last reloaded for, -1 before
@@ -11,3 +15,19 @@ struct WaypointMarker {
 };
 // The overhead map's waypoint markers; saved with every human player.
 extern WaypointMarker gWaypointMarkers[kWaypointMarkers];
+
+// A screen pixel on the map area as a world point: 1, or 0 outside the area.
+int OverheadMapToWorld(int32_t px, int32_t py, float* x, float* z);
+// 1 when the click selected or jumped.
+int ClickOverheadMap(int32_t x, int32_t y);
+int OverheadButtonsMouseDown(int32_t x, int32_t y);
+int OverheadButtonsMouseUp(int32_t x, int32_t y);
+extern int32_t gOverheadMapFlags;
+void SetOverheadMapFlags(int32_t bits);
+// PLAYER_LEAVE_OVERHEAD for the local player, with the destination kind and no citadel.
+void RequestLeaveOverhead(int32_t destination);
+void ResetOverheadMapSelection();
+// The local player's citadel that can take the upgrade kind (0 any), nearest the vehicle.
+CitadelSite* FindHomeCitadel(int32_t kind);
+// The refusal of an upgrade call by its check result.
+void ShowUpgradeMessage(int32_t result, int32_t kind);

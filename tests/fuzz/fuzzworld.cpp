@@ -164,12 +164,21 @@ void ReturnFuzzWraith(HumanPlayer* player)
     player->m_pWraith = nullptr;
     if (!wraith)
         return;
-    // A refused load has already put it back.
+    // A Wraith never goes back to the bank by recycling (the player keeps it for the whole
+    // mission, a refused load included): it is put back on the free list here.
     ObjectRoot* self = static_cast<WorldObject*>(wraith);
-    for (ObjectRoot* c = static_cast<ObjectRoot*>(wraith->m_pPrototype)->m_next; c; c = c->m_next)
-        if (c == self)
-            return;
-    wraith->Recycle();
+    auto* prototype = static_cast<ObjectRoot*>(wraith->m_pPrototype);
+    for (ObjectRoot* c = prototype->m_next; c; c = c->m_next)
+        FuzzCheck(c != self);
+    gWorldGrid.Unregister(wraith);
+    wraith->ReleaseContacts();
+    wraith->ClearCommands();
+    wraith->m_guid = 0;
+    self->m_prev = prototype;
+    self->m_next = prototype->m_next;
+    if (prototype->m_next)
+        prototype->m_next->m_prev = self;
+    prototype->m_next = self;
 }
 
 void ReturnFuzzObjects(int slot)

@@ -95,7 +95,7 @@ TEST_F(SoundPlayTest, AVolumeOfExactlyOneIsTheMasterVolume)
 
 TEST_F(SoundPlayTest, PansAroundTheListenerFollowItsHeading)
 {
-    Camera listener;
+    FixedCamera listener;
     listener.x = 1000.0f;
     listener.z = 2000.0f;
     gCurrentCamera = &listener;
@@ -126,7 +126,7 @@ TEST_F(SoundPlayTest, PansAroundTheListenerFollowItsHeading)
 TEST_F(SoundPlayTest, PlaySoundAtFadesAndPansOnlyByItsFlags)
 {
     StartThree();
-    Camera listener;
+    FixedCamera listener;
     gCurrentCamera = &listener;
     const Vec3 left = {-60, 0, 0};
     struct Case {

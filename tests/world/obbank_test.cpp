@@ -11,6 +11,7 @@
 #include "ui/sequence.h"
 #include "units/scenery.h"
 #include "units/structure.h"
+#include "player/wraith.h"
 #include "units/turreted.h"
 #include "weapons/effectart.h"
 #include "weapons/effectobject.h"
@@ -132,10 +133,10 @@ TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
               100);
 
     // The Wraith: turreted, its gun points and wreck pieces in its row's lists.
-    auto* wraith = static_cast<TurretedUnit*>(MakePrototype(21, 0));
+    auto* wraith = static_cast<WraithUnit*>(static_cast<WorldObject*>(MakePrototype(21, 0)));
     EXPECT_EQ(wraith->m_sphereCount, 3);
-    EXPECT_EQ(wraith->m_hullSpheres, 1);
-    EXPECT_EQ(wraith->m_gunSpheres, 1);
+    EXPECT_EQ(wraith->m_turretPointStart, 1);
+    EXPECT_EQ(wraith->m_sphereCount - wraith->m_gunPointStart, 1);
     EXPECT_EQ(wraith->m_turretPivot.y, 100.0f);
     ModelNode* hull = static_cast<ModelNode*>(wraith->m_pModel);
     ASSERT_NE(hull->m_pFirstChild, nullptr);

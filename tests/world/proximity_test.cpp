@@ -126,7 +126,7 @@ TEST_F(ProximityTest, Lookups)
 
 TEST_F(ProximityTest, NearTheCameraUpToExactly24576Units)
 {
-    Camera camera;
+    FixedCamera camera;
     camera.x = 50000.0f;
     camera.z = 60000.0f;
     gCurrentCamera = &camera;

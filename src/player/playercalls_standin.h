@@ -1,0 +1,20 @@
+// What the key commands ask of other parts of the game. STAND-IN: the player's check of a
+// request before it is sent (always passes, as in single player), the citadel site's
+// upgrade request (refused without a message), the citadel turret's gun angles (level and
+// forward) and the profile's mouse settings (the defaults), until the player commands, the
+// citadel sites and turrets and the player profile are built.
+#pragma once
+#include <cstdint>
+
+class CitadelSite;
+class CitadelTurret;
+class Player;
+
+// Player::PrecheckCommand (kind, a, b): nonzero when the request may be sent.
+int PrecheckCommand(Player* player, uint8_t kind, int32_t a, int32_t b);
+// CitadelSite::RequestUpgrade (site, kind): the check result of the request.
+int32_t RequestUpgrade(CitadelSite* site, int32_t kind);
+// The citadel turret's gun pitch and gun heading (relative to its drawn heading).
+void GetCitadelGunAngles(const CitadelTurret* turret, int16_t* pitch, int16_t* heading);
+// The mouse sensitivity, acceleration and invert flag of the player profile.
+void ReadProfileMouseSettings(float* sensitivity, float* acceleration, int32_t* invert);
