@@ -44,6 +44,8 @@ namespace {
 constexpr int kTurretSiteReach = 3700;
 constexpr float kSiteMargin = 3000.0f;
 constexpr int kBuildingSiteTries = 20;
+// The arc the random building sites are drawn in: a quarter turn about the aim.
+constexpr int kBuildingSiteArc = 512;
 constexpr int kScreenshotSearchLimit = 100000;
 constexpr int16_t kRefusedSound = 23;
 constexpr int16_t kCallSound = 73;
@@ -266,11 +268,15 @@ void DrivingRelease(WraithUnit* wraith, uint32_t action)
 
 // The steering part of a mouse count: the whole count with the menu closed, else the part
 // that the cursor could not take inside the menu; false when nothing steers.
+// The steering products are taken at double precision, as the game's numbers are: with the
+// single-precision sensitivity 0.45, a count of 40 steers 17, not 18.
+int32_t Scaled(int32_t count) { return int32_t(double(count) * double(gMouseSensitivity)); }
+
 bool SteeringCount(const HostInputRecord& record, int32_t* v)
 {
     int32_t delta = int32_t(record.data);
     if (!IsHudMenuOpen()) {
-        *v = int32_t(float(delta) * gMouseSensitivity);
+        *v = Scaled(delta);
         return true;
     }
     int32_t step = int32_t(float(delta) * 0.5f);
@@ -283,11 +289,11 @@ bool SteeringCount(const HostInputRecord& record, int32_t* v)
     int32_t over = record.offset == HOST_MOUSE_X ? dx : dy;
     if (over == 0)
         return false;
-    *v = int32_t(float(over) * gMouseSensitivity);
+    *v = Scaled(over);
     return true;
 }
 
-int32_t Curve(int32_t v) { return int32_t(float(v) * gMouseAcceleration * float(v < 0 ? -v : v) * 0.25f); }
+int32_t Curve(int32_t v) { return int32_t(double(v) * double(gMouseAcceleration) * double(v < 0 ? -v : v) * 0.25); }
 
 int32_t MouseSteerY(int32_t v, bool menuClosed)
 {
@@ -750,7 +756,7 @@ int PickBuildingSite(float* x, float* z)
         return 0;
     bool free = CentreAndTestCell(&hit);
     for (int tries = 0; !free && tries < kBuildingSiteTries; ++tries) {
-        RandomPointInArcCrt(1024, heading, range, centre, &hit);
+        RandomPointInArcCrt(kBuildingSiteArc, heading, range, centre, &hit);
         free = InsideSiteMargin(hit.x, hit.z) && CentreAndTestCell(&hit);
     }
     if (!free)

@@ -230,4 +230,10 @@ private:
     void RebuildDrawnState();
     // Deletes every weapon object.
     void DeleteWeapons();
+    // The drawn copies take the world state.
+    void DrawnFromWorld();
+    // The first object of the nine cells around the drawn state that the Wraith touches and
+    // does not ignore, other than skipped; checkpoints told and passed when asked.
+    WorldObject* ScanForCollider(const Vec3& previousPosition, Vec3* contact, WorldObject* skipped,
+                                 bool passCheckpoints);
 };

@@ -104,12 +104,7 @@ void WraithUnit::ExecuteCommand(TickMessage* command)
     }
     case TANK_TELEPORT:
         ApplyMoveState(command);
-        m_renderPosition = m_position;
-        m_renderHeading = m_heading;
-        m_renderPitch = m_pitch;
-        m_renderRoll = m_roll;
-        m_drawnTurretYaw = m_turretYaw;
-        m_drawnGunPitch = m_gunPitch;
+        DrawnFromWorld();
         m_stateFlags &= ~(kWraithTeleporting | kWraithSendTeleport);
         UpdateRenderMatrix();
         UpdateRenderPoints();

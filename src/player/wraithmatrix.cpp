@@ -120,19 +120,26 @@ void WraithUnit::UpdateRenderState()
     else
         m_gunKick = 100.0f - float(gLastRunTick - m_kickTick) * 6.6666665f;
     if (!IsLocalWraith()) {
+        DrawnFromWorld();
         float n = float(m_smoothingTicksLeft);
-        m_renderPosition = {m_position.x + n * m_smoothingCorrection.x, m_position.y + n * m_smoothingCorrection.y,
-                            m_position.z + n * m_smoothingCorrection.z};
-        m_renderHeading = m_heading;
-        m_renderPitch = m_pitch;
-        m_renderRoll = m_roll;
-        m_drawnTurretYaw = m_turretYaw;
-        m_drawnGunPitch = m_gunPitch;
+        m_renderPosition.x += n * m_smoothingCorrection.x;
+        m_renderPosition.y += n * m_smoothingCorrection.y;
+        m_renderPosition.z += n * m_smoothingCorrection.z;
         UpdateRenderMatrix();
         UpdateRenderPoints();
     }
     if (m_pModel)
         m_pModel->Render();
+}
+
+void WraithUnit::DrawnFromWorld()
+{
+    m_renderPosition = m_position;
+    m_renderHeading = m_heading;
+    m_renderPitch = m_pitch;
+    m_renderRoll = m_roll;
+    m_drawnTurretYaw = m_turretYaw;
+    m_drawnGunPitch = m_gunPitch;
 }
 
 int16_t WraithUnit::GetLeanRoll() const
@@ -228,7 +235,8 @@ int WraithUnit::IgnoresCollision(WorldObject* other)
     }
 }
 
-WorldObject* WraithUnit::FindCollider(const Vec3& previousPosition, Vec3* contact)
+WorldObject* WraithUnit::ScanForCollider(const Vec3& previousPosition, Vec3* contact, WorldObject* skipped,
+                                         bool passCheckpoints)
 {
     CellNeighbourhood* around = gWorldGrid.GetNeighbourhood(m_renderPosition.x, m_renderPosition.z);
     if (!around)
@@ -236,12 +244,12 @@ WorldObject* WraithUnit::FindCollider(const Vec3& previousPosition, Vec3* contac
     for (ObjectRoot* head : around->cells) {
         for (ObjectRoot* node = head->m_next; node; node = node->m_next) {
             auto* other = static_cast<WorldObject*>(node);
-            if (other == this || IgnoresCollision(other))
+            if (other == this || other == skipped || IgnoresCollision(other))
                 continue;
             if (!other->TestCollision(this, contact, &previousPosition))
                 continue;
             // A checkpoint is told and passed through.
-            if (other->m_type == kTypeCheckpoint) {
+            if (passCheckpoints && other->m_type == kTypeCheckpoint) {
                 other->TakeDamage(this, 0.0f, 0.0f, 0.0f, contact);
                 continue;
             }
@@ -251,21 +259,14 @@ WorldObject* WraithUnit::FindCollider(const Vec3& previousPosition, Vec3* contac
     return nullptr;
 }
 
+WorldObject* WraithUnit::FindCollider(const Vec3& previousPosition, Vec3* contact)
+{
+    return ScanForCollider(previousPosition, contact, nullptr, true);
+}
+
 WorldObject* WraithUnit::FindColliderFiltered(const Vec3& previousPosition, Vec3* contact, WorldObject* candidate)
 {
     if (candidate && candidate->TestCollision(this, contact, &previousPosition))
         return candidate;
-    CellNeighbourhood* around = gWorldGrid.GetNeighbourhood(m_renderPosition.x, m_renderPosition.z);
-    if (!around)
-        return nullptr;
-    for (ObjectRoot* head : around->cells) {
-        for (ObjectRoot* node = head->m_next; node; node = node->m_next) {
-            auto* other = static_cast<WorldObject*>(node);
-            if (other == this || other == candidate || IgnoresCollision(other))
-                continue;
-            if (other->TestCollision(this, contact, &previousPosition))
-                return other;
-        }
-    }
-    return nullptr;
+    return ScanForCollider(previousPosition, contact, candidate, false);
 }

@@ -80,7 +80,7 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     EXPECT_EQ(wraith->m_gunPointStart, 3);
     EXPECT_EQ(wraith->m_pTurretNode, turret);
     EXPECT_EQ(wraith->m_pGunNode, turret->m_pFirstChild);
-    EXPECT_EQ(gObjectTypes[21].pointCounts[0], 2);
+    EXPECT_EQ(gObjectTypes[21].pointCounts[0], 4);   // the cannon's two muzzles, then the missiles'
     EXPECT_EQ(gObjectTypes[21].wreckPieceCounts[0], 3);
 
     // The tank's gun recoils on its keys.
