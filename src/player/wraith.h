@@ -74,6 +74,13 @@ public:
                     const Vec3* contactPoint) override;
     void HandleUniverseTick() override;
     void UpdateRenderState() override;
+    // The unit's state, a tagged mask of the carried weapon types, each carried weapon's
+    // record in type order, then the two selected types.
+    void Save(SaveStream& stream) override;
+    // 0 refuses the saved game: the unit's state refused, a mask naming a type past 20, a
+    // selected type outside 0..20, or a failed stream. A record of a type the Wraith does not
+    // carry now is read and passed over, so the stream stays in step.
+    int Load(SaveStream& stream) override;
     WorldObject* FindColliderFiltered(const Vec3& previousPosition, Vec3* contact, WorldObject* candidate) override;
     WorldObject* FindCollider(const Vec3& previousPosition, Vec3* contact) override;
     void UpdateRenderMatrix() override;
@@ -132,6 +139,10 @@ public:
     // The drawn body, turret and gun frames (each relative to the one before), as the model
     // nodes get them.
     void DrawnFrames(Matrix34* body, Matrix34* turret, Matrix34* gun) const;
+
+    // Sets the eight extrapolators to the world state; the Wraith keeps none (nothing would
+    // read them), so there is nothing to set.
+    void ResetExtrapolators() {}
 
     // Whether this is the local player's Wraith.
     bool IsLocalWraith() const;

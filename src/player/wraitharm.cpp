@@ -1,9 +1,15 @@
 // The Wraith put into the world and armed: its transient state reset, placed as a unit, its
 // speed, armour and cannon set from the three setting factors, and one weapon object for
-// each weapon type the player may use, from the weapon table and the player's tech levels.
+// each weapon type the player may use, from the weapon table and the player's tech levels;
+// and its part of a saved game.
 #include "player/wraith.h"
 
+#include "net/session.h"
+#include "platform/debuglog.h"
+#include "platform/savestream.h"
+#include "player/keycommands.h"
 #include "units/unitstats.h"
+#include "world/worldgrid.h"
 #include "weapons/weapon.h"
 #include "world/humanplayer.h"
 #include "world/weaponrecord.h"
@@ -68,6 +74,11 @@ int WraithUnit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uin
     m_stateFlags = kWraithTurretLocked;
     m_groundNormal = {0.0f, 1.0f, 0.0f};
     m_unitFlags |= kUnitHitsAlliedSoldiers;
+    if (gIsMultiplayer)
+        ResetExtrapolators();
+    // The turret-lock key starts in step with the turret, locked.
+    if (IsLocalWraith())
+        gTurretLockKey = 1;
 
     // A Wraith is placed without weapons; whatever an earlier life left is let go first.
     DeleteWeapons();
@@ -144,6 +155,59 @@ int WraithUnit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uin
     m_turnRate = 0;
     m_lastMovement = {0.0f, 0.0f, 0.0f};
     m_lastHeadingMovement = 0;
+    m_prevPosition = m_position;
+    m_prevHeading = int16_t(m_heading);
+    return 1;
+}
+
+void WraithUnit::Save(SaveStream& stream)
+{
+    Unit::Save(stream);
+    int32_t mask = 0;
+    for (int t = 0; t < kWraithWeaponSlots; ++t)
+        if (m_pWeapons[t])
+            mask |= 1 << t;
+    stream.WriteInt(mask);
+    for (int t = 0; t < kWraithWeaponSlots; ++t)
+        if (m_pWeapons[t])
+            m_pWeapons[t]->Save(stream);
+    stream.WriteInts(m_selectedTypes, 2);
+}
+
+int WraithUnit::Load(SaveStream& stream)
+{
+    gWorldGrid.Unregister(this);
+    if (!Unit::Load(stream))
+        return 0;
+    int32_t mask = 0;
+    stream.ReadInt(&mask);
+    if (stream.Failed() || (uint32_t(mask) >> kWraithWeaponSlots) != 0) {
+        DebugLog("Saved Wraith %u: weapon mask %x refused\n", unsigned(m_guid), unsigned(mask));
+        return 0;
+    }
+    for (int t = 0; t < kWraithWeaponSlots; ++t) {
+        if (!(mask & (1 << t)))
+            continue;
+        if (m_pWeapons[t]) {
+            if (!m_pWeapons[t]->Load(stream))
+                return 0;
+            continue;
+        }
+        // Carried then, not now: its ammunition and last firing go nowhere.
+        int32_t passed[2];
+        stream.ReadInt(&passed[0]).ReadInt(&passed[1]);
+    }
+    int32_t types[2] = {m_selectedTypes[0], m_selectedTypes[1]};
+    size_t read = stream.ReadInts(types, 2);
+    if (stream.Failed() || read != 2 || types[0] < 0 || types[0] >= kWraithWeaponSlots || types[1] < 0 ||
+        types[1] >= kWraithWeaponSlots) {
+        DebugLog("Saved Wraith %u: selected types refused\n", unsigned(m_guid));
+        return 0;
+    }
+    for (int group = 0; group < 2; ++group) {
+        m_selectedTypes[group] = types[group];
+        m_pSelectedWeapons[group] = m_pWeapons[types[group]];
+    }
     m_prevPosition = m_position;
     m_prevHeading = int16_t(m_heading);
     return 1;

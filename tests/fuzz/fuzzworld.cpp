@@ -26,6 +26,7 @@
 #include "world/util3d.h"
 #include "world/weaponrecord.h"
 #include "world/worldgrid.h"
+#include "weapons/weapon.h"
 
 #include <cstring>
 
@@ -154,6 +155,10 @@ WraithUnit* GiveFuzzWraith(HumanPlayer* player)
     wraith->m_guid = player->NewGlobalGuid();
     wraith->m_hitPoints = 100;
     wraith->m_position = Vec3{40000.0f, 0.0f, 40000.0f};
+    // Two weapons, so that a saved record carries their states and a load reads some into
+    // weapons and passes others over.
+    wraith->m_pWeapons[0] = new Gun(wraith, nullptr, 0, Vec3{}, Vec3{}, 0, 0, 1, 0, nullptr);
+    wraith->m_pWeapons[12] = new RemoteHealthLauncher(wraith, nullptr, 0, nullptr);
     player->m_pWraith = wraith;
     return wraith;
 }
@@ -173,6 +178,11 @@ void ReturnFuzzWraith(HumanPlayer* player)
     gWorldGrid.Unregister(wraith);
     wraith->ReleaseContacts();
     wraith->ClearCommands();
+    for (Weapon*& w : wraith->m_pWeapons) {
+        delete w;
+        w = nullptr;
+    }
+    wraith->m_pSelectedWeapons[0] = wraith->m_pSelectedWeapons[1] = nullptr;
     wraith->m_guid = 0;
     self->m_prev = prototype;
     self->m_next = prototype->m_next;

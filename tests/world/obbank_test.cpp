@@ -244,10 +244,22 @@ TEST_F(ObjectBankTest, TheSecondBombModelBeforePlayAndTheRefusalDuringPlay)
     ASSERT_NE(during, nullptr);
     W(during)->Recycle();
     AddPoolInstances(64, 0, 2);
-    // ... but the second model's variant is past the row's count and always asks for a
-    // prototype: that ends the program.
-    EXPECT_EXIT(TakeObject(64, 1), testing::ExitedWithCode(0), "Trying to make prototype of 64");
+    // ... the second model's slot too, past the row's count as it is ...
+    ObjectRoot* second = TakeObject(64, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(W(second)->m_pPrototype, wka1);
+    W(second)->Recycle();
+    // ... and any variant of a single-prototype type from its one prototype ...
+    gSessionState = 0;
+    AddPoolInstances(54, 0, 1);
+    gSessionState = kSessionMission;
+    ObjectRoot* blast = TakeObject(54, 3);
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(W(blast)->m_pPrototype, gObjectTypes[54].prototypes[0]);
+    W(blast)->Recycle();
+    // ... but a prototype not made yet ends the program.
     EXPECT_EXIT(MakePrototype(23, 0), testing::ExitedWithCode(0), "Trying to make prototype of 23");
+    EXPECT_EXIT(TakeObject(55, 2), testing::ExitedWithCode(0), "Trying to make prototype of 55");
     gSessionState = 0;
 }
 
