@@ -1,14 +1,16 @@
-// What the key commands ask of other parts of the game. STAND-IN: the player's check of a
-// request before it is sent (always passes, as in single player), the citadel site's
-// upgrade request (refused without a message), the citadel turret's gun angles (level and
-// forward) and the profile's mouse settings (the defaults), until the player commands, the
-// citadel sites and turrets and the player profile are built.
+// What the key commands and the cameras ask of other parts of the game. STAND-IN: the
+// player's check of a request before it is sent (always passes, as in single player), the
+// citadel site's upgrade request (refused without a message), the citadel turret's gun
+// angles (level and forward) and its gun kick (none), a turreted object's turret heading
+// (its own heading), and the profile's mouse settings (the defaults), until the player
+// commands, the citadel sites, the turreted classes and the player profile are built.
 #pragma once
 #include <cstdint>
 
 class CitadelSite;
 class CitadelTurret;
 class Player;
+class WorldObject;
 
 // Player::PrecheckCommand (kind, a, b): nonzero when the request may be sent.
 int PrecheckCommand(Player* player, uint8_t kind, int32_t a, int32_t b);
@@ -16,5 +18,9 @@ int PrecheckCommand(Player* player, uint8_t kind, int32_t a, int32_t b);
 int32_t RequestUpgrade(CitadelSite* site, int32_t kind);
 // The citadel turret's gun pitch and gun heading (relative to its drawn heading).
 void GetCitadelGunAngles(const CitadelTurret* turret, int16_t* pitch, int16_t* heading);
+// The citadel turret's gun-kick value set to 0 (the citadel gun camera becomes current).
+void ClearCitadelGunKick(WorldObject* turret);
+// The heading the turret of a turreted object points in.
+int GetTurretHeading(WorldObject* object);
 // The mouse sensitivity, acceleration and invert flag of the player profile.
 void ReadProfileMouseSettings(float* sensitivity, float* acceleration, int32_t* invert);

@@ -7,3 +7,5 @@ int32_t gTargetLocked = 0;
 int GetTargetPoint(float*, float*, const Vec3*) { return 0; }
 int GetSurfaceTargetPoint(float*, float*, const Vec3*) { return 0; }
 void ToggleTargetLock() {}
+float gTargetDistance = 20000.0f;
+void AimTurretAtViewPoint(float, WraithUnit*) {}

@@ -1,10 +1,11 @@
 // STAND-IN: the Wraith's contacts and hits (the unit's damage rule through its hit-point
 // loss), its death and rebirth (hit points lost by subtraction; destroyed: no hit points,
-// out of the world grid, the revive prompt; reborn: placed again, back to driving), the
-// death camera and the citadel grab and replenishing (nothing), until the Wraith's contact,
-// death and rebirth, and citadel code is built.
+// out of the world grid, the revive prompt and the death camera; reborn: placed again, back
+// to driving and to the camera it left), and the citadel grab and replenishing (nothing),
+// until the Wraith's contact, death and rebirth, and citadel code is built.
 #include "player/wraith.h"
 
+#include "player/camera.h"
 #include "player/input.h"
 #include "render/depthgrid.h"
 #include "render/terrainheight.h"
@@ -45,8 +46,10 @@ void WraithUnit::Destroyed()
     gWorldGrid.Unregister(this);
     ReleaseContacts();
     ClearCommands();
-    if (IsLocalWraith() && gInputMode != kInputOutOfGame)
+    if (IsLocalWraith() && gInputMode != kInputOutOfGame) {
         SetInputMode(kInputRevive);
+        StartDeathCamera();
+    }
 }
 
 void WraithUnit::StopContinuousWeapons(int group)
@@ -74,7 +77,18 @@ void WraithUnit::StopContinuousWeapons(int group)
     }
 }
 
-void WraithUnit::StartDeathCamera() {}
+void WraithUnit::StartDeathCamera()
+{
+    if (!gDeathCamera)
+        return;
+    float hover = gWraithHoverExtents[1];
+    if (gCurrentCamera && (gCurrentCamera->mode == kCameraChase || gCurrentCamera->mode == kCameraCockpit))
+        gDeathCamera->SetKeyPoints(Vec3{gCurrentCamera->x, gCurrentCamera->y, gCurrentCamera->z}, m_position,
+                                   gCurrentCamera->heading, hover);
+    else
+        gDeathCamera->SetKeyPoints(m_renderPosition, m_position, m_renderHeading, hover);
+    SetCurrentCamera(gDeathCamera);
+}
 
 void WraithUnit::Rebirth(const Vec3& position, uint16_t heading)
 {
@@ -84,8 +98,10 @@ void WraithUnit::Rebirth(const Vec3& position, uint16_t heading)
     Vec3 at = position;
     at.y = GetTerrainHeight(at.x, at.z) + GetDepthAt(at.x, at.z) + gWraithHoverExtents[1];
     Place(ticking->NewGlobalGuid(), at, heading, 0, 0);
-    if (IsLocalWraith())
+    if (IsLocalWraith()) {
+        ReturnToPreviousCamera();
         SetInputMode(kInputWraith);
+    }
 }
 
 void WraithUnit::GrabCitadel() {}
