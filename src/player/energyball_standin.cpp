@@ -13,3 +13,6 @@ void ShowEnergyBall(int32_t stage, int32_t held)
     gEnergyBallStage = stage;
     gEnergyBallHeld = held;
 }
+
+void LoadEnergyBall() {}
+void FreeEnergyBall() { gEnergyBallShown = 0; }

@@ -1,5 +1,5 @@
 // The head-up display's energy ball. STAND-IN: the charge display of the disruptor, until
-// the target display is built. It draws nothing; it keeps what it was last asked.
+// the target display is built. It loads and draws nothing; it keeps what it was last asked.
 #pragma once
 #include <cstdint>
 
@@ -10,3 +10,6 @@ extern int32_t gEnergyBallHeld;
 void HideEnergyBall();
 // Shows the ball at the charge stage, sized by the ticks held.
 void ShowEnergyBall(int32_t stage, int32_t held);
+// Made with the head-up display and gone with it; the stand-in loads no picture.
+void LoadEnergyBall();
+void FreeEnergyBall();

@@ -1,5 +1,5 @@
-// STAND-IN until the popup menu and call-in panel code is built: the weapon cycle, and a
-// menu that is never opened (its area is the whole screen).
+// STAND-IN until the popup menu and call-in panel code is built: the weapon cycle, a menu
+// that is never opened (its area is the whole screen), no buttons and nothing drawn.
 #include "player/hudmenu.h"
 
 #include "mission/missionloop.h"
@@ -74,3 +74,13 @@ void ClampMouseToMenuRect(int32_t* dx, int32_t* dy)
     gCursorX = x;
     gCursorY = y;
 }
+
+int IsHudMenuShown() { return 0; }
+void BuildHudButtons() {}
+void FreeHudButtons() {}
+void LayoutCallInButtons() {}
+void LayoutWeaponButtons() {}
+void DrawCallInPanel() {}
+HudButton* WeaponButtonOfType(int32_t) { return nullptr; }
+void DrawWeaponButton(HudButton*, int32_t, int32_t, int32_t) {}
+const int32_t gWeaponGridOrigin[5][2] = {{6, 38}, {97, 47}, {97, 47}, {100, 49}, {135, 54}};

@@ -8,7 +8,6 @@
 #include "player/headsup.h"
 #include "player/hudmenu.h"
 #include "player/hudmessages.h"
-#include "player/hudview.h"
 #include "player/input.h"
 #include "player/keymap.h"
 #include "player/overhead.h"
@@ -157,8 +156,8 @@ void ToggleObjectView()
         Post("wraith view");
         return;
     }
-    WorldObject* target = gHudSelectedObject;
-    if (!target || target->m_guid != gHudSelectedGuid || gHudSelectedGuid == 0 || !gObjectCamera) {
+    WorldObject* target = gTarget;
+    if (!target || target->m_guid != gTargetGuid || gTargetGuid == 0 || !gObjectCamera) {
         Post("no object targeted");
         return;
     }

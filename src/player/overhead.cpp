@@ -1,14 +1,55 @@
-// STAND-IN until the overhead map code is built: remembers the row, keeps the flags, finds
-// nothing on the map and asks to leave with no citadel selected.
+// STAND-IN until the overhead map code is built: remembers the row and loads the health-bar
+// pictures, keeps the flags, finds nothing on the map and asks to leave with no citadel
+// selected.
 #include "player/overhead.h"
 
+#include "host/hostfile.h"
+#include "platform/archive.h"
+#include "render/billboard.h"
+#include "ui/display.h"
 #include "world/player.h"
 #include "world/tickmessage.h"
 
+#include <cstdio>
+
 int gOverheadMapRow = -1;
 int32_t gOverheadMapFlags = 0;
+Billboard* gHealthBarBillboard = nullptr;
+Billboard* gEnemyHealthBarBillboard = nullptr;
 
-void ReloadOverheadMap(int row) { gOverheadMapRow = row; }
+namespace {
+
+Billboard* LoadHealthBar(int row, const char* file)
+{
+    char path[160];
+    snprintf(path, sizeof path, "%s\\%s", gDisplayModes[row].m_citadelHudFolder2, file);
+    if (!ArchiveFileExists(path) && !HostFileExists(path))
+        return nullptr;
+    Billboard* billboard = CreateBillboard();
+    if (billboard)
+        billboard->LoadBitmap(16.0f, path);
+    return billboard;
+}
+
+}  // namespace
+
+void ReloadOverheadMap(int row)
+{
+    if (row < 0 || row >= kDisplayModeCount)
+        return;
+    FreeOverheadMap();
+    gOverheadMapRow = row;
+    gHealthBarBillboard = LoadHealthBar(row, "healthbar.bmp");
+    gEnemyHealthBarBillboard = LoadHealthBar(row, "healthbarnme.bmp");
+}
+
+void FreeOverheadMap()
+{
+    delete gHealthBarBillboard;
+    delete gEnemyHealthBarBillboard;
+    gHealthBarBillboard = nullptr;
+    gEnemyHealthBarBillboard = nullptr;
+}
 
 WaypointMarker gWaypointMarkers[kWaypointMarkers];
 

@@ -1,13 +1,19 @@
-// The overhead map. STAND-IN: the reload for a new display mode, the waypoint markers, and
-// a map whose area holds no pixel, whose buttons take nothing, that leaves through the
+// The overhead map. STAND-IN: the reload for a new display mode with the health-bar
+// pictures the HUD draws too, the waypoint markers, and a map whose area holds no pixel, whose buttons take nothing, that leaves through the
 // player's command and that finds no home citadel, until the overhead map code is built.
 #pragma once
 #include <cstdint>
 
+class Billboard;
 class CitadelSite;
 
+// Loads the health-bar pictures of the row's common folder (those that exist).
 void ReloadOverheadMap(int row);
+void FreeOverheadMap();
 extern int gOverheadMapRow;   // the row the stand-in was last reloaded for, -1 before
+// "healthbar.bmp" and "healthbarnme.bmp", size 16; null when not loaded.
+extern Billboard* gHealthBarBillboard;
+extern Billboard* gEnemyHealthBarBillboard;
 
 constexpr int kWaypointMarkers = 15;
 struct WaypointMarker {

@@ -15,3 +15,5 @@ int MainPauseMenu(int command)
 }
 
 void CloseAllPauseMenus() { ++gPauseMenuCloses; }
+
+int IsConfirmBoxOpen() { return 0; }

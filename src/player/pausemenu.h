@@ -1,5 +1,5 @@
 // The in-game pause menus. STAND-IN: the calls the pause clock makes, the open page and
-// the menu cursor, until the pause menu parts are built.
+// the menu cursor, a confirm box never open, until the pause menu parts are built.
 #pragma once
 #include <cstdint>
 
@@ -16,3 +16,5 @@ void CloseAllPauseMenus();
 // How often each was called; read by tests until the menus exist.
 extern int gPauseMenuOpens;
 extern int gPauseMenuCloses;
+// Whether the confirm box is open; it never opens yet.
+int IsConfirmBoxOpen();

@@ -34,6 +34,13 @@ public:
     void SetBitmap(uint8_t* texels) { m_texture.pixels = texels; }
     // Places the quad at the world position and queues it for drawing.
     void Project(const float position[3]);
+    // The picture (a level block) becomes the texture and the billboard is sized; a picture
+    // that cannot be read ends the program with exit code 151617.
+    void LoadBitmap(float size, const char* name);
+    // Centred on the screen position, size and height in pixels, turned by the angle, and
+    // drawn at once into the frame: without the depth buffer, or at the depth with it.
+    void DrawNow(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch);
+    void DrawNowAtDepth(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, float depth);
 
     PolyVertex m_vertices[4];
     PolyVertex* m_vertexPtrs[4];
@@ -48,3 +55,9 @@ public:
 
 // A new billboard, or null when memory runs out.
 Billboard* CreateBillboard();
+
+// The sine and cosine of the angle every projected billboard is turned by.
+extern float gBillboardSpinSin;
+extern float gBillboardSpinCos;
+// The current camera sets it every frame to minus its roll.
+void SetBillboardSpin(int16_t angle);

@@ -3,7 +3,7 @@
 // given up; the death camera's entry and loop.
 #include "wraithworld.h"
 
-#include "player/hudview.h"
+#include "player/headsup.h"
 #include "platform/gameclock.h"
 
 #include <cmath>

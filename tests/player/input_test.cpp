@@ -4,7 +4,7 @@
 // the vehicles' controls and queues, the local player's ticks and the captured keys.
 #include "inputfixture.h"
 
-#include "player/hudview.h"
+#include "player/headsup.h"
 
 #include <algorithm>
 #include <string>

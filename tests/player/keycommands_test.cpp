@@ -10,6 +10,7 @@
 #include "hudlines.h"
 #include "player/hudmenu.h"
 #include "player/keycommands.h"
+#include "player/target.h"
 #include "render/terrain.h"
 #include "support/process.h"
 #include "ui/draw2d.h"
@@ -138,8 +139,8 @@ TEST_F(KeyCommandTest, EachWraithActionSendsItsCommandOrPlayerRequest)
     const uint8_t kKey = 0x2D;   // X, bound to each action in turn
     WorldObject selected;        // the HUD's selected unit, for selling back
     selected.m_guid = m_local.NewGlobalGuid();
-    gHudSelectedObject = &selected;
-    gHudSelectedGuid = selected.m_guid;
+    gTarget = &selected;
+    gTargetGuid = selected.m_guid;
     for (const Case& c : cases) {
         ClearQueues();
         BindKeyToAction(kKey, c.action);
@@ -176,8 +177,8 @@ TEST_F(KeyCommandTest, EachWraithActionSendsItsCommandOrPlayerRequest)
     EXPECT_EQ(m_wraith.m_commandHead->Next()->GetInt(4), int32_t(std::bit_cast<uint32_t>(gSpeedBurstC)));
     // A bomber or a strike without a point says so.
     EXPECT_EQ(Line1(), (std::vector<std::string>{"no target found"}));
-    gHudSelectedObject = nullptr;
-    gHudSelectedGuid = 0;
+    gTarget = nullptr;
+    gTargetGuid = 0;
 }
 
 TEST_F(KeyCommandTest, TheTurretLockKeyTogglesAndReleasesTheTurnKeysWhenItFreesTheTurret)

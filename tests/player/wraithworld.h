@@ -106,6 +106,7 @@ protected:
         ASSERT_TRUE(game.AddStored("bitmaps\\fixture.bmp", kit::BuildBmp(bitmap).Data()));
         ASSERT_TRUE(game.AddStored("models\\ppt1t.bdm", WraithModel().Data()));
         ASSERT_TRUE(SoundLog::Write(m_dir.Path(), game, kSounds, {}));
+        AddContent(game);
         ASSERT_TRUE(game.Write(m_dir.File("tessarok.cln")));
         LoadArchiveDirectories();
         ResetNamedBitmaps();
@@ -201,6 +202,9 @@ protected:
         CloseArchiveFiles();
         EXPECT_EQ(chdir(m_oldDir), 0);
     }
+
+    // What a derived fixture adds to the game archive.
+    virtual void AddContent(kit::ArchiveWriter&) {}
 
     static void SetTick(int32_t t) { gGameTick = gLastRunTick = gPrevFrameTick = t; }
 

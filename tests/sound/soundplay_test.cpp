@@ -5,7 +5,7 @@
 #include "host/hosttime.h"
 #include "net/netgame.h"
 #include "player/camera.h"
-#include "player/headsup.h"
+#include "player/msglog.h"
 #include "sound/sound.h"
 #include "soundtests.h"
 #include "world/util3d.h"

@@ -159,7 +159,7 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
 {
     TestFolder folder;
     ArchiveWithBackground(folder);
-    int hud = gHudRow, overhead = gOverheadMapRow, views = gCentreViewRectSets;
+    int hud = gHudRes, overhead = gOverheadMapRow, views = gCentreViewRectSets;
     // The menus and every network set-up state.
     for (int state : {0, 1, 3, 4, 5, 6, 7, 8, 12}) {
         gSessionState = state;
@@ -171,7 +171,7 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
         EXPECT_EQ(gModeChanging, 0) << state;
         SetGameResolution(1);
     }
-    EXPECT_EQ(gHudRow, hud);
+    EXPECT_EQ(gHudRes, hud);
     EXPECT_EQ(gOverheadMapRow, overhead);
     EXPECT_EQ(gCentreViewRectSets, views);
 }
@@ -195,7 +195,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
         EXPECT_EQ(c.green, demo[size_t(i)].green) << i;
         EXPECT_EQ(c.blue, demo[size_t(i)].blue) << i;
     }
-    EXPECT_EQ(gHudRow, 3);
+    EXPECT_EQ(gHudRes, 3);
     EXPECT_EQ(gOverheadMapRow, 3);
     EXPECT_STREQ(gLoadedSkyName, "tempsky");
     EXPECT_EQ(gCentreViewRectSets, views + 1);
@@ -210,7 +210,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     EXPECT_EQ(gDepthBufferWidth, 320);
     EXPECT_EQ(gDepthBufferHeight, 240);
     EXPECT_STREQ(gLoadedSkyName, "dusk");
-    EXPECT_EQ(gHudRow, 0);
+    EXPECT_EQ(gHudRes, 0);
 }
 
 TEST_F(DisplayTest, TheMissionPaletteTakesRows4And13And14FromTheLevel)

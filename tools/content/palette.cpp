@@ -43,8 +43,8 @@ std::vector<Rgb> DemoPalette()
         {90, 130, 180},   // 242 frame light
         {200, 220, 255},  // 243 text light
         {255, 200, 64},   // 244 text highlight
-        {24, 40, 72},     // 245 blend target (dark blue)
-        {0, 0, 0},        // 246 blend target (black)
+        {150, 255, 200},  // 245 blend target and mode-font text (bright mint)
+        {255, 240, 100},  // 246 blend target and HUD text (bright yellow)
         {160, 200, 160},  // 247 text green
         {255, 96, 64},    // 248 text warning
         {128, 128, 144},  // 249 text disabled
