@@ -7,14 +7,13 @@
 #include "platform/archive.h"
 #include "platform/newnew.h"
 #include "player/camera.h"
-#include "player/energyball_standin.h"
+#include "player/target.h"
 #include "player/hudmenu.h"
 #include "player/hudmessages.h"
 #include "player/input.h"
 #include "player/overhead.h"
 #include "player/pausemenu.h"
 #include "player/radar.h"
-#include "player/target.h"
 #include "player/wraith.h"
 #include "render/billboard.h"
 #include "render/pipeline.h"
@@ -255,7 +254,6 @@ void ReleaseHud()
     sRadarFrame = nullptr;
     FreeHudButtons();
     FreeIdentificationIcons();
-    FreeReticule();
     FreeEnergyBall();
 }
 
@@ -326,9 +324,9 @@ void DrawCurrentWeaponButton(WraithUnit* wraith)
     HudButton* button = WeaponButtonOfType(type);
     if (!button)
         return;
-    int mode = gCurrentDisplayMode >= 0 && gCurrentDisplayMode < kDisplayModeCount ? gCurrentDisplayMode : 1;
-    button->pressed = 1;
-    DrawWeaponButton(button, type, gWeaponGridOrigin[mode][0], gWeaponGridOrigin[mode][1]);
+    const HudMenuLayout& layout = gHudMenuLayouts[gHudRes < kHudLayoutModes ? gHudRes : 1];
+    static_cast<ToggleHudButton*>(button)->SetPressed(1);
+    DrawWeaponButton(button, type, layout.weaponOrigin[0], layout.weaponOrigin[1]);
 }
 
 const char* SideName(const Player* owner, int slot, int techShown)
@@ -368,10 +366,7 @@ void DrawIdentificationBox(WorldObject* target)
     if (icon) {
         icon->m_x = int16_t(iconX);
         icon->m_y = int16_t(iconY);
-        SurfaceImage* next = icon->m_next;
-        icon->m_next = nullptr;
-        DrawSurfaceImages(icon);
-        icon->m_next = next;
+        DrawSurfaceImage(icon);
     }
     int tech = owner->GetTechLevel(type) + 1;
     HudLayoutRect clip = HudRect(20);
@@ -411,12 +406,11 @@ void LoadHud(int mode)
             sReticles[i]->MoveTo(screen.m_halfWidth - sReticles[i]->GetWidth() / 2,
                                  screen.m_halfHeight - sReticles[i]->GetHeight() / 2, 0);
     }
-    BuildHudButtons();
+    BuildHudButtons(mode);
     LoadIdentificationIcons(mode);
     LoadRadarFrame(mode);
     InitRadarPicture(gHudLayoutTable[1][mode].left);
     SetRadarDiameter(gHudLayoutTable[0][mode].right);
-    LoadReticule();
     for (int i = 0; i < 6; ++i)
         if (sPictures[i])
             sPictures[i]->MoveTo(gHudLayoutTable[kViewPictures[i].row][mode].left,
@@ -516,7 +510,7 @@ void DrawHud()
             int heading = gCurrentCamera ? gCurrentCamera->heading : 0;
             PushFullScreenViewClip();
             sRadarFrame->DrawNow(float(centre.left), float(centre.top), int16_t(heading + 1024), gSurfaceDesc.pixels,
-                                 gSurfaceDesc.pitch);
+                                 gSurfaceDesc.pitch, gScreenWidth, gScreenHeight);
             PopViewClip();
         }
     }

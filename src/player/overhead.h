@@ -1,16 +1,38 @@
-// The overhead map. STAND-IN: the reload for a new display mode with the health-bar
-// pictures the HUD draws too, the waypoint markers, and a map whose area holds no pixel, whose buttons take nothing, that leaves through the
-// player's command and that finds no home citadel, until the overhead map code is built.
+// The overhead map. STAND-IN: the reload for a new display mode with the level's picture and
+// the health-bar pictures the HUD draws too, the message log's place on it, the waypoint
+// markers (freed at every load) with their diamonds, and a map whose area holds no pixel,
+// whose buttons take nothing, that leaves through the player's command and that finds no
+// home citadel, until the overhead map code is built.
 #pragma once
 #include <cstdint>
+
+#include "player/headsup.h"
 
 class Billboard;
 class CitadelSite;
 
-// Loads the health-bar pictures of the row's common folder (those that exist).
+// Loads the level's picture and the health-bar pictures of the row's common folder (those
+// that exist); every waypoint marker is freed.
 void ReloadOverheadMap(int row);
 void FreeOverheadMap();
 extern int gOverheadMapRow;   // the row the stand-in was last reloaded for, -1 before
+// Row 28 (the message log's place) of the map's layout for its display mode; other rows
+// are empty.
+HudLayoutRect OverheadRect(int row);
+
+// The level's overhead picture, row 0 the top: "grids\gohs\<level>" with the level file's
+// ".lfl" replaced by "_height.tga" under graphics option 7 when that file exists, else its
+// "lfl" by "tga"; no pixels when there is none.
+struct OverheadPicture {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t* pixels = nullptr;
+};
+extern OverheadPicture gOverheadLevelPicture;
+
+// A diamond of radius r round (x, y), blinking every 16 ticks between the colour and 0,
+// with an 'n' in its middle unless in a racing game.
+void DrawDiamondMarker(int32_t x, int32_t y, int32_t r, uint8_t colour);
 // "healthbar.bmp" and "healthbarnme.bmp", size 16; null when not loaded.
 extern Billboard* gHealthBarBillboard;
 extern Billboard* gEnemyHealthBarBillboard;
@@ -19,7 +41,7 @@ constexpr int kWaypointMarkers = 15;
 struct WaypointMarker {
     float x, z;
 };
-// The overhead map's waypoint markers; saved with every human player.
+// The overhead map's waypoint markers; saved with every human player. (-1, -1) is free.
 extern WaypointMarker gWaypointMarkers[kWaypointMarkers];
 
 // A screen pixel on the map area as a world point: 1, or 0 outside the area.

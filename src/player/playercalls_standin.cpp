@@ -23,3 +23,4 @@ void ReadProfileMouseSettings(float* sensitivity, float* acceleration, int32_t* 
     *acceleration = 0.2f;
     *invert = 0;
 }
+int32_t gRacingGame = 0;

@@ -2,8 +2,9 @@
 // player's check of a request before it is sent (always passes, as in single player), the
 // citadel site's upgrade request (refused without a message), the citadel turret's gun
 // angles (level and forward) and its gun kick (none), a turreted object's turret heading
-// (its own heading), and the profile's mouse settings (the defaults), until the player
-// commands, the citadel sites, the turreted classes and the player profile are built.
+// (its own heading), the profile's mouse settings (the defaults), and whether the network
+// game is a race (never), until the player commands, the citadel sites, the turreted
+// classes, the player profile and the racing game are built.
 #pragma once
 #include <cstdint>
 
@@ -24,3 +25,6 @@ void ClearCitadelGunKick(WorldObject* turret);
 int GetTurretHeading(WorldObject* object);
 // The mouse sensitivity, acceleration and invert flag of the player profile.
 void ReadProfileMouseSettings(float* sensitivity, float* acceleration, int32_t* invert);
+
+// A racing network game: every player in it is marked on the radar and the map.
+extern int32_t gRacingGame;

@@ -38,9 +38,11 @@ public:
     // that cannot be read ends the program with exit code 151617.
     void LoadBitmap(float size, const char* name);
     // Centred on the screen position, size and height in pixels, turned by the angle, and
-    // drawn at once into the frame: without the depth buffer, or at the depth with it.
-    void DrawNow(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch);
-    void DrawNowAtDepth(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, float depth);
+    // drawn at once into the frame (pitch bytes a row) of width x height pixels: without the
+    // depth buffer, or at the depth with the game view's. Texel row 0 lies along the top.
+    void DrawNow(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, int32_t width, int32_t height);
+    void DrawNowAtDepth(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, float depth, int32_t width,
+                        int32_t height);
 
     PolyVertex m_vertices[4];
     PolyVertex* m_vertexPtrs[4];

@@ -40,7 +40,8 @@ void Billboard::LoadBitmap(float size, const char* name)
 
 namespace {
 
-void DrawAtOnce(Billboard& b, float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, const float* depth)
+void DrawAtOnce(Billboard& b, float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, const float* depth,
+                int32_t width, int32_t height)
 {
     float c = CosineOf(angle), s = SineOf(angle);
     float hw = b.m_size / 2.0f, hh = b.m_height / 2.0f;
@@ -72,17 +73,18 @@ void DrawAtOnce(Billboard& b, float x, float y, int16_t angle, uint8_t* bits, in
     uint16_t* depthBuffer = depth ? GetDepthBuffer() : nullptr;
     if (depth && !depthBuffer)
         return;
-    RasterizePolygons(bits, pitch, depthBuffer, depth ? gScreenWidth : 0, head, gScreenWidth, gScreenHeight);
+    RasterizePolygons(bits, pitch, depthBuffer, depth ? gScreenWidth : 0, head, width, height);
 }
 
 }  // namespace
 
-void Billboard::DrawNow(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch)
+void Billboard::DrawNow(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, int32_t width, int32_t height)
 {
-    DrawAtOnce(*this, x, y, angle, bits, pitch, nullptr);
+    DrawAtOnce(*this, x, y, angle, bits, pitch, nullptr, width, height);
 }
 
-void Billboard::DrawNowAtDepth(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, float depth)
+void Billboard::DrawNowAtDepth(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, float depth,
+                               int32_t width, int32_t height)
 {
-    DrawAtOnce(*this, x, y, angle, bits, pitch, &depth);
+    DrawAtOnce(*this, x, y, angle, bits, pitch, &depth, width, height);
 }

@@ -27,7 +27,13 @@ public:
     virtual float AddCharge(float fraction) { return fraction; }
     // The building kind of its structure (0: the tower or none).
     int GetKind() const { return m_kind; }
+    // A unit building: the type it produces (0 none) and the percentage of its charge time
+    // still to run (0: ready).
+    virtual int GetProducedType() { return m_producedType; }
+    virtual int32_t ChargePercentLeft() { return m_chargePercentLeft; }
 
     WorldObject* m_pStructure = nullptr;   // on pad 0 a CitadelTurret
     int16_t m_kind = 0;
+    int m_producedType = 0;
+    int32_t m_chargePercentLeft = 0;
 };

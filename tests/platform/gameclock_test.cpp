@@ -108,7 +108,7 @@ TEST_F(GameClockTest, SinglePlayerUsesThePauseMenuAndMultiplayerTheBanner)
     EXPECT_STREQ(gBannerText, "Game Paused.");
     NotePauseTime();
     ResumeGame(0);
-    EXPECT_STREQ(gBannerText, "");
+    EXPECT_EQ(gBannerShown, 0);
     EXPECT_EQ(gPauseMenuOpens, opens + 1);
 }
 

@@ -155,7 +155,8 @@ TEST_F(DemoHudFramesTest, TheCockpitChaseAndObjectViewsShowTheirHudAtEveryRow)
         EXPECT_GT(Ink(f, money.left, money.top, money.left + scaled(60), money.top + 12, 246), 5) << row;
         HudLayoutRect radar = HudRectForMode(0, row);
         EXPECT_NE(At(f, radar.left + radar.right / 2 + 4, radar.top), kSky) << row;  // the ring
-        EXPECT_EQ(At(f, radar.left, radar.top), kSky) << row;                        // seen through
+        // Inside the ring the radar's terrain: black, the demo level having no picture.
+        EXPECT_EQ(At(f, radar.left - radar.right / 4, radar.top - radar.right / 4), 0) << row;
         EXPECT_EQ(At(f, cx - scaled(10), cy), 247) << row;                           // the reticle
 
         // TAB: the chase camera, the same view set; TAB again: the cockpit.

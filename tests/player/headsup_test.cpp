@@ -346,7 +346,11 @@ TEST_F(HudTest, EachViewSetDrawsItsPicturesAtItsRowsWithTheirKeys)
                 << "row " << c.row << " picture " << i;
             if (shown) {
                 EXPECT_EQ(At(f, at.left + size.pictureWidth, at.top), kBackground) << c.row << " " << i;
-                EXPECT_EQ(At(f, at.left, at.top) == kPictureColours[i], kKeyed254[i]) << c.row << " " << i;
+                // Unless the radar's disc, drawn after the pictures, covers the corner.
+                HudLayoutRect radar = HudRectForMode(0, c.row);
+                int32_t dx = at.left - radar.left, dy = at.top - radar.top;
+                if (c.view == 2 || 4 * (dx * dx + dy * dy) > radar.right * radar.right)
+                    EXPECT_EQ(At(f, at.left, at.top) == kPictureColours[i], kKeyed254[i]) << c.row << " " << i;
             }
         }
         // The reticle centred, but not in the remote camera's view set.
@@ -376,7 +380,7 @@ TEST_F(HudTest, TheRadarFrameIsMirroredOnceAndTurnsWithTheCamera)
     LoadHud(2);
     EXPECT_EQ(gRadarRange, 10);
     EXPECT_EQ(gRadarHalfRange, 5);
-    EXPECT_EQ(gRadarPictureSize, 128);
+    EXPECT_EQ(gRadarPicture.width, 128);
     EXPECT_EQ(gRadarDiameter, 128);
 }
 
@@ -624,9 +628,9 @@ TEST_F(HudTest, AReloadForANewModeKeepsTheViewSetAndEmptiesTheMessageLines)
 TEST_F(HudTest, TheWholeHudOfEveryRowAndViewSetIsAsRecorded)
 {
     const uint32_t expected[5][3] = {
-        {770281344u, 3960551357u, 587045288u},   {3542882557u, 936553814u, 2522522452u},
-        {3548120492u, 3652684179u, 2123594691u}, {938204545u, 213289158u, 2775013955u},
-        {1213046450u, 1547401185u, 2331439951u},
+        {852469368u, 401377429u, 587045288u},    {3465709987u, 1110239491u, 2522522452u},
+        {2122228082u, 4222902701u, 2123594691u}, {2004619143u, 3017536104u, 2775013955u},
+        {4143974450u, 444061729u, 2331439951u},
     };
     m_human->m_pControlledVehicle = m_wraith;
     for (int row = 0; row < 5; ++row)

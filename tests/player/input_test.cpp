@@ -391,8 +391,9 @@ TEST_F(InputTest, TheRevivePromptNamesTheChoiceItCanOffer)
         SetInputMode(kInputWraith);
         SetInputMode(kInputRevive);
         EXPECT_STREQ(gBannerText, c.banner) << c.lives << " " << c.citadel << " " << c.choice;
+        EXPECT_EQ(gBannerShown, 1);
         SetInputMode(kInputWraith);
-        EXPECT_STREQ(gBannerText, "");
+        EXPECT_EQ(gBannerShown, 0);
     }
 }
 

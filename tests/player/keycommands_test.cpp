@@ -7,6 +7,7 @@
 #include "host/hostfile.h"
 #include "host/hostsys.h"
 #include "player/camera.h"
+#include "player/headsup.h"
 #include "hudlines.h"
 #include "player/hudmenu.h"
 #include "player/keycommands.h"
@@ -143,6 +144,8 @@ TEST_F(KeyCommandTest, EachWraithActionSendsItsCommandOrPlayerRequest)
     gTargetGuid = selected.m_guid;
     for (const Case& c : cases) {
         ClearQueues();
+        // The bomber is called without a target and without a ground point.
+        gTarget = c.action == kActionCallBomber ? nullptr : &selected;
         BindKeyToAction(kKey, c.action);
         Press(kKey);
         Press(kKey, false);
@@ -242,6 +245,12 @@ TEST_F(KeyCommandTest, WithTheChaseCameraTheLookKeysTurnOnlyItButTheReleaseStill
 
 TEST_F(KeyCommandTest, WithThePopupMenuOpenTheMouseMovesTheCursorAndOnlyItsOvershootSteers)
 {
+    // A menu area over the whole 640 x 480 screen.
+    HudLayoutRect& area = gHudLayoutTable[12][1];
+    const HudLayoutRect saved = area;
+    const int32_t savedRes = gHudRes;
+    area = {0, 0, 639, 479};
+    gHudRes = 1;
     gHudMenuOpen = 1;
     gCursorX = 100;
     gCursorY = 100;
@@ -264,6 +273,8 @@ TEST_F(KeyCommandTest, WithThePopupMenuOpenTheMouseMovesTheCursorAndOnlyItsOvers
     EXPECT_TRUE(Queued(m_wraith).empty());
     Button(HOST_MOUSE_RIGHT, false);
     EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_END_FIRE2}));
+    area = saved;
+    gHudRes = savedRes;
 }
 
 TEST_F(KeyCommandTest, TheCitadelGunFiresOnWhileEitherMouseButtonIsHeld)

@@ -297,13 +297,14 @@ TEST_F(SoundPlayTest, TheLastBroadcastPlaysAgainWithItsBannerUnlessItStillPlays)
 {
     StartThree();
     gLastBillboardTime = 6;
-    gBannerSeconds = 0;
+    ClearBanner();
     gSoundMan->ReplayBroadcastMessage();   // none yet
     EXPECT_TRUE(sound.Played().empty());
     gSoundMan->m_nBroadcastSound = 1;
     gSoundMan->ReplayBroadcastMessage();
     EXPECT_EQ(sound.PlayedIds(), std::vector<int>{1});
-    EXPECT_EQ(gBannerSeconds, 6);
+    EXPECT_EQ(gBannerShown, 1);
+    EXPECT_EQ(gBannerEndTick - gBannerStartTick, 6 * 1000 / 32);   // six seconds of ticks
     gSoundMan->ReplayBroadcastMessage();   // still playing
     EXPECT_EQ(sound.PlayedIds().size(), 1u);
     HostSleep(200);
