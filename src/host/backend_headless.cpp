@@ -89,6 +89,18 @@ public:
 
     void WaitEvents(uint32_t timeoutMs) override { HostSleep(timeoutMs); }
 
+    // Nothing happens on the virtual clock until the next scripted event or the run limit.
+    void WaitForMessage() override
+    {
+        uint32_t now = HostTimeMs();
+        uint32_t next = m_next < m_events.size() ? m_events[m_next].at : 0;
+        if (m_runLimit && !m_closeSent && (!next || m_runLimit < next))
+            next = m_runLimit;
+        if (next > now)
+            HostSleep(next - now);
+        PumpEvents();
+    }
+
     bool CreateWindow(HostWindow* window, const char*, int, int) override { return true; }
     void DestroyWindow(HostWindow*) override {}
     bool IsMinimized(HostWindow* window) override { return window->minimized; }
@@ -113,6 +125,8 @@ public:
 
     void Present(HostWindow*, const uint8_t* pixels, int width, int height, const HostColour* palette) override
     {
+        // Showing a frame takes a frame's time.
+        HostAdvanceTime(kHostFrameMs);
         ++m_presented;
         bool wanted = m_captureAll;
         for (uint32_t n : m_captureFrames)

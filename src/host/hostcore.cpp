@@ -120,6 +120,15 @@ void HostSleep(uint32_t ms)
     nanosleep(&ts, nullptr);
 }
 
+uint32_t HostTimeOfDay()
+{
+    // A run on the virtual clock starts every day at the same second.
+    constexpr uint32_t kVirtualDayStart = 900000000u;
+    if (sVirtualClock)
+        return kVirtualDayStart + sVirtualMs / 1000u;
+    return uint32_t(time(nullptr));
+}
+
 bool HostUsesVirtualClock() { return sVirtualClock; }
 void HostSetVirtualClock(bool on) { sVirtualClock = on; }
 void HostSetVirtualTime(uint32_t ms) { sVirtualMs = ms; sReadsSinceAdvance = 0; }
@@ -294,6 +303,14 @@ bool HostMessagePending()
     if (sOps)
         sOps->PumpEvents();
     return !sQueue.empty() || sQuitPosted;
+}
+
+void HostWaitMessage()
+{
+    if (HostMessagePending())
+        return;
+    if (sOps)
+        sOps->WaitForMessage();
 }
 
 bool HostGetMessage(HostMsg* msg)

@@ -1,6 +1,7 @@
 // The network game object, present only in multiplayer.
-// STAND-IN: the globals, the operation the pause clock calls, the flag placement reads and
-// the sends the world code makes, until the multiplayer parts are built. The sends are
+// STAND-IN: the globals, the operation the pause clock calls, the flag placement reads, the
+// sends the world code makes, the mission loop's per-frame service and time-outs and the
+// start-of-game clock synchronisation, until the multiplayer parts are built. The sends are
 // recorded, not sent, so that what would go to the other machines can be checked; the unit
 // messages do nothing here, and a test records them by deriving from the class.
 #pragma once
@@ -57,7 +58,14 @@ public:
     virtual void SendEngageRequest(uint32_t unitGuid, int32_t priority, uint32_t targetGuid, int controllingSlot) {}
     virtual void SendAttackNotice(uint32_t unitGuid, uint32_t attackerGuid, int32_t damage, int controllingSlot) {}
 
+    // The per-frame network step and the hand-over of the players' queued messages; the
+    // stand-in counts them.
+    virtual void Service() { ++m_services; }
+    virtual void DrainPlayerQueues() { ++m_drains; }
+
     std::vector<SentCommand> m_sentCommands;
+    int32_t m_services = 0;
+    int32_t m_drains = 0;
 };
 
 extern NetGame* gNetGame;
@@ -71,3 +79,23 @@ extern int gHostLeaving;
 
 // Whether the player has no network record or 10 or more messages waiting to go out.
 int IsLinkBusy(int slot);
+
+// Per frame: drops silent players; the stand-in counts the calls.
+void CheckPlayerTimeouts();
+extern int32_t gTimeoutChecks;
+// Human players in play, taken, and neither dropped nor gone.
+int CountPlayersInGame();
+int IsNotHost();
+// Tells the peers that this host is quitting.
+void SayNotHost();
+// Closes the session when a network game falls back to single player (gDirectPlay's Close).
+void CloseDirectPlay();
+
+// The start-of-game clock synchronisation: each sets the mission clock's base and leaves
+// the agreed start, in mission-clock milliseconds, in gStartDelay; 1, or 0 when it failed.
+// The stand-in starts the clock now with the start 100 ms ahead and answers
+// gClockSynchResult.
+int HostClockSynch();
+int ClientClockSynch();
+extern uint32_t gStartDelay;
+extern int gClockSynchResult;

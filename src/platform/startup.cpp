@@ -118,8 +118,12 @@ void ParseCommandLine(int argc, char** argv)
         return;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (strlen(arg) >= 4 && EndsWithNoCase(arg, ".lfl"))
+        if (strlen(arg) >= 4 && EndsWithNoCase(arg, ".lfl")) {
+            // The first level named is handed to the shell, which plays it at once.
+            if (!gCommandLineLevel[0])
+                CopyString(gCommandLineLevel, arg, sizeof gCommandLineLevel);
             continue;
+        }
         if (strcasecmp(arg, "-iforce") == 0)
             gUseIForce = 1;
         else if (strcasecmp(arg, "-com1") == 0 || strcasecmp(arg, "-com2") == 0)

@@ -1,8 +1,20 @@
 // STAND-IN until the overhead map code is built: remembers the row.
 #include "player/overhead.h"
 
+#include "ui/display.h"
+
 int gOverheadMapRow = -1;
 
 void ReloadOverheadMap(int row) { gOverheadMapRow = row; }
 
 WaypointMarker gWaypointMarkers[kWaypointMarkers];
+
+void LoadOverheadMap(const char*, int row) { gOverheadMapRow = row; }
+void FreeOverheadMap() { gOverheadMapRow = -1; }
+void RevealOverheadMapCircle(const Vec3&, float) {}
+
+void OverheadMap()
+{
+    BeginFrame();
+    FlipDisplay();
+}

@@ -1,6 +1,9 @@
-// The overhead map. STAND-IN: the reload for a new display mode and the waypoint markers,
-// until the overhead map code is built.
+// The overhead map. STAND-IN: the reload for a new display mode, the waypoint markers, the
+// mission's load and release, the reveal around the Wraith and the map's own frame (the
+// palette chart's place: a cleared frame), until the overhead map code is built.
 #pragma once
+
+struct Vec3;
 
 void ReloadOverheadMap(int row);
 extern int gOverheadMapRow;   // the row the stand-in was last reloaded for, -1 before
@@ -11,3 +14,10 @@ struct WaypointMarker {
 };
 // The overhead map's waypoint markers; saved with every human player.
 extern WaypointMarker gWaypointMarkers[kWaypointMarkers];
+
+// Mission set-up and teardown.
+void LoadOverheadMap(const char* mapName, int row);
+void FreeOverheadMap();
+void RevealOverheadMapCircle(const Vec3& centre, float radius);
+// The overhead map's frame in place of the mission's: draws and flips.
+void OverheadMap();

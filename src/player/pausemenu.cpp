@@ -15,3 +15,6 @@ int MainPauseMenu(int command)
 }
 
 void CloseAllPauseMenus() { ++gPauseMenuCloses; }
+
+void PopPauseMenus() { gPauseMenuPage = 0; }
+void DrawPauseMenu() {}

@@ -1,5 +1,5 @@
-// The in-game pause menus. STAND-IN: the calls the pause clock makes, the open page and
-// the menu cursor, until the pause menu parts are built.
+// The in-game pause menus. STAND-IN: the calls the pause clock and the mission make, the open
+// page and the menu cursor, until the pause menu parts are built.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +13,9 @@ constexpr int kPauseMenuRefresh = 5;
 
 int MainPauseMenu(int command);
 void CloseAllPauseMenus();
+// Closes every open page; draws the open page.
+void PopPauseMenus();
+void DrawPauseMenu();
 // How often each was called; read by tests until the menus exist.
 extern int gPauseMenuOpens;
 extern int gPauseMenuCloses;

@@ -1,6 +1,7 @@
 // The Wraith. STAND-IN: the state flags the collision queries read, the player's tank as a
-// vehicle with its command queue, the selected weapon types the map sets, and the turreted
-// form the object bank makes it in, until the Wraith code is built.
+// vehicle with its command queue, the selected weapon types the map sets, the turreted form
+// the object bank makes it in, and the power-triangle settings and control mode a mission
+// starts with, until the Wraith code is built.
 #pragma once
 #include <cstdint>
 
@@ -31,3 +32,8 @@ public:
     uint32_t m_stateFlags = 0;
     int32_t m_selectedTypes[2] = {0, 1};   // weapon types of fire groups 0 and 1
 };
+
+// The power triangle: three weights and a 16-bit value; and the Wraith's control mode.
+extern float gPowerTriangleWeights[3];
+extern int16_t gPowerTriangleValue;
+extern int32_t gWraithControlMode;

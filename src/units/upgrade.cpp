@@ -11,3 +11,6 @@ WorldObject* Upgrade::OwnsObject(uint32_t guid)
 }
 
 CitadelSite* GetTurretCitadel(const WorldObject&) { return nullptr; }
+
+void ResetUpgradePool() {}
+void FreeUpgradePool() {}

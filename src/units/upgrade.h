@@ -1,6 +1,7 @@
 // Citadel upgrades. STAND-IN: whether a building is still falling onto its pad, the building
 // on a pad, its kind, its per-tick steps, the charge it takes, the ownership test the players
-// make and the citadel a citadel turret stands on, until the upgrade code is built.
+// make, the citadel a citadel turret stands on and the pool of released upgrade records,
+// until the upgrade code is built.
 #pragma once
 #include <cstdint>
 
@@ -31,3 +32,8 @@ public:
     WorldObject* m_pStructure = nullptr;   // on pad 0 a CitadelTurret
     int16_t m_kind = 0;
 };
+
+// The records released during a tick: emptied at mission start, deleted after every tick and
+// at teardown. None are released here.
+void ResetUpgradePool();
+void FreeUpgradePool();

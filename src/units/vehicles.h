@@ -1,5 +1,5 @@
 // Vehicles. STAND-IN: the unit classes in the plain form the object bank makes them in,
-// with their type codes, until the unit code is built.
+// with their type codes, and the next bomber's cruising height, until the unit code is built.
 #pragma once
 #include <cstdint>
 
@@ -41,3 +41,7 @@ class SwarmCollector : public PlainFormOf<Unit, 71> {
 public:
     using PlainFormOf::PlainFormOf;
 };
+
+// The cruising height of the next bomber; mission set-up resets it to 4500.
+extern float gNextBomberAltitude;
+void ResetBomberAltitude();

@@ -4,6 +4,24 @@
 #include "render/billboardmodel.h"
 
 EffectObject gActiveEffects;
+int32_t gEffectSteps = 0;
+int32_t gEffectStepTicks = 0;
+
+void RunTickObjects(int32_t elapsedTicks)
+{
+    ++gEffectSteps;
+    gEffectStepTicks += elapsedTicks;
+}
+
+void FreeTickObjects()
+{
+    while (EffectObject* e = gActiveEffects.m_pListNext) {
+        gActiveEffects.m_pListNext = e->m_pListNext;
+        if (e->m_pListNext)
+            e->m_pListNext->m_pListPrev = &gActiveEffects;
+        delete e;
+    }
+}
 
 EffectObject::EffectObject(Transform* instance) : m_pInstance(instance) {}
 

@@ -1,6 +1,7 @@
 // Light effects. STAND-IN: the effect base with its active-effect list, position, type
-// code, instance and prototype (its two constructor forms for the object bank), and the
-// smoke puff's start, until the effect code is built.
+// code, instance and prototype (its two constructor forms for the object bank), its draw,
+// the smoke puff's start, and the frame's step and the teardown's deletion of the list, until
+// the effect code is built.
 #pragma once
 #include <cstdint>
 
@@ -23,6 +24,8 @@ public:
 
     // Links the effect at the head of the list (always gActiveEffects).
     void AddToList(EffectObject* head);
+    // The frame's drawing of a record of a visible cell; nothing here.
+    virtual void Draw() {}
 
     EffectObject* m_pListNext = nullptr;
     EffectObject* m_pListPrev = nullptr;
@@ -35,6 +38,14 @@ public:
 
 // The head of the active-effect list; its next link is the first active effect.
 extern EffectObject gActiveEffects;
+
+// The mission frame's step of the active effects by the ticks since the previous frame; the
+// stand-in counts the calls and the ticks.
+void RunTickObjects(int32_t elapsedTicks);
+extern int32_t gEffectSteps;
+extern int32_t gEffectStepTicks;
+// Mission teardown: deletes the active effects from the head until the list is empty.
+void FreeTickObjects();
 
 // Type 58.
 class SmokePuff : public EffectObject {

@@ -31,6 +31,7 @@ public:
                       uint8_t flags, uint32_t smokeType, int16_t craterInterval, float craterDepth,
                       int16_t craterRadius);
 
+    WorldObject* m_pAttachedTo = nullptr;   // the object the blast rides on, or null
     int32_t m_damage = 0;          // dealt once to everything touched
     uint32_t m_damageKind = 0;     // row of the damage multiplier table
     uint8_t m_sourceType = 0;      // type of what caused the blast (21: the Wraith)

@@ -117,7 +117,7 @@ void HumanPlayer::ResetCommandPoints()
     int level = GetTechLevel(21);
     level = level < 0 ? 0 : level > 3 ? 3 : level;
     m_commandPointsLeft = kCommandPointsByWraithLevel[level];
-    int players = gPlayerCount < 0 ? 0 : gPlayerCount > 8 ? 8 : gPlayerCount;
+    int players = gParticipantCount < 0 ? 0 : gParticipantCount > 8 ? 8 : gParticipantCount;
     m_unitAllowanceLeft = kUnitAllowanceByPlayers[players];
 }
 

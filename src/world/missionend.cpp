@@ -2,4 +2,4 @@
 #include "world/missionend.h"
 
 char gMissionEndText[kMissionEndTextSize] = "";
-int32_t gPlayerCount = 0;
+uint16_t gLastMissionPlayers = 0;

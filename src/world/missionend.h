@@ -1,5 +1,5 @@
-// The end of a mission. STAND-IN: the end text the window procedure writes and the number of
-// players in the game, until the mission-end parts are built.
+// The end of a mission. STAND-IN: the end text the window procedure writes and the mask of
+// the players that took part in the last mission, until the mission-end parts are built.
 #pragma once
 #include <cstdint>
 
@@ -8,5 +8,6 @@
 constexpr int kMissionEndTextSize = 512;
 extern char gMissionEndText[kMissionEndTextSize];
 
-// The number of human players in the game, counted at mission start.
-extern int32_t gPlayerCount;
+// Bit s set for every player slot s that took part in the last mission; mission teardown
+// records it.
+extern uint16_t gLastMissionPlayers;

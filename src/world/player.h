@@ -176,6 +176,9 @@ public:
     // Takes every queued message whose tick is not later than gGameTick off the queue,
     // executes and releases it, in queue order.
     void RunDueTicks();
+    // Once a frame, for the local player: its target change and control commands, stamped
+    // with the current tick.
+    void SampleControls(int32_t tick);
 
     Player* m_pNextActive = nullptr;
     uint16_t m_slot;
@@ -256,7 +259,7 @@ int ObjectVariant(const WorldObject* object);
 void CreatePlayers();
 // Game shutdown: deletes them.
 void DeletePlayers();
-// Mission start: chains the active players in slot order into gActivePlayers.
+// Mission start: chains the players in play into gActivePlayers, the highest slot first.
 void LinkActivePlayers();
 // Mission teardown: the chain and every player's link cleared.
 void UnlinkActivePlayers();

@@ -42,6 +42,7 @@ TEST(CommandLineTest, TableOfArguments)
     struct Case {
         std::vector<std::string> args;
         Flags expected;   // showIntro, useTerrainPaks, generatePaks, testScript, useIForce
+        const char* level = "";   // the level handed to the shell
     };
     const Case cases[] = {
         {{}, {1, 1, 0, 0, 0}},
@@ -52,10 +53,11 @@ TEST(CommandLineTest, TableOfArguments)
         {{"-iforce"}, {1, 1, 0, 0, 1}},
         {{"x-testscripty"}, {1, 1, 0, 1, 0}},        // contained anywhere
         {{"-TESTSCRIPT"}, {1, 1, 0, 0, 0}},          // but with case
-        {{"-dontshowintro.LFL"}, {1, 1, 0, 0, 0}},   // a level file is skipped first
+        {{"-dontshowintro.LFL"}, {1, 1, 0, 0, 0}, "-dontshowintro.LFL"},   // a level file is taken first
         {{"-com1", "-com2", "-netfoo"}, {1, 1, 0, 0, 0}},
         {{".lf"}, {1, 1, 0, 0, 0}},                  // too short to be a level name
-        {{"level.lfl", "-dontshowintro", "junk"}, {0, 1, 0, 0, 0}},
+        {{"level.lfl", "-dontshowintro", "junk"}, {0, 1, 0, 0, 0}, "level.lfl"},
+        {{"first.lfl", "second.LFL"}, {1, 1, 0, 0, 0}, "first.lfl"},   // the first level named
     };
     for (const Case& c : cases) {
         Flags f = Parse(c.args);
@@ -65,8 +67,8 @@ TEST(CommandLineTest, TableOfArguments)
         EXPECT_EQ(f.generatePaks, c.expected.generatePaks) << label;
         EXPECT_EQ(f.testScript, c.expected.testScript) << label;
         EXPECT_EQ(f.useIForce, c.expected.useIForce) << label;
+        EXPECT_STREQ(gCommandLineLevel, c.level) << label;
     }
-    EXPECT_STREQ(gCommandLineLevel, "");
 }
 
 class WindowProcTest : public testing::Test {

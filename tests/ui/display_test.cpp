@@ -159,8 +159,8 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
     TestFolder folder;
     ArchiveWithBackground(folder);
     int hud = gHudRow, overhead = gOverheadMapRow, views = gCentreViewRectSets;
-    // The menus and every network set-up state.
-    for (int state : {0, 1, 3, 4, 5, 6, 7, 8, 12}) {
+    // The start, a closed session and a mission that is over.
+    for (int state : {0, 1, 12}) {
         gGameState = state;
         SetGameResolution(0);
         EXPECT_EQ(gScreenWidth, 320) << state;
@@ -210,6 +210,14 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     EXPECT_EQ(gDepthBufferHeight, 240);
     EXPECT_STREQ(gLoadedSkyName, "dusk");
     EXPECT_EQ(gHudRow, 0);
+
+    // A mission is set up in its session's state: a local game's 8, a network game's 7.
+    for (int state : {8, 7}) {
+        gGameState = state;
+        SetGameResolution(state == 8 ? 1 : 0);
+        EXPECT_EQ(gDepthBufferWidth, state == 8 ? 640 : 320) << state;
+        EXPECT_EQ(gHudRow, state == 8 ? 1 : 0) << state;
+    }
 }
 
 TEST_F(DisplayTest, TheMissionPaletteTakesRows4And13And14FromTheLevel)
@@ -372,9 +380,9 @@ TEST_F(DisplayTest, BeginFrameClearsAndKeepsTheTickDeltas)
     EXPECT_EQ(gTickDeltas[(gTickDeltaIndex + 19) % 20], 0.0f);
     int index = gTickDeltaIndex;
     HostSleep(7);
-    uint32_t ms = FlipDisplay();
-    EXPECT_GE(ms, 7u);
-    EXPECT_LT(ms, 10u);
+    uint32_t ms = FlipDisplay();   // showing the frame takes a frame's time
+    EXPECT_GE(ms, 7u + kHostFrameMs);
+    EXPECT_LT(ms, 10u + kHostFrameMs);
     EXPECT_EQ(gTickDeltaIndex, index);
     std::vector<uint8_t> shown = ShownFrame();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), 17), 640 * 480);

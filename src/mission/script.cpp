@@ -1,0 +1,35 @@
+// STAND-IN until the script code is built.
+#include "mission/script.h"
+
+#include "mission/map.h"
+#include "mission/missionloop.h"
+#include "mission/namedobject.h"
+#include "net/netgame.h"
+#include "units/pathlines.h"
+
+std::vector<int32_t> gScriptRunTicks;
+
+void InitMissionScripts()
+{
+    ResetGateLines();
+    ResetCheckpointLines();
+    gScriptRunTicks.clear();
+}
+int ParseScriptFile() { return 1; }
+void BuildScriptRunList() {}
+
+void RunMissionScripts()
+{
+    if ((gIsMultiplayer && !gIsHost) || gHostLeaving)
+        return;
+    gScriptRunTicks.push_back(gGameTick);
+}
+
+// The script state lives to teardown, and so do the map's names, paths and lines it uses.
+void FreeMissionScripts()
+{
+    FreeGateLines();
+    FreeCheckpointLines();
+    FreeMovementPaths();
+    FreeNamedObjectRefs();
+}
