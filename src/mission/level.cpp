@@ -319,8 +319,11 @@ private:
         }
         case Kind::Palette: {
             char name[kLevelNameSize];
-            if (ScanName(line, k.key, name))
-                snprintf(gLevelPaletteName, sizeof gLevelPaletteName, "%s\\palettes\\%s", gLevelFolder, name);
+            if (ScanName(line, k.key, name)) {
+                char path[sizeof gLevelFolder + kLevelNameSize + 16];
+                snprintf(path, sizeof path, "%s\\palettes\\%s", gLevelFolder, name);
+                CopyString(gLevelPaletteName, path, sizeof gLevelPaletteName);
+            }
             return 1;
         }
         case Kind::FogRgb: {
