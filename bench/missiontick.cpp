@@ -14,6 +14,7 @@
 #include "platform/textutil.h"
 #include "player/hudmessages.h"
 #include "render/terrainheight.h"
+#include "support/missiontables.h"
 #include "ui/display.h"
 #include "ui/text.h"
 #include "world/humanplayer.h"
@@ -44,18 +45,7 @@ struct DemoMission {
         SetDisplayMode(640, 480, 8);
         if (chdir(TESSAROK_DEMO_DIR) != 0)
             abort();
-        LoadArchiveDirectories();
-        BuildMapCodeTable();
-        BuildObjectTypeTable();
-        BuildTrigTables();
-        WorldGrid::BuildViewSectors();
-        InitTextRenderer(nullptr);
-        CreateHudMessages();
-        CreatePlayers();
-        gLocalPlayer = gPlayers[0];
-        static_cast<HumanPlayer*>(gPlayers[0])->SetIdentity(-1, "Bench", nullptr);
-        gSessionState = 8;
-        CopyString(gLevelName, "demo.lfl", sizeof gLevelName);
+        EnterMissionGame("Bench", "demo.lfl");
         gParticipantCount = 1;
         LoadLevelSettings();
         gPlayers[0]->Activate();

@@ -82,12 +82,17 @@ int32_t TechCreditsForRanking(int32_t ranking)
     return ranking >= 0 && ranking < 7 ? kCredits[ranking] : 320;
 }
 
-void ReadMissionDescriptionFrom(FILE* file)
+void ResetMissionDescription()
 {
     gMissionRanking = 1;
     CopyString(gMissionDescription, kNoMissionDescription, sizeof gMissionDescription);
     if (!gIsMultiplayer)
         gTechCredits = gTechCreditsLeft = 0;
+}
+
+void ReadMissionDescriptionFrom(FILE* file)
+{
+    ResetMissionDescription();
     if (file) {
         if (!SkipPastMarker(file, "CAMPAIGN_RANKING"))
             return;

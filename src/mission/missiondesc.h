@@ -21,6 +21,9 @@ extern int32_t gTechCreditsLeft;
 // The text the description holds before one is read.
 extern const char* const kNoMissionDescription;
 
+// Ranking 1, the default text and, in single player, no tech credits: the description before
+// one is read.
+void ResetMissionDescription();
 // Reads the level's description ("<level folder>\<MAP_TEXT>"): ranking 1 and the default
 // text first, then what the file gives; in single player the tech credits follow from the
 // ranking, or are 0 when the file lacks its markers.

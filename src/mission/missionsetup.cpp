@@ -3,6 +3,7 @@
 
 #include "ai/imperiumsettings.h"
 #include "host/hostsys.h"
+#include "host/hostwindow.h"
 #include "host/hosttime.h"
 #include "mission/level.h"
 #include "mission/map.h"
@@ -52,6 +53,8 @@
 #include "world/util3d.h"
 #include "world/worldrandom.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,14 +87,24 @@ void AddPools(std::initializer_list<std::pair<uint8_t, int32_t>> pools)
         AddPoolInstances(type, 0, count);
 }
 
+// Content the mission cannot start without ends the program with its exit code, after a
+// diagnostic that names what is missing, on standard error and in a message box.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void ExitForContent(int code, const char* format, ...)
+{
+    char text[600];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
+    exit(code);
+}
+
 // A failed table build ends the program with exit code 0, naming the table.
 void Require(int result, const char* what)
 {
-    if (result)
-        return;
-    DebugLog("%s failed in PersistentDataInit\n", what);
-    fprintf(stderr, "%s failed at mission start\n", what);
-    exit(0);
+    if (!result)
+        ExitForContent(0, "The mission cannot start: %s failed", what);
 }
 
 }  // namespace
@@ -102,10 +115,7 @@ void LoadLevelSettings()
         if (p)
             p->ClearTechLevels();
     SetLevelDefaults();
-    gMissionRanking = 1;
-    CopyString(gMissionDescription, kNoMissionDescription, sizeof gMissionDescription);
-    if (!gIsMultiplayer)
-        gTechCredits = gTechCreditsLeft = 0;
+    ResetMissionDescription();
 
     char name[kLevelNameSize];
     MakeSafeFileName(gLevelName, name, sizeof name);
@@ -134,9 +144,8 @@ void AssignStartSlots()
     gMapSlotCount = CountMapStartSlots(gSlkFileName);
     if (gParticipantCount > gMapSlotCount) {
         DebugLog("Fatal error: %d players and only %d slots\n", gParticipantCount, gMapSlotCount);
-        fprintf(stderr, "Fatal error: %d players and only %d slots in the map file %s\n", gParticipantCount,
-                gMapSlotCount, gSlkFileName);
-        exit(0);
+        ExitForContent(0, "Fatal error: %d players and only %d slots in the map file grids\\%s", gParticipantCount,
+                       gMapSlotCount, gSlkFileName);
     }
     for (int32_t& owner : gStartSlotOwner)
         owner = -1;
@@ -198,18 +207,15 @@ int PersistentDataInit()
     if (!paletteSet) {
         if (gLevelPaletteName[0])
             DebugLog("LoadPalette failed in PersistentDataInit: %s or %s\n", "data\\bg.bmp", gLevelPaletteName);
-        fprintf(stderr, "No palette for the mission from \"data\\bg.bmp\" and \"%s\"\n", gLevelPaletteName);
-        exit(0);
+        ExitForContent(0, "No palette for the mission from \"data\\bg.bmp\" and \"%s\"", gLevelPaletteName);
     }
 
     SelectModeFont(displayMode);
     RebuildTextBlendTable(256, 0, 0, 0);
     BeginLevelBlocks();
 
-    if (!LoadPockmarkBitmap()) {
-        fprintf(stderr, "The pockmark bitmap cannot be set up\n");
-        exit(-57);
-    }
+    if (!LoadPockmarkBitmap())
+        ExitForContent(-57, "The pockmark bitmap data\\pockmark.bmp cannot be set up");
 
     LoadingStep("HUD");
     if (displayMode != 0)
@@ -272,8 +278,7 @@ int PersistentDataInit()
     LoadingStep("Initialize Overhead Map");
     if (gLevelHasScript && !ParseScriptFile()) {
         DebugLog("ERROR: Bad Script File..exiting game\n");
-        fprintf(stderr, "Bad script file %s: exiting\n", gScriptFileName);
-        exit(0);
+        ExitForContent(0, "Bad script file grids\\%s", gScriptFileName);
     }
 
     LoadingStep("Initialize Overhead Map");

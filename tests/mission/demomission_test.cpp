@@ -24,17 +24,6 @@ public:
     int thinks = 0;
 };
 
-ThinkingUnit* AddThinkingUnit(Player* p)
-{
-    auto* u = new ThinkingUnit;
-    u->m_type = 22;
-    u->m_flags = kObjectMobile | kObjectUnit;
-    u->m_guid = p->NewGlobalGuid();
-    u->m_hitPoints = 10;
-    p->AddObject(u);
-    return u;
-}
-
 bool WorldGridEmpty()
 {
     for (int cell = 0; cell < kGridCellCount; ++cell)
@@ -61,7 +50,7 @@ TEST_F(DemoMissionTest, TenSecondsOfMissionClockRun312TicksWithEveryUnitThinking
     int32_t ticks = 0;
     std::vector<int> thinks;
     Play(
-        FramesUpTo(10000), [&] { units = {AddThinkingUnit(gPlayers[0]), AddThinkingUnit(gPlayers[8])}; },
+        FramesUpTo(10000), [&] { units = {AddUnitTo<ThinkingUnit>(gPlayers[0]), AddUnitTo<ThinkingUnit>(gPlayers[8])}; },
         [&] {
             ticks = gGameTick;
             for (ThinkingUnit* u : units)

@@ -3,22 +3,13 @@
 // frame on a mission clock the test sets, with a look at the world before it is torn down.
 #pragma once
 #include "host/hosttime.h"
-#include "mission/level.h"
-#include "mission/missionloop.h"
 #include "mission/missionsetup.h"
-#include "net/netgame.h"
-#include "platform/archive.h"
 #include "platform/gameclock.h"
 #include "platform/startup.h"
-#include "platform/textutil.h"
-#include "player/hudmessages.h"
 #include "shell/shell.h"
-#include "ui/text.h"
+#include "support/missiontables.h"
 #include "ui/uifixture.h"
-#include "world/humanplayer.h"
-#include "world/objtype.h"
-#include "world/util3d.h"
-#include "world/worldgrid.h"
+#include "world/unit.h"
 
 #include <cstring>
 #include <functional>
@@ -27,6 +18,19 @@
 #include <unistd.h>
 #include <vector>
 
+// A unit of a test's own class for the player, in its list of units (not in the world grid).
+template <typename U>
+U* AddUnitTo(Player* p)
+{
+    auto* u = new U;
+    u->m_type = 22;
+    u->m_flags = kObjectMobile | kObjectUnit;
+    u->m_guid = p->NewGlobalGuid();
+    u->m_hitPoints = 10;
+    p->AddObject(u);
+    return u;
+}
+
 class DemoMission : public testing::Test {
 protected:
     void SetUp() override
@@ -34,39 +38,17 @@ protected:
         OpenTestDisplay();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
         ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
-        LoadArchiveDirectories();
-        BuildMapCodeTable();
-        BuildObjectTypeTable();
-        BuildTrigTables();
-        WorldGrid::BuildViewSectors();
-        InitTextRenderer(nullptr);
-        CreateHudMessages();
-        CreatePlayers();
-        gIsMultiplayer = 0;
-        gIsHost = 1;
-        gLocalPlayer = gPlayers[0];
-        Human(0)->SetIdentity(-1, "Hacker", nullptr);
-        gSessionState = 8;
+        EnterMissionGame("Hacker", "demo.lfl");
         gAppActive = 1;
         gShellQuit = 0;
-        CopyString(gLevelName, "demo.lfl", sizeof gLevelName);
         s_this = this;
     }
     void TearDown() override
     {
         gMissionTraceHook = nullptr;
         s_this = nullptr;
-        DeletePlayers();
-        gLocalPlayer = nullptr;
-        delete gHudMessages;
-        gHudMessages = nullptr;
-        FreeTextRenderer();
-        FreeArchiveDirectories();
-        CloseArchiveFiles();
-        gSessionState = 0;
-        gIsMultiplayer = 0;
+        LeaveMissionGame();
         gShellQuit = 0;
-        gLevelName[0] = '\0';
         EXPECT_EQ(chdir(m_oldDir), 0);
     }
 

@@ -4,6 +4,8 @@
 // the clock, and the loop's end on an exit request or a quit message.
 #include "mission/missionloop.h"
 
+#include "mission/missionfixture.h"
+
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
@@ -102,18 +104,6 @@ protected:
         MissionFrame();
     }
 
-    // A logging unit of the player, in its list of units.
-    static LoggingUnit* AddUnit(Player* p)
-    {
-        auto* u = new LoggingUnit;
-        u->m_type = 22;
-        u->m_flags = kObjectMobile | kObjectUnit;
-        u->m_guid = p->NewGlobalGuid();
-        u->m_hitPoints = 10;
-        p->AddObject(u);
-        return u;
-    }
-
     ControlledWraith* m_wraith = nullptr;
 };
 
@@ -156,7 +146,7 @@ TEST_F(MissionFrameTest, ATickRunsTheGridThenTheScriptsThenThePlayersFromTheHigh
         gPlayers[slot]->Activate();
     LinkActivePlayers();
     for (int slot : {0, 8, 9})
-        AddUnit(gPlayers[slot]);
+        AddUnitTo<LoggingUnit>(gPlayers[slot]);
     gMissionTraceHook = NoteStep;
 
     AdvanceGameTicks(1);
@@ -221,7 +211,7 @@ TEST_F(MissionFrameTest, ANetworkGameNeverRunsTickZeroAndTrailsTheClockByAFrame)
     gNetGame = new NetGame;
     // As the start of a network game leaves the clock: tick 1 at the agreed moment.
     gGameTick = gLastRunTick = gPrevFrameTick = 1;
-    AddUnit(gPlayers[0]);
+    AddUnitTo<LoggingUnit>(gPlayers[0]);
 
     FrameAt(32 * 2 + 3);   // the first frame: nothing is due before the previous frame's tick
     EXPECT_EQ(gGameTick, 1);
