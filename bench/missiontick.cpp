@@ -53,7 +53,7 @@ struct DemoMission {
         gPlayers[9]->Activate();   // the third side
         AssignStartSlots();
         PersistentDataInit();
-        gSessionState = kSessionMissionRunning;
+        gSessionState = kSessionMission;
     }
 
     // n heavy tanks, a third to each side, on walkable ground; the even ones guard, the odd

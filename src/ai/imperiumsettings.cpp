@@ -9,7 +9,6 @@
 #include <strings.h>
 
 ImperiumSettings gImperiumSettings = {};
-int32_t gImperiumInPlay = 0;
 
 namespace {
 

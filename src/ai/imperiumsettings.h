@@ -50,8 +50,7 @@ struct ImperiumSettings {
 };
 
 extern ImperiumSettings gImperiumSettings;
-// USE_CLAN_AI: player slot 8, the Imperium, takes part in the mission with its AI.
-extern int32_t gImperiumInPlay;
+// USE_CLAN_AI sets mission/level.h's gImperiumInPlay.
 
 // USE_CLAN_AI 0, then every setting to its single-player or network default; a network game
 // keeps the two ENABLE_TRICH_ switches as the last level left them.

@@ -120,13 +120,11 @@ void HostSleep(uint32_t ms)
     nanosleep(&ts, nullptr);
 }
 
-uint32_t HostTimeOfDay()
+int64_t HostTimeOfDay()
 {
-    // A run on the virtual clock starts every day at the same second.
-    constexpr uint32_t kVirtualDayStart = 900000000u;
     if (sVirtualClock)
-        return kVirtualDayStart + sVirtualMs / 1000u;
-    return uint32_t(time(nullptr));
+        return kHostVirtualStartTime + int64_t(sVirtualMs / 1000u);
+    return int64_t(time(nullptr));
 }
 
 bool HostUsesVirtualClock() { return sVirtualClock; }

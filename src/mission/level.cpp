@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
-char gLevelFolder[16] = "grids";
+char gLevelFolder[64] = "grids";
 char gLevelName[kLevelNameSize] = "";
 char gLevelBaseName[kLevelNameSize] = "";
 
@@ -43,6 +43,7 @@ int32_t gFogColour = -1;
 int32_t gXlr8FogColour = 0;
 float gXlr8FogLevel = 0.00005f;
 
+int32_t gImperiumInPlay = 0;
 int32_t gRebelsInPlay = 1;
 int32_t gBomberRate = 1160;
 int32_t gAavRate = 800;
@@ -83,6 +84,8 @@ int32_t gPlayerConvoyTechLevel = 0;
 int32_t gFogOfWar = 0;
 int32_t gLevelPowerupQuantity[kLevelWeaponTypes] = {};
 
+int32_t gTechCredits = 0;
+int32_t gTechCreditsLeft = 0;
 int32_t gNoMapCitadelsForHumans = 0;
 int32_t gStartSlotShuffle = 0;
 int32_t gTechScreenValue = 4;

@@ -18,7 +18,9 @@ constexpr int kLevelWeaponTypes = 21;
 
 // The level's folder, "grids", and the level file's name in it (empty outside a mission),
 // with the name cut at its first '.' (saved games and the debriefing use it).
-extern char gLevelFolder[16];
+extern char gLevelFolder[64];
+// The level the mission loads; in a network game the host's choice (gMissionLevelName in the
+// session code).
 extern char gLevelName[kLevelNameSize];
 extern char gLevelBaseName[kLevelNameSize];
 
@@ -44,6 +46,7 @@ extern int32_t gXlr8FogColour;
 extern float gXlr8FogLevel;
 
 // Sides, call-in rates and network limits.
+extern int32_t gImperiumInPlay;                 // USE_CLAN_AI: player slot 8 and its AI take part
 extern int32_t gRebelsInPlay;                   // USE_RABBLE: player slot 9 takes part
 extern int32_t gBomberRate;
 extern int32_t gAavRate;
@@ -97,6 +100,11 @@ extern int32_t gPlayerConvoyTechLevel;          // PLR_CONVOY_TL
 extern int32_t gFogOfWar;                       // FOG_O_WAR
 // The ammunition a weapon power-up gives per unit of its amount, by weapon type.
 extern int32_t gLevelPowerupQuantity[kLevelWeaponTypes];
+
+// The tech credits the front end lets the player spend before the mission (gStartTechCredits
+// in the session code), and those left.
+extern int32_t gTechCredits;
+extern int32_t gTechCreditsLeft;
 
 // Level values no key sets.
 // Level value 2: map citadels are handed to no human player (0; nothing sets it).

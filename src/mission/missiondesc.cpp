@@ -10,8 +10,6 @@
 
 char gMissionDescription[kMissionDescriptionSize] = "No description available ....";
 int32_t gMissionRanking = 1;
-int32_t gTechCredits = 0;
-int32_t gTechCreditsLeft = 0;
 
 const char* const kNoMissionDescription = "No description available ....";
 

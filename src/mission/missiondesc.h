@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "mission/level.h"
+
 constexpr int kMissionDescriptionSize = 2048;   // 2047 characters and the terminator
 
 extern char gMissionDescription[kMissionDescriptionSize];
 extern int32_t gMissionRanking;
-// The tech credits the front end lets the player spend before the mission, and those left.
-extern int32_t gTechCredits;
-extern int32_t gTechCreditsLeft;
+// The tech credits it gives are level.h's gTechCredits and gTechCreditsLeft.
 
 // The text the description holds before one is read.
 extern const char* const kNoMissionDescription;

@@ -11,6 +11,9 @@
 #include "mission/missionsetup.h"
 #include "mission/script.h"
 #include "net/netgame.h"
+#include "net/clocksync.h"
+#include "net/session.h"
+#include "net/takeover.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
 #include "platform/newnew.h"
@@ -30,7 +33,12 @@
 #include "player/wraith.h"
 #include "render/frameparts_standin.h"
 #include "render/graphicsoptions.h"
-#include "render/renderer_standin.h"
+#include "render/drawbuckets.h"
+#include "render/flash.h"
+#include "render/lighthalo_standin.h"
+#include "render/polybuffers.h"
+#include "render/raster.h"
+#include "render/view.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
 #include "shell/shellinput.h"
@@ -58,7 +66,6 @@ float gConvergeTicks = 3.0f;
 int32_t gPrevAverageTarget = 0;
 int32_t gMissionExitRequested = 0;
 void (*gMissionFrameCallback)() = nullptr;
-int32_t& gSessionState = gGameState;
 int32_t gMissionFrameDrawn = 0;
 int32_t gStartedMultiplayer = 0;
 int32_t gMissionStartTick = 0;
@@ -153,7 +160,8 @@ void ServiceNetwork()
     if (!gNetGame)
         return;
     gNetGame->Service();
-    gNetGame->DrainPlayerQueues();
+    gNetGame->ExecuteBundles();   // the players' queued messages handed on
+
 }
 
 void DrawPaletteChartFrame()
@@ -192,7 +200,8 @@ void PlayLevel()
             ++gParticipantCount;
     if (gIsMultiplayer && gParticipantCount == 1) {
         gIsMultiplayer = 0;
-        CloseDirectPlay();
+        if (gDirectPlay)
+            gDirectPlay->Close();
     }
 
     LoadLevelSettings();
@@ -217,7 +226,7 @@ void PlayLevel()
     PersistentDataInit();
 
     FreeNamedBitmapNames();
-    gSessionState = kSessionMissionSetUp;
+    gSessionState = kSessionMissionInit;
 
     bool run = true;
     if (!gIsMultiplayer) {
@@ -244,7 +253,7 @@ void PlayLevel()
         gMissionFrameDrawn = 0;
         if (gSoundMan)
             gSoundMan->PlaySound(12, 0.0f, 0.88f, 0.0f, 1, 0);
-        gSessionState = kSessionMissionRunning;
+        gSessionState = kSessionMission;
         gStartedMultiplayer = gIsMultiplayer;
         gMissionStartTick = gGameTick;
 
@@ -295,7 +304,7 @@ void MissionFrame()
         int32_t elapsed = now - gLastRunTick;
         gLastRunTick = now;
         // The effects step once a frame, by the ticks since the previous frame.
-        RunTickObjects(elapsed);
+        StepActiveEffects(elapsed);
         gPrevFrameTick = gLastRunTick;
 
         if (HostGetKeyState(kVkPrior) < 0 && HostGetKeyState(kVkNext) < 0) {
@@ -349,9 +358,7 @@ void AdvanceGameTicks(int32_t target)
 void RenderMissionFrame()
 {
     float w = float(gScreenWidth), h = float(gScreenHeight);
-    int option = GetGraphicsOption(1);
-    float s = float(option) * 0.01f;
-    s = s < 0.1f ? 0.1f : s > 1.0f ? 1.0f : s;
+    float s = gViewSize;
     bool objectView = gCurrentCamera && gCurrentCamera == gObjectCamera;
     float topInset = objectView ? gObjectViewTopInset : 0.0f;
     float bottomInset = objectView ? gObjectViewBottomInset : 0.0f;
@@ -362,15 +369,14 @@ void RenderMissionFrame()
     DrawMissionWorld();
 
     if (uint16_t* depth = GetDepthBuffer())
-        for (size_t i = 0, n = size_t(gScreenWidth) * size_t(gScreenHeight); i < n; ++i)
-            depth[i] = 0xFFFF;
+        ClearDepthBuffer(depth, gScreenWidth * gScreenHeight * 2);
 
     StepTextPulse();
     BeginFrame();
 
     LockBackBuffer();
     RasterizePolygons(static_cast<uint8_t*>(gSurfaceDesc.pixels), gSurfaceDesc.pitch, GetDepthBuffer(),
-                      gScreenWidth, gFramePolygons);
+                      gScreenWidth, gFramePolygons, gScreenWidth, gScreenHeight);
     DrawLightHalos(static_cast<uint8_t*>(gSurfaceDesc.pixels), gSurfaceDesc.pitch, GetDepthBuffer(), gScreenWidth);
     DrawEffectPolygons(static_cast<uint8_t*>(gSurfaceDesc.pixels), gSurfaceDesc.pitch, GetDepthBuffer(), gScreenWidth,
                        gEffectPolygonHead);
@@ -475,7 +481,7 @@ void DrawMissionWorld()
         });
         ForEachInCell(gWorldGrid.GetCell(kLayerOverlay, c.x, c.z), [&](WorldObject* o) {
             if (o->m_type == kTypeExplosion) {
-                WorldObject* on = static_cast<Explosion*>(o)->m_pAttachedTo;
+                WorldObject* on = static_cast<Explosion*>(o)->m_pParent;
                 if ((cockpit && on && on == wraith) || (gunCamera && on && on == gunUnderCamera))
                     return;
             }
@@ -488,7 +494,7 @@ void DrawMissionWorld()
 
     UpdateReticuleTarget();
     DrawTerrain(&gViewFrustum, gCameraView);
-    if (gEffectPolygonHead || gLightHalosUsed)
+    if (gEffectPolygonHead || gLightHalosThisFrame)
         ApplyMaskRects(gFramePolygons);
 }
 

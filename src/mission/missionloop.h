@@ -25,12 +25,8 @@ extern int32_t gPrevAverageTarget;
 extern int32_t gMissionExitRequested;
 // What the loop calls when idle: MissionFrame from set-up to teardown, else null.
 extern void (*gMissionFrameCallback)();
-// The session and mission state (gGameState elsewhere): 10 mission set up, 11 running,
-// 12 over; lower values belong to the network session.
-extern int32_t& gSessionState;
-constexpr int32_t kSessionMissionSetUp = 10;
-constexpr int32_t kSessionMissionRunning = 11;
-constexpr int32_t kSessionMissionOver = 12;
+// The mission moves the session's gSessionState (net/session.h) through kSessionMissionInit
+// (set up), kSessionMission (the loop runs) and kSessionMissionOver.
 // 0 from clock start (and teardown) until the first frame was drawn (gMissionFrameRun in the
 // input code).
 extern int32_t gMissionFrameDrawn;

@@ -12,6 +12,8 @@
 #include "mission/savegame.h"
 #include "mission/script.h"
 #include "net/netgame.h"
+#include "net/session.h"
+#include "net/takeover.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
 #include "platform/newnew.h"
@@ -26,7 +28,9 @@
 #include "player/wraith.h"
 #include "render/frameparts_standin.h"
 #include "render/graphicsoptions.h"
-#include "render/renderer_standin.h"
+#include "render/flash.h"
+#include "render/palette.h"
+#include "render/renderinit_standin.h"
 #include "render/depthgrid.h"
 #include "render/terrain.h"
 #include "sound/cdaudio.h"
@@ -310,8 +314,8 @@ int PersistentDataInit()
     LinkActivePlayers();
 
     if (gIsMultiplayer) {
-        gNetGame = new NetGame;
-        gHostLeaving = 0;
+        gNetGame = new NetGame(gLinkBaud, gLinkLatency);
+        gLocalHostQuitting = 0;
         gFrameSimTick = 0;
         gPrevAverageTarget = 0;
         gConvergeTicks = 3.0f;
@@ -381,7 +385,7 @@ void TeardownMission()
             p->ClearObjects();
 
     // The effects are deleted before the bank that made them is cleared.
-    FreeTickObjects();
+    DeleteActiveEffects();
     TraceMissionStep("ClearObjectBank");
     ClearObjectBank();
 

@@ -4,7 +4,8 @@
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "mission/namedobject.h"
-#include "net/netgame.h"
+#include "net/session.h"
+#include "net/takeover.h"
 #include "units/pathlines.h"
 
 std::vector<int32_t> gScriptRunTicks;
@@ -20,7 +21,7 @@ void BuildScriptRunList() {}
 
 void RunMissionScripts()
 {
-    if ((gIsMultiplayer && !gIsHost) || gHostLeaving)
+    if ((gIsMultiplayer && !gIsHost) || gLocalHostQuitting)
         return;
     gScriptRunTicks.push_back(gGameTick);
 }

@@ -8,6 +8,7 @@
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/viewrect.h"
+#include "net/session.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
@@ -208,7 +209,7 @@ void SetGameResolution(int32_t row)
 
     // Outside missions (the start, a closed session, a mission over) nothing else depends on
     // the mode; a session's mission is set up in its own state (8 local, 7 network).
-    if (gGameState == 0 || gGameState == 1 || gGameState == 12) {
+    if (gSessionState == kSessionNone || gSessionState == kSessionClosed || gSessionState == kSessionMissionOver) {
         gModeChanging = 0;
         return;
     }

@@ -43,9 +43,9 @@ TEST(MissionE2eTest, TheDemoLevelOnTheCommandLinePlaysUntilTheRunLimit)
                                                             "6000 keyup PRIOR\n6000 keyup NEXT\n"
                                                             "8000 keydown SPACE\n8000 keydown LCONTROL\n"
                                                             "8000 keydown LSHIFT\n8200 keyup SPACE\n"));
-    // The loading screen's frames, then every twentieth one.
+    // The loading screen's frames, then every tenth one.
     std::string frames;
-    for (int n = 1; n <= 1300; n += n < 60 ? 1 : 20)
+    for (int n = 1; n <= 1300; n += n < 60 ? 1 : 10)
         frames += (frames.empty() ? "" : ",") + std::to_string(n);
     ProcessResult r = RunGame(dir.Path(), {"demo.lfl"},
                               {{"TESSAROK_RUN_LIMIT_MS", "20000"}, {"TESSAROK_DEBUG", "1"},

@@ -5,7 +5,9 @@
 
 #include "ai/imperiumsettings.h"
 #include "mission/map.h"
+#include "world/worldgrid.h"
 #include "mission/script.h"
+#include "net/clocksync.h"
 #include "platform/nodepool.h"
 #include "ui/display.h"
 #include "weapons/effectobject.h"

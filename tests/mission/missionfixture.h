@@ -3,13 +3,17 @@
 // frame on a mission clock the test sets, with a look at the world before it is torn down.
 #pragma once
 #include "host/hosttime.h"
+#include "mission/missionloop.h"
 #include "mission/missionsetup.h"
+#include "net/netgame.h"
 #include "platform/gameclock.h"
 #include "platform/startup.h"
 #include "shell/shell.h"
 #include "support/missiontables.h"
 #include "ui/uifixture.h"
+#include "world/humanplayer.h"
 #include "world/unit.h"
+#include "world/util3d.h"
 
 #include <cstring>
 #include <functional>

@@ -48,6 +48,27 @@ public:
     int cleared = 0;
 };
 
+// An effect that notes each catch-up the frame's effect step asks of it, and steps itself.
+class CountingEffect : public EffectObject {
+public:
+    int CatchUp(int32_t effectTick, int32_t elapsed) override
+    {
+        catchUps.push_back({effectTick, elapsed});
+        return 1;
+    }
+    std::vector<std::pair<int32_t, int32_t>> catchUps;
+};
+
+// The network game's per-frame service, counted.
+class CountingNetGame : public NetGame {
+public:
+    CountingNetGame() : NetGame(0, 100) {}
+    void Service() override { ++services; }
+    void ExecuteBundles() override { ++bundles; }
+    int services = 0;
+    int bundles = 0;
+};
+
 void NoteStep(const char* step) { sLog.push_back(step); }
 
 // The pixels of the frame shown last.
@@ -74,7 +95,9 @@ protected:
         Human(0)->m_pWraith = m_wraith;
         Human(0)->Activate();
         LinkActivePlayers();
-        gEffectSteps = gEffectStepTicks = 0;
+        m_effect = new CountingEffect;
+        m_effect->m_live = 1;
+        m_effect->AddToList(&gActiveEffects);
         gGameTick = gLastRunTick = gPrevFrameTick = 0;
         gInputMode = kInputWraith;
         SetClockMs(0);
@@ -82,6 +105,7 @@ protected:
     void TearDown() override
     {
         gMissionTraceHook = nullptr;
+        delete m_effect;
         UnlinkActivePlayers();
         delete gNetGame;
         gNetGame = nullptr;
@@ -105,6 +129,7 @@ protected:
     }
 
     ControlledWraith* m_wraith = nullptr;
+    CountingEffect* m_effect = nullptr;
 };
 
 TEST_F(MissionFrameTest, ASecondFrameWithinTheSameTickRunsNoTickAndNoControlStep)
@@ -123,9 +148,9 @@ TEST_F(MissionFrameTest, ASecondFrameWithinTheSameTickRunsNoTickAndNoControlStep
     EXPECT_EQ(m_wraith->applied.size(), 3u);
     EXPECT_EQ(m_wraith->averaged.size(), 1u);
     EXPECT_EQ(m_wraith->cleared, 1);
-    // The effects step once in every frame, by the ticks since the frame before.
-    EXPECT_EQ(gEffectSteps, 2);
-    EXPECT_EQ(gEffectStepTicks, 3);
+    // The effects are stepped once in every frame, from the frame before's tick by the
+    // ticks since then.
+    EXPECT_EQ(m_effect->catchUps, (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {3, 0}}));
 }
 
 TEST_F(MissionFrameTest, ALongFrameCatchesUpEveryTickAndEveryControlStep)
@@ -137,7 +162,8 @@ TEST_F(MissionFrameTest, ALongFrameCatchesUpEveryTickAndEveryControlStep)
     for (int32_t t = 0; t < 40; ++t)
         EXPECT_EQ(m_wraith->applied[size_t(t)], t);
     EXPECT_EQ(m_wraith->averaged, (std::vector<int>{40}));
-    EXPECT_EQ(gEffectStepTicks, 40);
+    ASSERT_EQ(m_effect->catchUps.size(), 2u);
+    EXPECT_EQ(m_effect->catchUps[1], (std::pair<int32_t, int32_t>{0, 40}));
 }
 
 TEST_F(MissionFrameTest, ATickRunsTheGridThenTheScriptsThenThePlayersFromTheHighestSlot)
@@ -191,24 +217,24 @@ TEST_F(MissionFrameTest, WhilePausedNoTickRunsButANetworkGameIsServiced)
     FrameAt(32 * 20);
     EXPECT_EQ(gGameTick, 1);
     EXPECT_EQ(m_wraith->applied.size(), 1u);
-    EXPECT_EQ(gEffectSteps, 1);
+    EXPECT_EQ(m_effect->catchUps.size(), 1u);   // no effect steps while paused
     EXPECT_EQ(gMissionFrameDrawn, 1);
 
     gIsMultiplayer = 1;
-    gNetGame = new NetGame;
-    gTimeoutChecks = 0;
+    auto* net = new CountingNetGame;
+    gNetGame = net;
     FrameAt(32 * 30);
     EXPECT_EQ(gGameTick, 1);
-    EXPECT_EQ(gNetGame->m_services, 1);
-    EXPECT_EQ(gNetGame->m_drains, 1);
-    EXPECT_EQ(gTimeoutChecks, 1);
+    EXPECT_EQ(net->services, 1);
+    EXPECT_EQ(net->bundles, 1);
     gIsMultiplayer = 0;
 }
 
 TEST_F(MissionFrameTest, ANetworkGameNeverRunsTickZeroAndTrailsTheClockByAFrame)
 {
     gIsMultiplayer = 1;
-    gNetGame = new NetGame;
+    auto* net = new CountingNetGame;
+    gNetGame = net;
     // As the start of a network game leaves the clock: tick 1 at the agreed moment.
     gGameTick = gLastRunTick = gPrevFrameTick = 1;
     AddUnitTo<LoggingUnit>(gPlayers[0]);
@@ -224,7 +250,7 @@ TEST_F(MissionFrameTest, ANetworkGameNeverRunsTickZeroAndTrailsTheClockByAFrame)
     FrameAt(32 * 6 + 3);
     EXPECT_EQ(gGameTick, 5);
     EXPECT_EQ(gFrameSimTick, 5);
-    EXPECT_EQ(gNetGame->m_services, 3);
+    EXPECT_EQ(net->services, 3);
     EXPECT_EQ(gScriptRunTicks, std::vector<int32_t>{});   // tick 0 never ran
     // The averages follow the clock's advance of the frames that ran ticks.
     EXPECT_GT(gConvergeTicks, 0.0f);

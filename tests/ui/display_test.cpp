@@ -11,6 +11,7 @@
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/viewrect.h"
+#include "net/session.h"
 #include "platform/newnew.h"
 #include "platform/startup.h"
 #include "platform/textutil.h"
@@ -63,7 +64,7 @@ protected:
     void SetUp() override
     {
         OpenTestDisplay();
-        gGameState = 0;
+        gSessionState = 0;
         gLevelPaletteName[0] = '\0';
         gLevelSkyName[0] = '\0';
     }
@@ -72,7 +73,7 @@ protected:
         UnlockBackBuffer();
         HostLimitBackBuffers(2);
         HostSetCaptureRequest("");
-        gGameState = 0;
+        gSessionState = 0;
         gLevelPaletteName[0] = '\0';
         gLevelSkyName[0] = '\0';
         gHiResFlag = 1;
@@ -161,7 +162,7 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
     int hud = gHudRow, overhead = gOverheadMapRow, views = gCentreViewRectSets;
     // The start, a closed session and a mission that is over.
     for (int state : {0, 1, 12}) {
-        gGameState = state;
+        gSessionState = state;
         SetGameResolution(0);
         EXPECT_EQ(gScreenWidth, 320) << state;
         EXPECT_EQ(gClipLimitWidth, 320) << state;
@@ -180,7 +181,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     TestFolder folder;
     ArchiveWithBackground(folder);
     int views = gCentreViewRectSets;
-    gGameState = 10;
+    gSessionState = kSessionMissionInit;
     SetGameResolution(3);
     ASSERT_NE(gDepthBuffer, nullptr);
     EXPECT_EQ(gDepthBufferWidth, 800);
@@ -203,7 +204,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     EXPECT_EQ(centre.x, 400);
     EXPECT_EQ(centre.y, 300);
 
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     CopyString(gLevelSkyName, "dusk", sizeof gLevelSkyName);
     SetGameResolution(0);
     EXPECT_EQ(gDepthBufferWidth, 320);
@@ -213,7 +214,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
 
     // A mission is set up in its session's state: a local game's 8, a network game's 7.
     for (int state : {8, 7}) {
-        gGameState = state;
+        gSessionState = state;
         SetGameResolution(state == 8 ? 1 : 0);
         EXPECT_EQ(gDepthBufferWidth, state == 8 ? 640 : 320) << state;
         EXPECT_EQ(gHudRow, state == 8 ? 1 : 0) << state;
@@ -228,7 +229,7 @@ TEST_F(DisplayTest, TheMissionPaletteTakesRows4And13And14FromTheLevel)
     level.colours = kit::DemoLevelPalette();
     ASSERT_TRUE(kit::WriteBmp(folder.File("levels/pal.bmp"), level));
     CopyString(gLevelPaletteName, "Levels\\PAL.bmp", sizeof gLevelPaletteName);
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     SetGameResolution(1);
     ASSERT_NE(gPalette, nullptr);
     std::vector<kit::Rgb> common = kit::DemoPalette(), mine = kit::DemoLevelPalette();
@@ -249,7 +250,7 @@ TEST_F(DisplayTest, TheMissionPaletteTakesRows4And13And14FromTheLevel)
 TEST_F(DisplayTest, AMissionWithoutAPaletteEndsWithCode0)
 {
     TestFolder folder;   // no archives at all
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     EXPECT_EXIT(SetGameResolution(1), testing::ExitedWithCode(0), "No palette for the mission");
 }
 
@@ -262,7 +263,7 @@ TEST_F(DisplayTest, ALevelPaletteThatIsNoBitmapEndsWithCode0)
     fputs("not a bitmap", f);
     fclose(f);
     CopyString(gLevelPaletteName, "bad.bmp", sizeof gLevelPaletteName);
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     EXPECT_EXIT(SetGameResolution(1), testing::ExitedWithCode(0), "bad.bmp");
 }
 
@@ -380,9 +381,9 @@ TEST_F(DisplayTest, BeginFrameClearsAndKeepsTheTickDeltas)
     EXPECT_EQ(gTickDeltas[(gTickDeltaIndex + 19) % 20], 0.0f);
     int index = gTickDeltaIndex;
     HostSleep(7);
-    uint32_t ms = FlipDisplay();   // showing the frame takes a frame's time
-    EXPECT_GE(ms, 7u + kHostFrameMs);
-    EXPECT_LT(ms, 10u + kHostFrameMs);
+    uint32_t ms = FlipDisplay();
+    EXPECT_GE(ms, 7u);
+    EXPECT_LT(ms, 10u);
     EXPECT_EQ(gTickDeltaIndex, index);
     std::vector<uint8_t> shown = ShownFrame();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), 17), 640 * 480);
