@@ -503,7 +503,7 @@ void WaitForNewHost()
     if (!gIsMultiplayer || !gIsHost || CountPlayersInGame() <= 2)
         return;
     SayNotHost();
-    ShowBanner(15000, "Waiting to acquire new host");
+    ShowBanner(-1, "Waiting to acquire new host");   // up for the whole wait
     uint32_t start = HostTimeMs();
     while (HostTimeMs() - start < 15000 && gIsHost && !gShellQuit)
         LoopPass(true);

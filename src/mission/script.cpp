@@ -9,12 +9,15 @@
 #include "units/pathlines.h"
 
 std::vector<int32_t> gScriptRunTicks;
+int32_t gScriptFlags[kScriptFlags] = {};
 
 void InitMissionScripts()
 {
     ResetGateLines();
     ResetCheckpointLines();
     gScriptRunTicks.clear();
+    for (int32_t& f : gScriptFlags)
+        f = 0;
 }
 int ParseScriptFile() { return 1; }
 void BuildScriptRunList() {}

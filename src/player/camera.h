@@ -15,8 +15,10 @@ struct Camera {
     // Once a frame: sits on the local player's Wraith, looks along its heading and collects
     // the world-grid cells in view.
     void Update();
-    // What the camera follows: null for the stand-in's cameras.
-    WorldObject* GetTarget() const { return nullptr; }
+    // What the camera follows (null: the local Wraith) and the choice of it.
+    WorldObject* GetTarget() const { return target; }
+    void SetTarget(WorldObject* object) { target = object; }
+    WorldObject* target = nullptr;
 
     void AddPitch(int step) { pitch += step; }
     void SubtractPitch(int step) { pitch -= step; }

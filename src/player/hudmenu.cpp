@@ -5,3 +5,4 @@ void CloseHudMenu() {}
 int IsCommandMenuOpen() { return 0; }
 void DrawCommandMenu() {}
 void ResetCommandMenu() {}
+void ClampMouseToMenuRect() {}

@@ -1,6 +1,7 @@
 // STAND-IN until the overhead map code is built: remembers the row.
 #include "player/overhead.h"
 
+#include "player/input.h"
 #include "ui/display.h"
 
 int gOverheadMapRow = -1;
@@ -17,4 +18,15 @@ void OverheadMap()
 {
     BeginFrame();
     FlipDisplay();
+}
+
+int gLastUpgradeMessage[2] = {0, 0};
+
+void EnterOverheadMap() { SetInputMode(kInputOverheadMap); }
+void ResetOverheadMapSelection() {}
+
+void ShowUpgradeMessage(int result, int kind)
+{
+    gLastUpgradeMessage[0] = result;
+    gLastUpgradeMessage[1] = kind;
 }

@@ -1,6 +1,7 @@
 // The overhead map. STAND-IN: the reload for a new display mode, the waypoint markers, the
-// mission's load and release, the reveal around the Wraith and the map's own frame (the
-// palette chart's place: a cleared frame), until the overhead map code is built.
+// mission's load and release, the reveal around the Wraith, the map's own frame (a cleared
+// frame), its entry and selection and the upgrade message of its panels, until the overhead
+// map code is built.
 #pragma once
 
 struct Vec3;
@@ -21,3 +22,9 @@ void FreeOverheadMap();
 void RevealOverheadMapCircle(const Vec3& centre, float radius);
 // The overhead map's frame in place of the mission's: draws and flips.
 void OverheadMap();
+// The local player enters the map (input mode 7); the map's selection is dropped.
+void EnterOverheadMap();
+void ResetOverheadMapSelection();
+// The message of an upgrade call's result for the upgrade kind; the stand-in keeps both.
+void ShowUpgradeMessage(int result, int kind);
+extern int gLastUpgradeMessage[2];

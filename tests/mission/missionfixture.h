@@ -51,6 +51,7 @@ protected:
     {
         gMissionTraceHook = nullptr;
         s_this = nullptr;
+        m_onFrame = nullptr;
         LeaveMissionGame();
         gShellQuit = 0;
         EXPECT_EQ(chdir(m_oldDir), 0);
@@ -112,6 +113,9 @@ protected:
     }
 
     std::vector<std::string> m_steps;   // the mission's steps as set-up, ticks and teardown name them
+    // Runs before each frame with its index, once the frame's clock is set (as the input code
+    // runs before the frame's ticks).
+    std::function<void(size_t)> m_onFrame;
 
 private:
     static void Note(const char* step)
@@ -138,13 +142,20 @@ private:
             return;
         }
         // A little past the millisecond, so that the frame's clock reads stay in its tick.
-        gGameClockBase = HostTimeMs() - self->m_frames[self->m_next++] - 2;
+        gGameClockBase = HostTimeMs() - self->m_frames[self->m_next] - 2;
+        if (self->m_onFrame)
+            self->m_onFrame(self->m_next);
+        ++self->m_next;
         MissionFrame();
     }
 
     static inline DemoMission* s_this = nullptr;
     std::vector<uint32_t> m_frames;
-    size_t m_next = 0;
+
+protected:
+    size_t m_next = 0;   // frames run
+
+private:
     std::function<void()> m_onSetUp;
     std::function<void()> m_beforeTeardown;
     char m_oldDir[4096];
