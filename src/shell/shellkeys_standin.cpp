@@ -4,5 +4,12 @@
 #include "ui/uidispatch.h"
 
 int32_t gAllWeapons = 0;
+int gShellEscapeKeys = 0;
 
 int32_t ShellKeyHandler(int32_t, int32_t, uint32_t) { return gFocusRing ? 1 : 0; }
+
+int32_t ShellEscapeKey(int32_t, int32_t, uint32_t)
+{
+    ++gShellEscapeKeys;
+    return 1;
+}

@@ -1,0 +1,4 @@
+// STAND-IN until the shell menus are built.
+#include "shell/shellmenus.h"
+
+ShellMenus* gShellMenus = nullptr;
