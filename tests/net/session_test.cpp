@@ -7,7 +7,7 @@
 #include "host/hostnet.h"
 #include "mission/level.h"
 #include "net/mpscreen.h"
-#include "shell/msgbox_standin.h"
+#include "shell/msgbox.h"
 #include "shell/shell.h"
 #include "support/process.h"
 #include "ui/textentry.h"
