@@ -1,5 +1,6 @@
 // The real program with the sdl backend: it opens a real window or says why it cannot, and
-// it ends soon, with a failure status, when its display goes away under it. A virtual X
+// it ends soon, with a failure status, when its display goes away under it (the server
+// ends, or its window is killed from outside). A virtual X
 // server of the test's own (Xvfb) stands in for the screen; without one the tests skip.
 #include "support/process.h"
 
@@ -21,6 +22,8 @@ namespace {
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 const char kXvfb[] = "/usr/bin/Xvfb";
+const char kXkill[] = "/usr/bin/xkill";
+const char kXwininfo[] = "/usr/bin/xwininfo";
 
 bool Exists(const std::string& path)
 {
@@ -178,7 +181,24 @@ TEST(WindowE2eTest, WithoutADisplayToShowItTheStartStopsAndSaysWhy)
     }
 }
 
-TEST(WindowE2eTest, ADisplayThatGoesAwayEndsTheProgramSoonTenTimesInARow)
+// The window's id on the display, from the server's window tree; empty when not found.
+std::string WindowId(const std::string& display, const std::string& title)
+{
+    ProcessResult tree = RunProcess(kXwininfo, {"-display", display, "-root", "-tree"}, {}, "");
+    size_t at = tree.output.find("\"" + title + "\"");
+    if (at == std::string::npos)
+        return "";
+    size_t line = tree.output.rfind('\n', at) + 1;
+    size_t start = tree.output.find_first_not_of(' ', line);
+    return tree.output.substr(start, tree.output.find(' ', start) - start);
+}
+
+enum class Loss { ServerEnds, WindowKilled };
+
+// Starts the program on a server of its own, takes its display away the given way while its
+// window is open, ten times in a row: each time it ends within 5 s, with a failure status and
+// one line on what happened.
+void LoseTheDisplayTenTimes(Loss way)
 {
     for (int run = 1; run <= 10; ++run) {
         VirtualDisplay x;
@@ -187,13 +207,20 @@ TEST(WindowE2eTest, ADisplayThatGoesAwayEndsTheProgramSoonTenTimesInARow)
             GTEST_SKIP() << why;
         TempDir dir;
         // The program's first file after its window opens is the game archive: a named pipe
-        // holds it there, window open, until the server has gone.
+        // holds it there, window open, until its display has gone.
         ASSERT_EQ(mkfifo(dir.File("tessarok.cln").c_str(), 0600), 0);
         ChildProcess game;
         ASSERT_TRUE(game.Start(TESSAROK_BINARY, {}, SdlEnv(dir, x.Name()), dir.Path()));
         int archive = OpenOnceRead(dir.File("tessarok.cln"), 20000);
         ASSERT_GE(archive, 0) << "run " << run << ": the program never opened its archive";
-        x.End();
+        if (way == Loss::ServerEnds) {
+            x.End();
+        } else {
+            std::string id = WindowId(x.Name(), "Tessarok 2");
+            ASSERT_FALSE(id.empty()) << "run " << run << ": no window on the server";
+            ProcessResult kill = RunProcess(kXkill, {"-display", x.Name(), "-id", id}, {}, "");
+            ASSERT_EQ(kill.status, 0) << kill.output;
+        }
         // An empty archive lets it go on to draw into the window it no longer has.
         close(archive);
         bool ended = game.Wait(5000);
@@ -205,7 +232,20 @@ TEST(WindowE2eTest, ADisplayThatGoesAwayEndsTheProgramSoonTenTimesInARow)
                   std::string::npos)
             << "run " << run << "\n" << r.output;
         EXPECT_EQ(r.output.find("XIO"), std::string::npos) << "run " << run << "\n" << r.output;
+        x.End();
     }
+}
+
+TEST(WindowE2eTest, TheServerEndingEndsTheProgramSoonTenTimesInARow)
+{
+    LoseTheDisplayTenTimes(Loss::ServerEnds);
+}
+
+TEST(WindowE2eTest, TheWindowKilledFromOutsideEndsTheProgramSoonTenTimesInARow)
+{
+    if (access(kXkill, X_OK) != 0 || access(kXwininfo, X_OK) != 0)
+        GTEST_SKIP() << "xkill and xwininfo are not installed (tools/setup-deps installs them)";
+    LoseTheDisplayTenTimes(Loss::WindowKilled);
 }
 
 }  // namespace
