@@ -1,7 +1,8 @@
 // The headless backend: no window and no devices. Input comes from a script
 // (TESSAROK_INPUT), the run ends at TESSAROK_RUN_LIMIT_MS of virtual time, message
 // boxes go to standard error, and shown frames are written as TGA files on request
-// (TESSAROK_CAPTURE).
+// (TESSAROK_CAPTURE). A shown frame lasts one frame's time: the next message pump waits
+// for the rest of it, as a display's refresh would.
 #include "host/host.h"
 #include "host/hostbackend.h"
 #include "host/hostinput.h"
@@ -45,6 +46,8 @@ void MakeFolders(const std::string& path)
         if (i == path.size() || path[i] == '/')
             mkdir(path.substr(0, i).c_str(), 0755);
 }
+
+constexpr uint32_t kFrameMs = 16;
 
 // A whole decimal number up to max: digits only, no sign, no spaces.
 bool ReadDigits(const std::string& text, uint64_t max, uint64_t* value)
@@ -157,6 +160,12 @@ public:
 
     void PumpEvents() override
     {
+        if (m_frameShown) {
+            m_frameShown = false;
+            uint32_t now = HostTimeMs();
+            if (int32_t(m_nextFrameAt - now) > 0)
+                HostSleep(m_nextFrameAt - now);
+        }
         uint32_t now = HostTimeMs();
         while (m_next < m_events.size() && m_events[m_next].at <= now) {
             const ScriptEvent& e = m_events[m_next++];
@@ -200,6 +209,8 @@ public:
     void Present(HostWindow*, const uint8_t* pixels, int width, int height, const HostColour* palette) override
     {
         ++m_presented;
+        m_frameShown = true;
+        m_nextFrameAt = HostTimeMs() + kFrameMs;
         bool wanted = m_captureAll;
         for (uint32_t n : m_captureFrames)
             wanted |= n == m_presented;
@@ -425,6 +436,16 @@ private:
         HostPostMessage(w, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MakeLParam(x, y));
     }
 
+    // The left button alone at a point: moves while it is held carry MK_LBUTTON.
+    void LeftAt(bool down, int x, int y)
+    {
+        m_cursorX = x;
+        m_cursorY = y;
+        HostInputMouse(HOST_MOUSE_LEFT, down);
+        m_buttons = down ? (m_buttons | MK_LBUTTON) : (m_buttons & ~WPARAM(MK_LBUTTON));
+        HostPostMessage(HostGetMainWindow(), down ? WM_LBUTTONDOWN : WM_LBUTTONUP, m_buttons, MakeLParam(x, y));
+    }
+
     // A relative move: mouse records, and the move message at the moved cursor.
     void MoveMouse(int dx, int dy)
     {
@@ -469,6 +490,8 @@ private:
     int m_screenWidth = 640;
     int m_screenHeight = 480;
     WPARAM m_buttons = 0;   // MK_LBUTTON and MK_RBUTTON while held
+    bool m_frameShown = false;
+    uint32_t m_nextFrameAt = 0;
 
     std::vector<uint32_t> m_captureFrames;
     bool m_captureAll = false;
@@ -495,10 +518,12 @@ const ScriptVerb HeadlessBackend::kVerbs[] = {
      [](HeadlessBackend& b, const ScriptEvent& e) {
          b.m_cursorX = int(e.n[0]);
          b.m_cursorY = int(e.n[1]);
-         HostPostMessage(HostGetMainWindow(), WM_MOUSEMOVE, 0, MakeLParam(b.m_cursorX, b.m_cursorY));
+         HostPostMessage(HostGetMainWindow(), WM_MOUSEMOVE, b.m_buttons, MakeLParam(b.m_cursorX, b.m_cursorY));
      }},
     {"click", "<x> <y>", [](HeadlessBackend& b, const ScriptEvent& e) { b.Click(true, int(e.n[0]), int(e.n[1])); }},
     {"rclick", "<x> <y>", [](HeadlessBackend& b, const ScriptEvent& e) { b.Click(false, int(e.n[0]), int(e.n[1])); }},
+    {"down", "<x> <y>", [](HeadlessBackend& b, const ScriptEvent& e) { b.LeftAt(true, int(e.n[0]), int(e.n[1])); }},
+    {"up", "<x> <y>", [](HeadlessBackend& b, const ScriptEvent& e) { b.LeftAt(false, int(e.n[0]), int(e.n[1])); }},
     {"msg", "<number> <wParam> <lParam>",
      [](HeadlessBackend&, const ScriptEvent& e) {
          HostPostMessage(HostGetMainWindow(), uint32_t(e.n[0]), WPARAM(e.n[1]), LPARAM(e.n[2]));

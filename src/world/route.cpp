@@ -555,9 +555,12 @@ int Route::Load(SaveStream& stream)
 {
     Clear();
     int32_t chunks = 0;
-    stream.ReadFloat(&m_cost).ReadFloat(&m_heuristic).ReadFloat(&m_estimate).ReadInt(&m_penalty);
+    stream.ReadFloat(&m_cost, 0.0f, kMaxRouteCost).ReadFloat(&m_heuristic).ReadFloat(&m_estimate);
+    stream.ReadInt(&m_penalty);
     stream.ReadInt(&chunks);
-    if (stream.Failed() || chunks < 1 || chunks > kMaxRouteChunks) {
+    // A route's penalty is the sum of the penalty bytes of the cells it entered.
+    if (stream.Failed() || chunks < 1 || chunks > kMaxRouteChunks || m_penalty < 0 ||
+        m_penalty > kMaxRoutePenalty) {
         Clear();
         return 0;
     }
@@ -573,9 +576,11 @@ int Route::Load(SaveStream& stream)
         uint8_t cells[2 * kRouteChunkCells];
         stream.ReadByte(&count).ReadByte(&readIndex);
         stream.ReadBytes(cells, sizeof cells);
-        // Only the last chunk of a route may be partly filled.
+        // Only the last chunk of a route may be partly filled, and only an empty route (one
+        // chunk) has a chunk without cells: a chunk is made for its first cell.
+        bool last = i == chunks - 1;
         bool fits = count <= kRouteChunkCells && readIndex <= kRouteChunkCells &&
-                    (i == chunks - 1 || count == kRouteChunkCells);
+                    (last ? count > 0 || chunks == 1 : count == kRouteChunkCells);
         if (stream.Failed() || !fits) {
             Clear();
             return 0;
@@ -607,7 +612,8 @@ int RouteSearch::Load(SaveStream& stream, int maxOpen)
 {
     Begin(0, 0, 0.0f, 0);
     stream.ReadByte(&m_goalX).ReadByte(&m_goalZ).ReadInt(&m_searchTag);
-    stream.ReadFloat(&m_fleeDistance).ReadFloat(&m_budget);
+    // Both are -1 when not in use.
+    stream.ReadFloat(&m_fleeDistance, -1.0f, kMaxRouteCost).ReadFloat(&m_budget, -1.0f, kMaxRouteCost);
     int32_t open = 0;
     if (!m_best->Load(stream) || stream.ReadInt(&open).Failed() || open < 0 || open > maxOpen) {
         Begin(0, 0, 0.0f, 0);

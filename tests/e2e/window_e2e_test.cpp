@@ -1,7 +1,7 @@
 // The real program with the sdl backend: it opens a real window or says why it cannot, and
 // it ends soon, with a failure status, when its display goes away under it (the server
-// ends, or its window is killed from outside). A virtual X
-// server of the test's own (Xvfb) stands in for the screen; without one the tests skip.
+// ends, or its window is killed from outside). A virtual X server of the test's own (Xvfb)
+// stands in for the screen; without one the tests skip.
 #include "support/process.h"
 
 #include <algorithm>
@@ -132,18 +132,39 @@ int OpenOnceRead(const std::string& path, int timeoutMs)
     return -1;
 }
 
-TEST(WindowE2eTest, AWindowOpensOnARunningServer)
+// The window's id on the display, from the server's window tree; empty when not found.
+std::string WindowId(const std::string& display, const std::string& title)
 {
+    ProcessResult tree = RunProcess(kXwininfo, {"-display", display, "-root", "-tree"}, {}, "");
+    size_t at = tree.output.find("\"" + title + "\"");
+    if (at == std::string::npos)
+        return "";
+    size_t line = tree.output.rfind('\n', at) + 1;
+    size_t start = tree.output.find_first_not_of(' ', line);
+    return tree.output.substr(start, tree.output.find(' ', start) - start);
+}
+
+TEST(WindowE2eTest, AWindowOpensOnARunningServerAndClosesWhenAsked)
+{
+    if (access(kXwininfo, X_OK) != 0)
+        GTEST_SKIP() << "xwininfo is not installed (tools/setup-deps installs it)";
     VirtualDisplay x;
     std::string why;
     if (!x.Start(&why))
         GTEST_SKIP() << why;
     TempDir dir;
-    ProcessResult r = RunProcess(TESSAROK_BINARY, {}, SdlEnv(dir, x.Name()), dir.Path());
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.find("cannot open a window"), std::string::npos) << r.output;
+    ChildProcess game;
+    ASSERT_TRUE(game.Start(TESSAROK_BINARY, {}, SdlEnv(dir, x.Name()), dir.Path()));
+    std::string id;
+    for (int waited = 0; id.empty() && waited < 20000 && !game.Wait(50); waited += 50)
+        id = WindowId(x.Name(), "Tessarok 2");
+    ASSERT_FALSE(id.empty()) << "no window on the server\n" << game.Result().output;
+    // A request to end (SIGTERM, as from a desktop's session end) closes the main window.
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Wait(5000)) << game.Result().output;
+    EXPECT_EQ(game.Result().status, 0) << game.Result().output;
+    EXPECT_EQ(game.Result().output.find("cannot open a window"), std::string::npos) << game.Result().output;
     EXPECT_TRUE(Exists(dir.File("saves")));
-    x.End();
 }
 
 TEST(WindowE2eTest, WithoutADisplayToShowItTheStartStopsAndSaysWhy)
@@ -166,74 +187,105 @@ TEST(WindowE2eTest, WithoutADisplayToShowItTheStartStopsAndSaysWhy)
         TempDir dir;
         Env env = SdlEnv(dir, unused);
         env.insert(env.end(), c.env.begin(), c.env.end());
-        ProcessResult r = RunProcess(TESSAROK_BINARY, {}, env, dir.Path());
+        env.push_back({"TESSAROK_TRACE", "1"});
+        ChildProcess game;
+        ASSERT_TRUE(game.Start(TESSAROK_BINARY, {}, env, dir.Path()));
+        const ProcessResult& r = game.Result();
         if (c.refused) {
+            ASSERT_TRUE(game.Wait(20000)) << c.label << "\n" << r.output;
             EXPECT_NE(r.status, 0) << c.label << "\n" << r.output;
             EXPECT_NE(r.output.find("cannot open a window: "), std::string::npos) << c.label << "\n" << r.output;
             EXPECT_NE(r.output.find("; to run without one: TESSAROK_HOST=headless\n"), std::string::npos)
                 << c.label << "\n" << r.output;
             // The message comes before anything of the start.
+            EXPECT_EQ(r.output.find("trace: "), std::string::npos) << c.label << "\n" << r.output;
             EXPECT_FALSE(Exists(dir.File("saves"))) << c.label;
         } else {
+            // It runs on to the front end, as with a window, until it is asked to end.
+            for (int waited = 0; waited < 20000 && !game.Wait(10); waited += 10)
+                if (r.output.find("trace: ShellMain") != std::string::npos)
+                    break;
+            game.Signal(SIGTERM);
+            ASSERT_TRUE(game.Wait(5000)) << c.label << "\n" << r.output;
+            EXPECT_NE(r.output.find("trace: ShellMain"), std::string::npos) << c.label << "\n" << r.output;
             EXPECT_EQ(r.status, 0) << c.label << "\n" << r.output;
             EXPECT_EQ(r.output.find("cannot open a window"), std::string::npos) << c.label << "\n" << r.output;
         }
     }
 }
 
-// The window's id on the display, from the server's window tree; empty when not found.
-std::string WindowId(const std::string& display, const std::string& title)
-{
-    ProcessResult tree = RunProcess(kXwininfo, {"-display", display, "-root", "-tree"}, {}, "");
-    size_t at = tree.output.find("\"" + title + "\"");
-    if (at == std::string::npos)
-        return "";
-    size_t line = tree.output.rfind('\n', at) + 1;
-    size_t start = tree.output.find_first_not_of(' ', line);
-    return tree.output.substr(start, tree.output.find(' ', start) - start);
-}
-
 enum class Loss { ServerEnds, WindowKilled };
 
-// Starts the program on a server of its own, takes its display away the given way while its
-// window is open, ten times in a row: each time it ends within 5 s, with a failure status and
-// one line on what happened.
+// Where the program is when its display goes: held in its start-up with the window open
+// (its next call on the display then comes from the start-up, and the exit handler runs
+// with everything made so far), or running the front end's loop.
+enum class Hold { StartUp, ShellLoop };
+
+void LoseTheDisplay(Loss way, Hold hold, int run)
+{
+    std::string label = std::string(hold == Hold::StartUp ? "start-up" : "shell loop") + ", run " +
+                        std::to_string(run);
+    VirtualDisplay x;
+    std::string why;
+    if (!x.Start(&why))
+        GTEST_SKIP() << why;
+    TempDir dir;
+    // The program's first file after its window opens is the game archive: a named pipe
+    // holds it there, window open, until its display has gone.
+    if (hold == Hold::StartUp) {
+        ASSERT_EQ(mkfifo(dir.File("tessarok.cln").c_str(), 0600), 0);
+    }
+    Env env = SdlEnv(dir, x.Name());
+    env.push_back({"TESSAROK_TRACE", "1"});
+    ChildProcess game;
+    ASSERT_TRUE(game.Start(TESSAROK_BINARY, {}, env, dir.Path()));
+    int archive = -1;
+    if (hold == Hold::StartUp) {
+        archive = OpenOnceRead(dir.File("tessarok.cln"), 20000);
+        ASSERT_GE(archive, 0) << label << ": the program never opened its archive";
+    } else {
+        for (int waited = 0; waited < 20000 && !game.Wait(10); waited += 10)
+            if (game.Result().output.find("trace: ShellMain") != std::string::npos)
+                break;
+        ASSERT_NE(game.Result().output.find("trace: ShellMain"), std::string::npos) << label << "\n"
+                                                                                     << game.Result().output;
+    }
+    if (way == Loss::ServerEnds) {
+        x.End();
+    } else {
+        std::string id = WindowId(x.Name(), "Tessarok 2");
+        ASSERT_FALSE(id.empty()) << label << ": no window on the server";
+        ProcessResult kill = RunProcess(kXkill, {"-display", x.Name(), "-id", id}, {}, "");
+        ASSERT_EQ(kill.status, 0) << kill.output;
+    }
+    // An empty archive lets it go on to draw into the window it no longer has.
+    if (archive >= 0)
+        close(archive);
+    bool ended = game.Wait(5000);
+    const ProcessResult& r = game.Result();
+    ASSERT_TRUE(ended) << label << ": still running 5 s after its display went\n" << r.output;
+    EXPECT_NE(r.status, 0) << label << "\n" << r.output;
+    EXPECT_EQ(CountOf(r.output, "display lost: "), 1u) << label << "\n" << r.output;
+    EXPECT_NE(r.output.find("display lost: the connection to the X server " + x.Name() + " ended\n"),
+              std::string::npos)
+        << label << "\n" << r.output;
+    EXPECT_EQ(r.output.find("XIO"), std::string::npos) << label << "\n" << r.output;
+    // It left through the exit handler, to its last step.
+    EXPECT_NE(r.output.find("trace: exit: mutex"), std::string::npos) << label << "\n" << r.output;
+    x.End();
+}
+
+// Starts the program on a server of its own and takes its display away the given way while
+// its window is open, ten times in a row from each place: each time it ends within 5 s, with
+// a failure status and one line on what happened.
 void LoseTheDisplayTenTimes(Loss way)
 {
-    for (int run = 1; run <= 10; ++run) {
-        VirtualDisplay x;
-        std::string why;
-        if (!x.Start(&why))
-            GTEST_SKIP() << why;
-        TempDir dir;
-        // The program's first file after its window opens is the game archive: a named pipe
-        // holds it there, window open, until its display has gone.
-        ASSERT_EQ(mkfifo(dir.File("tessarok.cln").c_str(), 0600), 0);
-        ChildProcess game;
-        ASSERT_TRUE(game.Start(TESSAROK_BINARY, {}, SdlEnv(dir, x.Name()), dir.Path()));
-        int archive = OpenOnceRead(dir.File("tessarok.cln"), 20000);
-        ASSERT_GE(archive, 0) << "run " << run << ": the program never opened its archive";
-        if (way == Loss::ServerEnds) {
-            x.End();
-        } else {
-            std::string id = WindowId(x.Name(), "Tessarok 2");
-            ASSERT_FALSE(id.empty()) << "run " << run << ": no window on the server";
-            ProcessResult kill = RunProcess(kXkill, {"-display", x.Name(), "-id", id}, {}, "");
-            ASSERT_EQ(kill.status, 0) << kill.output;
+    for (Hold hold : {Hold::StartUp, Hold::ShellLoop})
+        for (int run = 1; run <= 10; ++run) {
+            LoseTheDisplay(way, hold, run);
+            if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped())
+                return;
         }
-        // An empty archive lets it go on to draw into the window it no longer has.
-        close(archive);
-        bool ended = game.Wait(5000);
-        const ProcessResult& r = game.Result();
-        ASSERT_TRUE(ended) << "run " << run << ": still running 5 s after its display went\n" << r.output;
-        EXPECT_NE(r.status, 0) << "run " << run << "\n" << r.output;
-        EXPECT_EQ(CountOf(r.output, "display lost: "), 1u) << "run " << run << "\n" << r.output;
-        EXPECT_NE(r.output.find("display lost: the connection to the X server " + x.Name() + " ended\n"),
-                  std::string::npos)
-            << "run " << run << "\n" << r.output;
-        EXPECT_EQ(r.output.find("XIO"), std::string::npos) << "run " << run << "\n" << r.output;
-        x.End();
-    }
 }
 
 TEST(WindowE2eTest, TheServerEndingEndsTheProgramSoonTenTimesInARow)

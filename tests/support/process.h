@@ -37,7 +37,8 @@ private:
     ProcessResult m_result;
 };
 
-// The built game, run headless in cwd with its own lock folder.
+// The built game, run headless in cwd with its own lock folder; without a run limit or an
+// input script of the caller's, it ends after 500 ms of virtual time.
 ProcessResult RunGame(const std::string& cwd, const std::vector<std::string>& args = {},
                       std::vector<std::pair<std::string, std::string>> env = {});
 
