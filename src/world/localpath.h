@@ -24,7 +24,6 @@ int IsStepClimbable(int x1, int z1, int x2, int z2);
 // the search's own copy of the window.
 class LocalRouteSearch : public RouteSearch {
 public:
-    Route* m_table[kLocalWindow * kLocalWindow] = {};
     int32_t m_windowX0 = 0;
     int32_t m_windowZ0 = 0;
     int32_t m_windowZ1 = 0;
@@ -34,9 +33,31 @@ public:
     Route* PushOpen(Route* route) override;
     void Begin(uint8_t goalX, uint8_t goalZ, float value, int mode) override;
 
-    // The table entry of a cell; null for a cell outside the search's window.
-    Route* Entry(int x, int z) const;
-    void SetEntry(int x, int z, Route* route);
+    // The open node ending at a cell; -1 for none, or for a cell outside the search's window.
+    int32_t Entry(int x, int z) const;
+    void SetEntry(int x, int z, int32_t node);
+    // PushChild and PushStartCell, recorded in the table.
+    int32_t PushCell(int32_t parent, uint8_t x, uint8_t z, float stepCost);
+    // One step of an expansion into a window cell: unless the open route ending there is at
+    // least as good, that one is dropped and the parent's route extended by the cell pushed.
+    // 1 when the push was made (an operation of the slice), else 0.
+    int Extend(int32_t parent, int x, int z, float stepCost, float newTotal)
+    {
+        if (RemoveNodeIfWorse(Entry(x, z), newTotal, 0))
+            return 0;
+        PushCell(parent, uint8_t(x), uint8_t(z), stepCost);
+        return 1;
+    }
+    int32_t PushStart(uint8_t x, uint8_t z);
+    // Empties the table and records the open nodes in it again.
+    void RebuildTable();
+
+private:
+    bool InWindow(int x, int z) const
+    {
+        return x >= m_windowX0 && x < m_windowX1 && z >= m_windowZ0 && z < m_windowZ1;
+    }
+    RouteCellTable<kLocalWindow * kLocalWindow> m_table;
 };
 
 class LocalPathfinder {
@@ -74,6 +95,8 @@ public:
     int Load(SaveStream& stream);
 
     int CanStep(int x, int z, int dx, int dz) const;
+    // CanStep for the eight steps at once: bit i set when step i of kSearchSteps can be taken.
+    unsigned OpenSteps(int x, int z) const;
     bool IsBlocked(int x, int z) const
     {
         return (m_obstacleMap[z * 32 + (x >> 3)] >> (x & 7)) & 1;
