@@ -186,14 +186,18 @@ unsigned LocalPathfinder::OpenSteps(int x, int z) const
     unsigned above = z > 0 ? SearchRowTriple(m_workingMap + (z - 1) * 32, 32, x) : outside;
     unsigned at = SearchRowTriple(m_workingMap + z * 32, 32, x);
     unsigned below = z < 255 ? SearchRowTriple(m_workingMap + (z + 1) * 32, 32, x) : outside;
-    // The cell stepped to must lie inside the window; the side cells of a diagonal need not.
+    unsigned steps = ClearSearchSteps(above, at, below);
+    if (x > m_windowX0 && x + 1 < m_windowX1 && z > m_windowZ0 && z + 1 < m_windowZ1)
+        return steps;
+    // Near the window's edge, or outside it: the cell stepped to must lie inside; the side
+    // cells of a diagonal need not.
     auto inX = [&](int v) { return unsigned(v >= m_windowX0 && v < m_windowX1); };
     auto inZ = [&](int v) { return unsigned(v >= m_windowZ0 && v < m_windowZ1); };
     unsigned west = inX(x - 1), column = inX(x), east = inX(x + 1);
     unsigned north = inZ(z - 1), row = inZ(z), south = inZ(z + 1);
     unsigned inside = (west & row) | (column & north) << 1 | (east & row) << 2 | (column & south) << 3 |
                       (west & north) << 4 | (east & north) << 5 | (east & south) << 6 | (west & south) << 7;
-    return ClearSearchSteps(above, at, below) & inside;
+    return steps & inside;
 }
 
 int LocalPathfinder::FindPath(float x1, float z1, float x2, float z2, Route* out, float maxCost)

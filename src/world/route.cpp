@@ -488,10 +488,9 @@ Route* RouteSearch::BestRoute() const
 }
 
 // Heuristic, estimate, the open list and the best route, for a filled-in node.
-inline int32_t RouteSearch::Open(int32_t node, const RouteNode& filled)
+inline int32_t RouteSearch::Open(int32_t node)
 {
     RouteNode& n = m_nodes[node];
-    n = filled;
     n.heuristic = HeuristicOf(n.firstX, n.firstZ, n.x, n.z, n.cost);
     n.estimate = n.heuristic + n.cost + float(n.penalty);
     if (!m_open.Insert(m_nodes, node)) {
@@ -521,17 +520,22 @@ int32_t RouteSearch::PushChild(int32_t parent, uint8_t x, uint8_t z, float stepC
     if (node < 0)
         return -1;
     const RouteNode& from = m_nodes[parent];
-    RouteNode n;
+    // Everything read before the byte stores, which the compiler must assume may change it.
+    const uint32_t length = from.length + 1;
+    const float cost = from.cost + stepCost;
+    const int32_t total = from.penalty + penalty;
+    const uint8_t firstX = from.firstX, firstZ = from.firstZ;
+    RouteNode& n = m_nodes[node];
     n.parent = parent;
-    n.length = from.length + 1;
-    n.cost = from.cost + stepCost;
-    n.penalty = from.penalty + penalty;
+    n.length = length;
+    n.cost = cost;
+    n.penalty = total;
+    n.route = nullptr;
     n.x = x;
     n.z = z;
-    n.firstX = from.firstX;
-    n.firstZ = from.firstZ;
-    n.route = nullptr;
-    return Open(node, n);
+    n.firstX = firstX;
+    n.firstZ = firstZ;
+    return Open(node);
 }
 
 int32_t RouteSearch::PushStartCell(uint8_t x, uint8_t z)
@@ -539,15 +543,15 @@ int32_t RouteSearch::PushStartCell(uint8_t x, uint8_t z)
     int32_t node = NewNode();
     if (node < 0)
         return -1;
-    RouteNode n;
+    RouteNode& n = m_nodes[node];
     n.parent = -1;
     n.length = 1;
     n.cost = 0.0f;
     n.penalty = 0;
+    n.route = nullptr;
     n.x = n.firstX = x;
     n.z = n.firstZ = z;
-    n.route = nullptr;
-    return Open(node, n);
+    return Open(node);
 }
 
 int32_t RouteSearch::PushRoute(Route* route)
@@ -559,7 +563,7 @@ int32_t RouteSearch::PushRoute(Route* route)
     }
     route->m_heuristic = Heuristic(*route);
     route->m_estimate = route->m_heuristic + route->m_cost + float(route->m_penalty);
-    RouteNode n;
+    RouteNode& n = m_nodes[node];
     n.parent = -1;
     n.length = uint32_t(route->CellCount());
     n.cost = route->m_cost;
@@ -568,7 +572,7 @@ int32_t RouteSearch::PushRoute(Route* route)
     route->LastCell(&n.x, &n.z);
     n.route = route;
     ++m_ownedRoutes;
-    return Open(node, n);
+    return Open(node);
 }
 
 Route* RouteSearch::PushOpen(Route* route)

@@ -217,7 +217,7 @@ private:
         return std::sqrt(float(dx * dx + dz * dz));
     }
     int32_t NewNode();
-    int32_t Open(int32_t node, const RouteNode& filled);
+    int32_t Open(int32_t node);
     void DropNode(int32_t node);
     void DropOpen(int32_t node);
     void SyncBest() const;
