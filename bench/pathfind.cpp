@@ -29,12 +29,6 @@
 
 namespace {
 
-PathRandom sPick{12345};
-
-int NextRandom(int n)
-{
-    return sPick.Next(n);
-}
 
 // The maps of the pathfinder tests, built when first asked for and whenever another one was
 // in use.
@@ -62,6 +56,9 @@ void GenerateTerrain()
 std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> FreePairs(int count, int grid, int minApart,
                                                                            int maxApart, bool area)
 {
+    // The same pairs every time the benchmark runs them.
+    PathRandom random{12345};
+    auto NextRandom = [&](int n) { return random.Next(n); };
     auto blocked = [&](int x, int z) {
         return area ? gAreaPathfinder.IsBaseBlocked(x, z) : gLocalPathfinder.IsBlocked(x, z);
     };
@@ -316,7 +313,8 @@ BENCHMARK(BM_AreaCornerToCorner)->ArgName("map")->Arg(kPathHills)->Arg(kPathBlob
 float CellCentre512(int cell) { return float(cell * 512 + 256); }
 
 // Flat ground crossed by long walls along z with gaps, and a thousand units of the Imperium
-// standing a few cells before the walls, each with a goal the same distance behind its wall.
+// standing a few cells before the walls, each with two goals the same distance behind its
+// wall. The units have no step of their own, so they stay where they stand.
 struct OrderedCrowd {
     static constexpr int kWalls = 7;
 
@@ -349,7 +347,7 @@ struct OrderedCrowd {
             gPlayers[8]->AddObject(u);
             units.push_back(u);
             goals.push_back({Vec3{CellCentre512(wall + 12), 0.0f, CellCentre512(z)},
-                             Vec3{CellCentre512(wall - 12), 0.0f, CellCentre512(z)}});
+                             Vec3{CellCentre512(wall + 12), 0.0f, CellCentre512(z + 1)}});
         }
     }
     ~OrderedCrowd()
@@ -365,7 +363,7 @@ struct OrderedCrowd {
         FreeTerrain();
     }
     static int Wall(int w) { return 30 + 32 * w; }
-    // Every unit is ordered to its goal behind the wall, or back, turn by turn.
+    // Every unit is ordered to one of its goals behind the wall, turn by turn.
     void OrderAll()
     {
         leg ^= 1;
@@ -381,11 +379,12 @@ struct OrderedCrowd {
 };
 
 // The tick in which every unit is given a move order (each plans its route with the local
-// pathfinder), as a multiple of the following tick with no order.
+// pathfinder), as a multiple of the following tick with no order: the fastest of each over
+// the iterations, the load of the machine coming and going.
 void BM_UnitsOrderedAtOnce(benchmark::State& state)
 {
     OrderedCrowd crowd(int(state.range(0)));
-    double ordered = 0.0, plain = 0.0;
+    double ordered = 1e30, plain = 1e30;
     for (auto _ : state) {
         auto t0 = Clock::now();
         crowd.OrderAll();
@@ -393,14 +392,14 @@ void BM_UnitsOrderedAtOnce(benchmark::State& state)
         TickActivePlayers();
         double us = MicrosSince(t0);
         state.SetIterationTime(us * 1e-6);
-        ordered += us;
+        ordered = std::min(ordered, us);
         t0 = Clock::now();
         ++gGameTick;
         TickActivePlayers();
-        plain += MicrosSince(t0);
+        plain = std::min(plain, MicrosSince(t0));
     }
-    state.counters["ordered_us"] = ordered / double(state.iterations());
-    state.counters["unordered_us"] = plain / double(state.iterations());
+    state.counters["ordered_us"] = ordered;
+    state.counters["unordered_us"] = plain;
     state.counters["x_unordered"] = ordered / plain;
     gGameTick = 0;
 }

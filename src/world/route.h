@@ -110,15 +110,28 @@ inline unsigned SearchRowTriple(const uint8_t* row, int rowBytes, int x)
 
 // The steps of kSearchSteps (bit i for step i) whose cells are clear, from the set cells of
 // the rows above, at and below a cell (SearchRowTriple); a diagonal also needs its two side
-// cells clear.
+// cells clear. Looked up by the nine cells.
+struct SearchStepTable {
+    uint8_t steps[512] = {};
+    constexpr SearchStepTable()
+    {
+        for (unsigned cells = 0; cells < 512; ++cells) {
+            unsigned above = cells & 7, at = cells >> 3 & 7, below = cells >> 6;
+            unsigned west = ~at & 1, east = ~at >> 2 & 1;
+            unsigned north = ~above >> 1 & 1, south = ~below >> 1 & 1;
+            unsigned northWest = ~above & 1, northEast = ~above >> 2 & 1;
+            unsigned southWest = ~below & 1, southEast = ~below >> 2 & 1;
+            steps[cells] = uint8_t(west | north << 1 | east << 2 | south << 3 | (northWest & west & north) << 4 |
+                                   (northEast & east & north) << 5 | (southEast & east & south) << 6 |
+                                   (southWest & west & south) << 7);
+        }
+    }
+};
+inline constexpr SearchStepTable kClearSearchSteps{};
+
 inline unsigned ClearSearchSteps(unsigned above, unsigned at, unsigned below)
 {
-    unsigned west = ~at & 1, east = ~at >> 2 & 1;
-    unsigned north = ~above >> 1 & 1, south = ~below >> 1 & 1;
-    unsigned northWest = ~above & 1, northEast = ~above >> 2 & 1;
-    unsigned southWest = ~below & 1, southEast = ~below >> 2 & 1;
-    return west | north << 1 | east << 2 | south << 3 | (northWest & west & north) << 4 |
-           (northEast & east & north) << 5 | (southEast & east & south) << 6 | (southWest & west & south) << 7;
+    return kClearSearchSteps.steps[above | at << 3 | below << 6];
 }
 
 // While a search runs its routes are nodes: each expansion adds one node per new route,
