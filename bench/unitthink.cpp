@@ -2,7 +2,7 @@
 // patrol ring of four points) and then moves, with its grid cell change and the collision
 // query among the others; and the order churn of pushing, finishing and beginning orders.
 #include "mission/missionloop.h"
-#include "mission/movementpath.h"
+#include "mission/map.h"
 #include "platform/nodepool.h"
 #include "world/humanplayer.h"
 #include "world/objtype.h"

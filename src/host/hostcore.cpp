@@ -107,6 +107,8 @@ uint32_t HostTimeMs()
     return sVirtualMs;
 }
 
+uint32_t HostPeekTimeMs() { return sVirtualClock ? sVirtualMs : RealMs(); }
+
 void HostSleep(uint32_t ms)
 {
     if (sVirtualClock) {
@@ -116,6 +118,13 @@ void HostSleep(uint32_t ms)
     }
     timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};
     nanosleep(&ts, nullptr);
+}
+
+int64_t HostTimeOfDay()
+{
+    if (sVirtualClock)
+        return kHostVirtualStartTime + int64_t(sVirtualMs / 1000u);
+    return int64_t(time(nullptr));
 }
 
 bool HostUsesVirtualClock() { return sVirtualClock; }

@@ -6,7 +6,14 @@
 
 // Wrapping 32-bit milliseconds (the game's multimedia time and tick count).
 uint32_t HostTimeMs();
+// The same time without counting as a read of the virtual clock (the audio service follows
+// the clock without moving it).
+uint32_t HostPeekTimeMs();
 void HostSleep(uint32_t ms);
+// The current time in seconds since 1970: the wall clock, or on the virtual clock a fixed
+// start (kHostVirtualStartTime) plus the virtual milliseconds, so that runs repeat.
+int64_t HostTimeOfDay();
+constexpr int64_t kHostVirtualStartTime = 946684800;   // 2000-01-01 00:00:00
 
 // Virtual clock control (headless, and tests). TESSAROK_REAL_CLOCK=1 selects the real
 // clock in headless runs.

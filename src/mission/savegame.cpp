@@ -2,3 +2,4 @@
 #include "mission/savegame.h"
 
 Player* gLoadingPlayer = nullptr;
+FILE* gSaveFile = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/debuglog.h"
 
+#include <cmath>
 #include <cstring>
 
 int gSaveReadCount = 0;
@@ -240,9 +241,34 @@ SaveStream& SaveStream::ReadInt(int32_t* value)
 SaveStream& SaveStream::ReadFloat(float* value)
 {
     uint32_t word;
-    if (TakeTaggedWord(kSaveTagFloat, &word))
-        *value = BitsFloat(word);
+    if (!TakeTaggedWord(kSaveTagFloat, &word))
+        return *this;
+    float v = BitsFloat(word);
+    if (std::isfinite(v))
+        *value = v;
+    else
+        RefuseFloat(v);
     return *this;
+}
+
+SaveStream& SaveStream::ReadFloat(float* value, float low, float high)
+{
+    uint32_t word;
+    if (!TakeTaggedWord(kSaveTagFloat, &word))
+        return *this;
+    float v = BitsFloat(word);
+    if (v >= low && v <= high)   // never true for NaN
+        *value = v;
+    else
+        RefuseFloat(v, low, high);
+    return *this;
+}
+
+void SaveStream::RefuseFloat(float value, float low, float high)
+{
+    if (!m_failed)
+        DebugLog("SaveStream: float %g where %g..%g was expected\n", double(value), double(low), double(high));
+    m_failed = 1;
 }
 
 SaveStream& SaveStream::ReadLong(int32_t* value)
@@ -264,7 +290,27 @@ SaveStream& SaveStream::ReadShort(uint16_t* value)
 
 size_t SaveStream::ReadLongs(int32_t* values, size_t count) { return TakeWords(kSaveTagLongs, values, count); }
 size_t SaveStream::ReadInts(int32_t* values, size_t count) { return TakeWords(kSaveTagInts, values, count); }
-size_t SaveStream::ReadFloats(float* values, size_t count) { return TakeWords(kSaveTagFloats, values, count); }
+size_t SaveStream::ReadFloats(float* values, size_t count)
+{
+    size_t got = TakeWords(kSaveTagFloats, values, count);
+    for (size_t i = 0; i < got; ++i)
+        if (!std::isfinite(values[i])) {
+            RefuseFloat(values[i]);
+            values[i] = 0.0f;
+        }
+    return got;
+}
+
+size_t SaveStream::ReadFloats(float* values, size_t count, float low, float high)
+{
+    size_t got = ReadFloats(values, count);
+    for (size_t i = 0; i < got; ++i)
+        if (!(values[i] >= low && values[i] <= high)) {   // NaN became 0 above
+            RefuseFloat(values[i], low, high);
+            values[i] = low;
+        }
+    return got;
+}
 
 size_t SaveStream::ReadBytes(uint8_t* values, size_t count)
 {

@@ -8,6 +8,7 @@
 // right tags and load as before.
 #pragma once
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -45,11 +46,15 @@ public:
     size_t WriteFloats(const float* values, size_t count);
     size_t WriteChars(const char* values, size_t count);
 
-    // A scalar read that comes up short leaves the destination unchanged.
+    // A scalar read that comes up short leaves the destination unchanged. No float of a
+    // saved game may be NaN or infinite: such a value fails the stream (a scalar leaves the
+    // destination unchanged, an array element becomes 0). The forms with a range fail the
+    // stream the same way for a value outside low..high (an array element becomes low).
     SaveStream& ReadUnsigned(uint32_t* value);
     SaveStream& ReadByte(uint8_t* value);
     SaveStream& ReadInt(int32_t* value);
     SaveStream& ReadFloat(float* value);
+    SaveStream& ReadFloat(float* value, float low, float high);
     SaveStream& ReadLong(int32_t* value);
     SaveStream& ReadShort(uint16_t* value);
 
@@ -58,6 +63,7 @@ public:
     size_t ReadBytes(uint8_t* values, size_t count);
     size_t ReadInts(int32_t* values, size_t count);
     size_t ReadFloats(float* values, size_t count);
+    size_t ReadFloats(float* values, size_t count, float low, float high);
     size_t ReadChars(char* values, size_t count);
 
     // A text: its length with the terminating zero (int kind), then that many characters
@@ -74,6 +80,7 @@ public:
     int m_failed = 0;
 
 private:
+    void RefuseFloat(float value, float low = -INFINITY, float high = INFINITY);
     void PutTag(uint32_t tag);
     void TakeTag(uint32_t expected);
     void PutBytes(const void* data, size_t size);

@@ -1,6 +1,4 @@
-// STAND-IN until the terrain renderer is built.
+// STAND-IN until the shadow and glow quads are built.
 #include "render/terrainlight.h"
-
-int GetTerrainLightLevel(const float*) { return 0; }
 
 void DrawGroundShadow(const float*, float) {}

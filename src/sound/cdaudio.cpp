@@ -1,4 +1,4 @@
-// STAND-IN until the sound code is built.
+// STAND-IN until the CD music code is built.
 #include "sound/cdaudio.h"
 
 CdAudio* gCdAudio = nullptr;

@@ -1,5 +1,5 @@
 // CD music. STAND-IN: the object the window procedure notifies and the shutdown the exit
-// handler calls, until the sound code is built.
+// handler calls, until the CD music code is built.
 #pragma once
 #include <cstdint>
 

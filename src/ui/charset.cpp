@@ -124,10 +124,16 @@ int CharSet::Load(const char* fileName)
     FILE* f = HostFopen(fileName, "rb");
     if (!f)
         return 0;
-    bool ok = ReadU32(f, &m_width) && ReadU32(f, &m_height) && ReadU32(f, &m_glyphCount) &&
+    // Every table the header sizes must be in the file before a block is asked for it.
+    long length = -1;
+    if (fseek(f, 0, SEEK_END) == 0)
+        length = ftell(f);
+    rewind(f);
+    bool ok = length >= 0 && ReadU32(f, &m_width) && ReadU32(f, &m_height) && ReadU32(f, &m_glyphCount) &&
               fread(m_charMap, 1, 256, f) == 256;
     ok = ok && m_width > 0 && m_width <= kCharSetMaxWidth && m_height > 0 && m_height <= kCharSetMaxHeight &&
-         m_glyphCount > 0 && m_glyphCount <= 256;
+         m_glyphCount > 0 && m_glyphCount <= 256 &&
+         uint64_t(length) >= 12 + 256 + 8 * uint64_t(m_glyphCount) + uint64_t(m_width) * m_height;
     for (int c = 0; ok && c < 256; ++c)
         ok = m_charMap[c] < m_glyphCount;
     if (ok) {

@@ -5,7 +5,8 @@
 // (u32 each), the 256-byte character map, N glyph widths (u32), N strip offsets (u32),
 // then W x H pixel bytes row by row (0 = no pixel; 1-64 for translucent drawing).
 // Loading checks every map entry against N, every glyph against the strip, and that the
-// whole strip is in the file; a file that fails leaves the font empty.
+// file holds the whole strip before any table is allocated; a file that fails leaves the
+// font empty.
 #pragma once
 #include "platform/newnew.h"
 

@@ -218,10 +218,16 @@ int ReadTgaFile(int32_t* width, int32_t* height, uint8_t** pixels, const char* p
     int32_t w = 0, h = 0;
     bool ok = fread(header, 1, sizeof header, f) == sizeof header && memcmp(header, kExpected, 12) == 0 &&
               header[16] == 8;
+    // The pixels must be in the file before a block of their size is asked for.
+    long length = -1;
+    if (ok && fseek(f, 0, SEEK_END) == 0)
+        length = ftell(f);
     if (ok) {
         w = U16At(header + 12);
         h = U16At(header + 14);
-        ok = w > 0 && h > 0 && fseek(f, long(kTgaColourMap), SEEK_CUR) == 0;
+        ok = w > 0 && h > 0 && length >= 0 &&
+             uint64_t(length) >= kTgaHeader + kTgaColourMap + uint64_t(w) * uint64_t(h) &&
+             fseek(f, long(kTgaHeader + kTgaColourMap), SEEK_SET) == 0;
     }
     if (ok) {
         size_t count = size_t(w) * size_t(h);

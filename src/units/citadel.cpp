@@ -4,9 +4,38 @@
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "mission/savegame.h"
+#include "platform/newnew.h"
 #include "platform/savestream.h"
 #include "units/upgrade.h"
 #include "world/citadelplayer.h"
+
+CitadelSite::CitadelSite(int32_t id, int32_t claimValue, const CitadelRect& claim, Vec3* padPoints,
+                         uint16_t* padHeadings, int16_t upgradePads, CitadelRect* rects, int16_t rectCount)
+    : m_id(id), m_claimLowerX(claim.minX), m_claimLowerZ(claim.minZ), m_claimUpperX(claim.maxX),
+      m_claimUpperZ(claim.maxZ), m_claimValue(claimValue == -1 ? 5000 : claimValue), m_padHeadings(padHeadings),
+      m_pRects(rects), m_rectCount(rectCount), m_padCount(int16_t(upgradePads + 1)), m_padPoints(padPoints),
+      m_ownsArrays(true)
+{
+}
+
+CitadelSite::~CitadelSite()
+{
+    if (!m_ownsArrays)
+        return;
+    PoolFree(m_padPoints);
+    PoolFree(m_padHeadings);
+    PoolFree(m_pRects);
+}
+
+int16_t CitadelSite::CallUpgrade(int kind, int32_t pad)
+{
+    if (kind < 1 || kind > 12)
+        return -1;
+    if (pad < 1 || pad >= PadsInUse())
+        return 4;
+    m_calledKinds[pad] = int16_t(kind);
+    return 0;
+}
 
 int CitadelSite::PadsInUse() const { return m_padCount < 0 ? 0 : m_padCount < kCitadelPads ? m_padCount : kCitadelPads; }
 
@@ -79,7 +108,7 @@ CitadelSite* GetBuildingSite(const WorldObject& building)
 {
     if (!gCitadelSites)
         return nullptr;
-    for (int i = 0; i < gCitadelCount; ++i) {
+    for (int i = 0; i < gCitadelSiteCount; ++i) {
         CitadelSite* site = gCitadelSites[i];
         if (!site)
             continue;

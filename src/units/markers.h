@@ -1,6 +1,6 @@
 // Gates, pads and markers. STAND-IN: the teleport pad, the race checkpoint and the
-// collector mound in the plain form, the teleporter on its billboard, with their type
-// codes, until the unit code is built.
+// collector mound in the plain form, the teleporter on its billboard with the placement and
+// owner the map gives it, with their type codes, until the unit code is built.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +8,7 @@
 #include "world/plainform.h"
 
 class BillboardModel;
+class Player;
 
 // Type 62.
 class TeleportPad : public PlainFormOf<StaticObject, 62> {
@@ -32,4 +33,15 @@ class Teleporter : public StaticObject {
 public:
     Teleporter(const float halfSize[3], BillboardModel* model);
     explicit Teleporter(WorldObject* prototype) : StaticObject(prototype) {}
+
+    // Places it 350 above the ground at the pad's position, heading 0, sending to the
+    // destination, active, with its pad remembered.
+    int PlaceWithPad(uint32_t guid, const Vec3& padPosition, const Vec3& destination, TeleportPad* pad);
+    // The owner whose colours it shows; null for none.
+    void SetOwner(Player* owner) { m_pTeleportOwner = owner; }
+
+    Vec3 m_destination = {0.0f, 0.0f, 0.0f};
+    int32_t m_active = 0;
+    TeleportPad* m_pPad = nullptr;
+    Player* m_pTeleportOwner = nullptr;
 };

@@ -1,6 +1,7 @@
 // Structures. STAND-IN: the building base in the structure form the object bank makes it
-// in (the hull's faces and the two point lists of the model, owned by the prototype), and
-// the buildings of the type table with their type codes, until the building code is built.
+// in (the hull's faces and the two point lists of the model, owned by the prototype), the
+// citadel mask the map gives unit buildings, and the buildings of the type table with their
+// type codes, until the building code is built.
 #pragma once
 #include <cstdint>
 
@@ -23,6 +24,7 @@ public:
     int32_t m_pointCountB;
     Vec3* m_pPointsB;          // damage (fire) points
     int32_t m_ownsArrays;      // 1 in the prototype
+    uint32_t m_citadelMask = 0;   // unit buildings: bit i = citadel site i their units go for
 };
 
 // A structure-form building that differs from its siblings only by its type code.

@@ -417,7 +417,7 @@ void AreaPathfinder::MarkBlock(float x, float z)
 void AreaPathfinder::MarkThreats(int side, int skipCitadel)
 {
     memset(m_penaltyMap, 0, sizeof m_penaltyMap);
-    for (int i = 0; i < gCitadelCount; ++i) {
+    for (int i = 0; i < gCitadelSiteCount; ++i) {
         const CitadelSite* site = gCitadelSites[i];
         if (i == skipCitadel || !site || !site->m_owner || site->m_padCount < 1 || !site->m_padPoints)
             continue;
@@ -459,7 +459,9 @@ int AreaPathfinder::Load(SaveStream& stream)
     Reset();
     stream.ReadInt(&m_searchCounter).ReadInt(&m_searchId).ReadFloat(&m_costBound);
     stream.ReadInt(&m_penaltyBound).ReadFloat(&m_candidateWindow);
-    if (stream.Failed()) {
+    // The counter only grows, one a search, and a running search's id is the counter.
+    if (stream.Failed() || m_searchCounter < 1 || m_searchCounter == INT_MAX || m_searchId < 0 ||
+        m_searchId > m_searchCounter) {
         Reset();
         return 0;
     }

@@ -192,7 +192,7 @@ void CitadelPlayer::MakeBasePrototypes()
         MakePrototypeAndPool(67, 0, 2);
         const WeaponStatsArray& bms =
             (m_slot == kImperiumSlot ? gImperiumWeaponStats : gHumanWeaponStats)[kBmsMissileStats];
-        static const WeaponStats kNoStats = {};
+        static const WeaponStats kNoStats = WeaponStats::Zero();
         const WeaponStats* row = WeaponStatsAtLevel(bms.records, bms.levelCount, GetTechLevel(47));
         if (!row)
             row = &kNoStats;
@@ -225,7 +225,7 @@ int CitadelPlayer::LoadWithCitadels(SaveStream& stream)
     int32_t money = 0, n = -1;
     stream.ReadInt(&money).ReadInt(&n);
     // A side holds each citadel of the map at most once.
-    if (stream.Failed() || n < 0 || n > gCitadelCount) {
+    if (stream.Failed() || n < 0 || n > gCitadelSiteCount) {
         DebugLog("Saved player %d: bad citadel count %d\n", int(m_slot), int(n));
         return 0;
     }
@@ -239,7 +239,7 @@ int CitadelPlayer::LoadWithCitadels(SaveStream& stream)
         bool listedBefore = false;
         for (int32_t j = 0; j < i; ++j)
             listedBefore |= ids[size_t(j)] == id;
-        if (id < 0 || id >= gCitadelCount || !gCitadelSites || !gCitadelSites[id] || listedBefore) {
+        if (id < 0 || id >= gCitadelSiteCount || !gCitadelSites || !gCitadelSites[id] || listedBefore) {
             DebugLog("Saved player %d: bad citadel id %d\n", int(m_slot), int(id));
             return 0;
         }

@@ -6,6 +6,7 @@
 #include "render/terrain.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -351,7 +352,10 @@ int LocalPathfinder::Load(SaveStream& stream)
     stream.ReadFloat(&m_costBound);
     bool windowZero = m_windowX0 == 0 && m_windowZ0 == 0 && m_windowZ1 == 0 && m_windowX1 == 0;
     bool windowOk = WindowValid(m_windowX0, m_windowZ0, m_windowZ1, m_windowX1);
-    if (stream.Failed() || !(windowOk || (windowZero && m_searchId == 0))) {
+    // The counter only grows, one a search, and a running search's id is the counter.
+    bool countersOk = m_searchCounter >= 1 && m_searchCounter < INT_MAX && m_searchId >= 0 &&
+                      m_searchId <= m_searchCounter;
+    if (stream.Failed() || !countersOk || !(windowOk || (windowZero && m_searchId == 0))) {
         Reset();
         return 0;
     }

@@ -226,7 +226,7 @@ void CitadelMineMasks::Build()
         BuildRing(&rings[k], k);
 
     Free();
-    int count = gCitadelCount > 0 ? gCitadelCount : 0;
+    int count = gCitadelSiteCount > 0 ? gCitadelSiteCount : 0;
     if (count > 0) {
         m_masks = static_cast<uint8_t**>(PoolAlloc(sizeof(uint8_t*) * size_t(count)));
         m_count = count;
@@ -258,7 +258,7 @@ void CitadelMineMasks::Free()
 
 void CitadelMineMasks::Dump(int citadel) const
 {
-    if (citadel < 0 || citadel >= m_count || citadel >= gCitadelCount)
+    if (citadel < 0 || citadel >= m_count || citadel >= gCitadelSiteCount)
         return;
     uint8_t centreX, centreZ;
     CentreCell(gCitadelSites[citadel], &centreX, &centreZ);
@@ -292,7 +292,7 @@ int CitadelMineMasks::Load(SaveStream& stream)
     int32_t count = 0;
     stream.ReadInt(&count);
     // One mask per citadel of the map the save was made on, which is the map loaded now.
-    if (stream.Failed() || count < 0 || count != gCitadelCount)
+    if (stream.Failed() || count < 0 || count != gCitadelSiteCount)
         return 0;
     if (count == 0)
         return 1;

@@ -3,6 +3,7 @@
 #include "world/obbank.h"
 
 #include "host/hostwindow.h"
+#include "net/session.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
 #include "platform/startup.h"
@@ -35,6 +36,7 @@
 #include "weapons/wreckmodels.h"
 #include "weapons/powerup.h"
 #include "weapons/shells.h"
+#include "weapons/smokepuff.h"
 #include "weapons/spriteshots.h"
 #include "weapons/tprtexpl.h"
 #include "weapons/wreckage.h"
@@ -52,6 +54,8 @@ namespace {
 
 constexpr uint8_t kSinglePrototypeTypes[] = {5, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 65, 69, 73, 74, 75};
 constexpr uint8_t kBomberBomb = 64;   // its prototype array has a second slot for "wka1"
+// The codes whose recipes make effects (EffectObject), not world objects.
+constexpr uint8_t kEffectTypes[] = {56, 57, 58, 59, 65, 73, 74, 75};
 
 // Wreckage capacities (vertices, faces) by variant of type 66.
 constexpr int16_t kWreckageCapacities[3][2] = {{20, 20}, {55, 55}, {126, 220}};
@@ -429,7 +433,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         made = NewPlain<TransportShip>(d);
         break;
     case 54: case 55: case 56: case 58: case 59: case 60: case 65: {
-        if (type == 54)
+        if (type == 54 || type == 55)
             InitExplosionArt();
         else if (type == 58)
             InitSmokeTypes();
@@ -633,6 +637,8 @@ ObjectRoot* BuildClone(uint8_t type, ObjectRoot* root)
     }
 }
 
+}  // namespace
+
 int SlotCount(uint8_t type)
 {
     const ObjectTypeInfo& row = gObjectTypes[type];
@@ -640,8 +646,6 @@ int SlotCount(uint8_t type)
         return 0;
     return IsSinglePrototypeType(type) ? 1 : row.variantCount + (type == kBomberBomb ? 1 : 0);
 }
-
-}  // namespace
 
 bool IsSinglePrototypeType(uint8_t type)
 {
@@ -664,7 +668,7 @@ ObjectRoot* MakePrototype(uint8_t type, int16_t variant)
 {
     if (variant == -1)
         return nullptr;
-    if (gGameState == kGameStateMission) {
+    if (gSessionState == kSessionMission) {
         DebugLog("Trying to make prototype of %d during gameplay.  Look in obbank\n", int(type));
         char text[160];
         snprintf(text, sizeof text, "Trying to make prototype of %d (variant %d) during gameplay.", int(type),
@@ -716,16 +720,11 @@ void AddPoolInstances(uint8_t type, int16_t variant, int32_t count)
     }
 }
 
-ObjectRoot* TakeObject(uint8_t type, int16_t variant)
+namespace {
+
+// The first free clone of the prototype, unlinked; one more is made when the list is empty.
+ObjectRoot* TakeFreeClone(ObjectRoot* prototype, uint8_t type, int16_t variant)
 {
-    ObjectRoot* prototype = nullptr;
-    if (type < kObjectTypeCount && gObjectTypes[type].prototypes && variant >= 0 &&
-        variant < gObjectTypes[type].variantCount)
-        prototype = gObjectTypes[type].prototypes[variant];
-    if (!prototype)
-        prototype = MakePrototype(type, variant);
-    if (!prototype)
-        return nullptr;
     if (!prototype->m_next)
         AddPoolInstances(type, variant, 1);
     ObjectRoot* clone = prototype->m_next;
@@ -737,6 +736,40 @@ ObjectRoot* TakeObject(uint8_t type, int16_t variant)
     clone->m_next = nullptr;
     clone->m_prev = nullptr;
     return clone;
+}
+
+}  // namespace
+
+ObjectRoot* TakeObject(uint8_t type, int16_t variant)
+{
+    ObjectRoot* prototype = nullptr;
+    if (type < kObjectTypeCount && gObjectTypes[type].prototypes && variant >= 0 &&
+        variant < gObjectTypes[type].variantCount)
+        prototype = gObjectTypes[type].prototypes[variant];
+    if (!prototype)
+        prototype = MakePrototype(type, variant);
+    if (!prototype)
+        return nullptr;
+    return TakeFreeClone(prototype, type, variant);
+}
+
+bool MakesWorldObject(uint8_t type)
+{
+    for (uint8_t t : kEffectTypes)
+        if (t == type)
+            return false;
+    return type < kObjectTypeCount;
+}
+
+WorldObject* TakeSavedObject(uint8_t type, int16_t variant)
+{
+    int slot = PrototypeSlot(type, variant);
+    if (slot < 0 || !MakesWorldObject(type))
+        return nullptr;
+    ObjectRoot* prototype = gObjectTypes[type].prototypes[slot];
+    if (!prototype)
+        return nullptr;
+    return static_cast<WorldObject*>(TakeFreeClone(prototype, type, variant));
 }
 
 void ClearObjectBank()

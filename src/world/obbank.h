@@ -19,6 +19,12 @@ void AddPoolInstances(uint8_t type, int16_t variant, int32_t count);
 // A free clone, unlinked, making the prototype and one clone when needed; null when the
 // type and variant give no prototype or memory runs out. Callers test it.
 ObjectRoot* TakeObject(uint8_t type, int16_t variant);
+// Whether the type's recipe makes a world object (every code but the effects').
+bool MakesWorldObject(uint8_t type);
+// A free clone for a saved record of (type, variant), unlinked: only of a type that makes a
+// world object and only from a prototype the mission has already made, so that a saved
+// game never loads model files (nor ends the program for a missing one). Null otherwise.
+WorldObject* TakeSavedObject(uint8_t type, int16_t variant);
 // Releases the effect art, deletes every free clone and every prototype, and frees the
 // wreck-piece and gun-point lists of the type table. Clones in use are left alone.
 void ClearObjectBank();
@@ -27,3 +33,6 @@ void ClearObjectBank();
 int PrototypeSlot(uint8_t type, int16_t variant);
 // Whether the type has one prototype for every variant.
 bool IsSinglePrototypeType(uint8_t type);
+// The slots of the type's prototype array: one for a single-prototype type, one more than
+// the variants for 64, none for a code without a recipe.
+int SlotCount(uint8_t type);

@@ -146,6 +146,11 @@ int Order::Load(SaveStream& stream)
         DebugLog("Saved order of kind %d with flags 0x%x refused\n", int(m_kind), unsigned(m_flags));
         return 0;
     }
+    if (!IsWorldPoint(m_position)) {
+        DebugLog("Saved order of kind %d at %f, %f, %f refused: no point of the world\n", int(m_kind),
+                 double(m_position.x), double(m_position.y), double(m_position.z));
+        return 0;
+    }
     return 1;
 }
 

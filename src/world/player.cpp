@@ -6,7 +6,7 @@
 #include "net/netgame.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
-#include "render/shaderemap.h"
+#include "render/palette.h"
 #include "units/unitstats.h"
 #include "weapons/tprtexpl.h"
 #include "world/humanplayer.h"
@@ -423,7 +423,7 @@ void Player::SetUnitRecordPair(int slot, int type, int32_t targetMask)
 
 void Player::SetWeaponRecordPair(int slot, int weapon, int carrier, uint8_t projectileType, int takeAmmunition)
 {
-    static const WeaponStats kNoStats = {};
+    static const WeaponStats kNoStats = WeaponStats::Zero();
     const WeaponStats* stats = GetWeaponStatsRecord(weapon, carrier);
     if (!stats)
         stats = &kNoStats;
@@ -632,9 +632,11 @@ int Player::LoadList(SaveStream& stream, WorldObject* head, int list)
             if (variant < 0 || variant > INT16_MAX)
                 variant = 0;
         }
-        auto* object = static_cast<WorldObject*>(TakeObject(type, int16_t(variant)));
+        // Only from the mission's own prototypes, and only a world object.
+        WorldObject* object = TakeSavedObject(type, int16_t(variant));
         if (!object) {
-            DebugLog("Saved player %d: no object of type %d variant %d\n", int(m_slot), int(type), int(variant));
+            DebugLog("Saved player %d: no world object of type %d variant %d was made for the mission\n",
+                     int(m_slot), int(type), int(variant));
             return 0;
         }
         // An object of another list (a building among the units, say) would be driven as

@@ -717,9 +717,12 @@ int Route::Load(SaveStream& stream)
 {
     Clear();
     int32_t chunks = 0;
-    stream.ReadFloat(&m_cost).ReadFloat(&m_heuristic).ReadFloat(&m_estimate).ReadInt(&m_penalty);
+    stream.ReadFloat(&m_cost, 0.0f, kMaxRouteCost).ReadFloat(&m_heuristic).ReadFloat(&m_estimate);
+    stream.ReadInt(&m_penalty);
     stream.ReadInt(&chunks);
-    if (stream.Failed() || chunks < 1 || chunks > kMaxRouteChunks) {
+    // A route's penalty is the sum of the penalty bytes of the cells it entered.
+    if (stream.Failed() || chunks < 1 || chunks > kMaxRouteChunks || m_penalty < 0 ||
+        m_penalty > kMaxRoutePenalty) {
         Clear();
         return 0;
     }
@@ -735,9 +738,11 @@ int Route::Load(SaveStream& stream)
         uint8_t cells[2 * kRouteChunkCells];
         stream.ReadByte(&count).ReadByte(&readIndex);
         stream.ReadBytes(cells, sizeof cells);
-        // Only the last chunk of a route may be partly filled.
+        // Only the last chunk of a route may be partly filled, and only an empty route (one
+        // chunk) has a chunk without cells: a chunk is made for its first cell.
+        bool last = i == chunks - 1;
         bool fits = count <= kRouteChunkCells && readIndex <= kRouteChunkCells &&
-                    (i == chunks - 1 || count == kRouteChunkCells);
+                    (last ? count > 0 || chunks == 1 : count == kRouteChunkCells);
         if (stream.Failed() || !fits) {
             Clear();
             return 0;
@@ -774,7 +779,8 @@ int RouteSearch::Load(SaveStream& stream, int maxOpen)
 {
     Begin(0, 0, 0.0f, 0);
     stream.ReadByte(&m_goalX).ReadByte(&m_goalZ).ReadInt(&m_searchTag);
-    stream.ReadFloat(&m_fleeDistance).ReadFloat(&m_budget);
+    // Both are -1 when not in use.
+    stream.ReadFloat(&m_fleeDistance, -1.0f, kMaxRouteCost).ReadFloat(&m_budget, -1.0f, kMaxRouteCost);
     int32_t open = 0;
     bool bestRead = m_best->Load(stream);
     SyncBest();
@@ -784,9 +790,8 @@ int RouteSearch::Load(SaveStream& stream, int maxOpen)
     }
     for (int i = 0; i < open; ++i) {
         Route* route = NewRoute(nullptr);
-        // An open route always holds its start cell; the open list orders by a cost that is
-        // a number.
-        if (!route->Load(stream) || route->IsEmpty() || !std::isfinite(route->m_cost)) {
+        // An open route always holds its start cell.
+        if (!route->Load(stream) || route->IsEmpty()) {
             ReleaseRoute(route);
             Begin(0, 0, 0.0f, 0);
             return 0;

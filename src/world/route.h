@@ -49,8 +49,9 @@ public:
     void Simplify(float radius);
     void Save(SaveStream& stream) const;
     // Clears the route and reads a route record; 0 (route left empty) when the record is
-    // damaged: a chunk count outside 1..kMaxRouteChunks, a cell count or read index above
-    // 32, or a chunk short of 32 cells that is not the last.
+    // damaged: a chunk count outside 1..kMaxRouteChunks, a cost or penalty beyond what such
+    // a route can have, a cell count or read index above 32, a chunk short of 32 cells
+    // that is not the last, or an empty chunk in a route of more than one.
     int Load(SaveStream& stream);
 
     // Starts a walk: the first chunk's read index becomes 0. Returns the chunk of the first
@@ -66,8 +67,11 @@ public:
     bool CellsInside(int x0, int z0, int x1, int z1) const;
 };
 
-// The most chunks a saved route may have: every cell of the 256 x 256 grid once.
+// The most chunks a saved route may have: every cell of the 256 x 256 grid once; and the
+// most such a route can cost (every step diagonal) and gather in penalties (255 a cell).
 constexpr int kMaxRouteChunks = 65536 / kRouteChunkCells;
+constexpr float kMaxRouteCost = 65536 * 1.41421f;
+constexpr int32_t kMaxRoutePenalty = 65536 * 255;
 
 extern Route* gFreeRoutes;
 extern RouteChunk* gFreeRouteChunks;
@@ -165,9 +169,9 @@ public:
     int RemoveIfWorse(Route* existing, float newTotal, int32_t newPenalty);
     float Heuristic(const Route& route) const;
     void Save(SaveStream& stream) const;
-    // Reads a search record; 0 when it is damaged (a route record fails, more than maxOpen
-    // open routes, an open route without cells or with a cost that is not a finite number).
-    // The caller checks the cells of the routes against its own grid.
+    // Reads a search record; 0 when it is damaged (a route record fails, a flee distance or
+    // budget outside -1..kMaxRouteCost, more than maxOpen open routes, or an open route
+    // without cells). The caller checks the cells of the routes against its own grid.
     int Load(SaveStream& stream, int maxOpen);
     void FreeScratchRoute();
     int OpenCount() const { return m_open.Count(); }

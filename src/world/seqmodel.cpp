@@ -5,6 +5,7 @@
 #include "mission/missionloop.h"
 #include "platform/newnew.h"
 #include "player/camera.h"
+#include "render/terrainheight.h"
 #include "render/terrainlight.h"
 #include "ui/sequence.h"
 #include "world/util3d.h"
@@ -85,7 +86,7 @@ void SequenceModel::Render()
         m_pCurrent->DrawFrame(&m_billboard, uint16_t(view), 0, 0.0f);
     }
     if (!(m_renderFlags & kRenderFullBright)) {
-        SetLightLevel(GetTerrainLightLevel(position));
+        SetLightLevel(GetTerrainLightLevel(position[0], position[1], position[2]));
         m_billboard.SetOptions(kBillboardShadeTable, nullptr, m_pShadeRow, nullptr);
     } else {
         m_billboard.ClearFlags(kBillboardShadeTable);

@@ -311,7 +311,7 @@ TickMessage* PopTickMessage(TickMessage*& head, TickMessage*& tail)
 
 namespace {
 
-bool IsCitadelIndex(int index) { return index >= 0 && index < gCitadelCount && gCitadelSites && gCitadelSites[index]; }
+bool IsCitadelIndex(int index) { return index >= 0 && index < gCitadelSiteCount && gCitadelSites && gCitadelSites[index]; }
 
 bool IsPadOf(int index, int pad)
 {

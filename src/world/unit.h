@@ -74,7 +74,8 @@ public:
     int IsUpgraded() override;
     void Save(SaveStream& stream) override;
     // 0 refuses the saved game: a failed stream, an order count, order kind or citadel id
-    // that does not fit, or a ground unit on a blocked cell.
+    // that does not fit, a ground unit on a blocked cell, a step longer than the top speed,
+    // a point outside the world, or a last scan or calm count later than the game tick.
     int Load(SaveStream& stream) override;
     void RelinkAfterLoad() override;
     void Move() override;

@@ -64,7 +64,7 @@ CitadelSite* SiteAt(float x, float z, float grow)
 {
     if (!gCitadelSites)
         return nullptr;
-    for (int i = 0; i < gCitadelCount; ++i)
+    for (int i = 0; i < gCitadelSiteCount; ++i)
         if (CitadelSite* site = gCitadelSites[i])
             if (IsInside(*site, x, z, grow))
                 return site;

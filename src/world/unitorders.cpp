@@ -1,8 +1,9 @@
 // The unit's operations on its order stack: next, drop, ensure, push, finish and begin,
 // the guard orders the owner and the scripts give, and the scripts' movement paths.
-#include "mission/movementpath.h"
+#include "mission/map.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "net/tickmsg.h"
 #include "world/player.h"
 #include "world/order.h"
 #include "world/unit.h"
@@ -94,7 +95,9 @@ void Unit::BeginOrder()
         m_targetGuid = top->m_targetGuid;
         break;
     case kOrderWait:
-        m_waitUntil = gGameTick + top->m_argument;
+        // The argument comes from saves and peers as well: the sum wraps as a 32-bit machine's
+        // would instead of overflowing (the wait-until tick is compared unsigned).
+        m_waitUntil = int32_t(uint32_t(gGameTick) + uint32_t(top->m_argument));
         break;
     case kOrderRabbleAdd:
         m_avoidPhase = 0;
@@ -120,7 +123,7 @@ void Unit::BeginOrder()
 
 bool Unit::SendsGuardOrders()
 {
-    return OwnerSlot() > 7 && !gReceivingNetMessage && gIsMultiplayer && gNetGame && IsControlledLocally();
+    return OwnerSlot() > 7 && !gApplyingNetMessage && gIsMultiplayer && gNetGame && IsControlledLocally();
 }
 
 void Unit::GiveMoveOrder(int32_t priority, const Vec3& point)

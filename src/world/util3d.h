@@ -17,6 +17,15 @@ struct Vec3 {
     float x, y, z;
 };
 
+// A point that outside data (a saved game, a peer) may give: x and z on the world's map,
+// y within a world's width of the ground (heights, and 32768 for "any height"). False for
+// NaN too.
+inline bool IsWorldPoint(const Vec3& p)
+{
+    return p.x >= 0.0f && p.x <= kWorldSize && p.z >= 0.0f && p.z <= kWorldSize && p.y >= -kWorldSize &&
+           p.y <= kWorldSize;
+}
+
 // A 3x4 matrix in row order: row i is (r_i0, r_i1, r_i2, t_i). Columns 0-2 are the
 // images of the local x, y and z axes (z forward, y up); column 3 is the position.
 struct Matrix34 {

@@ -57,6 +57,25 @@ TEST_F(GameClockTest, APauseAtGameTimeZeroIsRecorded)
     EXPECT_GE(GetPauseDuration(), 700u);
 }
 
+// A pause is noted once: later notes of the same pause keep the first time (at game time 0
+// too), so resuming continues from where the game stopped.
+TEST_F(GameClockTest, OnlyTheFirstNoteOfAPauseCounts)
+{
+    for (uint32_t first : {0u, 3000u}) {
+        ResetPauseClock();
+        At(first);
+        NotePauseTime();
+        At(first + 4000);
+        NotePauseTime();
+        EXPECT_EQ(gPauseTime, first);
+        uint32_t now = HostTimeMs();
+        HostSetVirtualTime(now);
+        ResumeGame(0);
+        HostSetVirtualTime(now);
+        EXPECT_EQ(GetGameTime(), first);
+    }
+}
+
 TEST_F(GameClockTest, ResumingWithAWaitReturnsAfterItAndMovesTheBase)
 {
     At(2000);

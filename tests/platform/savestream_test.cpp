@@ -155,6 +155,58 @@ TEST(SaveStreamTest, AWrongKindReadsTheBitsAndFailsTheStream)
     fclose(f);
 }
 
+// No saved float may be NaN or infinite, and the ranged reads hold their fields to their
+// ranges: a value that fails either fails the stream; a scalar keeps its destination, an
+// array element becomes 0 (or the range's low end).
+TEST(SaveStreamTest, FloatsThatAreNotFiniteOrOutOfRangeFailTheStream)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* what;
+        float value;
+        bool plain;    // a plain read takes it
+        bool ranged;   // a read of 0..100 takes it
+    };
+    const Case cases[] = {
+        {"zero", 0.0f, true, true},          {"the top of the range", 100.0f, true, true},
+        {"just past the range", 100.01f, true, false}, {"below the range", -0.5f, true, false},
+        {"the largest float", 3.4e38f, true, false},   {"NaN", nan, false, false},
+        {"infinity", inf, false, false},     {"minus infinity", -inf, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float three[3] = {1.0f, c.value, 2.0f};
+        Bytes file = Written([&](SaveStream& s) {
+            s.WriteFloat(c.value).WriteFloat(c.value);
+            s.WriteFloats(three, 3);
+            s.WriteFloats(three, 3);
+        });
+        FILE* f = FileOf(file);
+        SaveStream plain(f);
+        float v = 7.0f;
+        plain.ReadFloat(&v);
+        EXPECT_EQ(plain.Failed(), !c.plain);
+        EXPECT_EQ(v, c.plain ? c.value : 7.0f);
+        fclose(f);
+
+        f = FileOf(file);
+        SaveStream ranged(f);
+        float skip = 0.0f;
+        ranged.ReadFloat(&skip);
+        v = 7.0f;
+        ranged.ReadFloat(&v, 0.0f, 100.0f);
+        EXPECT_EQ(v, c.ranged ? c.value : 7.0f);
+        float got[3];
+        EXPECT_EQ(ranged.ReadFloats(got, 3), 3u);
+        EXPECT_EQ(got[1], c.plain ? c.value : 0.0f);
+        EXPECT_EQ(ranged.ReadFloats(got, 3, 0.0f, 100.0f), 3u);
+        EXPECT_EQ(got[1], c.ranged ? c.value : 0.0f);
+        EXPECT_EQ(got[2], 2.0f);
+        EXPECT_EQ(ranged.Failed(), !(c.plain && c.ranged));
+        fclose(f);
+    }
+}
+
 // Every cut of a small record fails the stream without crashing; a scalar cut short
 // leaves its destination as it was, and a cut array reports the elements it got.
 TEST(SaveStreamTest, EveryTruncationFailsCleanly)

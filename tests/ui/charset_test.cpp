@@ -181,6 +181,12 @@ TEST_F(CharSetTest, MalformedFilesLeaveAnEmptyFont)
     Case hugeHeight{"huge height", good};
     put32(hugeHeight.bytes, 4, 0x7FFFFFFF);
     cases.push_back(hugeHeight);
+    // The largest strip the header may name, 1 GiB, in a file of a few hundred bytes:
+    // refused before a block of that size is asked for.
+    Case hugeStrip{"a strip of 1 GiB in a short file", good};
+    put32(hugeStrip.bytes, 0, kCharSetMaxWidth);
+    put32(hugeStrip.bytes, 4, kCharSetMaxHeight);
+    cases.push_back(hugeStrip);
 
     for (const Case& c : cases) {
         ASSERT_TRUE(kit::WriteFile(m_dir.File("bad.cst"), c.bytes));

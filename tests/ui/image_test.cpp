@@ -305,6 +305,7 @@ TEST_F(ImageTest, DamagedTgaFilesAreRefused)
         {"pixels cut", good.size() - 1, -1}, {"has an id", 0, 4},   {"no colour map type", 1, 0},
         {"true colour", 2, 2},      {"packed", 2, 9},            {"map of 255", 5, 255},
         {"map entries of 32 bits", 7, 32}, {"16 bits", 16, 16},  {"width 0", 12, 0},
+        {"65532 x 65532 pixels in a short file", 12, 0xFC},
     };
     for (const Damage& d : cases) {
         ByteVec b = good;
@@ -312,6 +313,8 @@ TEST_F(ImageTest, DamagedTgaFilesAreRefused)
             b.resize(d.at);
         else if (std::string(d.what) == "width 0")
             b[12] = b[13] = 0;
+        else if (d.at == 12)
+            b[12] = b[14] = 0xFC, b[13] = b[15] = 0xFF;   // refused before 4 GB are asked for
         else
             b[d.at] = uint8_t(d.value);
         ASSERT_TRUE(kit::WriteFile(m_folder.File("bad.tga"), b));

@@ -219,8 +219,9 @@ TEST_F(DamageTest, ALethalHitExplodesTheObjectOnceAndRecyclesIt)
         victim->m_radius = 40.0f;
         victim->m_hitPoints = 30;
         gRandomIndex = 0;
-        const float draws[] = {c.firstDraw, 0.6f, 0.2f, 0.9f, 0.1f, 0.5f, 0.49f};
-        for (int i = 0; i < 7; ++i)
+        // Each blast draws twice as it starts (its art, its mirroring): the 0.0 entries.
+        const float draws[] = {c.firstDraw, 0.0f, 0.0f, 0.6f, 0.2f, 0.9f, 0.0f, 0.0f, 0.1f, 0.5f, 0.49f};
+        for (int i = 0; i < 11; ++i)
             gRandomTable[i] = draws[i];
         Projectile shot;
         WeaponRecord record;
@@ -253,7 +254,7 @@ TEST_F(DamageTest, ALethalHitExplodesTheObjectOnceAndRecyclesIt)
             EXPECT_EQ(extra->m_position.z, 9000.0f + offsets[i].z) << i;
             EXPECT_EQ(extra->m_sizes[0], 60.0f) << i;
         }
-        EXPECT_TRUE(sound.m_played.empty());   // a dying object's explosion is silent
+        EXPECT_TRUE(sound.Played().empty());   // a dying object's explosion is silent
         for (WorldObject* b : blasts)
             b->Recycle();
     }
@@ -268,15 +269,16 @@ TEST_F(DamageTest, AnExplosionWithASoundPlaysItAtTheBlastsDistanceFromTheListene
     gCurrentCamera = &listener;
     WorldObject* o = Placed(gPlayers[2], 23, kUnitFlags, Vec3{4000, 0, 6000});
     o->Explode(5, 0, 73);
-    ASSERT_EQ(sound.m_played.size(), 1u);
-    EXPECT_EQ(sound.m_played[0].id, 73);
-    EXPECT_EQ(sound.m_played[0].distanceSquared, 3000.0f * 3000.0f + 4000.0f * 4000.0f);
-    EXPECT_EQ(sound.m_played[0].volume, 1.0f);
+    // At 5000 units sound 73's range of 10000 leaves (10000² - 5000²) / 10000² of full volume.
+    std::vector<PlayedVoice> played = sound.Played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].id, 73);
+    EXPECT_EQ(played[0].volume, VolumeToAttenuation(0.75f));
     ASSERT_NE(gPlayers[2]->m_listA.m_pOwnerNext, nullptr);
     EXPECT_EQ(static_cast<Explosion*>(gPlayers[2]->m_listA.m_pOwnerNext)->m_art, 5);
     o->Explode(0, 2, 0xFFFF);   // no free explosion left: the bank makes more
     EXPECT_EQ(Members(gPlayers[2]->m_listA).size(), 4u);
-    EXPECT_EQ(sound.m_played.size(), 1u);
+    EXPECT_EQ(sound.Played().size(), 1u);
     gCurrentCamera = nullptr;
     while (WorldObject* blast = gPlayers[2]->m_listA.m_pOwnerNext)
         blast->Recycle();
@@ -426,7 +428,8 @@ protected:
         local->m_lastWarningSite = site;
         local->m_lastVoiceTick = tick;
         local->m_pendingVoice = 0;
-        sound.m_queued.clear();
+        sound.ClearQueue();
+        sound.ClearLog();
     }
     HumanPlayer* local = nullptr;
     CitadelSite* first = nullptr;
@@ -450,18 +453,22 @@ TEST_F(WarningTest, ADifferentSiteIsWarnedOfAfter160TicksTheSameSiteAfter320)
         LastWarned(1000, c.sameSite ? 0 : 1);
         gGameTick = 1000 + c.since;
         firstBuilding->WarnUnderAttack();
-        EXPECT_EQ(sound.m_queued.size(), c.speaks ? 1u : 0u) << c.since << (c.sameSite ? " same" : " other");
         if (!c.speaks) {
+            EXPECT_TRUE(sound.QueuedIds().empty()) << c.since << (c.sameSite ? " same" : " other");
+            EXPECT_TRUE(sound.Played().empty()) << c.since << (c.sameSite ? " same" : " other");
             EXPECT_EQ(local->m_lastWarningTick, 1000);
             continue;
         }
         uint16_t letter, digit;
         GetPointGridReferenceSounds(first->GetCentre(), &letter, &digit);
-        EXPECT_EQ(sound.m_queued[0], (std::vector<uint16_t>{39, 40, letter, digit, 42}));
+        const std::vector<int> line = {39, 40, letter, digit, 42};
+        EXPECT_EQ(sound.QueuedIds(), line) << c.since << (c.sameSite ? " same" : " other");
+        EXPECT_EQ(sound.PlayedIds(), std::vector<int>{39});   // the head speaks at once
         EXPECT_EQ(local->m_lastWarningTick, gGameTick);
         EXPECT_EQ(local->m_lastVoiceTick, gGameTick);
         EXPECT_EQ(local->m_lastWarningSite, 0);
         EXPECT_EQ(local->m_pendingVoice, 39);
+        EXPECT_EQ(sound.DrainQueue(), std::vector<int>(line.begin() + 1, line.end()));
     }
 }
 
@@ -474,18 +481,19 @@ TEST_F(WarningTest, NoWarningNearTheDrivenVehicleForOthersCitadelsOrWhenTheQueue
     LastWarned(0, -1);
     gGameTick = 2000;
     firstBuilding->WarnUnderAttack();
-    EXPECT_TRUE(sound.m_queued.empty());   // exactly 10000 units away
+    EXPECT_TRUE(sound.QueuedIds().empty());   // exactly 10000 units away
     vehicle.m_position.x += 1.0f;
     firstBuilding->WarnUnderAttack();
-    EXPECT_EQ(sound.m_queued.size(), 1u);
+    EXPECT_EQ(sound.QueuedIds().size(), 5u);
     local->m_pControlledVehicle = nullptr;
 
     LastWarned(0, -1);
-    sound.m_acceptQueue = 0;
+    sound.FillQueue();   // 31 ids: the queue takes no more
     firstBuilding->WarnUnderAttack();
     EXPECT_EQ(local->m_lastWarningTick, 0);
     EXPECT_EQ(local->m_lastWarningSite, -1);
-    sound.m_acceptQueue = 1;
+    EXPECT_EQ(sound.QueuedIds().size(), 31u);
+    sound.ClearQueue();
 
     // Another player's citadel, a building on no citadel, a building of another type.
     CitadelSite* theirs = Claim(Human(1), 2, true);
@@ -497,10 +505,10 @@ TEST_F(WarningTest, NoWarningNearTheDrivenVehicleForOthersCitadelsOrWhenTheQueue
     loose.WarnUnderAttack();
     WorldObject* barracks = PutOnPad(first, 2, 33, 0)->m_pStructure;
     barracks->WarnUnderAttack();
-    EXPECT_TRUE(sound.m_queued.empty());
+    EXPECT_TRUE(sound.QueuedIds().empty());
     // The tower itself speaks.
     first->m_pPadUpgrades[0]->m_pStructure->WarnUnderAttack();
-    EXPECT_EQ(sound.m_queued.size(), 1u);
+    EXPECT_EQ(sound.QueuedIds().size(), 5u);
 }
 
 TEST_F(WarningTest, AHitOnACitadelBuildingWarnsItsOwnerOrTellsTheImperiumsAi)
@@ -513,7 +521,7 @@ TEST_F(WarningTest, AHitOnACitadelBuildingWarnsItsOwnerOrTellsTheImperiumsAi)
     shot.m_guid = 0x80000008u;
     firstBuilding->TakeDamage(&shot, 0, 0, 0, nullptr);
     EXPECT_EQ(firstBuilding->m_hitPoints, 90);
-    EXPECT_EQ(sound.m_queued.size(), 1u);
+    EXPECT_EQ(sound.QueuedIds().size(), 5u);
 
     auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
     imperium->CreateImperiumAi();
@@ -532,7 +540,7 @@ TEST_F(WarningTest, AHitOnACitadelBuildingWarnsItsOwnerOrTellsTheImperiumsAi)
     imperial->TakeDamage(&shot, 0, 0, 0, nullptr);
     EXPECT_EQ(imperium->m_pAi->m_attacksRecorded, 1);
     EXPECT_EQ(imperial->m_hitPoints, 70);
-    EXPECT_EQ(sound.m_queued.size(), 1u);   // the Imperium's buildings never warn the player
+    EXPECT_EQ(sound.QueuedIds().size(), 5u);   // the Imperium's buildings never warn the player
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The player world with what the human, Imperium, damage and economy tests add: a table of
-// map citadels, a recording sound manager, the human side's statistics of a few types set
+// map citadels, a sound manager on the null device whose log tells what played, the human side's statistics of a few types set
 // by the test, and Wraiths for the human players.
 #pragma once
 #include "player_fixture.h"
@@ -15,9 +15,11 @@
 #include "shell/debrief.h"
 #include "shell/difficulty.h"
 #include "sound/soundman.h"
+#include "support/soundfixture.h"
 #include "units/citadel.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
+#include "weapons/explosion.h"
 #include "world/imperiumplayer.h"
 
 #include <map>
@@ -50,7 +52,7 @@ public:
 class DamageNet : public NetGame {
 public:
     void SendKill(uint32_t victim, uint32_t killer) override { kills.emplace_back(victim, killer); }
-    void SendHitPoints(uint32_t guid, int32_t hitPoints) override { sentHitPoints.emplace_back(guid, hitPoints); }
+    void SendHitPointsDown(uint32_t guid, int32_t hitPoints) override { sentHitPoints.emplace_back(guid, hitPoints); }
     std::vector<std::pair<uint32_t, uint32_t>> kills;
     std::vector<std::pair<uint32_t, int32_t>> sentHitPoints;
 };
@@ -103,7 +105,7 @@ protected:
     void SetUp() override
     {
         PlayerWorld::SetUp();
-        gSoundMan = &sound;
+        sound.StartNumbered(74);
         for (int i = 0; i < kSites; ++i) {
             sites[i].m_id = i;
             sites[i].m_padCount = 4;
@@ -115,8 +117,11 @@ protected:
             siteTable[i] = &sites[i];
         }
         gCitadelSites = siteTable;
-        gCitadelCount = kSites;
+        gCitadelSiteCount = kSites;
         gDifficulty = 1;
+        // Dying objects' blasts come from an explosion prototype without art.
+        if (!BankSlot(54))
+            BankSlot(54) = new Explosion;
     }
 
     void TearDown() override
@@ -133,8 +138,8 @@ protected:
         for (WorldObject* o : structures)
             delete o;
         gCitadelSites = nullptr;
-        gCitadelCount = 0;
-        gSoundMan = nullptr;
+        gCitadelSiteCount = 0;
+        sound.Stop();
         gDifficulty = 1;
         gLoadingPlayer = nullptr;
         gNetGame = nullptr;
@@ -198,7 +203,7 @@ protected:
     }
 
     static constexpr int kSites = 4;
-    SoundMan sound;
+    SoundFixture sound;   // ids 0-73, id 73 with a range of 10000
     CitadelSite sites[kSites];
     CitadelSite* siteTable[kSites] = {};
     std::vector<TestUpgrade*> upgrades;

@@ -194,13 +194,17 @@ TEST_F(HumanTest, TheTickRunsCommandsThenTheWraithThenTheObjectsThenTheCitadels)
     gGameTick = 5;
     SetRealTick(5);
     h->SendTickByte(PLAYER_SET_ALLIES, 3);
+    // Three short lines queued: one step of the voice queue moves on to the second.
+    const uint16_t lines[] = {1, 2, 3, kSoundQueueEnd};
+    ASSERT_EQ(gSoundMan->QueueSounds(lines), 1);
     gSteps.clear();
     h->Activate();
     LinkActivePlayers();
     TickActivePlayers();
     EXPECT_EQ(gSteps, (std::vector<std::string>{"upgrade think", "command " + std::to_string(PLAYER_SET_ALLIES),
                                                 "wraith", "object", "upgrade update"}));
-    EXPECT_EQ(sound.m_queueSteps, 1);
+    EXPECT_EQ(sound.PlayedIds(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(sound.QueuedIds(), (std::vector<int>{2, 3}));
     UnlinkActivePlayers();
     object.UnlinkFromOwnerList();
     site->m_pPadUpgrades[1] = nullptr;

@@ -83,7 +83,7 @@ protected:
         SetCentre(0, 128, 128);
         SetCentre(1, 60, 190);
         gCitadelSites = sitePointers;
-        gCitadelCount = 1;
+        gCitadelSiteCount = 1;
         gImperiumMinePercentChance = 66;
         FillRandom({0.5f});
     }
@@ -91,7 +91,7 @@ protected:
     {
         gCitadelMineMasks.Free();
         gCitadelSites = nullptr;
-        gCitadelCount = 0;
+        gCitadelSiteCount = 0;
         FreeTerrain();
     }
 
@@ -174,7 +174,7 @@ TEST_F(MineMaskTest, FreeSurroundingsGiveAnEmptyMask)
 
 TEST_F(MineMaskTest, NoCitadelsGiveNoMasks)
 {
-    gCitadelCount = 0;
+    gCitadelSiteCount = 0;
     ASSERT_EQ(gAreaPathfinder.BuildAreaGrid(), 1);
     EXPECT_EQ(gCitadelMineMasks.m_count, 0);
     EXPECT_EQ(gCitadelMineMasks.m_masks, nullptr);
@@ -264,7 +264,7 @@ TEST_F(MineMaskTest, ARunThatCannotReachTheCentreGetsNoMarks)
 
 TEST_F(MineMaskTest, EachCitadelGetsItsOwnMask)
 {
-    gCitadelCount = 2;
+    gCitadelSiteCount = 2;
     LeaveRun(0, 1, 8, 60, 190);
     ASSERT_EQ(gAreaPathfinder.BuildAreaGrid(), 1);
     ASSERT_EQ(gCitadelMineMasks.m_count, 2);
@@ -274,7 +274,7 @@ TEST_F(MineMaskTest, EachCitadelGetsItsOwnMask)
 
 TEST_F(MineMaskTest, SavedMasksLoadByteForByte)
 {
-    gCitadelCount = 2;
+    gCitadelSiteCount = 2;
     LeaveRun(0, 1, 8, 60, 190);
     LeaveRun(5, 30, 12);
     ASSERT_EQ(gAreaPathfinder.BuildAreaGrid(), 1);
@@ -293,7 +293,7 @@ TEST_F(MineMaskTest, SavedMasksLoadByteForByte)
 
 TEST_F(MineMaskTest, MasksOfAnotherMapOrCutShortAreRefused)
 {
-    gCitadelCount = 2;
+    gCitadelSiteCount = 2;
     ASSERT_EQ(gAreaPathfinder.BuildAreaGrid(), 1);
     SaveBytes good = SavedBytes([](SaveStream& s) { gCitadelMineMasks.Save(s); });
 
@@ -310,7 +310,7 @@ TEST_F(MineMaskTest, MasksOfAnotherMapOrCutShortAreRefused)
         EXPECT_EQ(gCitadelMineMasks.m_count, 0);
         EXPECT_EQ(gCitadelMineMasks.m_masks, nullptr);
     }
-    gCitadelCount = 0;
+    gCitadelSiteCount = 0;
     SaveBytes none = SavedBytes([](SaveStream& s) { s.WriteInt(0); });
     EXPECT_EQ(LoadFrom(none, [](SaveStream& s) { return gCitadelMineMasks.Load(s); }), 1);
 }

@@ -282,7 +282,7 @@ TEST_F(OrderTest, SavedOrderComesBackEqual)
     o->m_argument = 33;
     o->m_priority = 2;
     o->m_flags = kOrderRing | kOrderWaypoint;
-    o->m_position = {1.5f, kAnyHeight, -3.25f};
+    o->m_position = {1.5f, kAnyHeight, 3.25f};
     SaveBytes bytes = SavedBytes([&](SaveStream& s) { o->Save(s); });
 
     Order* back = Fresh();
@@ -293,7 +293,7 @@ TEST_F(OrderTest, SavedOrderComesBackEqual)
     EXPECT_EQ(back->m_priority, 2);
     EXPECT_EQ(back->m_flags, kOrderRing | kOrderWaypoint);
     EXPECT_EQ(back->m_position.y, kAnyHeight);
-    EXPECT_EQ(back->m_position.z, -3.25f);
+    EXPECT_EQ(back->m_position.z, 3.25f);
     EXPECT_EQ(back->m_pTarget, nullptr);
     EXPECT_EQ(SavedBytes([&](SaveStream& s) { back->Save(s); }), bytes);
     FreeOrders(o);

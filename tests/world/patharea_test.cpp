@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         gCitadelSites = nullptr;
-        gCitadelCount = 0;
+        gCitadelSiteCount = 0;
         for (Player*& p : gPlayers)
             p = nullptr;
         memset(gAlliances, 0, sizeof gAlliances);
@@ -171,6 +171,24 @@ TEST_F(AreaPathTest, FindsARouteAroundAWallOverSeveralCalls)
         ap.m_candidates[i]->LastCell(&x, &z);
         EXPECT_EQ(std::make_pair(int(x), int(z)), std::make_pair(80, 60));
     }
+}
+
+// With threshold 0 every arrival at the goal is stored until two are, and from then on the
+// first popped route 4.0 or more worse than the first arrival ends the search: the later
+// arrivals all lie inside that window, and the store never fills.
+TEST_F(AreaPathTest, FindRouteStopsAtTheFirstRouteTheWindowWorseThanTheFirstArrival)
+{
+    Route out;
+    RunToEnd(ap.FindRoute(40, 60, 52, 60, &out, -1.0f), &out);
+    ASSERT_GE(ap.m_lastCandidate, 1);
+    EXPECT_LT(ap.m_lastCandidate, kMaxCandidates - 1);
+    auto total = [](const Route* r) { return r->m_cost + float(r->m_penalty); };
+    float first = total(ap.m_candidates[0]);
+    EXPECT_FLOAT_EQ(first, 12.0f);
+    for (int i = 2; i <= ap.m_lastCandidate; ++i)
+        EXPECT_LT(total(ap.m_candidates[i]) - first, ap.m_candidateWindow) << "candidate " << i;
+    // The search was cut short: routes were still open when it stopped.
+    EXPECT_GT(ap.m_search.OpenCount(), 0);
 }
 
 TEST_F(AreaPathTest, ADiagonalStepNeedsBothSideCellsFree)
@@ -353,13 +371,14 @@ TEST_F(AreaPathTest, ThreatsMarkSevenBySevenBlocksAroundEnemyTowersAndWraiths)
     friendly.m_owner = &ally;
     friendly.m_padCount = 1;
     friendly.m_padPoints = &far;
-    skipped = enemy;
+    skipped.m_owner = &imperium;   // as the enemy site, elsewhere
+    skipped.m_padCount = 1;
     skipped.m_padPoints = &other;
     unclaimed.m_padCount = 1;
     unclaimed.m_padPoints = &far;
     CitadelSite* sites[] = {&enemy, &friendly, &skipped, &unclaimed};
     gCitadelSites = sites;
-    gCitadelCount = 4;
+    gCitadelSiteCount = 4;
     gAlliances[2 * 10 + 0] = 1;
 
     HumanPlayer living(3), dead(4), self(0);
@@ -408,7 +427,7 @@ TEST_F(AreaPathTest, AnEscapeInsideAMarkedBlockPaysForEveryCellEnteredThere)
     tower.m_padPoints = &towerPad;
     CitadelSite* sites[] = {&tower};
     gCitadelSites = sites;
-    gCitadelCount = 1;
+    gCitadelSiteCount = 1;
 
     Route out;
     RunToEnd(ap.FindEscapeRoute(64, 64, 64, 64, 20.0f, &out, 0, -1, -1.0f, -1), &out);

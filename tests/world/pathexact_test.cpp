@@ -285,7 +285,7 @@ protected:
         gAreaPathfinder.Reset();
         gLocalPathfinder.Reset();
         gCitadelSites = nullptr;
-        gCitadelCount = 0;
+        gCitadelSiteCount = 0;
         FreeTerrain();
     }
 };
@@ -304,7 +304,7 @@ struct Threats {
             sites[i].m_padPoints = &pads[i];
         }
         gCitadelSites = list;
-        gCitadelCount = 2;
+        gCitadelSiteCount = 2;
     }
 };
 

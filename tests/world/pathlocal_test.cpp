@@ -164,6 +164,48 @@ TEST_F(LocalPathTest, ObstacleMapFromFlagsSlopesAndTheBorder)
     EXPECT_EQ(IsObstacleCell(5, 256), 1);
 }
 
+// A cell is tested over six pairs of its corners: its four edges and its two diagonals.
+// Each case makes one pair alone too steep (the other five stay within their limits), so
+// each pair must block the cell by itself.
+TEST_F(LocalPathTest, EachOfTheSixCornerPairsOfACellBlocksItAlone)
+{
+    struct Case {
+        const char* pair;
+        int16_t h00, h10, h01, h11;   // corners (x, z), (x + 1, z), (x, z + 1), (x + 1, z + 1)
+    };
+    const Case cases[] = {
+        {"(x, z) to (x + 1, z)", 0, 740, 370, 370},
+        {"(x, z) to (x, z + 1)", 0, 370, 740, 370},
+        {"(x, z) to (x + 1, z + 1)", 0, 520, 520, 1040},
+        {"(x, z + 1) to (x + 1, z)", 520, 1040, 0, 520},
+        {"(x, z + 1) to (x + 1, z + 1)", 370, 370, 0, 740},
+        {"(x + 1, z + 1) to (x + 1, z)", 370, 0, 370, 740},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const Case& c = cases[i];
+        int x = 30 + 10 * i, z = 30;
+        TerrainCellAt(x, z).height = c.h00;
+        TerrainCellAt(x + 1, z).height = c.h10;
+        TerrainCellAt(x, z + 1).height = c.h01;
+        TerrainCellAt(x + 1, z + 1).height = c.h11;
+    }
+    lp.BuildBlockMap();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(lp.IsBlocked(30 + 10 * i, 30)) << cases[i].pair;
+    // The same corners 10 units lower on the steep side are climbable on every pair.
+    for (int i = 0; i < 6; ++i) {
+        const Case& c = cases[i];
+        int x = 30 + 10 * i, z = 30;
+        int16_t most = std::max({c.h00, c.h10, c.h01, c.h11});
+        for (auto [cx, cz] : Cells{{x, z}, {x + 1, z}, {x, z + 1}, {x + 1, z + 1}})
+            if (TerrainCellAt(cx, cz).height == most)
+                TerrainCellAt(cx, cz).height = int16_t(most - (most == 740 ? 10 : 7));
+    }
+    lp.BuildBlockMap();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(lp.IsBlocked(30 + 10 * i, 30)) << cases[i].pair;
+}
+
 TEST_F(LocalPathTest, WindowSitsBetweenStartAndGoalAndIsClamped)
 {
     struct Case {

@@ -196,7 +196,7 @@ TEST_F(PlayerSaveTest, ForgedCountsTypesVariantsAndGuidsAreRefused)
         {"a count beyond any list", 5, 40000, 22, 0x42, 0, 0},
         {"a type without a row", 5, 1, 200, 0x42, 0, 0},
         {"a building among the units", 5, 1, 36, 0x42, 0, 0},
-        {"a type the bank has no clone of", 5, 1, 24, 0x42, 0, 0},
+        {"a type whose prototype the mission never made", 5, 1, 24, 0x42, 0, 0},
         {"another slot's GUID", 5, 1, 22, 0x40 | 40, 0, 0},
         {"GUID 0", 5, 1, 22, 0, 0, 0},
         {"a variant beyond the family", 5, 1, 22, 0x42, 1, 3},
@@ -265,6 +265,33 @@ TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
     EXPECT_EQ(loaded.Player::Load(in), 0);
     EXPECT_EQ(BankSlot(36)->m_next, clone);
     EXPECT_EQ(loaded.m_listB.m_pOwnerNext, nullptr);
+}
+
+// A unit entry naming an effect's type, or a type the mission made no prototype of, is
+// refused before anything is taken from the bank: the effect's free clone stays where it
+// was, and no prototype is made from model files (whose absence would end the program).
+TEST_F(PlayerSaveTest, EffectTypesAndTypesNeverMadeAreRefusedWithoutTouchingTheBank)
+{
+    ASSERT_NE(MakePrototype(57, 0), nullptr);   // the particle burst needs no files
+    AddPoolInstances(57, 0, 1);
+    ObjectRoot* effectClone = BankSlot(57)->m_next;
+    ASSERT_NE(effectClone, nullptr);
+    for (uint8_t type : {uint8_t(57), uint8_t(24), uint8_t(61)}) {
+        SavedGame game;
+        SaveStream s = game.Writer();
+        s.WriteInt(5);
+        s.WriteInt(1);
+        s.WriteByte(type);
+        WriteObject(s, 0x42, 5000, 5000);
+        HumanPlayer loaded(2);
+        SaveStream in = game.Reader();
+        EXPECT_EQ(loaded.Player::Load(in), 0) << int(type);
+        EXPECT_EQ(loaded.m_listB.m_pOwnerNext, nullptr) << int(type);
+    }
+    EXPECT_EQ(BankSlot(57)->m_next, effectClone);
+    EXPECT_EQ(effectClone->m_next, nullptr);
+    EXPECT_EQ(BankSlot(24), nullptr);
+    EXPECT_EQ(BankSlot(61), nullptr);
 }
 
 }  // namespace

@@ -497,6 +497,23 @@ TEST(RouteSave, DamagedRecordsAreRefusedAndLeaveAnEmptyRoute)
     b = good;
     b[readAt] = 200;
     bad.push_back({"read index", b});
+    b = good;
+    b[ValueOffset(good, kSaveTagByte, 2)] = 0;   // only an empty route has an empty chunk
+    bad.push_back({"an empty last chunk after a full one", b});
+    // A cost or penalty no route of the grid can gather (a penalty near the largest int
+    // overflowed the sums of the search).
+    for (float cost : {-1.0f, kMaxRouteCost * 2.0f}) {
+        b = good;
+        uint32_t bits;
+        memcpy(&bits, &cost, 4);
+        PutInt(b, ValueOffset(good, kSaveTagFloat, 0), int32_t(bits));
+        bad.push_back({"cost", b});
+    }
+    for (int32_t penalty : {-5, kMaxRoutePenalty + 1, 0x7ffffff0}) {
+        b = good;
+        PutInt(b, ValueOffset(good, kSaveTagInt, 0), penalty);
+        bad.push_back({"penalty", b});
+    }
     for (size_t cut = 0; cut < good.size(); cut += 3)
         bad.push_back({"truncated", SaveBytes(good.begin(), good.begin() + long(cut))});
 

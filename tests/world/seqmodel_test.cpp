@@ -5,6 +5,7 @@
 
 #include "mission/missionloop.h"
 #include "player/camera.h"
+#include "render/terrain.h"
 #include "content/sqcwriter.h"
 #include "ui/sequence.h"
 #include "world/bdmfixture.h"
@@ -38,6 +39,7 @@ protected:
     {
         BdmFolderTest::SetUp();
         BuildTrigTables();
+        ASSERT_EQ(AllocTerrainCells(), 1);   // flat ground: shaded at light level 0
         ASSERT_TRUE(m_game.AddStored("sprites\\run.sqc", Sprites(4, 8).Data()));
         ASSERT_TRUE(m_game.AddStored("sprites\\shoot.sqc", Sprites(3, 1).Data()));
         ASSERT_TRUE(m_game.AddStored("sprites\\die.sqc", Sprites(2, 1).Data()));
@@ -58,6 +60,7 @@ protected:
     void TearDown() override
     {
         delete m_model;
+        FreeTerrain();
         gCurrentCamera = nullptr;
         gGameTick = 0;
         BdmFolderTest::TearDown();

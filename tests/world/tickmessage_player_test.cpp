@@ -50,7 +50,7 @@ protected:
         for (CitadelTurret* t : turrets)
             delete t;
         gCitadelSites = nullptr;
-        gCitadelCount = 0;
+        gCitadelSiteCount = 0;
         gHudSelectedObject = nullptr;
         gHudSelectedGuid = 0;
         PlayerWorld::TearDown();
@@ -105,7 +105,7 @@ protected:
             table[i] = &sites[i];
         }
         gCitadelSites = table;
-        gCitadelCount = int16_t(count);
+        gCitadelSiteCount = int16_t(count);
     }
 
     RecordingHuman* human = nullptr;

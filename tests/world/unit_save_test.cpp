@@ -6,6 +6,9 @@
 #include "pathsupport.h"
 #include "units/citadel.h"
 
+#include <cstring>
+#include <limits>
+
 namespace {
 
 // The x of the points a stack visits, n entries from the top.
@@ -68,6 +71,7 @@ TEST_F(UnitSaveTest, ARingComesBackEqualAndClosedAtTheSameMember)
     u->m_destination = {11, 12, 13};
     u->m_movePoint = {14, kAnyHeight, 16};
     u->m_orderState = kOrderStateMoving;
+    gGameTick = 1000;   // the game tick the record is saved at: the scan tick is earlier
     SaveBytes bytes;
     TestUnit* back = RoundTrip(u, &bytes);
     ASSERT_NE(back, nullptr);
@@ -172,6 +176,72 @@ TEST_F(UnitSaveTest, DamagedRecordsAreRefused)
     EXPECT_EQ(LoadFrom(good, [&](SaveStream& s) { return back->Load(s); }), 1);
 }
 
+// The values the next ticks turn into cells, table indices and tick sums: a step longer
+// than the unit's top speed, a point outside the world (or not a number at all), a scan
+// tick later than the game's or a calm count beyond it refuse the record, and the clone
+// goes back to its free list.
+TEST_F(UnitSaveTest, MotionValuesAndTicksBeyondTheWorldsAreRefused)
+{
+    gGameTick = 5000;
+    TestUnit* u = Patrolling();
+    const float tooFast = 2.0f * u->GetSpeed() + 1.0f;
+    SaveBytes good = SavedBytes([&](SaveStream& s) { u->Save(s); });
+    // Float scalars: step x, step z, then x, y, z of each order. Float arrays: the object's
+    // position, the cover point, the destination, the move point. Int items as above: the
+    // scan tick is item 5, the calm ticks item 26.
+    enum Where { kScalar, kArray, kInt };
+    struct Case {
+        const char* what;
+        Where where;
+        int item, element;
+        double value;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"a step of -4e37", kScalar, 0, 0, -4e37f},
+        {"a step longer than the top speed", kScalar, 1, 0, tooFast},
+        {"a step that is not a number", kScalar, 0, 0, nan},
+        {"an order position of 1e9", kScalar, 2, 0, 1e9f},
+        {"an order position below the map", kScalar, 4, 0, -1.0f},
+        {"an infinite order height", kScalar, 3, 0, inf},
+        {"a position far above the world", kArray, 0, 1, 1e30f},
+        {"a cover point of 1e9", kArray, 1, 0, 1e9f},
+        {"a destination past the world", kArray, 2, 2, 131073.0f},
+        {"a move point that is not a number", kArray, 3, 0, nan},
+        {"a scan tick near the largest int", kInt, 5, 0, double(0x7ffffff0)},
+        {"a scan tick after the game's", kInt, 5, 0, 5001.0f},
+        {"a calm count beyond the game tick", kInt, 26, 0, 5001.0f},
+        {"a negative calm count", kInt, 26, 0, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveBytes bad = good;
+        if (c.where == kInt) {
+            PutInt(bad, ValueOffset(bad, kSaveTagInt, c.item), int32_t(c.value));
+        } else {
+            size_t at = c.where == kScalar ? ValueOffset(bad, kSaveTagFloat, c.item)
+                                           : ValueOffset(bad, kSaveTagFloats, c.item) + 4 * size_t(c.element);
+            float value = float(c.value);
+            uint32_t bits;
+            memcpy(&bits, &value, 4);
+            PutInt(bad, at, int32_t(bits));
+        }
+        TestUnit* back = Take(23);
+        EXPECT_EQ(LoadFrom(bad, [&](SaveStream& s) { return back->Load(s); }), 0);
+        EXPECT_EQ(back->m_pOrders, nullptr);
+        EXPECT_EQ(back->m_guid, 0u);
+        EXPECT_EQ(TakeObject(23, 0), back);   // back on its free list
+    }
+    // A step at the top speed and ticks up to the game's own load.
+    u->m_stepX = u->GetSpeed();
+    u->m_lastScanTick = 5000;
+    u->m_calmTicks = 5000;
+    SaveBytes edge = SavedBytes([&](SaveStream& s) { u->Save(s); });
+    TestUnit* back = Take(23);
+    EXPECT_EQ(LoadFrom(edge, [&](SaveStream& s) { return back->Load(s); }), 1);
+}
+
 TEST_F(UnitSaveTest, AGroundUnitSavedOnABlockedCellIsRefused)
 {
     TestUnit* u = Placed(22, 8, Vec3{20 * 512 + 10, 0, 40 * 512 + 10});
@@ -189,18 +259,18 @@ TEST_F(UnitSaveTest, TheCitadelSiteIsSavedByItsId)
     sites[0].m_id = 0;
     sites[1].m_id = 1;
     CitadelSite** oldSites = gCitadelSites;
-    int16_t oldCount = gCitadelCount;
+    int16_t oldCount = gCitadelSiteCount;
     gCitadelSites = table;
-    gCitadelCount = 2;
+    gCitadelSiteCount = 2;
     TestUnit* u = Placed(23, 8, Vec3{10000, 0, 10000});
     u->m_pCitadelSite = &sites[1];
     TestUnit* back = RoundTrip(u);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_pCitadelSite, &sites[1]);
-    gCitadelCount = 1;
+    gCitadelSiteCount = 1;
     EXPECT_EQ(RoundTrip(u), nullptr);
     gCitadelSites = oldSites;
-    gCitadelCount = oldCount;
+    gCitadelSiteCount = oldCount;
 }
 
 TEST_F(UnitSaveTest, RelinkTurnsGuidsBackIntoReferences)

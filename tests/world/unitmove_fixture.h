@@ -97,14 +97,14 @@ protected:
         gTickingPlayer = nullptr;
         gDifficulty = 1;
         m_savedSites = gCitadelSites;
-        m_savedSiteCount = gCitadelCount;
+        m_savedSiteCount = gCitadelSiteCount;
     }
 
     void TearDown() override
     {
         gTickingPlayer = nullptr;
         gCitadelSites = m_savedSites;
-        gCitadelCount = m_savedSiteCount;
+        gCitadelSiteCount = m_savedSiteCount;
         gLocalPathfinder.Reset();
         for (int x = 0; x < 256; ++x)
             for (int z = 0; z < 256; ++z)

@@ -482,7 +482,7 @@ protected:
         m_site.m_padCount = 2;
         m_table[0] = &m_site;
         gCitadelSites = m_table;
-        gCitadelCount = 1;
+        gCitadelSiteCount = 1;
     }
 
     // A bomber-like walker of player 1 high above the terrain with a TAKE_CITADEL order.

@@ -1,0 +1,193 @@
+// The fuzz targets' world; see fuzzworld.h.
+#include "fuzz/fuzzworld.h"
+
+#include "mission/missionloop.h"
+#include "net/session.h"
+#include "fuzz/fuzz.h"
+
+#include "content/archivewriter.h"
+#include "mission/map.h"
+#include "platform/archive.h"
+#include "platform/nodepool.h"
+#include "platform/startup.h"
+#include "player/wraith.h"
+#include "render/terrain.h"
+#include "ui/namedbitmap.h"
+#include "units/citadel.h"
+#include "world/areapath.h"
+#include "world/bankfixture.h"
+#include "world/citadelplayer.h"
+#include "world/humanplayer.h"
+#include "world/levelblocks.h"
+#include "world/obbank.h"
+#include "world/objtype.h"
+#include "world/player.h"
+#include "world/tickmessage.h"
+#include "world/util3d.h"
+#include "world/weaponrecord.h"
+#include "world/worldgrid.h"
+
+#include <cstring>
+
+namespace {
+
+CitadelSite sSites[kFuzzCitadels];
+CitadelSite* sSiteTable[kFuzzCitadels];
+Vec3 sPadPoints[kFuzzCitadels][4];
+
+bool NeverMade(int type)
+{
+    for (uint8_t t : kFuzzNeverMade)
+        if (t == type)
+            return true;
+    return false;
+}
+
+void MakeBank()
+{
+    kit::ArchiveWriter game;
+    if (!bankfixture::AddBankModels(game))
+        FuzzCheckFailed("the bank fixture's models", __FILE__, __LINE__);
+    WriteFuzzFile("tessarok.cln", game.Build().Data());
+    LoadArchiveDirectories();
+    ResetNamedBitmaps();
+    BeginLevelBlocks();
+    gSessionState = 0;
+    for (int type = 0; type < kObjectTypeCount; ++type) {
+        if (NeverMade(type))
+            continue;
+        for (int v = 0; v < SlotCount(uint8_t(type)); ++v)
+            if (MakePrototype(uint8_t(type), int16_t(v)))
+                AddPoolInstances(uint8_t(type), int16_t(v), 2);
+    }
+}
+
+void MakeMap()
+{
+    if (!AllocTerrainCells())
+        FuzzCheckFailed("terrain cells", __FILE__, __LINE__);
+    for (int i = 0; i < kFuzzCitadels; ++i) {
+        CitadelSite& site = sSites[i];
+        site.m_id = i;
+        site.m_claimLowerX = 20000.0f + 30000.0f * float(i);
+        site.m_claimUpperX = site.m_claimLowerX + 2000.0f;
+        site.m_claimLowerZ = 60000.0f;
+        site.m_claimUpperZ = 62000.0f;
+        site.m_padCount = 4;
+        for (int p = 0; p < 4; ++p)
+            sPadPoints[i][p] = Vec3{site.m_claimLowerX + 400.0f * float(p), 0.0f, site.m_claimLowerZ + 500.0f};
+        site.m_padPoints = sPadPoints[i];
+        sSiteTable[i] = &site;
+    }
+    gCitadelSites = sSiteTable;
+    gCitadelSiteCount = kFuzzCitadels;
+    gAreaPathfinder.BuildAreaGrid();
+}
+
+}  // namespace
+
+void EnterFuzzWorld()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    EnterFuzzFolder();
+    BuildTrigTables();
+    FillRandomTable();
+    gRandomIndex = 0;
+    BuildMapCodeTable();
+    BuildObjectTypeTable();
+    gObjectRecordPool.Init(16, kNodeObjectRecord, 16);
+    gWeaponRecordPool.Init(16, kNodeWeaponRecord, 16);
+    gSmallMessagePool.Init(16, kNodeSmallTickMessage, 16, 0);
+    gMediumMessagePool.Init(16, kNodeMediumTickMessage, 16, 0);
+    gLargeMessagePool.Init(16, kNodeLargeTickMessage, 16, 0);
+    MakeBank();
+    MakeMap();
+    CreatePlayers();
+    gLocalPlayer = gPlayers[0];
+    memset(gAlliances, 0, sizeof gAlliances);
+    for (int s = 0; s < kPlayerSlots; ++s)
+        gAlliances[s * 10 + s] = 1;
+    for (int s = 0; s < kHumanSlots; ++s)
+        static_cast<HumanPlayer*>(gPlayers[s])->m_inGame = 1;
+    for (Player* p : gPlayers)
+        p->m_active = 1;
+    LinkActivePlayers();
+    gGameTick = kFuzzGameTick;
+    gSessionState = kSessionMission;
+}
+
+std::vector<int> FuzzFreeClones()
+{
+    std::vector<int> counts;
+    for (int type = 0; type < kObjectTypeCount; ++type)
+        for (int v = 0; v < SlotCount(uint8_t(type)); ++v) {
+            int n = 0;
+            if (ObjectRoot* prototype = gObjectTypes[type].prototypes[v])
+                for (ObjectRoot* c = prototype->m_next; c; c = c->m_next)
+                    ++n;
+            counts.push_back(n);
+        }
+    return counts;
+}
+
+int FuzzNodesInUse()
+{
+    int inUse = 0;
+    for (MessagePool* pool : {&gSmallMessagePool, &gMediumMessagePool, &gLargeMessagePool})
+        inUse += pool->m_total - pool->m_freeCount;
+    for (RecordPool* pool : {&gObjectRecordPool, &gWeaponRecordPool}) {
+        int free = 0;
+        for (PoolNode* n = pool->m_head; n; n = n->m_next)
+            ++free;
+        inUse += pool->m_total - free;
+    }
+    return inUse;
+}
+
+WraithUnit* GiveFuzzWraith(HumanPlayer* player)
+{
+    auto* wraith = static_cast<WraithUnit*>(TakeObject(kTypeWraith, 0));
+    FuzzCheck(wraith != nullptr);
+    wraith->m_guid = player->NewGlobalGuid();
+    wraith->m_hitPoints = 100;
+    wraith->m_position = Vec3{40000.0f, 0.0f, 40000.0f};
+    player->m_pWraith = wraith;
+    return wraith;
+}
+
+void ReturnFuzzWraith(HumanPlayer* player)
+{
+    WraithUnit* wraith = player->m_pWraith;
+    player->m_pWraith = nullptr;
+    if (!wraith)
+        return;
+    // A refused load has already put it back.
+    ObjectRoot* self = static_cast<WorldObject*>(wraith);
+    for (ObjectRoot* c = static_cast<ObjectRoot*>(wraith->m_pPrototype)->m_next; c; c = c->m_next)
+        if (c == self)
+            return;
+    wraith->Recycle();
+}
+
+void ReturnFuzzObjects(int slot)
+{
+    Player* p = gPlayers[slot];
+    for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listC, &p->m_listD})
+        while (WorldObject* o = head->m_pOwnerNext)
+            o->Recycle();
+}
+
+void UnclaimFuzzCitadels()
+{
+    for (Player* p : gPlayers)
+        if (CitadelPlayer* c = AsCitadelPlayer(p))
+            c->m_claimedCitadels.m_pNext = nullptr;
+    for (CitadelSite& site : sSites) {
+        site.m_owner = nullptr;
+        site.m_pNext = site.m_pPrev = nullptr;
+        site.m_claimTick = 0;
+    }
+}

@@ -1,0 +1,110 @@
+// Fuzz target: saved players. The first byte picks the record: even, a human player's
+// (HumanPlayer::Save, loaded into slot 2 with a Wraith of its own); odd, the Imperium's
+// (ImperiumPlayer::Save, slot 8). A record that loads is relinked; afterwards every object
+// goes back to its free list, and the bank must hold exactly the free clones it held
+// before: a record refused half way returns what it took.
+#include "fuzz/fuzz.h"
+#include "fuzz/fuzzworld.h"
+
+#include "mission/map.h"
+#include "mission/savegame.h"
+#include "platform/newnew.h"
+#include "shell/debrief.h"
+#include "units/citadel.h"
+#include "world/humanplayer.h"
+#include "world/imperiumplayer.h"
+#include "world/obbank.h"
+#include "world/worldobject.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kHumanSlot = 2;
+
+void Prepare()
+{
+    EnterFuzzWorld();
+    auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
+    if (!imperium->m_pAi)
+        imperium->CreateImperiumAi();
+}
+
+void Place(Player* owner, uint8_t type, int16_t variant, float x, float z, uint32_t extraFlags = 0)
+{
+    WorldObject* o = TakeSavedObject(type, variant);
+    FuzzCheck(o != nullptr);
+    o->m_flags |= extraFlags;
+    FuzzCheck(o->Place(owner->NewGlobalGuid(), Vec3{x, 0.0f, z}, 0, 0, 0) == 1);
+    owner->AddObject(o);
+}
+
+char* Text(const char* s)
+{
+    auto* copy = static_cast<char*>(PoolAlloc(strlen(s) + 1));
+    strcpy(copy, s);
+    return copy;
+}
+
+FuzzBytes WithSelector(uint8_t selector, const FuzzBytes& record)
+{
+    FuzzBytes out{selector};
+    out.insert(out.end(), record.begin(), record.end());
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Prepare();
+    if (size < 1)
+        return 0;
+    static const std::vector<int> clones = FuzzFreeClones();
+    int slot = (data[0] & 1) ? kImperiumSlot : kHumanSlot;
+    Player* player = gPlayers[slot];
+    auto* human = slot == kHumanSlot ? static_cast<HumanPlayer*>(player) : nullptr;
+    if (human)
+        GiveFuzzWraith(human);
+    FuzzStream in(data + 1, size - 1);
+    gLoadingPlayer = player;
+    if (player->Load(in.Stream()))
+        player->RelinkObjects();
+    gLoadingPlayer = nullptr;
+
+    ReturnFuzzObjects(slot);
+    if (human)
+        ReturnFuzzWraith(human);
+    UnclaimFuzzCitadels();
+    ClearDebriefTexts();
+    FuzzCheck(FuzzFreeClones() == clones);
+    return 0;
+}
+
+void WriteFuzzSeeds(FuzzSeeds& seeds)
+{
+    Prepare();
+    auto* human = static_cast<HumanPlayer*>(gPlayers[kHumanSlot]);
+    strcpy(human->m_name, "Fuzz");
+    GiveFuzzWraith(human);
+    Place(human, 22, 0, 30000, 30000);
+    Place(human, 23, 0, 31000, 30000);
+    Place(human, 49, 0, 32000, 30000);
+    Place(human, 36, 0, 33000, 30000, kObjectOnPad);
+    Place(human, 16, 0, 34000, 30000);
+    Place(human, 108, 2, 35000, 30000);
+    Place(human, 67, 0, 36000, 30000);
+    gCitadelSites[1]->Claim(human, 0);
+    gDebriefLines[0].value = 12;
+    gDebriefLines[0].text = Text("First line");
+    gDebriefSummary = Text("All done");
+    seeds.Add("human.rec", WithSelector(0, SavedRecord([&](SaveStream& s) { human->Save(s); })));
+
+    auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
+    Place(imperium, 23, 0, 70000, 70000);
+    Place(imperium, 52, 0, 71000, 70000);
+    Place(imperium, 127, 0, 72000, 70000);
+    gCitadelSites[0]->Claim(imperium, 0);
+    gCitadelSites[2]->Claim(imperium, 0);
+    seeds.Add("imperium.rec", WithSelector(1, SavedRecord([&](SaveStream& s) { imperium->Save(s); })));
+}
