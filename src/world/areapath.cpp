@@ -31,49 +31,6 @@ float RouteTotal(const Route& route)
 
 } // namespace
 
-// ---- AreaRouteSearch ----
-
-int32_t AreaRouteSearch::Entry(int x, int z) const
-{
-    return InsideArea(x, z) ? m_table.Get(x * kAreaGrid + z) : -1;
-}
-
-void AreaRouteSearch::SetEntry(int x, int z, int32_t node)
-{
-    if (InsideArea(x, z))
-        m_table.Set(x * kAreaGrid + z, node);
-}
-
-Route* AreaRouteSearch::PushOpen(Route* route)
-{
-    int32_t node = PushRoute(route);
-    if (node >= 0)
-        SetEntry(Node(node).x, Node(node).z, node);
-    return route;
-}
-
-int32_t AreaRouteSearch::PushCell(int32_t parent, uint8_t x, uint8_t z, float stepCost, int32_t penalty)
-{
-    int32_t node = PushChild(parent, x, z, stepCost, penalty);
-    if (node >= 0)
-        SetEntry(x, z, node);
-    return node;
-}
-
-int32_t AreaRouteSearch::PushStart(uint8_t x, uint8_t z)
-{
-    int32_t node = PushStartCell(x, z);
-    if (node >= 0)
-        SetEntry(x, z, node);
-    return node;
-}
-
-void AreaRouteSearch::Begin(uint8_t goalX, uint8_t goalZ, float value, int mode)
-{
-    RouteSearch::Begin(goalX, goalZ, value, mode);
-    m_table.Clear();
-}
-
 // ---- AreaPathfinder ----
 
 AreaPathfinder::AreaPathfinder() : m_costBound(FLT_MAX), m_penaltyBound(INT_MAX) {}

@@ -15,34 +15,12 @@ constexpr int kPenaltyMapSize = 64;
 constexpr int kMaxCandidates = 100;
 
 // The area search: a table of the open route ending at each area cell, entry x x 128 + z.
-class AreaRouteSearch : public RouteSearch {
+class AreaRouteSearch : public CellRouteSearch<AreaRouteSearch, kAreaGrid * kAreaGrid> {
 public:
-    AreaRouteSearch() : RouteSearch(0, 0, 0.0f) {}
-    Route* PushOpen(Route* route) override;
-    void Begin(uint8_t goalX, uint8_t goalZ, float value, int mode) override;
-
-    // The open node ending at a cell; -1 for none, or for a cell outside the grid.
-    int32_t Entry(int x, int z) const;
-    void SetEntry(int x, int z, int32_t node);
-    // PushChild and PushStartCell, recorded in the table.
-    int32_t PushCell(int32_t parent, uint8_t x, uint8_t z, float stepCost, int32_t penalty);
-    int32_t PushStart(uint8_t x, uint8_t z);
-    // One step of an expansion into a cell of the grid: unless the open route ending there
-    // is at least as good, that one is dropped and the parent's route extended by the cell
-    // pushed. 1 when the push was made (an operation of the slice), else 0.
-    int Extend(int32_t parent, int x, int z, float stepCost, int32_t penalty, float newTotal)
+    int CellIndex(int x, int z) const
     {
-        int cell = x * kAreaGrid + z;
-        if (RemoveNodeIfWorse(m_table.Get(cell), newTotal, penalty))
-            return 0;
-        int32_t node = PushChild(parent, uint8_t(x), uint8_t(z), stepCost, penalty);
-        if (node >= 0)
-            m_table.Set(cell, node);
-        return 1;
+        return x >= 0 && x < kAreaGrid && z >= 0 && z < kAreaGrid ? x * kAreaGrid + z : -1;
     }
-
-private:
-    RouteCellTable<kAreaGrid * kAreaGrid> m_table;
 };
 
 class AreaPathfinder {

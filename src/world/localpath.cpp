@@ -45,58 +45,6 @@ int IsObstacleCell(int x, int z)
     return gLocalPathfinder.IsBlocked(x, z) ? 1 : 0;
 }
 
-// ---- LocalRouteSearch ----
-
-// The pathfinder's window may have been moved by a reachability test since the search began;
-// a cell outside the search's own window has no entry.
-int32_t LocalRouteSearch::Entry(int x, int z) const
-{
-    return InWindow(x, z) ? m_table.Get((x - m_windowX0) * kLocalWindow + (z - m_windowZ0)) : -1;
-}
-
-void LocalRouteSearch::SetEntry(int x, int z, int32_t node)
-{
-    if (InWindow(x, z))
-        m_table.Set((x - m_windowX0) * kLocalWindow + (z - m_windowZ0), node);
-}
-
-Route* LocalRouteSearch::PushOpen(Route* route)
-{
-    int32_t node = PushRoute(route);
-    if (node >= 0)
-        SetEntry(Node(node).x, Node(node).z, node);
-    return route;
-}
-
-int32_t LocalRouteSearch::PushCell(int32_t parent, uint8_t x, uint8_t z, float stepCost)
-{
-    int32_t node = PushChild(parent, x, z, stepCost, 0);
-    if (node >= 0)
-        SetEntry(x, z, node);
-    return node;
-}
-
-int32_t LocalRouteSearch::PushStart(uint8_t x, uint8_t z)
-{
-    int32_t node = PushStartCell(x, z);
-    if (node >= 0)
-        SetEntry(x, z, node);
-    return node;
-}
-
-void LocalRouteSearch::Begin(uint8_t goalX, uint8_t goalZ, float value, int mode)
-{
-    RouteSearch::Begin(goalX, goalZ, value, mode);
-    m_table.Clear();
-}
-
-void LocalRouteSearch::RebuildTable()
-{
-    m_table.Clear();
-    for (int32_t n = FirstOpen(); n >= 0; n = NextOpen(n))
-        SetEntry(Node(n).x, Node(n).z, n);
-}
-
 // ---- LocalPathfinder ----
 
 void LocalPathfinder::Reset()
@@ -258,7 +206,7 @@ int LocalPathfinder::RunSearch(int id, Route* out)
             Close(x, z);
             for (unsigned steps = OpenSteps(x, z); steps; steps &= steps - 1) {
                 const SearchStep& step = kSearchSteps[__builtin_ctz(steps)];
-                count += m_search.Extend(r, x + step.dx, z + step.dz, step.cost, total + step.cost);
+                count += m_search.Extend(r, x + step.dx, z + step.dz, step.cost, 0, total + step.cost);
             }
             // The cell is closed now; its entry must not outlive the route.
             m_search.SetEntry(x, z, -1);

@@ -21,43 +21,21 @@ constexpr int kLocalMapBytes = 256 * 32;
 int IsStepClimbable(int x1, int z1, int x2, int z2);
 
 // The local search: a table of the open route ending at each window cell, indexed through
-// the search's own copy of the window.
-class LocalRouteSearch : public RouteSearch {
+// the search's own copy of the window (the pathfinder's may have been moved by a
+// reachability test since the search began).
+class LocalRouteSearch : public CellRouteSearch<LocalRouteSearch, kLocalWindow * kLocalWindow> {
 public:
     int32_t m_windowX0 = 0;
     int32_t m_windowZ0 = 0;
     int32_t m_windowZ1 = 0;
     int32_t m_windowX1 = 0;
 
-    LocalRouteSearch() : RouteSearch(0, 0, 0.0f) {}
-    Route* PushOpen(Route* route) override;
-    void Begin(uint8_t goalX, uint8_t goalZ, float value, int mode) override;
-
-    // The open node ending at a cell; -1 for none, or for a cell outside the search's window.
-    int32_t Entry(int x, int z) const;
-    void SetEntry(int x, int z, int32_t node);
-    // PushChild and PushStartCell, recorded in the table.
-    int32_t PushCell(int32_t parent, uint8_t x, uint8_t z, float stepCost);
-    // One step of an expansion into a window cell: unless the open route ending there is at
-    // least as good, that one is dropped and the parent's route extended by the cell pushed.
-    // 1 when the push was made (an operation of the slice), else 0.
-    int Extend(int32_t parent, int x, int z, float stepCost, float newTotal)
+    int CellIndex(int x, int z) const
     {
-        if (RemoveNodeIfWorse(Entry(x, z), newTotal, 0))
-            return 0;
-        PushCell(parent, uint8_t(x), uint8_t(z), stepCost);
-        return 1;
+        if (x < m_windowX0 || x >= m_windowX1 || z < m_windowZ0 || z >= m_windowZ1)
+            return -1;
+        return (x - m_windowX0) * kLocalWindow + (z - m_windowZ0);
     }
-    int32_t PushStart(uint8_t x, uint8_t z);
-    // Empties the table and records the open nodes in it again.
-    void RebuildTable();
-
-private:
-    bool InWindow(int x, int z) const
-    {
-        return x >= m_windowX0 && x < m_windowX1 && z >= m_windowZ0 && z < m_windowZ1;
-    }
-    RouteCellTable<kLocalWindow * kLocalWindow> m_table;
 };
 
 class LocalPathfinder {

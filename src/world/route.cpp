@@ -424,18 +424,9 @@ int32_t RouteSearch::NewNode()
         m_freeNode = m_nodes[node].next;
         return node;
     }
-    if (m_nodeCount == m_nodeCapacity) {
-        int32_t capacity = m_nodeCapacity ? m_nodeCapacity * 2 : 2048;
-        auto* grown = static_cast<RouteNode*>(PoolAlloc(sizeof(RouteNode) * size_t(capacity)));
-        if (!grown) {
-            DebugLog("RouteSearch: no memory for %d route nodes\n", capacity);
-            return -1;
-        }
-        if (m_nodes)
-            memcpy(grown, m_nodes, sizeof(RouteNode) * size_t(m_nodeCount));
-        PoolFree(m_nodes);
-        m_nodes = grown;
-        m_nodeCapacity = capacity;
+    if (m_nodeCount == m_nodeCapacity && !GrowSearchArray(m_nodes, m_nodeCount, &m_nodeCapacity, 2048)) {
+        DebugLog("RouteSearch: no memory for more than %d route nodes\n", m_nodeCount);
+        return -1;
     }
     return m_nodeCount++;
 }

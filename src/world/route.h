@@ -255,3 +255,69 @@ private:
     mutable float m_bestHeuristic = 0.0f;
     mutable float m_bestTotal = 0.0f;
 };
+
+// A search with a table of the open node ending at each of its cells, entry
+// Derived::CellIndex (x, z), which is -1 for a cell the table does not hold. Every push
+// records its node there first, and Begin also empties the table.
+template <class Derived, int kCells>
+class CellRouteSearch : public RouteSearch {
+public:
+    CellRouteSearch() : RouteSearch(0, 0, 0.0f) {}
+    Route* PushOpen(Route* route) override
+    {
+        int32_t node = PushRoute(route);
+        if (node >= 0)
+            SetEntry(Node(node).x, Node(node).z, node);
+        return route;
+    }
+    void Begin(uint8_t goalX, uint8_t goalZ, float value, int mode) override
+    {
+        RouteSearch::Begin(goalX, goalZ, value, mode);
+        m_table.Clear();
+    }
+
+    // The open node ending at a cell; -1 for none, or for a cell the table does not hold.
+    int32_t Entry(int x, int z) const
+    {
+        int cell = Cell(x, z);
+        return cell < 0 ? -1 : m_table.Get(cell);
+    }
+    void SetEntry(int x, int z, int32_t node)
+    {
+        int cell = Cell(x, z);
+        if (cell >= 0)
+            m_table.Set(cell, node);
+    }
+    // PushStartCell, recorded in the table.
+    int32_t PushStart(uint8_t x, uint8_t z)
+    {
+        int32_t node = PushStartCell(x, z);
+        if (node >= 0)
+            SetEntry(x, z, node);
+        return node;
+    }
+    // One step of an expansion: unless the open route ending at the cell is at least as
+    // good, that one is dropped and the parent's route extended by the cell pushed. 1 when
+    // the push was made (an operation of the slice), else 0.
+    int Extend(int32_t parent, int x, int z, float stepCost, int32_t penalty, float newTotal)
+    {
+        int cell = Cell(x, z);
+        if (RemoveNodeIfWorse(cell < 0 ? -1 : m_table.Get(cell), newTotal, penalty))
+            return 0;
+        int32_t node = PushChild(parent, uint8_t(x), uint8_t(z), stepCost, penalty);
+        if (node >= 0 && cell >= 0)
+            m_table.Set(cell, node);
+        return 1;
+    }
+    // Empties the table and records the open nodes in it again.
+    void RebuildTable()
+    {
+        m_table.Clear();
+        for (int32_t n = FirstOpen(); n >= 0; n = NextOpen(n))
+            SetEntry(Node(n).x, Node(n).z, n);
+    }
+
+private:
+    int Cell(int x, int z) const { return static_cast<const Derived*>(this)->CellIndex(x, z); }
+    RouteCellTable<kCells> m_table;
+};

@@ -3,7 +3,6 @@
 #include "world/routeopen.h"
 
 #include "platform/debuglog.h"
-#include "platform/newnew.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,21 +15,15 @@ RouteOpenList::~RouteOpenList()
 inline int32_t RouteOpenList::NewGroup(float key, int32_t bucket)
 {
     if (m_freeGroup < 0) {
-        int32_t capacity = m_groupCapacity ? m_groupCapacity * 2 : 1024;
-        auto* grown = static_cast<Group*>(PoolAlloc(sizeof(Group) * size_t(capacity)));
-        if (!grown) {
-            DebugLog("RouteOpenList: no memory for %d estimate groups\n", capacity);
+        int32_t had = m_groupCapacity;
+        if (!GrowSearchArray(m_groups, had, &m_groupCapacity, 1024)) {
+            DebugLog("RouteOpenList: no memory for more than %d estimate groups\n", had);
             return -1;
         }
-        if (m_groups)
-            memcpy(grown, m_groups, sizeof(Group) * size_t(m_groupCapacity));
-        PoolFree(m_groups);
-        m_groups = grown;
-        for (int32_t i = capacity - 1; i >= m_groupCapacity; --i) {
+        for (int32_t i = m_groupCapacity - 1; i >= had; --i) {
             m_groups[i].next = m_freeGroup;
             m_freeGroup = i;
         }
-        m_groupCapacity = capacity;
     }
     int32_t g = m_freeGroup;
     m_freeGroup = m_groups[g].next;

@@ -4,10 +4,29 @@
 // estimate with ties placed exactly as the ordered list of whole routes places them, and
 // finds insertion places through buckets of the estimate instead of walking the list.
 #pragma once
+#include "platform/newnew.h"
+
 #include <cstdint>
 #include <cstring>
 
 class Route;
+
+// Doubles a search's array (its first size: initial entries), keeping the first used ones;
+// 0, with the array as it was, when no memory could be had.
+template <class T>
+int GrowSearchArray(T*& items, int32_t used, int32_t* capacity, int32_t initial)
+{
+    int32_t grown = *capacity ? *capacity * 2 : initial;
+    auto* larger = static_cast<T*>(PoolAlloc(sizeof(T) * size_t(grown)));
+    if (!larger)
+        return 0;
+    if (items)
+        memcpy(larger, items, sizeof(T) * size_t(used));
+    PoolFree(items);
+    items = larger;
+    *capacity = grown;
+    return 1;
+}
 
 struct RouteNode {
     int32_t parent;     // the node this one extends by its last cell; -1 for none
