@@ -4,7 +4,6 @@
 
 #include "platform/debuglog.h"
 
-#include <cmath>
 #include <cstring>
 
 RouteOpenList::~RouteOpenList()
