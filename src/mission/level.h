@@ -1,6 +1,6 @@
 // The current level's names and settings. STAND-IN: the names and settings other
-// subsystems read, and the start-slot table, until the level reader and mission set-up
-// parts are built.
+// subsystems read (the environment type among them), and the start-slot table, until the
+// level reader and mission set-up parts are built.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +15,9 @@ extern char gSlkFileName[128];
 extern int32_t gLevelHasScript;
 // Level value 2: map citadels are handed to no human player (0; nothing sets it).
 extern int32_t gNoMapCitadelsForHumans;
+
+// ENVIRONMENT_TYPE: 0 grass, 1 snow, 2 dirt, 3 tech, 4 lava.
+extern int32_t gEnvironmentType;
 
 // IMPERIUM_MINE_PERCENT_CHANCE: the share of long mine runs that is marked, in percent.
 extern int32_t gImperiumMinePercentChance;
