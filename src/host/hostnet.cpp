@@ -145,6 +145,8 @@ public:
     {
         if (!Need(n))
             return false;
+        if (n == 0)
+            return true;   // out may be the null data of an empty vector
         memcpy(out, m_d + m_at, n);
         m_at += n;
         return true;

@@ -5,7 +5,8 @@
 // paused, bit 2 the local player leaves on the next resume); then come messages, each a
 // sender byte (the system, a peer in the mission, a peer out of it, this machine, an id no
 // slot has, -1), a u16 length and the bytes. Then the inbox and the received bundles run,
-// and a frame's service. Every buffer must be back in the pool.
+// and a frame's service. Every buffer must be back in the pool, and no bundle may hold the
+// frame for long.
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzznet.h"
 
@@ -18,6 +19,7 @@ using netfixture::DpidOf;
 namespace {
 
 constexpr int kMaxMessages = 64;
+constexpr uint32_t kClockReadSlackMs = 1000;
 constexpr uint32_t kMaxMessageInput = kPacketReceiveSize;   // the longest a session message reaches it
 
 const int32_t kSenders[] = {0, int32_t(DpidOf(kFuzzPeer)), int32_t(DpidOf(kFuzzIdlePeer)), int32_t(DpidOf(0)),
@@ -83,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     net->ProcessInbox();
     HostAdvanceTime(500);
+    // Resume records catch up with the host's pause, but hold the frame no longer than
+    // kMaxResumeCatchUpMs in all (the clock's reads move it on a little as well).
+    uint32_t before = HostPeekTimeMs();
     net->ExecuteBundles();
+    FuzzCheck(HostPeekTimeMs() - before <= kMaxResumeCatchUpMs + kClockReadSlackMs);
     gGameTick += kSendPassTicks;
     net->Service();
     LeaveFuzzNetGame();

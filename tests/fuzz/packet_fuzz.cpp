@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     NetGame* net = EnterFuzzNetGame(false);
     SendToPeer(net);
-    FuzzNetSession()->PutInFront(DpidOf(kFuzzPeer), std::vector<uint8_t>(data, data + size));
+    // The session service hands over no empty message.
+    if (size > 0)
+        FuzzNetSession()->PutInFront(DpidOf(kFuzzPeer), std::vector<uint8_t>(data, data + size));
     ReadPackets(net);
     CheckRecord(gPlayerNetRecords[kFuzzPeer]);
     NextPass(net);
