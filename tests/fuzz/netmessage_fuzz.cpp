@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kMaxMessages = 64;
 constexpr uint32_t kClockReadSlackMs = 1000;
+constexpr uint32_t kPausedForMs = 450;   // long enough for the host to resume on a request
 constexpr uint32_t kMaxMessageInput = kPacketReceiveSize;   // the longest a session message reaches it
 
 const int32_t kSenders[] = {0, int32_t(DpidOf(kFuzzPeer)), int32_t(DpidOf(kFuzzIdlePeer)), int32_t(DpidOf(0)),
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (scene & 2) {
         PauseGame();
         NotePauseTime();
-        HostAdvanceTime(300);
+        HostAdvanceTime(kPausedForMs);
     }
     net->m_abortAfterResume = (scene & 4) ? 1 : 0;
     for (int n = 0; n < kMaxMessages && !in.AtEnd(); ++n) {
