@@ -114,6 +114,12 @@ WraithUnit* GiveWraith(Player* player, const Vec3& at, uint16_t heading)
 
 int ApplyStarts(const MapRecords& records)
 {
+    // A start off the map would put a Wraith (or the Imperium's base) outside the world.
+    for (int k = 0; k < records.startCount; ++k)
+        if (!InsideWorld(CellsToWorld(records.starts[k].x, records.starts[k].z))) {
+            SetMapFailure("a start lies outside the world");
+            return 0;
+        }
     const MapStart& imperium = records.starts[0];
     gImperiumStart = CellsToWorld(imperium.x, imperium.z);
     for (int k = 0; k < kMapHumanStarts; ++k) {

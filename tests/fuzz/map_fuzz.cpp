@@ -2,8 +2,8 @@
 // (ParseMapHeader, ParseMapSections), whose counts, pads and names must hold what the parser
 // promises, then loaded by LoadMapFile over the fuzz world, with the level's script on and
 // start slots 0, 1, 8 and 9 taken, and the world runs a few game ticks on what it placed.
-// A start line that does not convert ends the program on purpose (the map cannot be
-// played), so such an input is only parsed. Afterwards the world is as it was: its flat
+// A start line that does not convert, and a ground unit placed on a blocked cell, end the
+// program on purpose (the map cannot be played), so such an input is only parsed. Afterwards the world is as it was: its flat
 // terrain and citadel sites, every object back on its free list, the Wraiths returned.
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
@@ -77,36 +77,65 @@ void Prepare()
 
 bool Terminated(const char* s, size_t size) { return memchr(s, 0, size) != nullptr; }
 
+bool IsGroundUnit(int type) { return type == 22 || type == 23 || type == 50 || type == 51 || type == 52; }
+
 // The records of the input's sections; false for a start line that does not convert.
-bool ParseRecords(const uint8_t* data, size_t size)
+bool ParseRecords(const uint8_t* data, size_t size, MapRecords* records)
 {
     FuzzFile file(data, size);
     MapHeader header;
     if (!ParseMapHeader(file, &header) || fseek(file, header.slotsOffset, SEEK_SET) != 0)
         return true;
-    MapRecords records;
-    int parsed = ParseMapSections(file, header, &records);
+    int parsed = ParseMapSections(file, header, records);
     if (parsed == kMapBadStartLine) {
-        FuzzCheck(Terminated(records.badLine, sizeof records.badLine));
+        FuzzCheck(Terminated(records->badLine, sizeof records->badLine));
         return false;
     }
     FuzzCheck(parsed == 0 || parsed == 1);
     FuzzCheck(parsed == 1 || MapFailure()[0] != '\0');
-    FuzzCheck(records.startCount >= 0 && records.startCount <= kMaxStartLines);
-    for (int i = 0; i < records.citadels.count; ++i) {
-        const MapCitadel& c = records.citadels.items[i];
+    FuzzCheck(records->startCount >= 0 && records->startCount <= kMaxStartLines);
+    for (int i = 0; i < records->citadels.count; ++i) {
+        const MapCitadel& c = records->citadels.items[i];
         FuzzCheck(c.upgradePads >= 0 && c.upgradePads <= kMaxUpgradePads);
         FuzzCheck(c.rects.count >= 0 && c.rects.count <= c.rects.capacity);
     }
-    for (int i = 0; i < records.objects.count; ++i) {
-        FuzzCheck(Terminated(records.objects.items[i].name, kMapNameSize));
-        FuzzCheck(Terminated(records.objects.items[i].link, kMapNameSize));
+    for (int i = 0; i < records->objects.count; ++i) {
+        FuzzCheck(Terminated(records->objects.items[i].name, kMapNameSize));
+        FuzzCheck(Terminated(records->objects.items[i].link, kMapNameSize));
     }
-    for (int i = 0; i < records.paths.count; ++i)
-        FuzzCheck(Terminated(records.paths.items[i].name, kMapNameSize));
-    for (int i = 0; i < records.teleporters.count; ++i)
-        FuzzCheck(Terminated(records.teleporters.items[i].name, kTeleporterNameSize));
+    for (int i = 0; i < records->paths.count; ++i)
+        FuzzCheck(Terminated(records->paths.items[i].name, kMapNameSize));
+    for (int i = 0; i < records->teleporters.count; ++i)
+        FuzzCheck(Terminated(records->teleporters.items[i].name, kTeleporterNameSize));
     return true;
+}
+
+// Ground units (infantry and tanks) stand on free cells of the obstacle map: a map that
+// places one on a blocked cell ends the program on purpose, with a message naming the
+// type and the place. Whether a row of the input would, from the input's own terrain.
+bool PlacesAGroundUnitOnABlockedCell(const uint8_t* data, size_t size, const MapRecords& records)
+{
+    bool any = false;
+    for (int i = 0; i < records.objects.count && !any; ++i) {
+        int index = records.objects.items[i].typeIndex;
+        any = index >= 0 && index <= 255 && IsGroundUnit(gMapObjectTypes[index]);
+    }
+    if (!any)
+        return false;
+    FuzzFile file(data, size);
+    MapHeader header;
+    if (!ParseMapHeader(file, &header) || fseek(file, header.terrainOffset, SEEK_SET) != 0 || !ReadTerrainBlock(file))
+        return false;
+    gLocalPathfinder.BuildBlockMap();
+    for (int i = 0; i < records.objects.count; ++i) {
+        const MapObjectRow& row = records.objects.items[i];
+        if (row.typeIndex < 0 || row.typeIndex > 255 || !IsGroundUnit(gMapObjectTypes[row.typeIndex]))
+            continue;
+        float x = row.x * 512.0f, z = row.z * 512.0f;
+        if (x >= 0.0f && x < kWorldSize && z >= 0.0f && z < kWorldSize && IsObstacleCell(int(x) >> 9, int(z) >> 9))
+            return true;
+    }
+    return false;
 }
 
 // Everything the load built goes, and the world's own terrain and sites come back.
@@ -147,10 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Prepare();
     static std::vector<int> clones = FuzzFreeClones();
     static const int nodes = FuzzNodesInUse();
-    if (!ParseRecords(data, size))
-        return 0;
-
-    WriteFuzzFile("grids/fuzz.slk", data, size);
     gUseTerrainPaks = 0;
     gGenerateTerrainPaks = 0;
     gLevelHasScript = 1;
@@ -159,6 +184,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The level's blocks from here on are the map's tiles (the bank's bitmaps stay where the
     // models hold them).
     BeginLevelBlocks();
+    MapRecords records;
+    if (!ParseRecords(data, size, &records) || PlacesAGroundUnitOnABlockedCell(data, size, records)) {
+        ClearMap();
+        return 0;
+    }
+
+    WriteFuzzFile("grids/fuzz.slk", data, size);
     gCitadelSites = nullptr;
     gCitadelSiteCount = 0;
     gGameState = 0;

@@ -76,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzCheck(only >= data && uint64_t(only - data) + onlyBytes <= size);
     HostWaveFormat formatOnly;
     if (ParseWaveFile(data, imageSize, &formatOnly, nullptr, nullptr) && read)
-        FuzzCheck(memcmp(&formatOnly, &format, sizeof format) == 0);
+        FuzzCheck(formatOnly.formatTag == format.formatTag && formatOnly.channels == format.channels &&
+                  formatOnly.samplesPerSec == format.samplesPerSec && formatOnly.blockAlign == format.blockAlign &&
+                  formatOnly.bitsPerSample == format.bitsPerSample && formatOnly.extraSize == format.extraSize);
     return 0;
 }
 
