@@ -252,6 +252,11 @@ WorldObject* PlaceRow(const MapObjectRow& row)
         type = 80, variant = code - 80;
     else if (code >= 127 && code <= 128)
         type = 127, variant = code - 127;
+    // The table lists the effects too; an effect is no object of the battlefield.
+    if (!MakesWorldObject(uint8_t(type))) {
+        DebugLog("Map object row of type index %d names effect type %d and makes nothing\n", row.typeIndex, type);
+        return nullptr;
+    }
 
     Player* owner;
     if (type == 108 || type == 127) {
