@@ -209,6 +209,15 @@ void ClaimMapSite(CitadelSite* site, const MapCitadel& c)
 int ApplyCitadels(const MapRecords& records)
 {
     int count = records.citadels.count;
+    // The tower and the upgrades stand on the pads: one off the map is as bad as a start.
+    for (int i = 0; i < count; ++i) {
+        const MapCitadel& c = records.citadels.items[i];
+        for (int pad = 0; pad <= c.upgradePads; ++pad)
+            if (!InsideWorld(CellsToWorld(c.pads[pad].x, c.pads[pad].z))) {
+                SetMapFailure("a citadel pad lies outside the world");
+                return 0;
+            }
+    }
     if (count > 0) {
         gCitadelSites = static_cast<CitadelSite**>(PoolAlloc(sizeof(CitadelSite*) * size_t(count)));
         if (!gCitadelSites) {
