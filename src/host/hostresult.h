@@ -54,6 +54,8 @@ constexpr HostResult DDERR_UNSUPPORTEDMODE = DisplayError(590);
 constexpr HostResult DDERR_NOMIPMAPHW = DisplayError(591);
 
 // Session (network) service codes.
+constexpr HostResult DP_OK = HOST_S_OK;
+constexpr HostResult DPERR_INVALIDPARAMS = HOST_E_INVALIDARG;
 constexpr HostResult DPERR_ALREADYINITIALIZED = SessionError(5);
 constexpr HostResult DPERR_ACCESSDENIED = SessionError(10);
 constexpr HostResult DPERR_ACTIVEPLAYERS = SessionError(20);

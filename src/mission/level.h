@@ -1,9 +1,11 @@
 // The current level's names and settings. STAND-IN: the names and settings other
-// subsystems read, and the start-slot table, until the level reader and mission set-up
-// parts are built.
+// subsystems read (the environment type among them), and the start-slot table, until the
+// level reader and mission set-up parts are built.
 #pragma once
 #include <cstdint>
 
+// The level the mission loads; in a network game the host's choice. (The session code
+// calls it gMissionLevelName.)
 extern char gLevelName[128];          // empty outside a mission
 extern char gLevelPaletteName[128];
 extern char gLevelSkyName[128];
@@ -14,9 +16,18 @@ extern int32_t gLevelHasScript;
 // Level value 2: map citadels are handed to no human player (0; nothing sets it).
 extern int32_t gNoMapCitadelsForHumans;
 
+// ENVIRONMENT_TYPE: 0 grass, 1 snow, 2 dirt, 3 tech, 4 lava.
+extern int32_t gEnvironmentType;
+
 // IMPERIUM_MINE_PERCENT_CHANCE: the share of long mine runs that is marked, in percent.
 extern int32_t gImperiumMinePercentChance;
 
+// Whether the Imperium (slot 8) and the rebels (slot 9) take part: the first two game values.
+extern int32_t gImperiumInPlay;
+extern int32_t gRebelsInPlay;
+// The level's starting tech credits and the credits left to spend.
+extern int32_t gStartTechCredits;
+extern int32_t gTechCreditsLeft;
 // gStartSlotOwner (the map reader's gSlotPlayers): for each map start slot, the player slot
 // that took it, or -1. Entries 8 and 9 are the Imperium's and the rebels'.
 constexpr int kStartSlots = 10;

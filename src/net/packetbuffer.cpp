@@ -1,4 +1,3 @@
-// STAND-IN until the network game code is built: a zero-filled buffer owned by a pool node.
 #include "net/packetbuffer.h"
 
 #include <cstring>

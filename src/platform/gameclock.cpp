@@ -71,7 +71,7 @@ void ResumeGame(uint32_t waitMs)
         CloseAllPauseMenus();
     } else {
         if (gNetGame)
-            gNetGame->ResetTiming();
+            gNetGame->OnResume();
         if (gIsMultiplayer)
             HideBanner();
     }

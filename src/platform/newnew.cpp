@@ -24,6 +24,7 @@ size_t gPoolBytesInUse = 0;
 size_t gHeapBytesInUse = 0;
 int gPoolOverflowReported = 0;
 int gPoolReportOnRelease = 0;
+int32_t gPoolFailAfter = -1;
 
 namespace {
 
@@ -197,6 +198,11 @@ void* PoolAlloc(size_t size)
     if (size == 0)
         return nullptr;
     std::lock_guard<std::mutex> guard(PoolLock());
+    if (gPoolFailAfter >= 0) {
+        if (gPoolFailAfter == 0)
+            return nullptr;
+        --gPoolFailAfter;
+    }
     if (!PoolIsOn())
         return malloc(size);
     return AllocLocked(size);

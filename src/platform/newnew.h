@@ -31,6 +31,9 @@ extern size_t gPoolBytesInUse;
 extern size_t gHeapBytesInUse;
 extern int gPoolOverflowReported;
 extern int gPoolReportOnRelease;
+// Tests of the callers' failure paths: while 0 or more, that many further allocations
+// succeed and every one after them fails. -1 (the start) switches this off.
+extern int32_t gPoolFailAfter;
 
 void* PoolAlloc(size_t size);
 void PoolFree(void* p);

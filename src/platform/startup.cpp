@@ -9,6 +9,7 @@
 #include "mission/missionloop.h"
 #include "net/nameserver.h"
 #include "net/netgame.h"
+#include "net/session.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
@@ -34,7 +35,6 @@
 #include <cstring>
 #include <strings.h>
 
-int32_t gGameState = 0;
 int32_t gAppActive = 0;
 int32_t gMemoryClass = 1;
 int32_t gShowIntro = 1;
@@ -44,7 +44,6 @@ int32_t gTestScript = 0;
 int32_t gUseIForce = 0;
 int32_t gIForceRest[2] = {0, 0};
 int32_t gShellFontsReady = 0;
-char gCommandLineLevel[260] = "";
 
 namespace {
 
@@ -53,7 +52,7 @@ HostHook* sCbtHook = nullptr;
 HostHook* sGetMessageHook = nullptr;
 void* sIForceLibrary = nullptr;
 
-bool InMission() { return gGameState == kGameStateMission; }
+bool InMission() { return gSessionState == kSessionMission; }
 
 bool EndsWithNoCase(const char* s, const char* suffix)
 {
@@ -113,7 +112,7 @@ void SetShellFontsReady() { gShellFontsReady = 1; }
 
 void ParseCommandLine(int argc, char** argv)
 {
-    gCommandLineLevel[0] = '\0';
+    gShellStartText[0] = '\0';
     if (argc < 2)
         return;
     for (int i = 1; i < argc; ++i) {
@@ -145,7 +144,7 @@ int ProgramMain(void* instance, int argc, char** argv)
     TraceStep("flags");
     gUseTerrainPaks = 1;
     gGenerateTerrainPaks = 0;
-    gGameState = 0;
+    gSessionState = kSessionNone;
 
     TraceStep("SetInputMode");
     SetInputMode(0);
@@ -234,7 +233,7 @@ int ProgramMain(void* instance, int argc, char** argv)
     SetInitialDisplayMode();
 
     TraceStep("ShellMain");
-    ShellMain(instance, 0, gCommandLineLevel, "");
+    ShellMain(instance, 0, gShellStartText, "");
 
     TraceStep("release");
     if (sIForceLibrary) {

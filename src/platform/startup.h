@@ -4,7 +4,6 @@
 #include <cstdint>
 #include "host/hostwindow.h"
 
-extern int32_t gGameState;         // 11 while a mission runs
 extern int32_t gAppActive;
 extern int32_t gMemoryClass;
 extern int32_t gShowIntro;
@@ -14,9 +13,6 @@ extern int32_t gTestScript;
 extern int32_t gUseIForce;
 extern int32_t gIForceRest[2];
 extern int32_t gShellFontsReady;
-extern char gCommandLineLevel[260];
-
-constexpr int32_t kGameStateMission = 11;
 
 int ProgramMain(void* instance, int argc, char** argv);
 void ParseCommandLine(int argc, char** argv);

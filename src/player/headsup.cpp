@@ -1,8 +1,9 @@
-// STAND-IN until the head-up display code is built: keeps the banner's text and the row
-// it was reloaded for.
+// STAND-IN until the head-up display code is built: keeps the banner's text, the row it
+// was reloaded for and the screen-size setting.
 #include "player/headsup.h"
 
 #include "player/hudmessages.h"
+#include "render/view.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -35,4 +36,12 @@ void ReloadHud(int row)
     if (gHudMessages)
         gHudMessages->Reset();
 }
-void UseFullViewHeight() {}
+void UseFullViewHeight() { SetViewShift(0.0f); }
+
+int32_t gHudMode = 0;
+
+void SetScreenSize(int32_t value)
+{
+    gHudMode = value > 2 ? 0 : value;
+    SetViewShift(0.0f);
+}

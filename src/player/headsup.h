@@ -1,6 +1,6 @@
 // The head-up display. STAND-IN: the centre banner (with its restart and the last
-// billboard time the mission scripts keep for it), the reload for a new display mode and
-// the selected object, until the head-up display code is built.
+// billboard time the mission scripts keep for it), the reload for a new display mode, the
+// screen-size setting and the selected object, until the head-up display code is built.
 #pragma once
 #include <cstdint>
 
@@ -17,8 +17,13 @@ extern int gLastBillboardTime;
 
 // Reloads the head-up display's art for a display mode row and lays out its message lines.
 void ReloadHud(int row);
-// Resets the view's bottom inset.
+// Resets the view's bottom inset (SetViewShift(0.0)).
 void UseFullViewHeight();
+// The HUD option: 0 hidden, 1 or 2 shown; larger values become 0. Stores it and resets the
+// view's bottom inset so that the 3D view is recomputed. Also called SetHudStyle (the view
+// size graphics option re-applies it under that name).
+void SetScreenSize(int32_t value);
+extern int32_t gHudMode;
 extern int gHudRow;   // the row the stand-in was last reloaded for, -1 before
 
 // The local player's selected object and the GUID it had when it was selected.

@@ -26,7 +26,7 @@ Billboard* Billboard::SetOptions(uint32_t bits, TextureRef* texture2, const uint
         m_polygon.flags &= ~kPolyDepthWrite;
     if (bits & kPolyShadeTable)
         m_polygon.shadeTable = shadeTable ? shadeTable : gIdentityTable;
-    if (bits & (kPolySecondTexture | kPolyBlendDefault))
+    if (bits & (kPolyLightMap | kPolyBlendDefault))
         m_polygon.blendTable = blendTable ? blendTable : gZeroTable;
     if (bits & kPolyDepthRelief)
         m_polygon.texture2 = texture2;

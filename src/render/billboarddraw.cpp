@@ -1,5 +1,5 @@
-// STAND-IN: the drawing of billboards and billboard models, until the renderer's polygon
-// pipeline is built. Nothing is queued.
+// STAND-IN: the drawing of billboards and billboard models, until billboard projection and
+// billboard-model drawing are built. Nothing is queued.
 #include "render/billboard.h"
 #include "render/billboardmodel.h"
 

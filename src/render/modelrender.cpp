@@ -1,4 +1,4 @@
-// STAND-IN: the drawing of model trees, until the renderer's polygon pipeline is built.
+// STAND-IN: the drawing of model trees, until the model-tree render is built.
 // The walk runs what a render does to the tree itself (the node animations and the face
 // texture steps, in the draw order) and queues no polygons.
 #include "render/modelnode.h"

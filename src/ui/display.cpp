@@ -8,6 +8,7 @@
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/viewrect.h"
+#include "net/session.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
@@ -208,7 +209,7 @@ void SetGameResolution(int32_t row)
 
     // Only a mission being set up or running depends on the mode any further; the menus
     // and the network set-up states switch the screen alone.
-    if (gGameState != 10 && gGameState != kGameStateMission) {
+    if (gSessionState != kSessionMissionInit && gSessionState != kSessionMission) {
         gModeChanging = 0;
         return;
     }

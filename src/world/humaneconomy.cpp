@@ -10,7 +10,7 @@
 #include "platform/savestream.h"
 #include "player/overhead.h"
 #include "player/wraith.h"
-#include "render/shaderemap.h"
+#include "render/palette.h"
 #include "shell/debrief.h"
 #include "ui/display.h"
 #include "units/unitstats.h"

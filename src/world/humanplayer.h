@@ -103,6 +103,7 @@ public:
 
     char m_description[kHumanDescriptionSize] = {};
     char m_name[kHumanNameSize] = {};
+    char m_messageText[128] = {};                 // the last chat line from this player
     WraithUnit* m_pWraith = nullptr;              // not a member of the object lists
     int32_t m_networkId = -1;
     WorldObject* m_pRememberedTarget = nullptr;   // the head-up display target last sent

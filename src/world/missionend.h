@@ -1,5 +1,7 @@
-// The end of a mission. STAND-IN: the end text the window procedure writes and the number of
-// players in the game, until the mission-end parts are built.
+// The end of a mission. STAND-IN: the end text the window procedure writes, the number of
+// players in the game and the local player's abort (Player::AbortMission: the end text
+// "Mission Aborted." and the mission loop's exit request), until the mission-end parts are
+// built.
 #pragma once
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 #include "world/obbank.h"
 
 #include "host/hostwindow.h"
+#include "net/session.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
 #include "platform/startup.h"
@@ -35,6 +36,7 @@
 #include "weapons/wreckmodels.h"
 #include "weapons/powerup.h"
 #include "weapons/shells.h"
+#include "weapons/smokepuff.h"
 #include "weapons/spriteshots.h"
 #include "weapons/tprtexpl.h"
 #include "weapons/wreckage.h"
@@ -431,7 +433,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         made = NewPlain<TransportShip>(d);
         break;
     case 54: case 55: case 56: case 58: case 59: case 60: case 65: {
-        if (type == 54)
+        if (type == 54 || type == 55)
             InitExplosionArt();
         else if (type == 58)
             InitSmokeTypes();
@@ -666,7 +668,7 @@ ObjectRoot* MakePrototype(uint8_t type, int16_t variant)
 {
     if (variant == -1)
         return nullptr;
-    if (gGameState == kGameStateMission) {
+    if (gSessionState == kSessionMission) {
         DebugLog("Trying to make prototype of %d during gameplay.  Look in obbank\n", int(type));
         char text[160];
         snprintf(text, sizeof text, "Trying to make prototype of %d (variant %d) during gameplay.", int(type),

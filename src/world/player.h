@@ -123,6 +123,9 @@ public:
     // command code gives it. Nothing here.
     virtual void ExecuteTickKind(TickMessage* message) {}
 
+    // Ends the local player's mission as aborted.
+    void AbortMission();
+
     void Activate() { m_active = 1; }
     bool IsImperium() const { return m_slot == kImperiumSlot; }
     bool IsHuman() const { return m_slot < kHumanSlots; }

@@ -9,6 +9,9 @@
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "net/packet.h"
+#include "net/takeover.h"
+#include "net/tickmsg.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
 #include "platform/savestream.h"
@@ -214,9 +217,9 @@ int Unit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t 
         }
     }
 
-    if (gNetGame && !gReceivingNetMessage && (OwnerSlot() < 8 || gIsHost)) {
+    if (gNetGame && !gApplyingNetMessage && (OwnerSlot() < 8 || gIsHost)) {
         uint32_t tower = (m_type == 26 || m_type == 27 || m_type == 28) ? gArmingTowerGuid : 0;
-        gNetGame->SendObjectCreated(m_type, m_guid, m_position, m_heading, m_pitch, m_roll, tower);
+        gNetGame->SendCreate(m_type, m_guid, m_position, m_heading, m_pitch, m_roll, tower);
     }
     return 1;
 }
@@ -425,16 +428,23 @@ void Unit::TakeHit(WorldObject* source, const Vec3* impactPoint)
     if (m_type == kTypeHeavyTurret && OwnerSlot() == kImperiumSlot && source->m_type == kTypeLaserShot) {
         amount = 0;
         Player* owner = OwnerPlayer();
-        WorldObject* laser = static_cast<WorldObject*>(TakeObject(kTypeLaserShot, int16_t(gLaserVariant)));
-        if (laser && owner && impactPoint) {
+        // Fired with the owner's heavy-turret record; without one nothing is sent back.
+        WeaponRecord* record = owner ? owner->m_weaponRecords[kRecordHeavyTurret] : nullptr;
+        auto* taken = record && impactPoint ? static_cast<WorldObject*>(TakeObject(kTypeLaserShot, int16_t(gLaserVariant)))
+                                            : nullptr;
+        if (taken && !(taken->m_flags & kObjectDamaging)) {
+            taken->Recycle();
+            taken = nullptr;
+        }
+        if (auto* laser = static_cast<Projectile*>(taken)) {
             uint16_t heading = uint16_t((source->GetHeading() - 1024) & kAngleMask);
             uint16_t pitch = source->m_pitch, roll = source->m_roll;
             if (source->m_flags & kObjectMobile) {
                 pitch = static_cast<MobileObject*>(source)->m_renderPitch;
                 roll = static_cast<MobileObject*>(source)->m_renderRoll;
             }
-            LaunchProjectile(laser, owner->NewLocalGuid(), *impactPoint, heading, uint16_t(pitch & kAngleMask),
-                             uint16_t(roll & kAngleMask), this);
+            laser->Fire(owner->NewLocalGuid(), *impactPoint, heading, uint16_t(pitch & kAngleMask),
+                        uint16_t(roll & kAngleMask), record, this);
             owner->AddObject(laser);
         }
     }
@@ -455,9 +465,9 @@ void Unit::TakeHit(WorldObject* source, const Vec3* impactPoint)
 
     if (amount > 0 && gIsMultiplayer && gNetGame) {
         if (IsControlledLocally())
-            gNetGame->SendHitPoints(m_guid, m_hitPoints);
+            gNetGame->SendHitPointsDown(m_guid, m_hitPoints);
         else if (source->IsLocallyOwned())
-            gNetGame->SendHitPointsTo(GetControllingPlayer(), m_guid, m_hitPoints);
+            gNetGame->SendHitPointsDownTo(GetControllingPlayer(), m_guid, m_hitPoints);
     }
     if (m_type == kTypeCitadelTurret && (m_flags & kObjectBuilding) && OwnerSlot() == kImperiumSlot) {
         if (CitadelSite* site = GetTurretCitadel(*this))
@@ -666,7 +676,7 @@ float Unit::DistanceToPlayerForces(int slot)
 void Unit::UpdateController()
 {
     SendNetUpdate();
-    if (!gIsHost || gHostLeaving || m_type == kTypeWraith)
+    if (!gIsHost || gLocalHostQuitting || m_type == kTypeWraith)
         return;
     bool controllerGone = !IsInGame(GetControllingPlayer());
     bool held = OwnerSlot() < 8 ||
@@ -699,7 +709,7 @@ void Unit::UpdateController()
         m_controllerSlot = uint8_t(candidate);
         m_controllerTick = uint32_t(gGameTick);
         if (gNetGame)
-            gNetGame->SendUnitController(m_guid, candidate);
+            gNetGame->SendController(m_guid, candidate);
         if (m_type == kTypeAav)
             m_orderState = kOrderStateIdle;
     }
@@ -728,10 +738,10 @@ void Unit::SendNetUpdate()
     if (!gNetGame)
         return;
     for (int p = 0; p < 8; ++p) {
-        if (!IsInGame(p) || gPlayers[p] == gLocalPlayer || IsLinkBusy(p))
+        if (!IsInGame(p) || gPlayers[p] == gLocalPlayer || IsSendQueueBacklogged(p))
             continue;
         if (DistanceToPlayerForces(p) < kNetUpdateRange)
-            gNetGame->SendUnitPosition(p, m_guid, m_position, m_movePoint, m_orderState, m_heading, m_pitch, m_roll,
+            gNetGame->SendPosition(p, m_guid, m_position, m_movePoint, m_orderState, m_heading, m_pitch, m_roll,
                                        uint16_t(m_randomIndex));
     }
 }
@@ -770,7 +780,7 @@ void Unit::SyncWraithHitPoints()
         if (m_hitPoints > m_lastSentHitPoints)
             gNetGame->SendHitPointsUp(m_guid, m_hitPoints);
         else
-            gNetGame->SendHitPoints(m_guid, m_hitPoints);
+            gNetGame->SendHitPointsDown(m_guid, m_hitPoints);
     }
     m_lastSentHitPoints = m_hitPoints;
     gWraithHitPointsSendTime = now;

@@ -6,6 +6,7 @@
 
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "net/tickmsg.h"
 #include "render/terrainheight.h"
 #include "units/unitstats.h"
 #include "weapons/damagetable.h"
@@ -259,9 +260,9 @@ void Unit::ReactToAttack(WorldObject* attacker, int32_t damage)
     m_pThreat = attacker;
     m_threatGuid = attacker->m_guid;
 
-    if (gIsMultiplayer && !IsControlledLocally() && !gReceivingNetMessage) {
+    if (gIsMultiplayer && !IsControlledLocally() && !gApplyingNetMessage) {
         if (gNetGame && attacker->IsLocallyOwned())
-            gNetGame->SendAttackNotice(m_guid, attacker->m_guid, damage, GetControllingPlayer());
+            gNetGame->SendAttacked(GetControllingPlayer(), m_guid, attacker->m_guid, damage);
         return;
     }
 

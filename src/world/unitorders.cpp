@@ -3,6 +3,7 @@
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "net/tickmsg.h"
 #include "world/player.h"
 #include "world/order.h"
 #include "world/unit.h"
@@ -122,7 +123,7 @@ void Unit::BeginOrder()
 
 bool Unit::SendsGuardOrders()
 {
-    return OwnerSlot() > 7 && !gReceivingNetMessage && gIsMultiplayer && gNetGame && IsControlledLocally();
+    return OwnerSlot() > 7 && !gApplyingNetMessage && gIsMultiplayer && gNetGame && IsControlledLocally();
 }
 
 void Unit::GiveMoveOrder(int32_t priority, const Vec3& point)

@@ -173,7 +173,7 @@ void WorldObject::TakeDamage(WorldObject* attacker, float, float, float, const V
         int attackerSlot = attacker->OwnerSlot();
         bool byLocalHuman = attackerSlot < kHumanSlots && gLocalPlayer && attackerSlot == gLocalPlayer->m_slot;
         if (byLocalHuman || IsLocallyOwned())
-            gNetGame->SendHitPoints(m_guid, m_hitPoints);
+            gNetGame->SendHitPointsDown(m_guid, m_hitPoints);
     }
 
     if (!building || (m_flags & kObjectTeleportingOut))

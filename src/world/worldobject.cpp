@@ -5,6 +5,7 @@
 #include "host/hostsys.h"
 #include "host/hostwindow.h"
 #include "net/netgame.h"
+#include "net/tickmsg.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "player/chat.h"
@@ -14,6 +15,7 @@
 #include "render/transform.h"
 #include "units/unitstats.h"
 #include "weapons/effectobject.h"
+#include "weapons/smokepuff.h"
 #include "weapons/projectile.h"
 #include "world/mobileobject.h"
 #include "world/obbank.h"
@@ -145,7 +147,7 @@ int WorldObject::Place(uint32_t guid, const Vec3& position, uint16_t heading, ui
 
 int WorldObject::RefusePlacement(const Vec3& position, const char* reason, int exitCode)
 {
-    if (gReceivingNetMessage) {
+    if (gApplyingNetMessage) {
         DebugLog("Placement refused: object %u of type %d %s at %f, %f\n", unsigned(m_guid), int(m_type), reason,
                  double(position.x), double(position.z));
         Recycle();
@@ -463,7 +465,8 @@ int WorldObject::EmitSmoke(const Vec3& point, int oneInN, int smokeKind)
     SmokePuff* puff = static_cast<SmokePuff*>(TakeObject(58, 0));
     if (!puff)
         return 0;
-    puff->Start(point, smokeKind);
+    if (!puff->Start(point, smokeKind))
+        return 0;
     puff->AddToList(&gActiveEffects);
     return 1;
 }

@@ -2,6 +2,7 @@
 #include "fuzz/fuzzworld.h"
 
 #include "mission/missionloop.h"
+#include "net/session.h"
 #include "fuzz/fuzz.h"
 
 #include "content/archivewriter.h"
@@ -51,7 +52,7 @@ void MakeBank()
     LoadArchiveDirectories();
     ResetNamedBitmaps();
     BeginLevelBlocks();
-    gGameState = 0;
+    gSessionState = 0;
     for (int type = 0; type < kObjectTypeCount; ++type) {
         if (NeverMade(type))
             continue;
@@ -115,7 +116,7 @@ void EnterFuzzWorld()
         p->m_active = 1;
     LinkActivePlayers();
     gGameTick = kFuzzGameTick;
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
 }
 
 std::vector<int> FuzzFreeClones()

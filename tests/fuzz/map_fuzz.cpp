@@ -18,6 +18,7 @@
 #include "mission/missionloop.h"
 #include "mission/namedobject.h"
 #include "mission/savegame.h"
+#include "net/session.h"
 #include "platform/startup.h"
 #include "platform/textutil.h"
 #include "render/depthgrid.h"
@@ -61,11 +62,11 @@ void Prepare()
     ready = true;
     EnterFuzzWorld();
     FuzzCheck(kit::WriteBmp("tiles1/t0.bmp", Tile(72)) && kit::WriteBmp("tiles1/t1.bmp", Tile(90)));
-    gGameState = 0;
+    gSessionState = 0;
     for (uint8_t type : kFuzzNeverMade)
         for (int v = 0; v < SlotCount(type); ++v)
             AddPoolInstances(type, int16_t(v), 2);
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     sWorldSites = gCitadelSites;
     sWorldSiteCount = gCitadelSiteCount;
     CopyString(gSlkFileName, "fuzz.slk", sizeof gSlkFileName);
@@ -166,7 +167,7 @@ void ClearMap()
     gAreaPathfinder.BuildAreaGrid();
     FreeLevelBlocks();
     gGameTick = kFuzzGameTick;
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
 }
 
 }  // namespace
@@ -193,9 +194,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteFuzzFile("grids/fuzz.slk", data, size);
     gCitadelSites = nullptr;
     gCitadelSiteCount = 0;
-    gGameState = 0;
+    gSessionState = 0;
     if (LoadMapFile()) {
-        gGameState = kGameStateMission;
+        gSessionState = kSessionMission;
         for (int tick = 0; tick < 4; ++tick) {
             ++gGameTick;
             BuildTankProximityGrid();

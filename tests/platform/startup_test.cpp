@@ -6,7 +6,9 @@
 #include "host/hostwindow.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "net/session.h"
 #include "platform/gameclock.h"
+#include "shell/shell.h"
 #include "ui/display.h"
 #include "world/missionend.h"
 
@@ -66,7 +68,7 @@ TEST(CommandLineTest, TableOfArguments)
         EXPECT_EQ(f.testScript, c.expected.testScript) << label;
         EXPECT_EQ(f.useIForce, c.expected.useIForce) << label;
     }
-    EXPECT_STREQ(gCommandLineLevel, "");
+    EXPECT_STREQ(gShellStartText, "");
 }
 
 class WindowProcTest : public testing::Test {
@@ -75,7 +77,7 @@ protected:
     {
         if (!gMainWindow)
             CreateMainWindow(nullptr);
-        gGameState = 0;
+        gSessionState = kSessionNone;
         gIsMultiplayer = 0;
         gMissionExitRequested = 0;
         gMissionEndText[0] = '\0';
@@ -83,7 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        gGameState = 0;
+        gSessionState = kSessionNone;
         gIsMultiplayer = 0;
         ResetPauseClock();
     }
@@ -97,7 +99,7 @@ TEST_F(WindowProcTest, MoveAndSizeAreSwallowed)
 
 TEST_F(WindowProcTest, LosingActivationInANetworkMissionEndsIt)
 {
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     gIsMultiplayer = 1;
     MainWndProc(gMainWindow, WM_ACTIVATE, WA_INACTIVE, 0);
     EXPECT_STREQ(gMissionEndText, "Lost connection.");
@@ -106,7 +108,7 @@ TEST_F(WindowProcTest, LosingActivationInANetworkMissionEndsIt)
 
 TEST_F(WindowProcTest, LosingActivationInASinglePlayerMissionPauses)
 {
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     MainWndProc(gMainWindow, WM_ACTIVATE, WA_INACTIVE, 0);
     EXPECT_EQ(gGamePaused, 1);
     EXPECT_EQ(gMissionExitRequested, 0);
@@ -135,7 +137,7 @@ TEST_F(WindowProcTest, DuringAMissionTheHooksBlockSystemMenusAndOtherWindows)
     auto* otherWindow = reinterpret_cast<HostWindow*>(&other);
     EXPECT_EQ(CbtHook(HCBT_SYSCOMMAND, SC_KEYMENU, 0), 1);   // application active
     EXPECT_EQ(CbtHook(HCBT_ACTIVATE, WPARAM(otherWindow), 0), 0);
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     EXPECT_EQ(CbtHook(HCBT_MINMAX, WPARAM(gMainWindow), 0), 1);
     EXPECT_EQ(CbtHook(HCBT_ACTIVATE, WPARAM(otherWindow), 0), 1);
     EXPECT_EQ(CbtHook(HCBT_SETFOCUS, WPARAM(gMainWindow), 0), 0);
@@ -171,6 +173,7 @@ void StartThenExitDeepInside()
     setenv("TESSAROK_TRACE", "1", 1);
     char name[] = "tessarok2";
     char* argv[] = {name, nullptr};
+    HostPostQuitMessage(0);   // the shell loop ends at its first pass
     if (ProgramMain(nullptr, 1, argv) != 1)
         _exit(3);
     ExitDeepInside(5);

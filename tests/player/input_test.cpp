@@ -153,7 +153,7 @@ TEST_F(InputTest, WhilePausedOnlyMenuOrPauseGameActAndTheMouseIsDropped)
         PollInput(nullptr);
         if (c.multiplayer) {
             // The network game is asked; the pause ends when every machine resumes.
-            EXPECT_EQ(net.requests, c.resumes ? std::vector<uint32_t>{0} : std::vector<uint32_t>{}) << int(c.code);
+            EXPECT_EQ(net.requests, c.resumes ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << int(c.code);
             EXPECT_EQ(gGamePaused, 1);
         } else {
             EXPECT_EQ(gGamePaused, c.resumes ? 0 : 1) << int(c.code);

@@ -11,6 +11,7 @@
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/viewrect.h"
+#include "net/session.h"
 #include "platform/newnew.h"
 #include "platform/startup.h"
 #include "platform/textutil.h"
@@ -63,7 +64,7 @@ protected:
     void SetUp() override
     {
         OpenTestDisplay();
-        gGameState = 0;
+        gSessionState = 0;
         gLevelPaletteName[0] = '\0';
         gLevelSkyName[0] = '\0';
     }
@@ -72,7 +73,7 @@ protected:
         UnlockBackBuffer();
         HostLimitBackBuffers(2);
         HostSetCaptureRequest("");
-        gGameState = 0;
+        gSessionState = 0;
         gLevelPaletteName[0] = '\0';
         gLevelSkyName[0] = '\0';
         gHiResFlag = 1;
@@ -161,7 +162,7 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
     int hud = gHudRow, overhead = gOverheadMapRow, views = gCentreViewRectSets;
     // The menus and every network set-up state.
     for (int state : {0, 1, 3, 4, 5, 6, 7, 8, 12}) {
-        gGameState = state;
+        gSessionState = state;
         SetGameResolution(0);
         EXPECT_EQ(gScreenWidth, 320) << state;
         EXPECT_EQ(gClipLimitWidth, 320) << state;
@@ -180,7 +181,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     TestFolder folder;
     ArchiveWithBackground(folder);
     int views = gCentreViewRectSets;
-    gGameState = 10;
+    gSessionState = kSessionMissionInit;
     SetGameResolution(3);
     ASSERT_NE(gDepthBuffer, nullptr);
     EXPECT_EQ(gDepthBufferWidth, 800);
@@ -203,7 +204,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     EXPECT_EQ(centre.x, 400);
     EXPECT_EQ(centre.y, 300);
 
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     CopyString(gLevelSkyName, "dusk", sizeof gLevelSkyName);
     SetGameResolution(0);
     EXPECT_EQ(gDepthBufferWidth, 320);
@@ -220,7 +221,7 @@ TEST_F(DisplayTest, TheMissionPaletteTakesRows4And13And14FromTheLevel)
     level.colours = kit::DemoLevelPalette();
     ASSERT_TRUE(kit::WriteBmp(folder.File("levels/pal.bmp"), level));
     CopyString(gLevelPaletteName, "Levels\\PAL.bmp", sizeof gLevelPaletteName);
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     SetGameResolution(1);
     ASSERT_NE(gPalette, nullptr);
     std::vector<kit::Rgb> common = kit::DemoPalette(), mine = kit::DemoLevelPalette();
@@ -241,7 +242,7 @@ TEST_F(DisplayTest, TheMissionPaletteTakesRows4And13And14FromTheLevel)
 TEST_F(DisplayTest, AMissionWithoutAPaletteEndsWithCode0)
 {
     TestFolder folder;   // no archives at all
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     EXPECT_EXIT(SetGameResolution(1), testing::ExitedWithCode(0), "No palette for the mission");
 }
 
@@ -254,7 +255,7 @@ TEST_F(DisplayTest, ALevelPaletteThatIsNoBitmapEndsWithCode0)
     fputs("not a bitmap", f);
     fclose(f);
     CopyString(gLevelPaletteName, "bad.bmp", sizeof gLevelPaletteName);
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     EXPECT_EXIT(SetGameResolution(1), testing::ExitedWithCode(0), "bad.bmp");
 }
 

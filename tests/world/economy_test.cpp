@@ -5,7 +5,7 @@
 
 #include "player/overhead.h"
 #include "platform/savestream.h"
-#include "render/shaderemap.h"
+#include "render/palette.h"
 #include "world/tickmessage.h"
 #include "world/weaponrecord.h"
 #include "world/weapontable.h"

@@ -19,6 +19,7 @@
 #include "units/citadel.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
+#include "weapons/explosion.h"
 #include "world/imperiumplayer.h"
 
 #include <map>
@@ -51,7 +52,7 @@ public:
 class DamageNet : public NetGame {
 public:
     void SendKill(uint32_t victim, uint32_t killer) override { kills.emplace_back(victim, killer); }
-    void SendHitPoints(uint32_t guid, int32_t hitPoints) override { sentHitPoints.emplace_back(guid, hitPoints); }
+    void SendHitPointsDown(uint32_t guid, int32_t hitPoints) override { sentHitPoints.emplace_back(guid, hitPoints); }
     std::vector<std::pair<uint32_t, uint32_t>> kills;
     std::vector<std::pair<uint32_t, int32_t>> sentHitPoints;
 };
@@ -118,6 +119,9 @@ protected:
         gCitadelSites = siteTable;
         gCitadelSiteCount = kSites;
         gDifficulty = 1;
+        // Dying objects' blasts come from an explosion prototype without art.
+        if (!BankSlot(54))
+            BankSlot(54) = new Explosion;
     }
 
     void TearDown() override

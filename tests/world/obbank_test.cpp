@@ -3,6 +3,7 @@
 // during play, and the clearing at mission end.
 #include "world/obbank.h"
 
+#include "net/session.h"
 #include "platform/startup.h"
 #include "render/billboardmodel.h"
 #include "render/builtmesh.h"
@@ -51,13 +52,13 @@ protected:
     {
         BdmFolderTest::SetUp();
         BuildObjectTypeTable();
-        gGameState = 0;
+        gSessionState = 0;
         ASSERT_TRUE(bankfixture::AddBankModels(m_game));
         LoadArchive();
     }
     void TearDown() override
     {
-        gGameState = 0;
+        gSessionState = 0;
         ClearObjectBank();
         BdmFolderTest::TearDown();
     }
@@ -237,7 +238,7 @@ TEST_F(ObjectBankTest, TheSecondBombModelBeforePlayAndTheRefusalDuringPlay)
     ObjectRoot* first = TakeObject(64, 0);
     ASSERT_NE(first, nullptr);
     W(first)->Recycle();
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     ObjectRoot* during = TakeObject(64, 0);
     ASSERT_NE(during, nullptr);
     W(during)->Recycle();
@@ -246,7 +247,7 @@ TEST_F(ObjectBankTest, TheSecondBombModelBeforePlayAndTheRefusalDuringPlay)
     // prototype: that ends the program.
     EXPECT_EXIT(TakeObject(64, 1), testing::ExitedWithCode(0), "Trying to make prototype of 64");
     EXPECT_EXIT(MakePrototype(23, 0), testing::ExitedWithCode(0), "Trying to make prototype of 23");
-    gGameState = 0;
+    gSessionState = 0;
 }
 
 TEST_F(ObjectBankTest, VariantsOutsideTheRowMakeNothing)

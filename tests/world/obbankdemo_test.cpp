@@ -3,6 +3,7 @@
 // set-up makes. Once made, play takes objects of them without making anything new.
 #include "world/obbank.h"
 
+#include "net/session.h"
 #include "platform/archive.h"
 #include "platform/startup.h"
 #include "render/modelnode.h"
@@ -29,11 +30,11 @@ protected:
         BuildObjectTypeTable();
         ResetNamedBitmaps();
         BeginLevelBlocks();
-        gGameState = 0;
+        gSessionState = 0;
     }
     void TearDown() override
     {
-        gGameState = 0;
+        gSessionState = 0;
         ClearObjectBank();
         FreeNamedBitmapNames();
         ResetNamedBitmaps();
@@ -95,7 +96,7 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     EXPECT_EQ(PieceModelCount(), 3 + 2 + 3 + 1);
 
     // Play takes from the pools and, when one runs dry, clones more without a new prototype.
-    gGameState = kGameStateMission;
+    gSessionState = kSessionMission;
     for (const Made& m : kDemoTypes) {
         for (int i = 0; i < 3; ++i) {
             ObjectRoot* o = TakeObject(m.type, m.variant);

@@ -6,10 +6,13 @@
 #include "mission/missionloop.h"
 #include "mission/map.h"
 #include "net/netgame.h"
+#include "net/takeover.h"
+#include "net/tickmsg.h"
 #include "platform/gameclock.h"
 #include "platform/nodepool.h"
 #include "host/hosttime.h"
 #include "player/wraith.h"
+#include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "world/humanplayer.h"
 #include "world/localpath.h"
@@ -114,12 +117,14 @@ protected:
         gIsMultiplayer = 0;
         gIsHost = 1;
         gNetGame = nullptr;
-        gReceivingNetMessage = 0;
-        gHostLeaving = 0;
+        gApplyingNetMessage = 0;
+        gLocalHostQuitting = 0;
         gWraithHitPointsSendTime = 0;
         for (int x = 0; x < 256; ++x)
             for (int z = 0; z < 256; ++z)
                 gLocalPathfinder.SetBlocked(x, z, false);
+        // Dying units' blasts come from an explosion prototype without art.
+        BankSlot(54) = new Explosion;
     }
 
     void TearDown() override
@@ -137,6 +142,14 @@ protected:
         }
         for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
             delete *it;
+        // The blasts back on the explosion prototype's free list are the bank's too.
+        if (ObjectRoot* blasts = BankSlot(54)) {
+            while (ObjectRoot* blast = blasts->m_next) {
+                blasts->m_next = blast->m_next;
+                blast->m_next = blast->m_prev = nullptr;
+                delete static_cast<WorldObject*>(blast);
+            }
+        }
         for (WraithUnit* w : m_wraiths)
             delete w;
         for (int t = 0; t < kObjectTypeCount; ++t) {
@@ -152,7 +165,7 @@ protected:
         gIsMultiplayer = 0;
         gNetGame = nullptr;
         gGameTick = 0;
-        gHostLeaving = 0;
+        gLocalHostQuitting = 0;
         memset(gAlliances, 0, sizeof gAlliances);
         memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
     }
@@ -240,13 +253,13 @@ struct NetSend {
 // A network game object that records the unit messages.
 class RecordingNet : public NetGame {
 public:
-    void SendObjectCreated(uint8_t type, uint32_t guid, const Vec3&, uint16_t, uint16_t, uint16_t,
+    void SendCreate(uint8_t type, uint32_t guid, const Vec3&, uint16_t, uint16_t, uint16_t,
                            uint32_t tower) override
     {
         m_sends.push_back({"created", guid, type, int32_t(tower)});
     }
-    void SendHitPoints(uint32_t guid, int32_t hp) override { m_sends.push_back({"hp", guid, -1, hp}); }
-    void SendHitPointsTo(int slot, uint32_t guid, int32_t hp) override { m_sends.push_back({"hpto", guid, slot, hp}); }
+    void SendHitPointsDown(uint32_t guid, int32_t hp) override { m_sends.push_back({"hp", guid, -1, hp}); }
+    void SendHitPointsDownTo(int slot, uint32_t guid, int32_t hp) override { m_sends.push_back({"hpto", guid, slot, hp}); }
     void SendHitPointsUp(uint32_t guid, int32_t hp) override { m_sends.push_back({"hpup", guid, -1, hp}); }
     void SendGuardPoint(uint32_t guid, int32_t priority, const Vec3&) override
     {
@@ -256,13 +269,13 @@ public:
     {
         m_sends.push_back({"guardobject", guid, priority, int32_t(object)});
     }
-    void SendUnitController(uint32_t guid, int slot) override { m_sends.push_back({"controller", guid, slot, 0}); }
+    void SendController(uint32_t guid, int slot) override { m_sends.push_back({"controller", guid, slot, 0}); }
     void SendUnitOrder(uint32_t guid, int32_t priority, int32_t kind, WorldObject*, const Vec3&, int, int32_t, int,
                        uint8_t, const Vec3&) override
     {
         m_sends.push_back({"order", guid, priority, kind});
     }
-    void SendUnitPosition(int slot, uint32_t guid, const Vec3&, const Vec3&, int32_t, uint16_t, uint16_t, uint16_t,
+    void SendPosition(int slot, uint32_t guid, const Vec3&, const Vec3&, int32_t, uint16_t, uint16_t, uint16_t,
                           uint16_t randomIndex) override
     {
         m_sends.push_back({"position", guid, slot, randomIndex});

@@ -4,6 +4,8 @@
 #include "unit_fixture.h"
 
 #include "ai/imperiumai.h"
+#include "net/packet.h"
+#include "platform/newnew.h"
 
 namespace {
 
@@ -18,8 +20,21 @@ protected:
     }
     void TearDown() override
     {
+        for (int s = 0; s < 8; ++s)
+            FreePlayerNetRecord(s);
         gIsHost = 1;
         UnitWorld::TearDown();
+    }
+
+    // Each of these players has a link with nothing waiting on it.
+    static void GiveLinks(std::initializer_list<int> slots)
+    {
+        for (int s : slots) {
+            FreePlayerNetRecord(s);
+            auto* r = static_cast<PlayerNetRecord*>(PoolAlloc(sizeof(PlayerNetRecord)));
+            memset(r, 0, sizeof *r);
+            gPlayerNetRecords[s] = r;
+        }
     }
 
     // Only these human players are in the game.
@@ -124,12 +139,12 @@ TEST_F(UnitNetTest, ControllerChoiceByCase)
         u->m_pTarget = target;
         u->m_targetGuid = target ? target->m_guid : 0;
         gIsHost = c.host;
-        gHostLeaving = c.leaving;
+        gLocalHostQuitting = c.leaving;
         gGameTick = 200;
         u->UpdateController();
         EXPECT_EQ(u->m_controllerSlot, c.expected);
         gIsHost = 1;
-        gHostLeaving = 0;
+        gLocalHostQuitting = 0;
     }
 }
 
@@ -168,7 +183,7 @@ TEST_F(UnitNetTest, PlacementIsAnnouncedForOwnAndHostedUnits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gIsHost = c.host;
-        gReceivingNetMessage = c.receiving;
+        gApplyingNetMessage = c.receiving;
         m_net.m_sends.clear();
         TestUnit* u = Placed(c.type, c.owner, Vec3{10000, 0, 10000});
         ASSERT_EQ(m_net.Count("created") == 1, c.sent);
@@ -179,7 +194,7 @@ TEST_F(UnitNetTest, PlacementIsAnnouncedForOwnAndHostedUnits)
             EXPECT_EQ(s.b, c.tower);
         }
     }
-    gReceivingNetMessage = 0;
+    gApplyingNetMessage = 0;
     gArmingTowerGuid = 0;
 }
 
@@ -189,6 +204,7 @@ TEST_F(UnitNetTest, PositionsAreBroadcastEvery128TicksByGuidSlot)
     GiveWraith(1, 12000, 10000);   // near
     GiveWraith(2, 90000, 90000);   // too far
     GiveWraith(3, 10000, 24999);   // just within 15000
+    GiveLinks({1, 2, 3});
     // GUID bits 6..10 = 0b00011 reversed into 0b11000 = 24.
     TestUnit* u = Take(23);
     ASSERT_EQ(u->Place((3u << 6) | 8, Vec3{10000, 0, 10000}, 0, 0, 0), 1);
@@ -207,6 +223,25 @@ TEST_F(UnitNetTest, PositionsAreBroadcastEvery128TicksByGuidSlot)
         EXPECT_TRUE(s.a == 1 || s.a == 3) << s.a;
         EXPECT_EQ(s.b, int32_t(uint16_t(u->m_randomIndex)));
     }
+
+    // A player whose link is backlogged (10 messages waiting) or who has none is skipped.
+    gPlayerNetRecords[3]->queueCount = 10;
+    FreePlayerNetRecord(1);
+    m_net.m_sends.clear();
+    for (int32_t t = 300; t < 420; ++t) {
+        SetRealTick(t);
+        u->SendNetUpdate();
+    }
+    EXPECT_TRUE(m_net.m_sends.empty());
+    gPlayerNetRecords[3]->queueCount = 9;
+    for (int32_t t = 420; t < 600; ++t) {
+        SetRealTick(t);
+        u->SendNetUpdate();
+    }
+    ASSERT_FALSE(m_net.m_sends.empty());
+    for (const NetSend& s : m_net.m_sends)
+        EXPECT_EQ(s.a, 3);
+    gPlayerNetRecords[3]->queueCount = 0;
 
     // A unit another machine runs sends nothing.
     u->m_controllerSlot = 1;

@@ -164,9 +164,9 @@ TEST_F(UnitOrdersTest, GuardOrdersStartFreshWithoutBeginning)
     imperial->GiveMoveOrder(2, kPoint);
     imperial->GiveTargetOrder(0, other);
     EXPECT_EQ(imperial->m_pOrders->m_position.x, 0.0f);
-    gReceivingNetMessage = 1;
+    gApplyingNetMessage = 1;
     imperial->GiveMoveOrder(2, kPoint);
-    gReceivingNetMessage = 0;
+    gApplyingNetMessage = 0;
     imperial->m_controllerSlot = 3;   // another machine runs it
     imperial->GiveMoveOrder(2, kPoint);
     ASSERT_EQ(net.m_sends.size(), 2u);

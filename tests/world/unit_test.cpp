@@ -60,7 +60,7 @@ TEST_F(UnitTest, GroundUnitsOnABlockedCellAreRefusedFromPeers)
 {
     gLocalPathfinder.SetBlocked(20, 40, true);
     const Vec3 blocked = {20 * 512 + 100, 0, 40 * 512 + 100};
-    gReceivingNetMessage = 1;
+    gApplyingNetMessage = 1;
     for (uint8_t type : {22, 23, 50, 51, 52}) {
         TestUnit* u = Take(type);
         EXPECT_EQ(u->Place(0x41, blocked, 0, 0, 0), 0) << int(type);
@@ -73,7 +73,7 @@ TEST_F(UnitTest, GroundUnitsOnABlockedCellAreRefusedFromPeers)
     EXPECT_EQ(aav->Place(0x41, blocked, 0, 0, 0), 1);
     TestUnit* tank = Take(23);
     EXPECT_EQ(tank->Place(0x81, Vec3{21 * 512 + 100, 0, 40 * 512 + 100}, 0, 0, 0), 1);
-    gReceivingNetMessage = 0;
+    gApplyingNetMessage = 0;
 }
 
 TEST_F(UnitTest, GroundUnitOnABlockedCellFromContentEndsTheRun)

@@ -18,7 +18,7 @@ public:
         m_sends.push_back({"engage", unit, slot, int32_t(target)});
         m_priority = priority;
     }
-    void SendAttackNotice(uint32_t unit, uint32_t attacker, int32_t damage, int slot) override
+    void SendAttacked(int slot, uint32_t unit, uint32_t attacker, int32_t damage) override
     {
         m_sends.push_back({"attacked", unit, slot, int32_t(attacker)});
         m_damage = damage;

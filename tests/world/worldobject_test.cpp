@@ -3,6 +3,7 @@
 #include "world/worldobject.h"
 
 #include "net/netgame.h"
+#include "net/tickmsg.h"
 #include "platform/savestream.h"
 #include "player/camera.h"
 #include "player/chat.h"
@@ -11,6 +12,7 @@
 #include "render/modelnode.h"
 #include "units/unitstats.h"
 #include "weapons/effectobject.h"
+#include "weapons/smokepuff.h"
 #include "world/humanplayer.h"
 #include "world/mobileobject.h"
 #include "world/bankslot.h"
@@ -68,7 +70,7 @@ protected:
         }
         gLocalPlayer = gPlayers[0];
         gTickingPlayer = nullptr;
-        gReceivingNetMessage = 0;
+        gApplyingNetMessage = 0;
         gIgnoreArmour = 0;
         ASSERT_EQ(AllocTerrainCells(), 1);
     }
@@ -83,7 +85,7 @@ protected:
             gPlayers[slot] = nullptr;
         gLocalPlayer = nullptr;
         gTickingPlayer = nullptr;
-        gReceivingNetMessage = 0;
+        gApplyingNetMessage = 0;
         gIgnoreArmour = 0;
     }
 
@@ -245,7 +247,7 @@ TEST_F(WorldObjectTest, PlacementOutsideTheWorldFromAPeerIsRefused)
 {
     WorldObject* proto = Prototype(23, 50);
     WorldObject* o = Clone(proto);
-    gReceivingNetMessage = 1;
+    gApplyingNetMessage = 1;
     const Vec3 bad[] = {{-5, 0, 100}, {100, 0, 131072}, {std::nanf(""), 0, 100}};
     for (const Vec3& at : bad) {
         EXPECT_EQ(o->Place(0x42, at, 0, 0, 0), 0);

@@ -171,12 +171,14 @@ BdmNode MakeBox(const Point& half, const Point& centre, uint16_t bitmap)
     for (int i = 0; i < 8; ++i)
         box.vertices.push_back({centre[0] + ((i & 1) ? half[0] : -half[0]), centre[1] + ((i & 2) ? half[1] : -half[1]),
                                 centre[2] + ((i & 4) ? half[2] : -half[2])});
-    // Two triangles per side, corners of a side in the order (0,0), (1,0), (1,1), (0,1).
+    // Two triangles per side, corners of a side in the order (0,0), (1,0), (1,1), (0,1)
+    // turning about the inward normal; each triangle takes them the other way round, so
+    // that seen from outside it is wound as the renderer keeps front faces.
     static const uint16_t kSides[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
                                           {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     for (const auto& side : kSides) {
-        box.faces.push_back({{side[0], side[1], side[2]}, {0, 0, 1, 0, 1, 1}, bitmap});
-        box.faces.push_back({{side[0], side[2], side[3]}, {0, 0, 1, 1, 0, 1}, bitmap});
+        box.faces.push_back({{side[0], side[2], side[1]}, {0, 0, 1, 1, 1, 0}, bitmap});
+        box.faces.push_back({{side[0], side[3], side[2]}, {0, 0, 0, 1, 1, 1}, bitmap});
     }
     box.radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
     box.centre = centre;

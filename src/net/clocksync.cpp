@@ -1,0 +1,4 @@
+// STAND-IN until the clock synchronisation is built.
+#include "net/clocksync.h"
+
+void AnswerLateClockSynch(int) {}

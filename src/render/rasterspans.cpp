@@ -1,0 +1,125 @@
+// The rasteriser's span loops. The fills, the depth spans, the depth test, the colour key
+// and the masked writes are written so that the compiler vectorises them (this file is
+// built at -O3; never with fast-math); the table lookups stay scalar.
+#include "render/rasterspans.h"
+
+#include "render/palette.h"
+
+#include <cstddef>
+
+
+// The compiler turns this loop into memset, whose library code stores whole vectors.
+void FillSpan(uint8_t* __restrict dst, int32_t n, uint8_t colour)
+{
+    for (int32_t i = 0; i < n; ++i)
+        dst[i] = colour;
+}
+
+void ShadeSpan(uint8_t* __restrict dst, int32_t n, uint32_t s0, uint32_t step)
+{
+    for (int32_t i = 0; i < n; ++i)
+        dst[i] = uint8_t((s0 + uint32_t(i) * step) >> 16);
+}
+
+void DepthSpan(uint16_t* __restrict dst, int32_t n, uint32_t d0, uint32_t step)
+{
+    for (int32_t i = 0; i < n; ++i)
+        dst[i] = uint16_t((d0 + uint32_t(i) * step) >> 16);
+}
+
+void TextureSpan(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict texels, int32_t width,
+                 int64_t lastTexel, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t u = int32_t(u0 + uint32_t(i) * du) >> 16;
+        int32_t v = int32_t(v0 + uint32_t(i) * dv) >> 16;
+        int64_t at = int64_t(v) * width + u;
+        at = at < 0 ? 0 : at > lastTexel ? lastTexel : at;
+        dst[i] = texels[at];
+    }
+}
+
+void DepthTestSpan(uint8_t* __restrict mask, const uint16_t* __restrict depth, const uint16_t* __restrict stored,
+                   int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        mask[i] = depth[i] < stored[i] ? 0xFF : 0;
+}
+
+void ColourKeySpan(uint8_t* __restrict mask, const uint8_t* __restrict colour, int32_t n, bool combine)
+{
+    // The colour-key table is 0xFF everywhere but at 254: the comparison is its lookup.
+    if (combine) {
+        for (int32_t i = 0; i < n; ++i)
+            mask[i] &= colour[i] == 254 ? 0 : 0xFF;
+    } else {
+        for (int32_t i = 0; i < n; ++i)
+            mask[i] = colour[i] == 254 ? 0 : 0xFF;
+    }
+}
+
+void RemapSpan(uint8_t* __restrict colour, const uint8_t* __restrict table, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        colour[i] = table[colour[i]];
+}
+
+void TranslucentSpan(uint8_t* __restrict colour, const uint8_t* __restrict frame, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        colour[i] = gShadeTable[size_t(colour[i]) * 256 + frame[i]];
+}
+
+void LightMapSpan(uint8_t* __restrict colour, const uint8_t* __restrict texels, const uint8_t* __restrict blend,
+                  int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        colour[i] = gShadeTable[size_t(blend[texels[i]]) * 256 + colour[i]];
+}
+
+void ReliefSpan(uint16_t* __restrict depth, const uint8_t* __restrict texels, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        depth[i] = uint16_t(depth[i] - 4 * texels[i]);
+}
+
+void FogSpan(uint8_t* __restrict colour, const uint16_t* __restrict depth, int32_t n)
+{
+    // The row from the depth two pixels before a change; before the span, its first pixel.
+    auto rowAt = [&](int32_t p) { return gFogRows[depth[p < 0 ? 0 : p] >> 8]; };
+    const uint8_t* row = rowAt(0);
+    int32_t x = 0;
+    while (n - x > 16) {
+        for (int32_t k = 0; k < 16; ++k) {
+            if (k == 4 || k == 8 || k == 12)
+                row = rowAt(x + k - 2);
+            colour[x + k] = row[colour[x + k]];
+        }
+        x += 16;
+        row = rowAt(x - 2);
+    }
+    const int32_t group = n - 16;   // the last group ends at the span's end
+    for (int32_t p = x; p < n; ++p) {
+        int32_t k = p - group;
+        if (k == 4 || k == 8 || k == 12)
+            row = rowAt(p - 2);
+        colour[p] = row[colour[p]];
+    }
+}
+
+// Mask entries are 0 or 0xFF, so the select is a blend of bits.
+void MaskedColourWrite(uint8_t* __restrict frame, const uint8_t* __restrict colour, const uint8_t* __restrict mask,
+                       int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        frame[i] = uint8_t((colour[i] & mask[i]) | (frame[i] & ~mask[i]));
+}
+
+void MaskedDepthWrite(uint16_t* __restrict stored, const uint16_t* __restrict depth, const uint8_t* __restrict mask,
+                      int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        uint16_t m = uint16_t(mask[i] * 0x0101);
+        stored[i] = uint16_t((depth[i] & m) | (stored[i] & ~m));
+    }
+}

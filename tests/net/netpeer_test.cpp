@@ -1,0 +1,256 @@
+// Two, four and eight test peers, each a process of its own with its own folder and lock
+// folder, on the real clock and on loopback with lossy, duplicating and reordering links,
+// form one session and exchange numbered reliable messages through the network game;
+// then the creator is killed and the others' traffic goes on; meanwhile a hostile sender
+// throws garbage and forged datagrams at them, which they drop and count.
+#include "host/hostnet.h"
+#include "support/process.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+            const std::string& cwd, const std::string& log)
+{
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        if (!env.count(kv.substr(0, kv.find('='))))
+            envText.push_back(kv);
+    }
+    for (const auto& [k, v] : env)
+        envText.push_back(k + "=" + v);
+    std::vector<char*> envp, argv;
+    for (std::string& s : envText)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argsCopy = args;
+    for (std::string& s : argsCopy)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// Waits until every name exists in the folder, or the time runs out.
+bool WaitFor(const std::string& dir, const std::vector<std::string>& names, int seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        bool all = true;
+        for (const std::string& n : names)
+            all = all && Exists(dir + "/" + n);
+        if (all)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void Touch(const std::string& path) { std::ofstream(path) << "go\n"; }
+
+struct PortInfo {
+    unsigned port = 0, token = 0, member = 0;
+};
+
+PortInfo ReadPort(const std::string& path)
+{
+    PortInfo p;
+    std::istringstream in(ReadAll(path));
+    in >> p.port >> p.token >> p.member;
+    return p;
+}
+
+std::vector<uint8_t> Header(uint8_t version, uint8_t kind, uint32_t token, uint32_t member)
+{
+    std::vector<uint8_t> d = {'T', '2', version, kind};
+    for (uint32_t v : {token, member})
+        for (int i = 0; i < 4; ++i)
+            d.push_back(uint8_t(v >> (8 * i)));
+    return d;
+}
+
+// What a hostile sender throws at one peer: garbage of every size, a wrong version, a wrong
+// token, and game messages in a real member's name from another address.
+void Attack(const PortInfo& target, const PortInfo& victim, std::mt19937& rng)
+{
+    auto send = [&](const std::vector<uint8_t>& d) {
+        HostNetSendDatagram("127.0.0.1", uint16_t(target.port), d.data(), uint32_t(d.size()));
+    };
+    for (int i = 0; i < 20; ++i) {
+        std::vector<uint8_t> junk(rng() % 11);
+        for (uint8_t& b : junk)
+            b = uint8_t(rng());
+        send(junk);
+        junk.assign(kHostNetMaxDatagram + 1 + rng() % 200, uint8_t(rng()));
+        send(junk);
+        junk.assign(12 + rng() % 100, 0);
+        for (uint8_t& b : junk)
+            b = uint8_t(rng());
+        junk[0] = 'Q';
+        send(junk);
+    }
+    std::vector<uint8_t> d = Header(9, 11, target.token, victim.member);
+    d.resize(40, 0x20);
+    send(d);
+    d = Header(1, 11, target.token ^ 0x5a5a5a5a, victim.member);
+    d.resize(40, 0x20);
+    send(d);
+    // A packet that would pass for the victim's, but from the wrong address.
+    d = Header(1, 11, target.token, victim.member);
+    uint32_t from = (victim.member << 8) | 1;
+    for (uint32_t v : {from, 0u})
+        for (int i = 0; i < 4; ++i)
+            d.push_back(uint8_t(v >> (8 * i)));
+    d.insert(d.end(), {0x20, 16, 0, 2, 0, 1, 0, 0, 0, 'H', 30, 0, 0, 1, 2, 3, 4});
+    send(d);
+}
+
+std::map<std::string, unsigned> Drops(const std::string& resultLine)
+{
+    std::map<std::string, unsigned> out;
+    std::istringstream in(resultLine.substr(resultLine.find("drops") + 5));
+    std::string item;
+    while (in >> item) {
+        size_t eq = item.find('=');
+        if (eq != std::string::npos)
+            out[item.substr(0, eq)] = unsigned(std::stoul(item.substr(eq + 1)));
+    }
+    return out;
+}
+
+void RunPeers(int count, bool killCreator)
+{
+    TempDir root;
+    std::string shared = root.File("shared");
+    std::filesystem::create_directories(shared);
+    const int first = count == 8 ? 30 : 60, second = 30;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < count; ++i) {
+        std::string folder = root.File("peer" + std::to_string(i)), lock = root.File("lock" + std::to_string(i));
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(lock);
+        std::map<std::string, std::string> env = {
+            {"TESSAROK_HOST", "headless"},
+            {"TESSAROK_REAL_CLOCK", "1"},
+            {"TESSAROK_LOCK_DIR", lock},
+            {"TESSAROK_NET_PORT", "0"},
+            {"TESSAROK_NET_HOSTS", ""},
+            {"TESSAROK_NET_IMPAIR", "drop=0.1;dup=0.05;reorder=0.1;delay=5;seed=" + std::to_string(i + 1)},
+        };
+        pid_t pid = Spawn({TESSAROK_NETPEER, std::to_string(i), std::to_string(count), shared, std::to_string(first),
+                           std::to_string(second)},
+                          env, folder, root.File("peer" + std::to_string(i) + ".log"));
+        ASSERT_GT(pid, 0);
+        pids.push_back(pid);
+    }
+    auto logs = [&] {
+        std::string all;
+        for (int i = 0; i < count; ++i)
+            all += "--- peer " + std::to_string(i) + "\n" + ReadAll(root.File("peer" + std::to_string(i) + ".log"));
+        return all;
+    };
+    auto stopAll = [&] {
+        Touch(shared + "/stop");
+        for (pid_t p : pids)
+            if (p > 0)
+                kill(p, SIGKILL);
+    };
+
+    std::vector<std::string> ports, phase1, phase2;
+    for (int i = 0; i < count; ++i) {
+        ports.push_back("port." + std::to_string(i));
+        phase1.push_back("phase1." + std::to_string(i));
+        if (i)
+            phase2.push_back("phase2." + std::to_string(i));
+    }
+    if (!WaitFor(shared, ports, 60)) {
+        stopAll();
+        FAIL() << "the peers did not meet\n" << logs();
+    }
+    // The hostile sender, at every peer but the creator, in the creator's name (every
+    // member knows the creator from its join).
+    std::mt19937 rng{uint32_t(count)};
+    PortInfo creator = ReadPort(shared + "/port.0");
+    for (int i = 1; i < count; ++i)
+        Attack(ReadPort(shared + "/port." + std::to_string(i)), creator, rng);
+    if (!WaitFor(shared, phase1, 90)) {
+        stopAll();
+        FAIL() << "the first messages did not all arrive\n" << logs();
+    }
+    if (killCreator) {
+        kill(pids[0], SIGKILL);
+        int status = 0;
+        waitpid(pids[0], &status, 0);
+        pids[0] = -1;
+        Touch(shared + "/kill");
+        if (!WaitFor(shared, phase2, 90)) {
+            stopAll();
+            FAIL() << "traffic stopped with the creator\n" << logs();
+        }
+    }
+    Touch(shared + "/stop");
+    for (int i = 0; i < count; ++i) {
+        if (pids[size_t(i)] <= 0)
+            continue;
+        int status = 0;
+        waitpid(pids[size_t(i)], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer " << i << "\n" << logs();
+    }
+    if (getenv("NETPEER_SHOW"))
+        fprintf(stderr, "%s", logs().c_str());
+    for (int i = killCreator ? 1 : 0; i < count; ++i) {
+        std::string log = ReadAll(root.File("peer" + std::to_string(i) + ".log"));
+        size_t at = log.find("result " + std::to_string(i) + " ok");
+        ASSERT_NE(at, std::string::npos) << log;
+        if (i == 0)
+            continue;
+        std::map<std::string, unsigned> drops = Drops(log.substr(at, log.find('\n', at) - at));
+        for (const char* reason : {"short", "long", "header", "version", "token", "sender"})
+            EXPECT_GE(drops[reason], 1u) << "peer " << i << " " << reason << "\n" << log;
+    }
+}
+
+TEST(NetPeerTest, TwoPeers) { RunPeers(2, false); }
+TEST(NetPeerTest, FourPeersAndTheCreatorKilled) { RunPeers(4, true); }
+TEST(NetPeerTest, EightPeersAndTheCreatorKilled) { RunPeers(8, true); }
+
+}  // namespace
