@@ -114,11 +114,8 @@ void LoopPass(bool dispatchOnlyWithPausePage)
             if (msg.message == WM_QUIT)
                 gShellQuit = 1;
             bool mouse = msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP;
-            if (!mouse && (!dispatchOnlyWithPausePage || gPauseMenuPage)) {
-                CursorPoint at;
-                GetCursorInWindow(&at);
-                DispatchShellMessage(msg, at.x, at.y);
-            }
+            if (!mouse && (!dispatchOnlyWithPausePage || gPauseMenuPage))
+                DispatchShellMessage(msg);   // at the cursor the message recorded
             HostDispatchMessage(&msg);
         }
     } else if (!gAppActive || (gMainWindow && HostIsWindowMinimized(gMainWindow))) {
@@ -207,9 +204,10 @@ void PlayLevel()
     LoadLevelSettings();
 
     if (gProfile) {
-        gMouseControl.m_multipliers[0] = gProfile->mouseMultipliers[0];
-        gMouseControl.m_multipliers[1] = gProfile->mouseMultipliers[1];
-        gMouseControl.m_axisOption = gProfile->mouseAxisOption;
+        // The sensitivity and the curve, and the invert flag.
+        gMouseControl.m_multipliers[0] = gProfile->mouseSensitivity;
+        gMouseControl.m_multipliers[1] = gProfile->mouseAcceleration;
+        gMouseControl.m_axisOption = gProfile->flipMouse;
     }
 
     ApplyCampaignCarryState();

@@ -6,7 +6,7 @@
 #include "platform/debuglog.h"
 #include "platform/filelist.h"
 #include "platform/textutil.h"
-#include "shell/msgbox_standin.h"
+#include "shell/msgbox.h"
 #include "shell/shell.h"
 #include "ui/textentry.h"
 #include "world/humanplayer.h"

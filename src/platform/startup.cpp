@@ -117,10 +117,10 @@ void ParseCommandLine(int argc, char** argv)
         return;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (strlen(arg) >= 4 && EndsWithNoCase(arg, ".lfl")) {
-            // The first level named is handed to the shell, which plays it at once.
+        // The first level named (or "gotocampaign") is the shell's to start at once.
+        if ((strlen(arg) >= 4 && EndsWithNoCase(arg, ".lfl")) || strcasecmp(arg, "gotocampaign") == 0) {
             if (!gShellStartText[0])
-                CopyString(gShellStartText, arg, sizeof gShellStartText);
+                CopyString(gShellStartText, arg, kShellStartTextSize);
             continue;
         }
         if (strcasecmp(arg, "-iforce") == 0)

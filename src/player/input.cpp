@@ -347,8 +347,8 @@ void PauseMenuMouseHandler(const HostInputRecord& record)
         return;
     }
     HostMsg msg{GetMainWindow(), message, sMenuLeftHeld ? WPARAM(MK_LBUTTON) : 0,
-                MakeLParam(gMenuCursorX, gMenuCursorY), record.timeMs};
-    DispatchShellMessage(msg, gMenuCursorX, gMenuCursorY);
+                MakeLParam(gMenuCursorX, gMenuCursorY), record.timeMs, gMenuCursorX, gMenuCursorY};
+    DispatchShellMessage(msg);
 }
 
 void SetInputMode(int32_t mode)

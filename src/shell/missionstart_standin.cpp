@@ -34,5 +34,6 @@ void PlayCommandLineLevel(const char* startText)
     EndLocalSession();
     SetGameResolution(1);
     ShowArrowCursor();
-    gShellQuit = 1;
+    if (gExitAfterMission)
+        gShellQuit = 1;
 }

@@ -3,5 +3,6 @@
 #pragma once
 
 // Plays the level the start text names (".lfl" appended when it has none) once, in a local
-// session with slot 0 the local player named "Hacker", then sets the quit flag.
+// session with slot 0 the local player named "Hacker"; then the quit flag is set when the
+// program leaves after the mission.
 void PlayCommandLineLevel(const char* startText);
