@@ -13,6 +13,12 @@ public:
     virtual void PumpEvents() = 0;
     // Blocks until an event may be pending or the timeout passes.
     virtual void WaitEvents(uint32_t timeoutMs) = 0;
+    // Blocks until a message waits.
+    virtual void WaitForMessage()
+    {
+        while (!HostMessagePending())
+            WaitEvents(10);
+    }
     virtual bool CreateWindow(HostWindow* window, const char* title, int width, int height) = 0;
     virtual void DestroyWindow(HostWindow* window) = 0;
     virtual bool IsMinimized(HostWindow* window) = 0;
@@ -44,6 +50,14 @@ void HostConvertToArgb(const uint8_t* pixels, int width, int height, const HostC
 HostBackendOps* HostMakeSdlBackend();
 HostBackendOps* HostMakeHeadlessBackend();
 HostBackendOps* HostGetBackendOps();
+
+// The display connection is gone (its server ended, or the window was killed from outside).
+// From then on the host calls a backend without a display in place of the one that used it;
+// that one is left alone until HostShutdown, whose Shutdown must not touch the display.
+void HostNoteDisplayLost();
+bool HostDisplayLost();
+// The process status of a run that lost its display.
+constexpr int kHostExitDisplayLost = 1;
 
 // Shared with the backends: the native window record.
 struct HostWindow {

@@ -1,6 +1,7 @@
 // Backend choice, the clock, the message queue, window dispatch and the thread hooks.
 #include "host/host.h"
 #include "host/hostbackend.h"
+#include "host/hostdisplay.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 HostBackend sBackend = HostBackend::Sdl;
 HostBackendOps* sOps = nullptr;
+HostBackendOps* sLostOps = nullptr;   // the backend whose display went away; only its Shutdown runs
+bool sDisplayLost = false;
 bool sInitDone = false;
 
 // Clock.
@@ -63,7 +66,8 @@ bool HostInit()
         return false;
     }
     sVirtualClock = sBackend == HostBackend::Headless && !HostGetEnv("TESSAROK_REAL_CLOCK");
-    sOps = sBackend == HostBackend::Headless ? HostMakeHeadlessBackend() : HostMakeSdlBackend();
+    // A display once lost is not opened again, even by a late call that brings the host back.
+    sOps = sBackend == HostBackend::Headless || sDisplayLost ? HostMakeHeadlessBackend() : HostMakeSdlBackend();
     if (!sOps->Init()) {
         delete sOps;
         sOps = nullptr;
@@ -80,9 +84,27 @@ void HostShutdown()
     sOps->Shutdown();
     delete sOps;
     sOps = nullptr;
+    if (sLostOps) {
+        sLostOps->Shutdown();
+        delete sLostOps;
+        sLostOps = nullptr;
+    }
     sInitDone = false;
     sQueue.clear();
 }
+
+void HostNoteDisplayLost()
+{
+    if (sDisplayLost)
+        return;
+    sDisplayLost = true;
+    if (sOps) {
+        sLostOps = sOps;
+        sOps = HostMakeHeadlessBackend();
+    }
+}
+
+bool HostDisplayLost() { return sDisplayLost; }
 
 HostBackend HostGetBackend() { return sBackend; }
 bool HostIsHeadless() { return sBackend == HostBackend::Headless; }
@@ -262,7 +284,14 @@ void HostGetScreenSize(int* width, int* height)
 
 void HostPostMessage(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
-    sQueue.push_back(HostMsg{window, message, wParam, lParam, HostTimeMs()});
+    int32_t x = 0, y = 0;
+    HostGetCursorPos(&x, &y);
+    HostPostMessageAt(window, message, wParam, lParam, x, y);
+}
+
+void HostPostMessageAt(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam, int32_t x, int32_t y)
+{
+    sQueue.push_back(HostMsg{window, message, wParam, lParam, HostTimeMs(), x, y});
 }
 
 void HostPostQuitMessage(int exitCode)
@@ -301,6 +330,14 @@ bool HostMessagePending()
     if (sOps)
         sOps->PumpEvents();
     return !sQueue.empty() || sQuitPosted;
+}
+
+void HostWaitMessage()
+{
+    if (HostMessagePending())
+        return;
+    if (sOps)
+        sOps->WaitForMessage();
 }
 
 bool HostGetMessage(HostMsg* msg)

@@ -385,6 +385,9 @@ void DrawIdentificationBox(WorldObject* target)
 
 }  // namespace
 
+float gObjectViewTopInset = 0.0f;
+float gObjectViewBottomInset = 0.0f;
+
 void LoadHud(int mode)
 {
     if (mode < 0 || mode >= kHudLayoutModes)
@@ -534,8 +537,11 @@ void CycleScreenSize() { SetScreenSize((gHudMode + 1) % 2); }
 
 void SetScreenSize(int32_t value)
 {
+    int32_t before = gHudMode;
     gHudMode = value < 0 || value > 2 ? 0 : value;
-    if (gProfile)
+    // A change goes into the profile; the same value again leaves the profile's field as it
+    // was read (the view-size option re-applies the HUD option on every profile load).
+    if (gProfile && gHudMode != before)
         gProfile->hudView = gHudMode;
     SetViewShift(0.0f);
 }

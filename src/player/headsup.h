@@ -35,6 +35,9 @@ extern const char* const gAutoCallLabels[kAutoCallModes];
 
 // Everything for the display mode: pictures, buttons, identification icons, the radar.
 void LoadHud(int mode);
+// The object view's top and bottom insets of the 3D view: the layout table holds none, so 0.
+extern float gObjectViewTopInset;
+extern float gObjectViewBottomInset;
 void FreeHud();
 // For a new display mode: the art of that mode, the view set kept, the message lines reset.
 void ReloadHud(int mode);

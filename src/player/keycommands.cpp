@@ -1,6 +1,8 @@
 // The key and mouse commands of the input modes, the global keys and the site picks.
 #include "player/keycommands.h"
 
+#include "shell/profile.h"
+
 #include "host/hostfile.h"
 #include "net/session.h"
 #include "platform/gameclock.h"
@@ -326,7 +328,14 @@ bool CentreAndTestCell(Vec3* p)
 
 }  // namespace
 
-void LoadMouseSettings() { ReadProfileMouseSettings(&gMouseSensitivity, &gMouseAcceleration, &gInvertPitch); }
+void LoadMouseSettings()
+{
+    if (!gProfile)
+        return;
+    gMouseSensitivity = gProfile->mouseSensitivity;
+    gMouseAcceleration = gProfile->mouseAcceleration;
+    gInvertPitch = gProfile->flipMouse;
+}
 
 int32_t MouseSteerX(int32_t v) { return -v - Curve(v); }
 

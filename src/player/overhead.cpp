@@ -1,12 +1,14 @@
 // STAND-IN until the overhead map code is built: remembers the row, loads the level's and the
-// health-bar pictures, frees the markers, draws their diamonds, keeps the flags, finds
-// nothing on the map and asks to leave with no citadel selected.
+// health-bar pictures, frees the markers, draws their diamonds, keeps the flags, reveals
+// nothing, draws a cleared frame, enters by the input mode, finds nothing on the map, asks to
+// leave with no citadel selected and keeps the last upgrade message.
 #include "player/overhead.h"
 
 #include "host/hostfile.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "net/session.h"
+#include "player/input.h"
 #include "player/playercalls_standin.h"
 #include "ui/charset.h"
 #include "platform/archive.h"
@@ -161,4 +163,22 @@ void RequestLeaveOverhead(int32_t destination)
 
 void ResetOverheadMapSelection() {}
 CitadelSite* FindHomeCitadel(int32_t) { return nullptr; }
-void ShowUpgradeMessage(int32_t, int32_t) {}
+
+int gLastUpgradeMessage[2] = {0, 0};
+
+void ShowUpgradeMessage(int32_t result, int32_t kind)
+{
+    gLastUpgradeMessage[0] = result;
+    gLastUpgradeMessage[1] = kind;
+}
+
+void LoadOverheadMap(const char*, int row) { ReloadOverheadMap(row); }
+void RevealOverheadMapCircle(const Vec3&, float) {}
+
+void OverheadMap()
+{
+    BeginFrame();
+    FlipDisplay();
+}
+
+void EnterOverheadMap() { SetInputMode(kInputOverheadMap); }

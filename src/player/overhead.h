@@ -1,8 +1,10 @@
 // The overhead map. STAND-IN: the reload for a new display mode with the level's picture and
-// the health-bar pictures the HUD draws too, the message log's place on it, the waypoint
-// markers (freed at every load) with their diamonds, and a map whose area holds no pixel,
-// whose buttons take nothing, that leaves through the player's command and that finds no
-// home citadel, until the overhead map code is built.
+// the health-bar pictures the HUD draws too, the mission's load and release, the message
+// log's place on it, the waypoint markers (freed at every load) with their diamonds, a reveal
+// around the Wraith that reveals nothing, the map's own frame (a cleared frame), its entry,
+// and a map whose area holds no pixel, whose buttons take nothing, that leaves through the
+// player's command, that finds no home citadel and that keeps the last upgrade message, until
+// the overhead map code is built.
 #pragma once
 #include <cstdint>
 
@@ -10,6 +12,15 @@
 
 class Billboard;
 class CitadelSite;
+struct Vec3;
+
+// Mission set-up and teardown: the map of the level for the display mode.
+void LoadOverheadMap(const char* mapName, int row);
+void RevealOverheadMapCircle(const Vec3& centre, float radius);
+// The overhead map's frame in place of the mission's: draws and flips.
+void OverheadMap();
+// The local player enters the map (input mode 7).
+void EnterOverheadMap();
 
 // Loads the level's picture and the health-bar pictures of the row's common folder (those
 // that exist); every waypoint marker is freed.
@@ -57,5 +68,6 @@ void RequestLeaveOverhead(int32_t destination);
 void ResetOverheadMapSelection();
 // The local player's citadel that can take the upgrade kind (0 any), nearest the vehicle.
 CitadelSite* FindHomeCitadel(int32_t kind);
-// The refusal of an upgrade call by its check result.
+// The refusal of an upgrade call by its check result; the stand-in keeps both.
 void ShowUpgradeMessage(int32_t result, int32_t kind);
+extern int gLastUpgradeMessage[2];

@@ -17,10 +17,4 @@ void ClearCitadelGunKick(WorldObject*) {}
 
 int GetTurretHeading(WorldObject* object) { return object ? object->GetHeading() : 0; }
 
-void ReadProfileMouseSettings(float* sensitivity, float* acceleration, int32_t* invert)
-{
-    *sensitivity = 0.45f;
-    *acceleration = 0.2f;
-    *invert = 0;
-}
 int32_t gRacingGame = 0;

@@ -2,9 +2,8 @@
 // player's check of a request before it is sent (always passes, as in single player), the
 // citadel site's upgrade request (refused without a message), the citadel turret's gun
 // angles (level and forward) and its gun kick (none), a turreted object's turret heading
-// (its own heading), the profile's mouse settings (the defaults), and whether the network
-// game is a race (never), until the player commands, the citadel sites, the turreted
-// classes, the player profile and the racing game are built.
+// (its own heading) and whether the network game is a race (never), until the player
+// commands, the citadel sites, the turreted classes and the racing game are built.
 #pragma once
 #include <cstdint>
 
@@ -23,8 +22,6 @@ void GetCitadelGunAngles(const CitadelTurret* turret, int16_t* pitch, int16_t* h
 void ClearCitadelGunKick(WorldObject* turret);
 // The heading the turret of a turreted object points in.
 int GetTurretHeading(WorldObject* object);
-// The mouse sensitivity, acceleration and invert flag of the player profile.
-void ReadProfileMouseSettings(float* sensitivity, float* acceleration, int32_t* invert);
 
 // A racing network game: every player in it is marked on the radar and the map.
 extern int32_t gRacingGame;

@@ -30,6 +30,9 @@ float gWraithHoverExtents[3] = {0.0f, 0.0f, 0.0f};
 float gWraithWadeLimit = -128.0f * 0.91f;
 int32_t gGodModeLevel = 0;
 int32_t gUnlimitedAmmo = 0;
+float gPowerTriangleWeights[3] = {};
+int16_t gPowerTriangleValue = 0;
+int32_t gWraithControlMode = 0;
 
 namespace {
 
@@ -123,6 +126,8 @@ void WraithUnit::InitWraith()
         a = 0;
     m_tractionSlopeScale = m_speedSlopeScale = 1.0f;
     m_deathTick = -1;
+    m_rebirthPosition = {0.0f, 0.0f, 0.0f};
+    m_hasRebirthPosition = 0;
     m_smoothingCorrection = {0.0f, 0.0f, 0.0f};
     m_smoothingTicksLeft = 0;
     for (Vec3& v : m_scratchVertices)
@@ -543,4 +548,11 @@ void WraithUnit::ResettleInPlace()
     gWorldGrid.Unregister(this);
     if (SettleMoveState())
         gWorldGrid.Register(this);
+}
+
+int32_t WraithUnit::PrimaryAmmunition() const { return m_pWeapons[0] ? m_pWeapons[0]->m_ammunition : 0; }
+
+int32_t WraithUnit::PrimaryFullLoad() const
+{
+    return m_pWeapons[0] && m_pWeapons[0]->m_pRecord ? m_pWeapons[0]->m_pRecord->m_ammunition : 0;
 }

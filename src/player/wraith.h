@@ -49,6 +49,16 @@ extern int32_t gGodModeLevel;
 // Nonzero: every Wraith's weapons are refilled each tick.
 extern int32_t gUnlimitedAmmo;
 
+// The citadel grabs and replenishings asked of the Wraiths, noted until they are built.
+extern int32_t gCitadelGrabsNoted;
+extern int32_t gReplenishesNoted;
+
+// The power triangle's three weights and value, and the Wraith's control mode: what a
+// mission starts with.
+extern float gPowerTriangleWeights[3];
+extern int16_t gPowerTriangleValue;
+extern int32_t gWraithControlMode;
+
 class WraithUnit : public Unit, public PilotControls {
 public:
     // A Wraith without model data (tests and tools): no points, no nodes.
@@ -136,6 +146,14 @@ public:
     void GrabCitadel();
     void Replenish();
 
+    // Its owner out of the game: the death tick set, so it explodes and is destroyed.
+    void OwnerOut();
+    // The overhead map centred on it.
+    void CentreView();
+    // The main cannon's ammunition and its full load (0 without a cannon).
+    int32_t PrimaryAmmunition() const;
+    int32_t PrimaryFullLoad() const;
+
     // The drawn body, turret and gun frames (each relative to the one before), as the model
     // nodes get them.
     void DrawnFrames(Matrix34* body, Matrix34* turret, Matrix34* gun) const;
@@ -211,7 +229,9 @@ public:
     Vec3 m_ring[kWraithRingPoints];
     float m_tractionSlopeScale;
     float m_speedSlopeScale;
-    int32_t m_deathTick;             // -1 while the owner plays
+    int32_t m_deathTick;             // -1 while the owner plays (also called the out tick)
+    Vec3 m_rebirthPosition;          // where its first placement put it: a plain rebirth's place
+    uint8_t m_hasRebirthPosition;
     Vec3 m_smoothingCorrection;
     int32_t m_smoothingTicksLeft;
     Vec3 m_scratchVertices[3];       // the terrain triangle of the wall tests

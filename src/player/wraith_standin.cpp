@@ -1,10 +1,12 @@
 // STAND-IN: the Wraith's contacts and hits (the unit's damage rule through its hit-point
 // loss), its death and rebirth (hit points lost by subtraction; destroyed: no hit points,
 // out of the world grid, the revive prompt and the death camera; reborn: placed again, back
-// to driving and to the camera it left), and the citadel grab and replenishing (nothing),
-// until the Wraith's contact, death and rebirth, and citadel code is built.
+// to driving and to the camera it left; its owner out: the death tick set), the citadel grab
+// and replenishing (noted) and the overhead map's centring on it (nothing), until the
+// Wraith's contact, death and rebirth, citadel and overhead map code is built.
 #include "player/wraith.h"
 
+#include "mission/missionloop.h"
 #include "player/camera.h"
 #include "player/input.h"
 #include "render/depthgrid.h"
@@ -104,6 +106,13 @@ void WraithUnit::Rebirth(const Vec3& position, uint16_t heading)
     }
 }
 
-void WraithUnit::GrabCitadel() {}
+int32_t gCitadelGrabsNoted = 0;
+int32_t gReplenishesNoted = 0;
 
-void WraithUnit::Replenish() {}
+void WraithUnit::GrabCitadel() { ++gCitadelGrabsNoted; }
+
+void WraithUnit::OwnerOut() { m_deathTick = gGameTick; }
+
+void WraithUnit::CentreView() {}
+
+void WraithUnit::Replenish() { ++gReplenishesNoted; }

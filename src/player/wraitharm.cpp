@@ -48,6 +48,10 @@ int WraithUnit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uin
     m_smoothingTicksLeft = 0;
     if (!Unit::Place(guid, position, heading, pitch, roll))
         return 0;
+    if (!m_hasRebirthPosition) {
+        m_rebirthPosition = position;
+        m_hasRebirthPosition = 1;
+    }
 
     m_speedFactor = kSpeedFactor;
     m_armourFactor = kArmourFactor;

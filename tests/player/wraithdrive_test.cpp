@@ -30,7 +30,7 @@ TEST_F(WraithDriveTest, HeldKeysDriveAndTurnTheDrawnStateByTheNumbersOnFlatGroun
     HostInputFocus(true);
     ASSERT_EQ(InitInput(nullptr, nullptr), 1);
     SetDefaultKeyMap();
-    gMissionFrameRun = 1;
+    gMissionFrameDrawn = 1;
     gInputMode = kInputWraith;
     HostInputKey(0x11, true);   // W
     PollInput(nullptr);
@@ -73,7 +73,7 @@ TEST_F(WraithDriveTest, HeldKeysDriveAndTurnTheDrawnStateByTheNumbersOnFlatGroun
     DriveFrame(1);
     EXPECT_EQ(m_wraith->m_turnRate, 0);
     ReleaseInput();
-    gMissionFrameRun = 0;
+    gMissionFrameDrawn = 0;
 }
 
 TEST_F(WraithDriveTest, TractionIsFullUpTo30DegreesAndGoneAt60WithASlideDownhill)
