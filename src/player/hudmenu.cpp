@@ -276,7 +276,10 @@ void DrawCallInPanel()
             FillRect(row.barLeft, row.barTop, row.barRight, row.barBottom, 0);
         } else {
             int32_t w = int32_t(double(100 - state.percentLeft) * double(barWidth) * 0.01);
+            // The fill keeps to the view's rectangle: the whole screen for the panel.
+            PushFullScreenViewClip();
             FillGradientRect(row.barLeft, row.barTop, row.barLeft + w, row.barBottom, 0, 15);
+            PopViewClip();
             if (row.barLeft + w + 1 <= row.barRight)
                 FillRect(row.barLeft + w + 1, row.barTop, row.barRight, row.barBottom, kBarEmptyColour);
         }
@@ -411,13 +414,16 @@ void DrawHudMenu()
         }
     }
     DrawCallInPanel();
-    EnableTextClip(clip);
     if (takesCursor) {
         LockBackBuffer();
         DrawCursorSprite(gCursorX, gCursorY, kCursorColour);
         UnlockBackBuffer();
-        return;
     }
+    // What is drawn after the menu (the tooltip above all) is not held to its area.
+    EnableTextClip(clip);
+    SetClipRect(0, 0, gScreenWidth - 1, gScreenHeight - 1);
+    if (takesCursor)
+        return;
     if (gGameTick > gHudMenuCloseTick + kHudMenuBriefTicks)
         gHudMenuOpen = 0;
 }

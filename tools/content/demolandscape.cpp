@@ -3,6 +3,8 @@
 // village, the Imperium's tanks and the starts of the Imperium and two humans. Every height,
 // shade and tile is periodic over the map, so nothing steps at the world's seam.
 #include "content/demolandscape.h"
+#include "content/tgawriter.h"
+#include "content/hudbuttons.h"
 
 #include "content/bmpwriter.h"
 #include "content/kitfile.h"
@@ -520,7 +522,11 @@ bool kit::WriteDemoLandscape(const std::string& root)
     map.paths.push_back(patrol);
 
     const std::string grids = root + "/grids";
+    // The overhead picture the radar and the overhead map show for the demo level.
+    kit::Picture overhead = kit::BuildOverheadPicture(block);
+    overhead.colours = kit::DemoPalette();
     return kit::WriteFile(grids + "/demo.slk", kit::BuildMapFile(map).Data()) &&
+           kit::WriteTga(grids + "/gohs/demo.tga", overhead) &&
            kit::WriteFile(grids + "/packs/demo_01.pak", kit::BuildTilePack(32, levels[0]).Data()) &&
            kit::WriteFile(grids + "/packs/demo_02.pak", kit::BuildTilePack(16, levels[1]).Data()) &&
            kit::WriteFile(grids + "/packs/demo_03.pak", kit::BuildTilePack(8, levels[2]).Data()) &&

@@ -1,0 +1,421 @@
+// The HUD's buttons, the popup menu, the weapon cycle and the call-in panel, over kit pictures.
+#include "hudlines.h"
+#include "hudscreen.h"
+#include "wraithworld.h"
+#include "content/hudbuttons.h"
+#include "content/palette.h"
+#include "host/hostdisplay.h"
+#include "host/hosttime.h"
+#include "player/camera.h"
+#include "player/headsup.h"
+#include "player/hudbutton.h"
+#include "player/hudmenu.h"
+#include "player/hudmessages.h"
+#include "player/input.h"
+#include "player/target.h"
+#include "ui/surfimage.h"
+#include "units/citadel.h"
+#include "units/upgrade.h"
+#include "weapons/weapon.h"
+#include "world/tickmessage.h"
+#include "../ui/uifixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kBackground = 7;
+constexpr const char* kCommon640 = "data\\chud\\640x480";
+
+// The colour of a button's up picture: its table index.
+uint8_t CallInColour(int i) { return uint8_t(16 + i); }
+uint8_t WeaponColour(int row) { return uint8_t(32 + row); }
+
+class HudMenuTest : public WraithWorld {
+protected:
+    void AddContent(kit::ArchiveWriter& game) override
+    {
+        auto add = [&](const std::string& base, int style, int w, int h, uint8_t colour, bool withDisabled = true) {
+            for (auto& [path, picture] : kit::BuildHudButtonPictures(base, style, w, h, colour)) {
+                if (!withDisabled && path.find(kit::kHudButtonSuffixes[style][2]) != std::string::npos)
+                    continue;
+                picture.colours = kit::DemoPalette();
+                ASSERT_TRUE(game.AddStored(path, kit::BuildBmp(picture).Data()));
+            }
+        };
+        for (int i = 0; i < kCallInRows; ++i)
+            add(std::string(kCommon640) + "\\" + gCallInButtonTable[i].picture, 2, 48, 28, CallInColour(i));
+        for (int row = 0; row < kWeaponButtonRows; ++row)
+            add(std::string(kCommon640) + "\\wepbuttons\\" + gWeaponButtonTable[row].picture, 2, 48, 28,
+                WeaponColour(row));
+        // Buttons of each naming style, and one without its disabled picture.
+        for (int style = 0; style < 3; ++style)
+            add("data\\styled\\b" + std::to_string(style), style, 30, 20, uint8_t(60 + style));
+        add("data\\styled\\nodis", 2, 30, 20, 70, false);
+    }
+
+    void SetUp() override
+    {
+        WraithWorld::SetUp();
+        OpenTestDisplay();
+        StartHudDrawing();
+        CreateCameras();
+        SetGameResolution(1);
+        LoadHud(1);
+        SelectModeFont(1);
+        gCursorX = gCursorY = 0;
+        gInputMode = kInputWraith;
+        ResetHudMenu();
+    }
+
+    void TearDown() override
+    {
+        FreeHud();
+        StopHudDrawing();
+        gTarget = nullptr;
+        gTargetGuid = 0;
+        gAimPoint.x = -1.0f;
+        gWeaponCycleCount = 11;
+        gPendingTooltip = nullptr;
+        m_human->m_claimedCitadels.m_pNext = nullptr;
+        ResetHudMenu();
+        WraithWorld::TearDown();
+    }
+
+    // The Wraith carries a weapon of the type with that ammunition.
+    void Carry(int type, int32_t ammunition)
+    {
+        Weapon*& w = m_wraith->m_pWeapons[type];
+        if (!w)
+            w = new Gun(m_wraith, m_human->m_pWraithRecords[0], kNoFireSound, Vec3{}, Vec3{}, 0, 0, 1, 0, nullptr);
+        w->m_ammunition = ammunition;
+    }
+    void DropAllWeapons()
+    {
+        for (Weapon*& w : m_wraith->m_pWeapons) {
+            if (w == m_wraith->m_pSelectedWeapons[0] || w == m_wraith->m_pSelectedWeapons[1])
+                continue;
+            delete w;
+            w = nullptr;
+        }
+    }
+
+    std::vector<uint8_t> Panel()
+    {
+        HostColourFill(gBackBuffer, nullptr, kBackground);
+        DrawCallInPanel();
+        return BackBufferPixels();
+    }
+
+    // A unit building on a pad of a claimed citadel of the local player.
+    Upgrade* Building(int type, int32_t percentLeft)
+    {
+        auto* u = new Upgrade;
+        u->m_producedType = type;
+        u->m_chargePercentLeft = percentLeft;
+        m_upgrades.emplace_back(u);
+        if (m_site.m_padCount >= kCitadelPads)
+            return u;
+        if (m_site.m_padCount == 0)
+            m_site.m_padCount = 1;   // pad 0, the tower's, is passed over
+        m_site.m_pPadUpgrades[m_site.m_padCount++] = u;
+        m_human->m_claimedCitadels.m_pNext = &m_site;
+        return u;
+    }
+
+    CitadelSite m_site;
+    std::vector<std::unique_ptr<Upgrade>> m_upgrades;
+    std::vector<int32_t> m_pressed;
+};
+
+std::vector<int32_t>* sPressed = nullptr;
+void NotePress(int32_t v) { sPressed->push_back(v); }
+void NoteRelease(int32_t v) { sPressed->push_back(1000 + v); }
+
+TEST_F(HudMenuTest, EachNamingStyleLoadsItsThreePicturesAndAMissingOneIsDropped)
+{
+    for (int style = 0; style < 3; ++style) {
+        HudButton b(("data\\styled\\b" + std::to_string(style)).c_str(), nullptr, nullptr, style);
+        ASSERT_NE(b.m_pUp, nullptr) << style;
+        ASSERT_NE(b.m_pDown, nullptr) << style;
+        ASSERT_NE(b.m_pDisabled, nullptr) << style;
+        EXPECT_EQ(b.m_pUp->m_width, 30) << style;
+        EXPECT_EQ(b.m_ownsPictures, 1);
+    }
+    // The wrong style finds nothing.
+    HudButton wrong("data\\styled\\b0", nullptr, nullptr, 2);
+    EXPECT_EQ(wrong.m_pUp, nullptr);
+    // Without its disabled picture a disabled button shows its up picture, all 30 columns.
+    HudButton b("data\\styled\\nodis", nullptr, nullptr, 2);
+    EXPECT_EQ(b.m_pDisabled, nullptr);
+    b.SetRect(100, 100, 129, 119);
+    HostColourFill(gBackBuffer, nullptr, kBackground);
+    b.Draw();
+    std::vector<uint8_t> f = BackBufferPixels();
+    EXPECT_EQ(PixelAt(f, 115, 110), 70);
+    EXPECT_EQ(PixelAt(f, 128, 110), 70);
+    EXPECT_EQ(PixelAt(f, 129, 110), 246);   // the frame's right column
+    EXPECT_EQ(PixelAt(f, 130, 110), kBackground);
+}
+
+TEST_F(HudMenuTest, ButtonsAnswerTheMouseOnlyWhenEnabledAndReleaseOutsideCallsNothing)
+{
+    std::vector<int32_t> pressed;
+    sPressed = &pressed;
+    HudButton b(10, 10, 40, 30, NotePress, NoteRelease, "", nullptr, nullptr);
+    b.SetPressValue(5);
+    b.SetReleaseValue(6);
+    // Disabled: a press clears pressed and calls nothing.
+    b.m_pressed = 1;
+    EXPECT_EQ(b.OnMouseDown(20, 20), 0);
+    EXPECT_EQ(b.m_pressed, 0);
+    b.SetEnabled(1);
+    EXPECT_EQ(b.OnMouseDown(10, 30), 1);   // both edges inside
+    EXPECT_EQ(b.OnMouseUp(41, 20), 1);     // released outside: answered, no callback
+    EXPECT_EQ(b.m_pressed, 0);
+    EXPECT_EQ(b.OnMouseDown(40, 10), 1);
+    EXPECT_EQ(b.OnMouseUp(40, 10), 1);
+    EXPECT_EQ(pressed, (std::vector<int32_t>{5, 5, 1006}));
+    EXPECT_EQ(b.OnMouseUp(40, 10), 0);     // not pressed any more
+
+    // A toggle keeps its lit state through the mouse.
+    ToggleHudButton t(0, 0, 9, 9, NotePress, nullptr, "", nullptr, nullptr, 1);
+    t.SetEnabled(1);
+    pressed.clear();
+    EXPECT_EQ(t.OnMouseDown(5, 5), 1);
+    EXPECT_EQ(t.m_pressed, 1);
+    EXPECT_EQ(t.OnMouseUp(5, 5), 1);
+    EXPECT_EQ(t.m_pressed, 1);
+    EXPECT_EQ(pressed, (std::vector<int32_t>{0}));
+    sPressed = nullptr;
+
+    // A list holds 256; the 257th is ignored.
+    HudButtonList list;
+    for (int i = 0; i < kHudButtonsPerList; ++i)
+        list.Add(new HudButton(i, 0, i, 0, nullptr, nullptr, "", nullptr, nullptr));
+    HudButton extra(0, 0, 1, 1, nullptr, nullptr, "", nullptr, nullptr);
+    list.Add(&extra);
+    EXPECT_EQ(list.m_count, kHudButtonsPerList);
+    EXPECT_NE(list.m_buttons[kHudButtonsPerList - 1], &extra);
+    list.DeleteAll();
+    EXPECT_EQ(list.m_count, 0);
+}
+
+TEST_F(HudMenuTest, TheTooltipWaitsAHundredMillisecondsOnAnEnabledButtonAndGoesWithIt)
+{
+    auto* b = new HudButton(10, 10, 40, 30, nullptr, nullptr, "", nullptr, nullptr);
+    b->SetTooltip("cannon");
+    EXPECT_EQ(b->OnMouseMove(20, 20), 0);   // disabled: no hover
+    b->SetEnabled(1);
+    EXPECT_EQ(b->OnMouseMove(20, 20), 1);
+    b->Draw();
+    EXPECT_EQ(gPendingTooltip, nullptr);
+    HostSleep(kTooltipDelayMs);
+    b->Draw();
+    ASSERT_NE(gPendingTooltip, nullptr);
+    EXPECT_STREQ(gPendingTooltip, "cannon");
+    // Off the button: the hover ends.
+    EXPECT_EQ(b->OnMouseMove(50, 50), 0);
+    EXPECT_EQ(b->m_hoverStart, 0u);
+    // A button deleted while its tooltip waits takes the tooltip with it.
+    HudButtonList list;
+    list.Add(b);
+    list.DeleteAll();
+    EXPECT_EQ(gPendingTooltip, nullptr);
+}
+
+TEST_F(HudMenuTest, TheWeaponCyclePassesMissingAndEmptyWeaponsAndWrapsToTheLaser)
+{
+    DropAllWeapons();
+    // Rows 1 robo, 3 health (empty), 5 marauder, 7 ds (unlimited); row 12 mortar past the count.
+    Carry(1, 4);
+    Carry(12, 0);
+    Carry(4, 2);
+    Carry(5, -1);
+    Carry(2, 9);
+    struct Case {
+        int32_t from, next, prev;
+    };
+    const Case cases[] = {
+        {1, 4, 0},    // robo: past recon and the empty health to the marauder; back to the laser
+        {4, 5, 1},    // marauder: to ds; back past health (empty) and recon (missing) to robo
+        {5, 0, 4},    // ds, the last usable row below 11: wraps to the laser
+        {0, 1, 5},    // the laser: back from row 10 down past the missing rows to ds
+        {99, 1, 5},   // a type outside the table reads row 0
+    };
+    for (const Case& c : cases) {
+        m_wraith->m_selectedTypes[1] = c.from;
+        EXPECT_EQ(NextWeaponSlot(m_wraith), c.next) << c.from;
+        EXPECT_EQ(PrevWeaponSlot(m_wraith), c.prev) << c.from;
+    }
+    // All 21 rows: the mortar (row 12) follows ds, and the laser goes back to it.
+    gWeaponCycleCount = 21;
+    m_wraith->m_selectedTypes[1] = 5;
+    EXPECT_EQ(NextWeaponSlot(m_wraith), 2);
+    m_wraith->m_selectedTypes[1] = 0;
+    EXPECT_EQ(PrevWeaponSlot(m_wraith), 2);
+    EXPECT_EQ(NextWeaponSlot(nullptr), 0);
+}
+
+TEST_F(HudMenuTest, TheCallInBarShowsTheNearestProductionAndTheFreeUnits)
+{
+    const CallInRow& heavy = gCallInButtonTable[2];
+    const CallInRow& light = gCallInButtonTable[1];
+    ASSERT_EQ(heavy.barRight - heavy.barLeft + 1, 11);   // the 640 x 480 bar
+    // Two heavy-tank buildings, 30 % and 60 % of their charge time left: 70 % filled.
+    Building(23, 60);
+    Building(23, 30);
+    std::vector<uint8_t> f = Panel();
+    int32_t w = 7;   // trunc(70 x 11 x 0.01)
+    for (int32_t x = heavy.barLeft; x <= heavy.barRight; ++x) {
+        uint8_t v = PixelAt(f, x, heavy.barTop);
+        if (x <= heavy.barLeft + w)
+            EXPECT_LE(v, 15) << x;   // the shaded part, colours 0 to 15
+        else
+            EXPECT_EQ(v, 148) << x;
+    }
+    EXPECT_EQ(heavy.button->m_enabled, 1);
+    EXPECT_EQ(PixelAt(f, heavy.button->m_left + 5, heavy.button->m_top + 5), CallInColour(2));
+    // A third one ready empties the bar; the button stays enabled.
+    Building(23, 0);
+    f = Panel();
+    for (int32_t x = heavy.barLeft; x <= heavy.barRight; ++x)
+        EXPECT_EQ(PixelAt(f, x, heavy.barTop), 0) << x;
+    EXPECT_EQ(heavy.button->m_enabled, 1);
+    // No light-tank building but two free light tanks: enabled, the count shown, the bar black.
+    m_human->m_readyUnits[gObjectTypes[51].freeUnitSlot] = 2;
+    f = Panel();
+    EXPECT_EQ(light.button->m_enabled, 1);
+    EXPECT_EQ(PixelAt(f, light.barLeft, light.barTop), 0);
+    EXPECT_GT(std::count_if(f.begin(), f.end(), [](uint8_t v) { return v == 246 || v == 245; }), 0);
+    // Neither: the AAV button is disabled, its "-dis" picture framed in its colour, the bar black.
+    const CallInRow& aav = gCallInButtonTable[3];
+    EXPECT_EQ(aav.button->m_enabled, 0);
+    EXPECT_EQ(PixelAt(f, aav.button->m_left + 5, aav.button->m_top + 5), 0);
+    EXPECT_EQ(PixelAt(f, aav.button->m_left, aav.button->m_top + 5), CallInColour(3));
+    EXPECT_EQ(PixelAt(f, aav.barLeft, aav.barTop), 0);
+}
+
+TEST_F(HudMenuTest, TheCallInRowMovesWithTheViewSetAndTheWeaponGridStepsAfterItsFirstRow)
+{
+    struct Case {
+        int32_t view, x, y;
+    };
+    for (Case c : {Case{0, 97, 9}, {1, 11, 419}, {2, 11, 419}, {0, 97, 9}}) {
+        SetHudView(c.view);
+        for (int i = 0; i < kCallInRows; ++i) {
+            const HudButton* b = gCallInButtonTable[i].button;
+            EXPECT_EQ(b->m_left, c.x + 49 * i) << c.view;
+            EXPECT_EQ(b->m_top, c.y) << c.view;
+            EXPECT_EQ(b->m_right - b->m_left + 1, 48);
+            EXPECT_EQ(gCallInButtonTable[i].barLeft, c.x + 49 * i + 32);
+            EXPECT_EQ(gCallInButtonTable[i].barTop, c.y + 22);
+        }
+    }
+    // Row 0 from the origin; the rows after the first start a column to the right.
+    const struct {
+        int row, x, y;
+    } grid[] = {{0, 97, 47}, {5, 97 + 5 * 49, 47}, {6, 97 + 49, 77}, {11, 97 + 6 * 49, 77}, {12, 97 + 49, 107}};
+    for (auto g : grid) {
+        EXPECT_EQ(gWeaponButtonTable[g.row].button->m_left, g.x) << g.row;
+        EXPECT_EQ(gWeaponButtonTable[g.row].button->m_top, g.y) << g.row;
+    }
+}
+
+TEST_F(HudMenuTest, AWeaponButtonShowsItsAmmunitionUnlessUnlimitedAndIsDisabledWhenEmpty)
+{
+    DropAllWeapons();
+    Carry(1, 0);
+    Carry(5, -1);
+    Carry(4, 42);
+    struct Case {
+        int32_t type;
+        int32_t enabled;
+        bool text;
+    };
+    for (Case c : {Case{1, 0, true}, {5, 1, false}, {4, 1, true}, {13, 0, false}}) {
+        HudButton* b = WeaponButtonOfType(c.type);
+        ASSERT_NE(b, nullptr);
+        HostColourFill(gBackBuffer, nullptr, kBackground);
+        DrawWeaponButton(b, c.type, 200, 300);
+        std::vector<uint8_t> f = BackBufferPixels();
+        EXPECT_EQ(b->m_enabled, c.enabled) << c.type;
+        EXPECT_NE(b->m_left, 200) << "moved back";
+        // The button alone at the same place: the number is what differs.
+        int32_t left = b->m_left, top = b->m_top;
+        HostColourFill(gBackBuffer, nullptr, kBackground);
+        b->MoveTo(200, 300);
+        b->Draw();
+        b->MoveTo(left, top);
+        std::vector<uint8_t> plain = BackBufferPixels();
+        EXPECT_EQ(f != plain, c.text) << c.type;
+    }
+}
+
+TEST_F(HudMenuTest, TheMenuTakesTheCursorStopsFiringAndShowsBrieflyForSixtyTicks)
+{
+    // Opening: both fire commands end, the buttons are enabled, the cursor held in row 12.
+    gCursorX = 600;
+    gCursorY = 300;
+    OpenHudMenu();
+    EXPECT_EQ(IsHudMenuOpen(), 1);
+    EXPECT_EQ(gHudMenuCloseTick, 0);
+    EXPECT_EQ(gCursorX, 407);
+    EXPECT_EQ(gCursorY, 169);
+    ASSERT_NE(m_wraith->m_commandHead, nullptr);
+    EXPECT_EQ(m_wraith->m_commandHead->m_kind, TANK_END_BOTH_FIRE);
+    for (int i = 0; i < gWeaponButtons.m_count; ++i)
+        EXPECT_EQ(gWeaponButtons.m_buttons[i]->m_enabled, 1);
+    // Drawn with the cursor: the current weapon's row lit, the rows past the count disabled.
+    m_wraith->m_selectedTypes[1] = 1;
+    gCursorX = 150;
+    gCursorY = 60;
+    HostColourFill(gBackBuffer, nullptr, kBackground);
+    DrawHudMenu();
+    std::vector<uint8_t> f = BackBufferPixels();
+    EXPECT_EQ(gWeaponButtonTable[1].button->m_pressed, 1);
+    EXPECT_EQ(gWeaponButtonTable[0].button->m_pressed, 0);
+    EXPECT_EQ(gWeaponButtonTable[11].button->m_enabled, 0);
+    EXPECT_EQ(PixelAt(f, 149, 52), 246);   // the cursor's tip, centred on it, over the robo button
+    // Closing clears every state.
+    CloseHudMenu();
+    EXPECT_EQ(IsHudMenuOpen(), 0);
+    EXPECT_EQ(gWeaponButtonTable[1].button->m_enabled, 0);
+
+    // Briefly: still shown 60 ticks on, gone at the 61st, with no input.
+    SetTick(500);
+    ShowHudMenuBriefly();
+    for (int32_t t : {500, 530, 560}) {
+        SetTick(t);
+        DrawHudMenu();
+        EXPECT_EQ(IsHudMenuShown(), 1) << t;
+    }
+    SetTick(561);
+    DrawHudMenu();
+    EXPECT_EQ(IsHudMenuShown(), 0);
+}
+
+TEST_F(HudMenuTest, PressesCallInAtTheTargetPointOrSayThereIsNone)
+{
+    m_human->m_pTickHead = nullptr;
+    CallInButtonPressed(4);   // the bomber: no target, no aim point
+    EXPECT_EQ(QueuedHudTexts(1), (std::vector<std::string>{"no target found"}));
+    EXPECT_EQ(m_human->m_pTickHead, nullptr);
+    gAimPoint = Vec3{1000.0f, 0.0f, 2000.0f};
+    CallInButtonPressed(5);
+    ASSERT_NE(m_human->m_pTickHead, nullptr);
+    EXPECT_EQ(m_human->m_pTickHead->m_kind, PLAYER_CALL_KILLER_SAT);
+    EXPECT_EQ(m_human->m_pTickHead->GetFloat(0), 1000.0f);
+    EXPECT_EQ(m_human->m_pTickHead->GetFloat(4), 2000.0f);
+    // A weapon button selects its type on the Wraith.
+    WeaponButtonPressed(13);
+    TickMessage* last = m_wraith->m_commandHead;
+    while (last && last->Next())
+        last = last->Next();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->m_kind, TANK_R_NTH_SPECIAL_WEAPON);
+    EXPECT_EQ(last->GetByte(0), 13);
+}
+
+}  // namespace
