@@ -12,6 +12,7 @@
 #include "player/hudmenu.h"
 #include "player/hudmessages.h"
 #include "player/input.h"
+#include "player/msglog.h"
 #include "player/target.h"
 #include "ui/surfimage.h"
 #include "units/citadel.h"
@@ -20,6 +21,8 @@
 #include "world/tickmessage.h"
 #include "../ui/uifixture.h"
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -416,6 +419,109 @@ TEST_F(HudMenuTest, PressesCallInAtTheTargetPointOrSayThereIsNone)
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->m_kind, TANK_R_NTH_SPECIAL_WEAPON);
     EXPECT_EQ(last->GetByte(0), 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The message log, the banner and the score list, drawn over the same HUD.
+using MessageLogTest = HudMenuTest;
+
+TEST_F(MessageLogTest, LinesAreBoundedTheOldestGoesAndTheSentLinesScrollOutEvery64Ticks)
+{
+    InitMessageLog();
+    AddMessageLogLine("%s", std::string(60, 'x').c_str());
+    EXPECT_EQ(strlen(gMessageLogLines[0]), size_t(kMessageLogLineSize - 1));
+    AddMessageLogLine("%s", "50%n of it");   // an outside text stays as it is
+    EXPECT_STREQ(gMessageLogLines[1], "50%n of it");
+    for (const char* t : {"c", "d", "e"})
+        AddMessageLogLine("%s", t);
+    ASSERT_EQ(gMessageLogCount, kMessageLogLines);
+    EXPECT_STREQ(gMessageLogLines[0], "50%n of it");
+    EXPECT_EQ(gMessageLogTimer, -1);   // the last one is being typed
+    SetMessageLogLastLine("Hacker: %s", "hi");
+    EXPECT_STREQ(gMessageLogLines[3], "Hacker: hi");
+    // Sent: the scrolling starts; a line goes every 64 ticks.
+    SetTick(1000);
+    RestartMessageLogTimer();
+    for (int32_t t : {1000, 1063}) {
+        SetTick(t);
+        DrawMessageLog();
+        EXPECT_EQ(gMessageLogCount, 4) << t;
+    }
+    SetTick(1064);
+    DrawMessageLog();
+    EXPECT_EQ(gMessageLogCount, 3);
+    EXPECT_STREQ(gMessageLogLines[0], "c");
+    SetTick(1127);
+    DrawMessageLog();
+    EXPECT_EQ(gMessageLogCount, 3);
+    SetTick(1128);
+    DrawMessageLog();
+    EXPECT_EQ(gMessageLogCount, 2);
+    FreeMessageLog();
+    AddMessageLogLine("%s", "after the mission");   // no buffers: nothing
+    EXPECT_EQ(gMessageLogCount, 0);
+}
+
+TEST_F(MessageLogTest, TheBannerShowsForItsSecondsOrUntilHiddenAndKeepsItsText)
+{
+    struct Case {
+        float seconds;
+        bool untilHidden;
+    };
+    const Case cases[] = {{2.0f, false}, {0.0f, false}, {-1.0f, true}, {std::nanf(""), true},
+                          {INFINITY, true}, {1e30f, true}};
+    for (const Case& c : cases) {
+        ClearBanner();
+        ShowBanner(c.seconds, "%s", "revive");
+        EXPECT_EQ(gBannerShown, 1);
+        if (c.untilHidden)
+            EXPECT_EQ(gBannerEndTick, -1) << c.seconds;
+        else
+            EXPECT_EQ(gBannerEndTick - gBannerStartTick, int32_t(c.seconds * 1000.0f / 32.0f)) << c.seconds;
+    }
+    HideBanner();
+    EXPECT_EQ(gBannerShown, 0);
+    EXPECT_STREQ(GetBannerText(), "revive");
+    // A text from outside is bounded and taken literally.
+    std::string longText(3000, 'b');
+    ShowBanner(1.0f, "%s", longText.c_str());
+    EXPECT_EQ(strlen(gBannerText), size_t(kBannerTextSize - 1));
+    // Drawn in its box of colour 253 framed in 246; gone once its time has passed.
+    ShowBanner(1.0f, "%s", "a");
+    HostColourFill(gBackBuffer, nullptr, kBackground);
+    SetTick(gBannerStartTick);
+    DrawBannerIfShown();
+    std::vector<uint8_t> f = BackBufferPixels();
+    HudLayoutRect box = HudRect(28);
+    EXPECT_EQ(PixelAt(f, box.left - 2, box.top - 2), 246);
+    EXPECT_EQ(PixelAt(f, box.right, box.bottom), 253);
+    SetTick(gBannerEndTick + 1);
+    DrawBannerIfShown();
+    EXPECT_EQ(gBannerShown, 0);
+    ClearBanner();
+    EXPECT_STREQ(GetBannerText(), "");
+}
+
+TEST_F(MessageLogTest, ScoreRowsAreClearedByTheFirstUpdateBoundedAndKeptToEightRowsAndSlots)
+{
+    ScoreList list;
+    for (int row = 0; row < kScoreListRows; ++row)
+        EXPECT_EQ(list.GetRowSlot(row), row);
+    gScoreListUsed = 0;
+    list.SetRow(2, 5, std::string(80, 's').c_str());
+    EXPECT_EQ(gScoreListUsed, 1);
+    EXPECT_EQ(list.GetRowSlot(0), -1);   // the first update empties every row
+    EXPECT_EQ(list.GetRowSlot(2), 5);
+    EXPECT_EQ(strlen(list.m_texts[2]), size_t(kScoreTextSize - 1));
+    for (auto [row, slot] : {std::pair{-1, 0}, {8, 0}, {0, -1}, {0, 8}, {0, 10}}) {
+        list.SetRow(row, slot, "no");
+        EXPECT_EQ(list.GetRowSlot(0), -1) << row << " " << slot;
+    }
+    EXPECT_EQ(list.GetRowSlot(8), -1);
+    gScoreListUsed = 0;
 }
 
 }  // namespace
