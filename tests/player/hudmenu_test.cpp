@@ -13,6 +13,7 @@
 #include "player/hudmessages.h"
 #include "player/input.h"
 #include "player/msglog.h"
+#include "player/radar.h"
 #include "player/target.h"
 #include "ui/surfimage.h"
 #include "units/citadel.h"
@@ -522,6 +523,96 @@ TEST_F(MessageLogTest, ScoreRowsAreClearedByTheFirstUpdateBoundedAndKeptToEightR
     }
     EXPECT_EQ(list.GetRowSlot(8), -1);
     gScoreListUsed = 0;
+}
+
+}  // namespace
+
+namespace {
+
+using RadarTest = HudMenuTest;
+
+// Where the pixels of the colour lie round the radar's centre: their mean offset, or none.
+bool BlipOffset(const std::vector<uint8_t>& f, uint8_t colour, float* dx, float* dy)
+{
+    HudLayoutRect centre = HudRect(0);
+    int32_t r = gRadarDiameter / 2;
+    float sx = 0.0f, sy = 0.0f;
+    int n = 0;
+    for (int32_t y = centre.top - r; y <= centre.top + r; ++y)
+        for (int32_t x = centre.left - r; x <= centre.left + r; ++x)
+            if (PixelAt(f, x, y) == colour) {
+                sx += float(x - centre.left);
+                sy += float(y - centre.top);
+                ++n;
+            }
+    if (n == 0)
+        return false;
+    *dx = sx / float(n);
+    *dy = sy / float(n);
+    return true;
+}
+
+TEST_F(RadarTest, ABlipSitsMirroredAndTurnedWithTheViewAndNoneComesFromASlotWithoutAPlayer)
+{
+    constexpr uint8_t kImperium = 201, kOwn = 202;
+    gPlayers[8]->m_colours[2] = kImperium;
+    m_human->m_colours[2] = kOwn;
+    Camera* camera = gCockpitCamera;
+    SetCurrentCamera(camera);
+    const Vec3 at = m_wraith->m_renderPosition;
+    WorldObject tank;
+    tank.m_type = 23;
+    tank.m_guid = (77u << 6) | 8u;
+    struct Case {
+        float dx, dz;
+        uint16_t heading;
+        int sx, sy;   // the blip's side of the centre: -1, 0 or 1 in screen x and y
+    };
+    const Case cases[] = {
+        {8000.0f, 0.0f, 0, -1, 0},      // east of the Wraith: left, the picture being mirrored
+        {0.0f, 8000.0f, 0, 0, -1},      // north: up
+        {8000.0f, 0.0f, 1024, 1, 0},    // turned half round: the other side
+        {0.0f, 8000.0f, 1024, 0, 1},
+    };
+    for (const Case& c : cases) {
+        tank.m_position = Vec3{at.x + c.dx, at.y, at.z + c.dz};
+        gWorldGrid.Register(&tank);
+        camera->heading = c.heading;
+        HostColourFill(gBackBuffer, nullptr, kBackground);
+        LockBackBuffer();
+        DrawRadarBlips();
+        UnlockBackBuffer();
+        gWorldGrid.Unregister(&tank);
+        std::vector<uint8_t> f = BackBufferPixels();
+        float dx = 0.0f, dy = 0.0f;
+        ASSERT_TRUE(BlipOffset(f, kImperium, &dx, &dy)) << c.dx << " " << c.dz << " " << c.heading;
+        auto side = [](float v) { return v > 3.0f ? 1 : (v < -3.0f ? -1 : 0); };
+        EXPECT_EQ(side(dx), c.sx) << c.dx << " " << c.dz << " " << c.heading;
+        EXPECT_EQ(side(dy), c.sy) << c.dx << " " << c.dz << " " << c.heading;
+        // The Wraith's own wedge at the centre; the terrain black without a level picture.
+        EXPECT_TRUE(BlipOffset(f, kOwn, &dx, &dy));
+        EXPECT_EQ(side(dx), 0);
+        EXPECT_EQ(side(dy), 0);
+        HudLayoutRect centre = HudRect(0);
+        EXPECT_EQ(PixelAt(f, centre.left + 20, centre.top + 30), 0);
+    }
+    // Out of range, or owned by a slot without a player: no blip.
+    for (auto [dx, guid] : {std::pair{30000.0f, (77u << 6) | 8u}, {8000.0f, (78u << 6) | 9u}}) {
+        Player* saved = gPlayers[9];
+        gPlayers[9] = nullptr;
+        tank.m_guid = guid;
+        tank.m_position = Vec3{at.x + dx, at.y, at.z};
+        gWorldGrid.Register(&tank);
+        HostColourFill(gBackBuffer, nullptr, kBackground);
+        LockBackBuffer();
+        DrawRadarBlips();
+        UnlockBackBuffer();
+        gWorldGrid.Unregister(&tank);
+        gPlayers[9] = saved;
+        float x, y;
+        std::vector<uint8_t> f = BackBufferPixels();
+        EXPECT_FALSE(BlipOffset(f, kImperium, &x, &y)) << dx;
+    }
 }
 
 }  // namespace
