@@ -180,11 +180,13 @@ TEST_F(DemoCommandsTest, RandomPowerUpsFallNearTheWraithAtTheLevelsIntervals)
         int32_t kind;
     };
     std::map<uint32_t, Drop> drops;
-    int32_t firstDue = -1;
+    // Each new due tick and the tick it was set on. A pick the Wraith cannot take (a special
+    // weapon boost for a slot it lacks) drops nothing and sets the next due tick.
+    std::vector<std::pair<int32_t, int32_t>> dues;
     m_onFrame = [&](size_t) {
         HumanPlayer* h = Human(0);
-        if (firstDue < 0)
-            firstDue = h->m_nextPowerUpTick;
+        if (dues.empty() || dues.back().second != h->m_nextPowerUpTick)
+            dues.push_back({gGameTick, h->m_nextPowerUpTick});
         for (WorldObject* o : ObjectsOf(h, 69)) {
             if (drops.count(o->m_guid))
                 continue;
@@ -193,24 +195,26 @@ TEST_F(DemoCommandsTest, RandomPowerUpsFallNearTheWraithAtTheLevelsIntervals)
         }
     };
     Play(FramesUpTo(90000));
-    // 20 to 40 seconds apart: 625 to 1250 ticks, the first after its due tick.
+    // 20 to 40 seconds apart: 625 to 1250 ticks, each drop just after its due tick.
     ASSERT_GE(drops.size(), 2u);
-    std::vector<int32_t> ticks;
+    ASSERT_GE(dues.size(), 3u);
+    EXPECT_GE(dues[0].second, 625);
+    EXPECT_LE(dues[0].second, 1250);
+    for (size_t i = 1; i < dues.size(); ++i) {
+        EXPECT_GE(dues[i].second - dues[i - 1].second, 625) << i;
+        EXPECT_LE(dues[i].second - dues[i - 1].second, 1252) << i;
+    }
     for (auto& [guid, d] : drops) {
         EXPECT_GE(d.distance, 3000.0f - 1.0f);
         EXPECT_LE(d.distance, 6000.0f + 1.0f);
-        // The level's kinds with weights: money, health and soldiers.
-        EXPECT_TRUE(d.kind == 2 || d.kind == 1 || d.kind == 5) << d.kind;
-        ticks.push_back(d.tick);
-    }
-    std::sort(ticks.begin(), ticks.end());
-    EXPECT_GE(firstDue, 625);
-    EXPECT_LE(firstDue, 1250);
-    EXPECT_GT(ticks[0], firstDue);
-    EXPECT_LE(ticks[0], firstDue + 2);
-    for (size_t i = 1; i < ticks.size(); ++i) {
-        EXPECT_GE(ticks[i] - ticks[i - 1], 625);
-        EXPECT_LE(ticks[i] - ticks[i - 1], 1252);
+        // A kind the level weighs.
+        ASSERT_GE(d.kind, 0);
+        ASSERT_LT(d.kind, kPowerUpKinds);
+        EXPECT_GT(Human(0)->m_powerUps[d.kind].weight, 0) << d.kind;
+        bool due = false;
+        for (auto& [setOn, tick] : dues)
+            due = due || (d.tick > tick && d.tick <= tick + 2);
+        EXPECT_TRUE(due) << d.tick;
     }
 }
 
