@@ -212,10 +212,13 @@ TEST_F(HudMenuTest, TheTooltipWaitsAHundredMillisecondsOnAnEnabledButtonAndGoesW
     b->SetTooltip("cannon");
     EXPECT_EQ(b->OnMouseMove(20, 20), 0);   // disabled: no hover
     b->SetEnabled(1);
+    HostSleep(2 * kTooltipDelayMs);   // a clock past the delay, so a start can lie before it
     EXPECT_EQ(b->OnMouseMove(20, 20), 1);
+    EXPECT_NE(b->m_hoverStart, 0u);
+    b->m_hoverStart = HostTimeMs();   // just came onto it
     b->Draw();
     EXPECT_EQ(gPendingTooltip, nullptr);
-    HostSleep(kTooltipDelayMs);
+    b->m_hoverStart = HostTimeMs() - kTooltipDelayMs;
     b->Draw();
     ASSERT_NE(gPendingTooltip, nullptr);
     EXPECT_STREQ(gPendingTooltip, "cannon");
