@@ -446,8 +446,9 @@ void AddObjects(kit::MapFile& map, const Landscape& land, const kit::TerrainBloc
             o.link = "imp_col_" + std::to_string(i);
         map.objects.push_back(o);
     }
-    // One in view ahead of the first human start, facing it.
+    // Two in view ahead of the first human start, facing it, side by side.
     map.objects.push_back(row(33, 4, 40.5f, 85.5f, 180.0f));
+    map.objects.push_back(row(33, 4, 44.5f, 85.5f, 180.0f));
     // Guards round the unclaimed sites.
     const float guards[][3] = {{78.5f, 140.5f, 45}, {91.5f, 142.5f, 315}, {205.5f, 180.5f, 90}, {220.5f, 199.5f, 180}};
     for (const auto& g : guards)

@@ -54,7 +54,7 @@ std::vector<Rgb> DemoPalette()
     p[250] = Rgb{64, 64, 64};
     p[251] = Rgb{0, 255, 0};
     p[252] = Rgb{0, 160, 255};
-    p[253] = Rgb{255, 255, 200};
+    p[253] = Rgb{24, 40, 88};     // the banner's fill, dark under its 246 text
     p[254] = Rgb{255, 0, 255};
     p[255] = Rgb{255, 255, 255};
     return p;
