@@ -3,6 +3,7 @@
 
 #include "host/hosttime.h"
 #include "net/session.h"
+#include "player/hudlock.h"
 #include "player/input.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
@@ -40,17 +41,6 @@ void FreePicture(SurfaceImage*& picture)
     picture->Release();
     PoolFree(picture);
     picture = nullptr;
-}
-
-// Text into the back buffer, which is locked for it when it is not already.
-template <typename Draw>
-void WithLockedBackBuffer(Draw draw)
-{
-    bool locked = gBackBufferLocked != 0;
-    LockBackBuffer();
-    draw();
-    if (!locked)
-        UnlockBackBuffer();
 }
 
 }  // namespace

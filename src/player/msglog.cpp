@@ -11,6 +11,7 @@
 #include "player/input.h"
 #include "player/overhead.h"
 #include "ui/display.h"
+#include "player/hudlock.h"
 #include "ui/draw2d.h"
 #include "ui/text.h"
 #include "world/humanplayer.h"
@@ -21,21 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-
-namespace {
-
-// Drawing into the back buffer, locked for it when it is not already.
-template <typename Draw>
-void WithLockedBackBuffer(Draw draw)
-{
-    bool locked = gBackBufferLocked != 0;
-    LockBackBuffer();
-    draw();
-    if (!locked)
-        UnlockBackBuffer();
-}
-
-}  // namespace
 
 // ---- The message log
 
