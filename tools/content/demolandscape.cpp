@@ -268,6 +268,12 @@ private:
                     h = shore - 120.0f;
                     m_deep[size_t(z) * kSize + x] = 0x40;
                 }
+                // A small burning pool behind the first human start, deep enough to destroy
+                // a Wraith that stays in it.
+                if (std::hypot(fx - 40.5f, fz - 71.5f) < 2.6f) {
+                    h -= 160.0f;
+                    m_deep[size_t(z) * kSize + x] = 0x40;
+                }
                 m_height[size_t(z) * kSize + x] = h;
             }
         // Level the citadel sites at the mean height of their ground.
