@@ -349,8 +349,9 @@ TEST_F(HudTest, EachViewSetDrawsItsPicturesAtItsRowsWithTheirKeys)
                 // Unless the radar's disc, drawn after the pictures, covers the corner.
                 HudLayoutRect radar = HudRectForMode(0, c.row);
                 int32_t dx = at.left - radar.left, dy = at.top - radar.top;
-                if (c.view == 2 || 4 * (dx * dx + dy * dy) > radar.right * radar.right)
+                if (c.view == 2 || 4 * (dx * dx + dy * dy) > radar.right * radar.right) {
                     EXPECT_EQ(At(f, at.left, at.top) == kPictureColours[i], kKeyed254[i]) << c.row << " " << i;
+                }
             }
         }
         // The reticle centred, but not in the remote camera's view set.

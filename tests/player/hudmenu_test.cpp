@@ -16,6 +16,7 @@
 #include "player/radar.h"
 #include "player/target.h"
 #include "ui/surfimage.h"
+#include "render/view.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
 #include "weapons/weapon.h"
@@ -616,6 +617,62 @@ TEST_F(RadarTest, ABlipSitsMirroredAndTurnedWithTheViewAndNoneComesFromASlotWith
         std::vector<uint8_t> f = BackBufferPixels();
         EXPECT_FALSE(BlipOffset(f, kImperium, &x, &y)) << dx;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using MarkerTest = HudMenuTest;
+
+TEST_F(MarkerTest, TheMarkerIsDrawnInTheSidesColourButNotInTheRemoteViewSetNorBehindTheCamera)
+{
+    float w = float(gScreenWidth), h = float(gScreenHeight);
+    SetViewParams(&gViewParams, w / 2.0f, h / 2.0f, w, h, 0.0f, h, 0.0f, w);
+    SetCurrentCamera(gCockpitCamera);
+    gCockpitCamera->Update();
+    // Ahead of the Wraith along its cockpit's line of sight.
+    const Matrix34& m = gCockpitCamera->matrix;
+    Vec3 eye{gCockpitCamera->x, gCockpitCamera->y, gCockpitCamera->z};
+    Vec3 forward{m.m[0][2], m.m[1][2], m.m[2][2]};
+    WorldObject target;
+    target.m_type = 23;
+    target.m_halfSize = Vec3{80.0f, 50.0f, 120.0f};
+    target.m_hitPoints = 10;
+    auto count = [](const std::vector<uint8_t>& f, const std::vector<uint8_t>& colours) {
+        int n = 0;
+        for (uint8_t v : f)
+            for (uint8_t c : colours)
+                n += v == c;
+        return n;
+    };
+    struct Case {
+        uint32_t slot;
+        float along;
+        int32_t view;
+        std::vector<uint8_t> colours;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {8, 3000.0f, 0, {148, 153}, true},    // the Imperium's: blinking between 148 and 153
+        {0, 3000.0f, 0, {246}, true},         // the player's own side
+        {8, 3000.0f, 2, {148, 153}, false},   // the remote camera's view set shows none
+        {8, -3000.0f, 0, {148, 153}, false},  // behind the camera
+    };
+    for (const Case& c : cases) {
+        target.m_guid = (uint32_t(90) << 6) | c.slot;
+        target.m_position = Vec3{eye.x + forward.x * c.along, eye.y + forward.y * c.along, eye.z + forward.z * c.along};
+        gTarget = &target;
+        gTargetGuid = target.m_guid;
+        gHudView = c.view;
+        HostColourFill(gBackBuffer, nullptr, kBackground);
+        LockBackBuffer();
+        DrawTargetMarker();
+        UnlockBackBuffer();
+        std::vector<uint8_t> f = BackBufferPixels();
+        EXPECT_EQ(count(f, c.colours) > 10, c.drawn) << c.slot << " " << c.along << " " << c.view;
+    }
+    gHudView = 0;
 }
 
 }  // namespace
