@@ -13,6 +13,7 @@
 #include "player/hudmessages.h"
 #include "player/input.h"
 #include "player/msglog.h"
+#include "player/overhead.h"
 #include "player/radar.h"
 #include "player/target.h"
 #include "ui/surfimage.h"
@@ -673,6 +674,43 @@ TEST_F(MarkerTest, TheMarkerIsDrawnInTheSidesColourButNotInTheRemoteViewSetNorBe
         EXPECT_EQ(count(f, c.colours) > 10, c.drawn) << c.slot << " " << c.along << " " << c.view;
     }
     gHudView = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RadarTest, TheTerrainComesFromTheMirroredLevelPictureAndIsBlackBeyondIt)
+{
+    // A level picture whose left half is 50 and right half 60.
+    FreeOverheadMap();
+    const int side = 128;
+    auto* pixels = static_cast<uint8_t*>(PoolAlloc(size_t(side) * side));
+    ASSERT_NE(pixels, nullptr);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            pixels[y * side + x] = x < side / 2 ? 50 : 60;
+    gOverheadLevelPicture = {uint16_t(side), uint16_t(side), pixels};
+    SetCurrentCamera(gCockpitCamera);
+    gCockpitCamera->heading = 0;
+    struct Case {
+        float x;             // the Wraith's world x
+        uint8_t seen, unseen;
+    };
+    // Near world x 0 the radar shows the picture's right half, and black past its edge.
+    for (Case c : {Case{16384.0f, 60, 50}, {114688.0f, 50, 60}}) {
+        m_wraith->m_renderPosition = Vec3{c.x, m_wraith->m_renderPosition.y, 65536.0f};
+        HostColourFill(gBackBuffer, nullptr, kBackground);
+        LockBackBuffer();
+        DrawRadarBlips();
+        UnlockBackBuffer();
+        std::vector<uint8_t> f = BackBufferPixels();
+        float dx, dy;
+        EXPECT_TRUE(BlipOffset(f, c.seen, &dx, &dy)) << c.x;
+        EXPECT_FALSE(BlipOffset(f, c.unseen, &dx, &dy)) << c.x;
+        EXPECT_TRUE(BlipOffset(f, 0, &dx, &dy)) << c.x;   // beyond the picture
+    }
+    FreeOverheadMap();
 }
 
 }  // namespace
