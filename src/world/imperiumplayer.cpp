@@ -3,6 +3,7 @@
 #include "world/imperiumplayer.h"
 
 #include "ai/imperiumai.h"
+#include "mission/level.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "units/unitstats.h"
@@ -161,7 +162,7 @@ const WeaponStats* ImperiumPlayer::GetWeaponStatsRecord(int weapon, int carrier)
 
 int ImperiumPlayer::HasForces()
 {
-    if (m_pAi && (m_pAi->m_activeTaskMask & kAiTaskKeepsForces))
+    if (m_pAi && (m_pAi->m_nActiveTasks & kAiTaskKeepsForces))
         return 1;
     if (m_claimedCitadels.m_pNext)
         return 1;
@@ -170,7 +171,7 @@ int ImperiumPlayer::HasForces()
 
 int ImperiumPlayer::IsStillFighting()
 {
-    if (m_pAi && (m_pAi->m_activeTaskMask & kAiTaskGivenUp))
+    if (m_pAi && (m_pAi->m_nActiveTasks & kAiTaskGivenUp))
         return 0;
     return HasForces();
 }
@@ -200,6 +201,9 @@ void ImperiumPlayer::RelinkObjects()
 
 void ImperiumPlayer::CreateImperiumAi()
 {
+    if (!gImperiumInPlay)
+        return;
+    delete m_pAi;
     m_pAi = new ImperiumAi;
     uint32_t guid = NewGlobalGuid();
     m_pAi->Start(guid);

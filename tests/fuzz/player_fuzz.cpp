@@ -6,6 +6,7 @@
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
 
+#include "mission/level.h"
 #include "mission/map.h"
 #include "mission/savegame.h"
 #include "platform/newnew.h"
@@ -27,6 +28,7 @@ void Prepare()
 {
     EnterFuzzWorld();
     auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
+    gImperiumInPlay = 1;
     if (!imperium->m_pAi)
         imperium->CreateImperiumAi();
 }

@@ -5,6 +5,7 @@
 #include "player_fixture.h"
 
 #include "ai/imperiumai.h"
+#include "mission/level.h"
 #include "mission/map.h"
 #include "platform/archive.h"
 #include "support/process.h"
@@ -119,6 +120,7 @@ protected:
         gCitadelSites = siteTable;
         gCitadelSiteCount = kSites;
         gDifficulty = 1;
+        gImperiumInPlay = 1;   // the Imperium makes its AI when asked
         // Dying objects' blasts come from an explosion prototype without art.
         if (!BankSlot(54))
             BankSlot(54) = new Explosion;
@@ -139,6 +141,7 @@ protected:
             delete o;
         gCitadelSites = nullptr;
         gCitadelSiteCount = 0;
+        gImperiumInPlay = 0;
         sound.Stop();
         gDifficulty = 1;
         gLoadingPlayer = nullptr;
