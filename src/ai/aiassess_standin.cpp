@@ -1,7 +1,7 @@
 // STAND-IN until the Imperium's site assessment and its upkeep are built: the assessment
 // counts the own, free and enemy sites, splits them into the three site arrays and reads
-// the tower flags and free pads from the pads; everything else keeps its set-up value and
-// the weakest pad's health is 1.0. The upkeep does nothing and no base upgrade is missing.
+// the tower flags and free pads from the pads; everything else keeps its set-up value (the
+// weakest pad's health 1.0). The upkeep does nothing and no base upgrade is missing.
 #include "ai/imperiumai.h"
 
 #include "mission/map.h"
@@ -16,7 +16,6 @@ void ImperiumAi::AssessSites(int force)
     m_nOwnCount = m_nFreeCount = m_nEnemyCount = 0;
     m_bOwnSiteWithoutTower = m_bEnemySiteWithoutTower = 0;
     m_nFreePads = 0;
-    m_fWeakestPadHealth = 1.0f;
     if (m_nSiteCount <= 0)
         return;
     Player* imperium = gPlayers[kImperiumSlot];

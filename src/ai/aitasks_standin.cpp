@@ -28,6 +28,9 @@ bool IsImperiumTank(const WorldObject* o)
     return (type == 23 || (type >= 50 && type <= 52)) && o->m_hitPoints > 0 && !(o->m_flags & kObjectTeleportingOut);
 }
 
+// The map's site s, or null (the steps may run before the first assessment).
+CitadelSite* MapSite(int s) { return gCitadelSites && s < gCitadelSiteCount ? gCitadelSites[s] : nullptr; }
+
 // The first building standing on one of the site's pads, or null.
 WorldObject* FirstStructure(CitadelSite* site)
 {
@@ -43,17 +46,18 @@ WorldObject* FirstStructure(CitadelSite* site)
 
 void ImperiumAi::PlanExpansion(int task)
 {
+    Player* imperium = gPlayers[kImperiumSlot];
     Vec3 from = gImperiumStart;
     for (int s = 0; s < m_nSiteCount; ++s)
-        if (m_pOwnSites[s]) {
-            from = m_pOwnSites[s]->GetCentre();
+        if (CitadelSite* site = MapSite(s); site && site->m_owner == imperium) {
+            from = site->GetCentre();
             break;
         }
     CitadelSite* best = nullptr;
     float bestDistance = 0.0f;
     for (int s = 0; s < m_nSiteCount; ++s) {
-        CitadelSite* site = m_pFreeSites[s];
-        if (!site)
+        CitadelSite* site = MapSite(s);
+        if (!site || site->m_owner)
             continue;
         float d = DistanceSquaredXZ(site->GetCentre(), from);
         if (!best || d < bestDistance) {
@@ -99,17 +103,19 @@ void ImperiumAi::DeploySquad(int task)
         return;
     }
     Vec3 point = {centre.x, kAnyHeight, centre.z};
+    // The move goes on at the take order's priority, as a route's last leg would.
     best->PushOrder(kSquadPriority, kOrderTakeCitadel, nullptr, &point, 0, 0, 0);
-    best->PushOrder(0, kOrderMoveTo, nullptr, &point, 0, 0, 0);
+    best->PushOrder(kSquadPriority, kOrderMoveTo, nullptr, &point, 0, 0, 0);
     m_pWaveUnits[task][0] = best;
     AdvanceStep(task);
 }
 
 void ImperiumAi::PlanWave(int task)
 {
+    Player* imperium = gPlayers[kImperiumSlot];
     for (int s = 0; s < m_nSiteCount; ++s) {
-        CitadelSite* site = m_pEnemySites[s];
-        WorldObject* target = site ? FirstStructure(site) : nullptr;
+        CitadelSite* site = MapSite(s);
+        WorldObject* target = site && site->m_owner && site->m_owner != imperium ? FirstStructure(site) : nullptr;
         if (target) {
             m_pTaskTarget[task] = site;
             m_pTaskTargetObject[task] = target;

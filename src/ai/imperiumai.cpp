@@ -172,6 +172,7 @@ void ImperiumAi::Start(uint32_t guid)
     MakeSiteArrays(sites);
     m_nLastAttackerTeam = 0;
     m_nAttackInterval = 57600;
+    m_fWeakestPadHealth = 1.0f;
 
     m_nBoosterType = ResolveBoosterType(gImperiumSettings.m_boosterType);
 
@@ -215,6 +216,8 @@ void ImperiumAi::AdvanceStep(int task)
 
 void ImperiumAi::RunTaskStep(int task)
 {
+    if (task == 14)
+        return;   // the dormant marker: no step, and it stays set
     int step = m_nTaskStep[task];
     TaskStep run = step < kMaxTaskSteps ? kTaskSteps[task][step] : nullptr;
     if (run)

@@ -98,7 +98,7 @@ public:
     uint8_t m_nTaskStep[kAiTasks]{};
     uint8_t m_nTaskPhase[kAiTasks]{};
     int32_t m_nCurrentTask{};
-    ImperiumPlanner m_planner{};
+    ImperiumPlanner m_planner;
     int32_t m_nNextTurretTick{}, m_nNextSoldierTick{}, m_nNextAavTick{}, m_nNextTankTick{};
     int32_t m_nOwnedShare{};
     CitadelSite** m_pOwnSites{};
@@ -179,8 +179,8 @@ public:
     int32_t* m_pScoreHistory{};
     int32_t* m_pScratchA{};
     int32_t* m_pScratchB{};
-    int32_t* m_pVisitInterval;   // also called m_pTargetInterval
-    int32_t* m_pVisitTick;       // also called m_pTargetTick
+    int32_t* m_pVisitInterval{};   // also called m_pTargetInterval
+    int32_t* m_pVisitTick{};       // also called m_pTargetTick
     int32_t m_nHuntState{};
     Vec3 m_vWavePoint[20]{};
     int32_t m_nWavePointCount{}, m_nWavePointIndex{};
