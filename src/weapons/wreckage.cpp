@@ -15,6 +15,13 @@ void Wreckage::SetPartModel(Transform* partModel, int32_t modelValue)
     m_modelValue = modelValue;
 }
 
+void Wreckage::SetModel(Transform* model, const CollisionSphere* spheres, int16_t sphereCount)
+{
+    m_pTakenModel = model;
+    m_pTakenSpheres = spheres;
+    m_takenSphereCount = sphereCount;
+}
+
 void Wreckage::Start(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
                      float speedA, float speedB, float speedC, int spin, int lifetime, uint32_t flags,
                      uint32_t sourceGuid, int)

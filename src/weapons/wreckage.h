@@ -1,6 +1,7 @@
 // Wreckage. STAND-IN: the piece (type 66) that broken objects fling out, with the fields the
-// collision queries and the impact damage read, its start operation, the debris part table
-// and the built-mesh prototype the object bank makes, until the wreckage code is built.
+// collision queries and the impact damage read, its start operation, the part model a dead
+// object hands it, the debris part table and the built-mesh prototype the object bank makes,
+// until the wreckage code is built.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +19,8 @@ public:
 
     // The part model the piece shows and the value handed to it.
     void SetPartModel(Transform* partModel, int32_t modelValue);
+    // The dead object's part model and its collision spheres; the stand-in keeps them.
+    void SetModel(Transform* model, const CollisionSphere* spheres, int16_t sphereCount);
     // Starts the piece; the stand-in keeps what it is given.
     void Start(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll, float speedA,
                float speedB, float speedC, int spin, int lifetime, uint32_t flags, uint32_t sourceGuid, int spare);
@@ -27,6 +30,9 @@ public:
     int32_t m_harmless = 0;        // its impacts do no damage
     Transform* m_pPartModel = nullptr;
     int32_t m_modelValue = 0;
+    Transform* m_pTakenModel = nullptr;
+    const CollisionSphere* m_pTakenSpheres = nullptr;
+    int16_t m_takenSphereCount = 0;
     float m_speeds[3] = {};
     int32_t m_spin = 0;
     int32_t m_lifetime = 0;

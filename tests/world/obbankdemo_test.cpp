@@ -9,6 +9,7 @@
 #include "render/modelnode.h"
 #include "ui/namedbitmap.h"
 #include "units/structure.h"
+#include "units/tank.h"
 #include "units/turreted.h"
 #include "weapons/wreckmodels.h"
 #include "world/levelblocks.h"
@@ -79,7 +80,7 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     EXPECT_EQ(gObjectTypes[21].wreckPieceCounts[0], 3);
 
     // The tank's gun recoils on its keys.
-    auto* tank = static_cast<TurretedUnit*>(gObjectTypes[23].prototypes[0]);
+    auto* tank = static_cast<TankUnit*>(static_cast<WorldObject*>(gObjectTypes[23].prototypes[0]));
     ModelNode* gun = static_cast<ModelNode*>(tank->m_pModel)->m_pFirstChild->m_pFirstChild;
     ASSERT_NE(gun->m_pPart->m_pAnimation, nullptr);
     EXPECT_EQ(gun->m_pPart->m_pAnimation->m_keyCount, 4);
