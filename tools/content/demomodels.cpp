@@ -12,13 +12,9 @@
 
 namespace kit {
 
-namespace {
-
-constexpr uint32_t kVersion = 300;
-
 // A 32 x 32 texture: a ramp of the palette row, a darker border, and (player colour) key
 // stripes where asked.
-Picture Texture(int ramp, bool stripes, bool holes)
+Picture DemoTexture(int ramp, bool stripes, bool holes)
 {
     Picture p(32, 32);
     p.colours = DemoPalette();
@@ -36,6 +32,10 @@ Picture Texture(int ramp, bool stripes, bool holes)
     }
     return p;
 }
+
+namespace {
+
+constexpr uint32_t kVersion = 300;
 
 Point Sub(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
@@ -158,7 +158,7 @@ bool AddDemoModels(ArchiveWriter& game)
         {"droof.bmp", 1, false, false}, {"dbark.bmp", 8, false, false},  {"dleaves.bmp", 12, false, false},
     };
     for (const Tex& t : textures)
-        if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(Texture(t.ramp, t.stripes, t.holes)).Data()))
+        if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(DemoTexture(t.ramp, t.stripes, t.holes)).Data()))
             return false;
     return game.AddStored("models\\pht1t.bdm", Tank().Data()) && game.AddStored("models\\ppt1t.bdm", Wraith().Data()) &&
            game.AddStored("models\\ABLDG.bdm", Building().Data()) &&
