@@ -4,6 +4,7 @@
 #include "fieldworld.h"
 
 #include "net/netgame.h"
+#include "render/terrainheight.h"
 #include "world/route.h"
 
 #include <cmath>
@@ -98,6 +99,38 @@ TEST_F(TankDriveTest, DrivingOntoABlockedCellStopsTheTankWhereItWas)
     }
     EXPECT_EQ(tank->m_orderState, kOrderStateIdle);
     EXPECT_EQ(int(tank->m_position.z) >> 9, cz + 2);
+}
+
+TEST_F(TankDriveTest, ADrivingTankSettlesItsTiltOverTheSlopeUnderIt)
+{
+    // Ground rising along +x: 64 units a cell.
+    for (int z = 0; z < kTerrainSize; ++z)
+        for (int x = 0; x < kTerrainSize; ++x)
+            TerrainCellAt(x, z).height = int16_t(x * 64);
+    struct Case {
+        uint16_t heading;
+        bool rolls;   // across the slope it rolls, along it it pitches
+    };
+    for (const Case& c : {Case{0, true}, Case{512, false}}) {
+        TankUnit* tank = StillTank(40000, 40000, c.heading);
+        float n[3];
+        GetTerrainNormal(n, 40000, 40000);
+        const int across = AsinAngle(-n[0]);   // the roll across the slope when facing +z
+        const int along = AsinAngle(n[0]);     // the pitch along it when facing +x
+        ASSERT_NE(across, 0);
+        tank->OrderMoveTo(40000 + 3000.0f * SineOf(c.heading), 40000 + 3000.0f * CosineOf(c.heading));
+        for (int i = 0; i < 40; ++i)
+            RunTick();
+        int roll = int16_t(tank->m_roll), pitch = int16_t(tank->m_pitch);
+        if (c.rolls) {
+            EXPECT_NEAR(roll, across, 5);
+            EXPECT_EQ(pitch, 0);
+        } else {
+            EXPECT_NEAR(pitch, along, 5);
+            EXPECT_EQ(roll, 0);
+        }
+        Forget(tank);
+    }
 }
 
 TEST_F(TankDriveTest, TheSwitchToRangedAttackGoesByTheTanksRow)

@@ -1,7 +1,7 @@
 // The demo's tanks and their battlefield: the Imperium's heavy tank ("sht1t", two muzzles)
 // and the light tank ("plt1t"), and the level "grids\battle.lfl" with its map: four human
-// and four Imperium heavy tanks either side of a field of staggered walls, the human start
-// at the north end of it.
+// and four Imperium heavy tanks either side of a field of staggered low walls, the human
+// start at the north end of it.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demolevel.h"
@@ -27,8 +27,8 @@ kit::MapObjectDef Tank(int owner, float x, float z, float heading)
     return o;
 }
 
-// Three rows of walls across the field, their gaps staggered so that no lane runs straight
-// through.
+// Three rows of low walls across the field, their gaps staggered so that no lane runs
+// straight through: the tanks see and shoot over them but must drive round.
 void AddWallField(kit::TerrainBlock& block)
 {
     const int rowsX[3] = {123, 127, 132};
@@ -36,10 +36,10 @@ void AddWallField(kit::TerrainBlock& block)
     for (int row = 0; row < 3; ++row) {
         int from = 36;
         for (int gap : gaps[row]) {
-            kit::AddDemoWall(block, rowsX[row], from, rowsX[row] + 1, gap - 1, 700.0f);
+            kit::AddDemoWall(block, rowsX[row], from, rowsX[row] + 1, gap - 1, 48.0f);
             from = gap + 6;
         }
-        kit::AddDemoWall(block, rowsX[row], from, rowsX[row] + 1, 214, 700.0f);
+        kit::AddDemoWall(block, rowsX[row], from, rowsX[row] + 1, 214, 48.0f);
     }
 }
 
