@@ -52,8 +52,9 @@ TEST_F(TankTest, ABoosterAtPlacementUpgradesTheRecordsAndTheTurretRates)
         TankUnit* boosted = PlaceTank(0, c.type, 32000, 30000);
         EXPECT_TRUE(boosted->IsUpgraded());
         EXPECT_EQ(boosted->m_pPrimaryGun->m_pRecord, h->m_weaponRecords[c.gunSlot + 1]);
-        if (boosted->m_pSecondaryGun)
+        if (boosted->m_pSecondaryGun) {
             EXPECT_EQ(boosted->m_pSecondaryGun->m_pRecord, h->m_weaponRecords[c.secondarySlot + 1]);
+        }
         EXPECT_EQ(boosted->GetTurretYawRate(), stats->Get(kUnitStatTurnRate + kUnitStatUpgraded));
         EXPECT_EQ(boosted->GetTurretPitchRate(), stats->Get(kUnitStatPitchRate + kUnitStatUpgraded));
         // One placed before the booster stays as it was.

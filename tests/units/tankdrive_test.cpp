@@ -153,8 +153,9 @@ TEST_F(TankDriveTest, TheSwitchToRangedAttackGoesByTheTanksRow)
             tank->DoAttack();
             switched += tank->m_pOrders->m_kind == kOrderAttackRange;
             // Within its stand-off distance a tank that does not switch stays where it is.
-            if (tank->m_pOrders->m_kind == kOrderAttack)
+            if (tank->m_pOrders->m_kind == kOrderAttack) {
                 EXPECT_EQ(tank->m_orderState, kOrderStateIdle);
+            }
             Forget(tank);
             Forget(enemy);
         }
