@@ -10,7 +10,6 @@
 #include "net/session.h"
 #include "render/terrainheight.h"
 #include "sound/soundman.h"
-#include "world/ballisticobject.h"
 #include "world/lineofsight.h"
 #include "world/localpath.h"
 #include "world/order.h"
@@ -102,18 +101,8 @@ void TankUnit::Move()
             StopRiseSound();
         UpdateWorldPoints();
     }
-    for (ObjectRecord* contact = m_pContacts; contact; contact = static_cast<ObjectRecord*>(contact->m_next)) {
-        WorldObject* other = contact->m_object;
-        const Vec3 point = {contact->m_values[0], contact->m_values[1], contact->m_values[2]};
-        Vec3 velocity = {0.0f, 0.0f, 0.0f};
-        if (other->m_flags & kObjectBallistic)
-            velocity = static_cast<BallisticObject*>(other)->m_velocity;
-        TakeDamage(other, velocity.x, velocity.y, velocity.z, &point);
-        other->TakeDamage(this, 0.0f, 0.0f, 0.0f, &point);
-        // Recycled by the hit: its contacts went back with it.
-        if (m_hitPoints <= 0)
-            return;
-    }
+    if (!ExchangeContactDamage())
+        return;
     ReleaseContacts();
     gWorldGrid.Register(this);
 }

@@ -244,6 +244,9 @@ protected:
     // given up, -1 when none was made (another machine runs the unit, or the pathfinder is
     // busy with another search).
     int PlanRoute(float fromX, float fromZ, Route* route, bool simplify = true);
+    // This tick's contacts damage the unit and the unit them, each with the other as the
+    // source; 0 when the unit was destroyed on the way (its contacts went back with it).
+    int ExchangeContactDamage();
 
 private:
     void ClearUnitFields();
