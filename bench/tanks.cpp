@@ -1,10 +1,14 @@
 // A game tick of a tank battle: human and Imperium heavy tanks in two hosts either side of a
 // field of walls, finding each other, routing round the walls and firing, at 100 and 1000
-// tanks, with every human player's tank near (real shells) and none near (chance shots).
-// Reported: the cost per tank, (tick - empty tick) / tanks, as a multiple of the empty tick
-// (the same world without units) measured in the same run.
+// tanks, with every human player's tank near (real shells) and none near (chance shots), on
+// open ground or among 20 standing citadels (ten a side behind each host, each with its
+// tower and three buildings on their pads). Reported: the cost per tank, (tick - empty
+// tick) / tanks, as a multiple of the empty tick (the same world without units or citadels)
+// measured in the same run.
 #include "units/field.h"
 #include "units/tank.h"
+#include "units/upgrade.h"
+#include "world/citadelplayer.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -34,12 +38,43 @@ public:
     }
     ~TankField()
     {
-        if (m_ok)
+        if (m_ok) {
+            FreeCitadelSites();
+            FreeUpgradePool();
             field::Leave();
+        }
         unlink("tessarok.cln");
         rmdir(m_dir);
     }
     bool Ok() const { return m_ok; }
+
+    // Ten citadels a side behind the hosts, every one with its tower and a soldier, a tank and
+    // an AAV upgrade building, as a level load leaves them; none of them can be destroyed.
+    bool RaiseCitadels()
+    {
+        std::vector<CitadelSite*> sites;
+        for (int i = 0; i < 20; ++i) {
+            const int side = i % 2, k = i / 2;
+            const float x = float((side ? 186 : 70) * 512), z = float((16 + k * 22) * 512);
+            sites.push_back(field::MakeSite(i, x, z, 3));
+        }
+        field::UseSites(sites);
+        for (int i = 0; i < 20; ++i) {
+            CitadelSite* site = gCitadelSites[i];
+            Player* owner = gPlayers[i % 2 ? 8 : 0];
+            if (site->Claim(owner, 1) != 3)
+                return false;
+            for (int pad = 1; pad <= 3; ++pad)
+                if (site->CallUpgrade(pad, pad) != 0)
+                    return false;
+            for (Upgrade* u : site->m_pPadUpgrades)
+                if (!u || !u->m_pStructure)
+                    return false;
+                else
+                    u->m_pStructure->m_hitPoints = 1 << 30;
+        }
+        return true;
+    }
 
     // n tanks, half a side, in ranks four cells apart behind the walls.
     void Deploy(int n)
@@ -99,6 +134,10 @@ static void BM_TankBattleTick(benchmark::State& state)
     const int n = int(state.range(0));
     const bool near = state.range(1) != 0;
     const double empty = TankField::TickNs(2000, near);
+    if (state.range(2) != 0 && !field.RaiseCitadels()) {
+        state.SkipWithError("the citadels could not be raised");
+        return;
+    }
     field.Deploy(n);
     TankField::TickNs(200, near);   // into contact
     double total = 0.0;
@@ -122,4 +161,13 @@ static void BM_TankBattleTick(benchmark::State& state)
     state.counters["per tank x empty tick"] = benchmark::Counter(perTank / empty);
     state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
-BENCHMARK(BM_TankBattleTick)->Args({100, 1})->Args({100, 0})->Args({1000, 1})->Args({1000, 0});
+BENCHMARK(BM_TankBattleTick)
+    ->ArgNames({"tanks", "near", "citadels"})
+    ->Args({100, 1, 0})
+    ->Args({100, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 0, 0})
+    ->Args({100, 1, 20})
+    ->Args({100, 0, 20})
+    ->Args({1000, 1, 20})
+    ->Args({1000, 0, 20});

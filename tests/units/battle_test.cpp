@@ -5,10 +5,6 @@
 // gun behind; saved and restored halfway the battle goes on; run twice it ends the same.
 #include "fieldworld.h"
 
-#include "content/cstwriter.h"
-#include "mission/level.h"
-#include "mission/map.h"
-#include "platform/startup.h"
 #include "support/savedgame.h"
 
 #include <map>
@@ -31,26 +27,10 @@ protected:
         FieldWorld::TearDown();
     }
 
-    // The demo's map files copied beside the archive, the level's map named, the human side
-    // at start slot 0 and the Imperium at its own, and the map read.
+    // The demo's battle map read; its eight tanks noted.
     void EnterBattle()
     {
-        const std::string demo = TESSAROK_DEMO_DIR;
-        for (const char* file : {"grids/battle.slk", "grids/depths/battle.dph", "grids/packs/battle_01.pak",
-                                 "grids/packs/battle_02.pak", "grids/packs/battle_03.pak"}) {
-            std::string to = m_dir.File(file);
-            ASSERT_TRUE(kit::MakeFolders(to.substr(0, to.rfind('/'))));
-            ASSERT_TRUE(kit::CopyFile(demo + "/" + file, m_dir.File(file))) << file;
-        }
-        snprintf(gSlkFileName, sizeof gSlkFileName, "battle.slk");
-        gLevelHasScript = 0;
-        gUseTerrainPaks = 1;
-        gGenerateTerrainPaks = 0;
-        for (int32_t& owner : gStartSlotOwner)
-            owner = -1;
-        gStartSlotOwner[0] = 0;
-        gStartSlotOwner[8] = 8;
-        ASSERT_EQ(LoadMapFile(), 1);
+        EnterDemoMap("battle");
         ASSERT_NE(Human(0)->m_pWraith, nullptr);
         for (int slot : {0, 8})
             for (WorldObject* o : Members(gPlayers[slot]->m_listB))
@@ -60,11 +40,7 @@ protected:
     }
     void LeaveBattle()
     {
-        FreeCitadelSites();
-        FreeMovementPaths();
-        for (int32_t& owner : gStartSlotOwner)
-            owner = -1;
-        gSlkFileName[0] = '\0';
+        LeaveDemoMap();
         m_tanks.clear();
         m_routed.clear();
         m_deadGuids.clear();

@@ -1,12 +1,16 @@
 // The battlefield the unit tests and the benchmarks stand on, free of the test framework:
-// a game archive of the content kit's models (every type's, the demo's own tanks among
-// them), the statistics tables, the ten players with the human side (slots 0 and 1) and the
-// Imperium (slot 8) in play and their prototypes and weapon records made by the bank, flat
-// ground at height 0 with an open obstacle map, and the players' game tick.
+// a game archive of the content kit's models (every type's, the demo's own tanks and
+// citadel models among them), the statistics tables, the ten players with the human side
+// (slots 0 and 1) and the Imperium (slot 8) in play and their prototypes and weapon records
+// made by the bank with the effects and wrecks a mission makes before play, flat ground at
+// height 0 with an open obstacle map, and the players' game tick (which frees the pads'
+// released controllers at its end).
 #pragma once
 #include "content/archivewriter.h"
+#include "content/democitadels.h"
 #include "content/demomodels.h"
 #include "content/demotanks.h"
+#include "mission/map.h"
 #include "mission/missionloop.h"
 #include "mission/savegame.h"
 #include "net/netgame.h"
@@ -16,9 +20,12 @@
 #include "platform/nodepool.h"
 #include "player/chat.h"
 #include "render/terrain.h"
+#include "render/terrainheight.h"
 #include "shell/difficulty.h"
 #include "ui/namedbitmap.h"
+#include "units/citadel.h"
 #include "units/unitstats.h"
+#include "units/upgrade.h"
 #include "weapons/effectobject.h"
 #include "world/bankfixture.h"
 #include "world/humanplayer.h"
@@ -33,6 +40,7 @@
 #include "world/weaponrecord.h"
 
 #include <cstring>
+#include <vector>
 
 namespace field {
 
@@ -41,7 +49,8 @@ namespace field {
 inline bool AddModels(kit::ArchiveWriter& game)
 {
     BuildObjectTypeTable();
-    return bankfixture::AddBankModels(game) && kit::AddDemoModels(game) && kit::AddDemoTankModels(game);
+    return bankfixture::AddBankModels(game) && kit::AddDemoModels(game) && kit::AddDemoTankModels(game) &&
+           kit::AddDemoCitadelModels(game);
 }
 
 inline void OpenObstacleMap()
@@ -100,6 +109,13 @@ inline bool Enter()
     gIgnoreArmour = 0;
     gDifficulty = 1;
     SetTick(1000);
+    // What the mission's initialisation makes before play: the effects and the wrecks.
+    for (int type = 54; type <= 61; ++type)
+        MakePrototype(uint8_t(type), 0);
+    for (int type : {65, 69, 73, 74, 75})
+        MakePrototype(uint8_t(type), 0);
+    for (int16_t variant = 0; variant < 3; ++variant)
+        MakePrototype(66, variant);
     for (int slot : {0, 1, 8}) {
         gPlayers[slot]->Activate();
         gPlayers[slot]->MakePrototypes();
@@ -116,6 +132,7 @@ inline void Leave()
     for (Player* p : gPlayers)
         if (p)
             p->ClearObjects();
+    FreeUpgradePool();
     DeleteActiveEffects();
     DeletePlayers();
     ClearObjectBank();
@@ -160,12 +177,41 @@ T* Place(int owner, uint8_t type, float x, float z, uint16_t heading = 0)
     return unit;
 }
 
+// A site as the map reader makes it: the tower pad at (cx, cz) in a claim square 5000 wide,
+// pad 1 to the south-east, pad 2 to the north-east and pad 3 to the west, 1500 out on both
+// axes, every pad facing north and on the ground.
+inline CitadelSite* MakeSite(int id, float cx, float cz, int upgradePads)
+{
+    const int count = upgradePads + 1;
+    auto* points = static_cast<Vec3*>(PoolAlloc(sizeof(Vec3) * size_t(count)));
+    auto* headings = static_cast<uint16_t*>(PoolAlloc(sizeof(uint16_t) * size_t(count)));
+    const float offsets[4][2] = {{0, 0}, {1500, -1500}, {1500, 1500}, {-1500, 0}};
+    for (int p = 0; p < count; ++p) {
+        points[p] = Vec3{cx + offsets[p % 4][0], 0.0f, cz + offsets[p % 4][1]};
+        points[p].y = GetTerrainHeight(points[p].x, points[p].z);
+        headings[p] = 0;
+    }
+    const CitadelRect claim = {cx - 2500.0f, cz - 2500.0f, cx + 2500.0f, cz + 2500.0f};
+    return new CitadelSite(id, 6000, claim, points, headings, int16_t(upgradePads), nullptr, 0);
+}
+
+// The sites as the level's table; FreeCitadelSites frees them (before the bank is cleared).
+inline void UseSites(const std::vector<CitadelSite*>& sites)
+{
+    gCitadelSites = static_cast<CitadelSite**>(PoolAlloc(sizeof(CitadelSite*) * sites.size()));
+    for (size_t i = 0; i < sites.size(); ++i)
+        gCitadelSites[i] = sites[i];
+    gCitadelSiteCount = int16_t(sites.size());
+}
+
 // One game tick of the players in play: their units think, then everything moves.
 inline void Tick()
 {
     ++gGameTick;
     gLastRunTick = gGameTick;
     TickActivePlayers();
+    // The pads' controllers let go during the tick are freed at its end.
+    FreeUpgradePool();
     gPrevFrameTick = gLastRunTick;
 }
 

@@ -1,6 +1,11 @@
 // A battlefield for the unit tests (field.h), with the sound manager on the null device
 // playing every sound id, a camera over the middle of the map, and helpers to place and tick.
 #pragma once
+#include "content/cstwriter.h"
+#include "content/kitfile.h"
+#include "mission/level.h"
+#include "mission/map.h"
+#include "platform/startup.h"
 #include "player/camera.h"
 #include "player/wraith.h"
 #include "support/process.h"
@@ -24,6 +29,7 @@ protected:
         ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
         kit::ArchiveWriter game;
         ASSERT_TRUE(field::AddModels(game));
+        ASSERT_TRUE(AddTestModels(game));
         ASSERT_TRUE(SoundLog::Write(m_dir.Path(), game, kSoundCount, {}, 3));
         ASSERT_TRUE(game.Write(m_dir.File("tessarok.cln")));
         ASSERT_TRUE(field::Enter());
@@ -40,6 +46,9 @@ protected:
         EXPECT_EQ(chdir(m_oldDir), 0);
     }
 
+    // A test's own models, added after the field's (a name already there is replaced).
+    virtual bool AddTestModels(kit::ArchiveWriter&) { return true; }
+
     static HumanPlayer* Human(int slot) { return static_cast<HumanPlayer*>(gPlayers[slot]); }
     static ImperiumPlayer* Imperium() { return static_cast<ImperiumPlayer*>(gPlayers[8]); }
     static void SetTick(int32_t t) { field::SetTick(t); }
@@ -54,6 +63,54 @@ protected:
         T* tank = field::Place<T>(owner, type, x, z, heading);
         EXPECT_NE(tank, nullptr);
         return tank;
+    }
+
+    // The human player's Wraith from the bank at (x, z), driven and followed by the camera.
+    static WraithUnit* GiveWraith(int slot, float x, float z, uint16_t heading = 0)
+    {
+        HumanPlayer* h = Human(slot);
+        auto* wraith = static_cast<WraithUnit*>(
+            static_cast<WorldObject*>(TakeObject(kTypeWraith, int16_t(h->GetStat(kTypeWraith, 3, 0)))));
+        EXPECT_NE(wraith, nullptr);
+        if (!wraith)
+            return nullptr;
+        h->m_pWraith = wraith;
+        h->m_pControlledVehicle = h->m_pCameraSubject = wraith;
+        EXPECT_TRUE(wraith->Place(h->NewGlobalGuid(), Vec3{x, wraith->m_halfSize.y, z}, heading, 0, 0));
+        return wraith;
+    }
+
+    // The demo's map of the name copied beside the archive (the map, its depth file and tile
+    // packs), named as the level's, the human side at start slot 0 and the Imperium at its own,
+    // and read.
+    void EnterDemoMap(const std::string& name)
+    {
+        const std::string demo = TESSAROK_DEMO_DIR;
+        for (const std::string& file : {"grids/" + name + ".slk", "grids/depths/" + name + ".dph",
+                                        "grids/packs/" + name + "_01.pak", "grids/packs/" + name + "_02.pak",
+                                        "grids/packs/" + name + "_03.pak"}) {
+            std::string to = m_dir.File(file);
+            ASSERT_TRUE(kit::MakeFolders(to.substr(0, to.rfind('/'))));
+            ASSERT_TRUE(kit::CopyFile(demo + "/" + file, to)) << file;
+        }
+        snprintf(gSlkFileName, sizeof gSlkFileName, "%s.slk", name.c_str());
+        gLevelHasScript = 0;
+        gUseTerrainPaks = 1;
+        gGenerateTerrainPaks = 0;
+        for (int32_t& owner : gStartSlotOwner)
+            owner = -1;
+        gStartSlotOwner[0] = 0;
+        gStartSlotOwner[8] = 8;
+        ASSERT_EQ(LoadMapFile(), 1);
+    }
+    // What the map reader built, freed (the sites before the bank goes).
+    static void LeaveDemoMap()
+    {
+        FreeCitadelSites();
+        FreeMovementPaths();
+        for (int32_t& owner : gStartSlotOwner)
+            owner = -1;
+        gSlkFileName[0] = '\0';
     }
 
     static void RunTick() { field::Tick(); }
