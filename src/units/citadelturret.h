@@ -39,4 +39,7 @@ public:
     Upgrade* m_pOwningUpgrade = nullptr;   // also called m_owningUpgrae
     Vec3 m_sparkPoint = {0.0f, 0.0f, 0.0f};
     int32_t m_sparkRising = 0;
+
+    int32_t m_buildStage = 30;    // counts up to 30 while the tower rises; 30: ready
+    uint16_t m_gunHeading = 0;    // the gun's heading over the turret's, 2048ths of a turn
 };

@@ -347,7 +347,7 @@ void TankUnit::InterpolateRenderState()
 {
     // The turret follows with the hull's fraction, or snaps with it.
     int32_t elapsed = gLastRunTick - m_renderStamp;
-    float lead = gNetTickLead - float(gLastRunTick - gNetTickLeadTick);
+    float lead = gConvergeTicks - float(gLastRunTick - gFrameSimTick);
     MobileObject::InterpolateRenderState();
     if (elapsed > 10 || lead <= 1.0f) {
         m_renderTurretPitch = m_turretPitch;

@@ -593,14 +593,14 @@ int32_t CitadelTurretUpgrade::PlaceDefenceTurret(uint8_t type, float x, float z,
     --m_freeTurretSlots;
     auto* effect = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleport, 0)));
     uint32_t towerGuid = m_pStructure ? m_pStructure->m_guid : 0;
-    if (!effect || !effect->Start(owner->NewLocalGuid(), at, 0, turret, 0, towerGuid)) {
+    if (!effect || !effect->Start(owner->NewGlobalGuid(), at, 0, turret, 0, towerGuid)) {
         if (effect)
             effect->Recycle();
         turret->Recycle();
         ++m_freeTurretSlots;
         return 6;
     }
-    owner->AddObject(effect);
+    owner->AddObject(turret);
     return 0;
 }
 
@@ -931,3 +931,5 @@ void FreeUpgradePool()
         delete u;
     }
 }
+
+void ResetUpgradePool() { FreeUpgradePool(); }

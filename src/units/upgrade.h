@@ -237,6 +237,8 @@ CitadelSite* GetTurretCitadel(const WorldObject& turret);
 void ReleaseUpgrade(Upgrade* upgrade);
 // Frees every controller on the release list (after every player's tick, and at teardown).
 void FreeUpgradePool();
+// Empties the release list at mission start; anything still on it is freed.
+void ResetUpgradePool();
 
 // The controllers released and not yet freed; the head of their list.
 extern Upgrade* gFreedUpgrades;

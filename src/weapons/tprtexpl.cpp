@@ -7,7 +7,11 @@
 #include "units/turrets.h"
 #include "units/upgrade.h"
 #include "units/upgradestructure.h"
+#include "units/vehicles.h"
 #include "world/player.h"
+#include "world/util3d.h"
+
+#include <initializer_list>
 
 namespace {
 const float kNoSize[3] = {0.0f, 0.0f, 0.0f};
@@ -35,32 +39,66 @@ TeleportExplosion::TeleportExplosion(BillboardModel* model) : MobileObject(kNoSi
     m_type = 60;
 }
 
-int TeleportExplosion::Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int out,
+int TeleportExplosion::TryTeleportIn(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object)
+{
+    int own = int(guid & 63);
+    for (int slot = 0; slot < kPlayerSlots; ++slot) {
+        Player* p = gPlayers[slot];
+        if (!p || !p->m_active || slot == own || (own < kPlayerSlots && gAlliances[slot * kPlayerSlots + own]))
+            continue;
+        for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listD, &p->m_listC})
+            for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext) {
+                if (o->m_type != 49 || o->m_hitPoints <= 0)
+                    continue;
+                float r = static_cast<Jammer*>(o)->m_jamRadius;
+                float dx = o->m_position.x - point.x, dz = o->m_position.z - point.z;
+                if (dx * dx + dz * dz < r * r)
+                    return 0;
+            }
+    }
+    Start(guid, point, heading, object, 0, 0);
+    return 1;
+}
+
+int TeleportExplosion::Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int mode,
                              uint32_t towerGuid)
 {
-    if (!Place(guid, position, heading, 0, 0))
-        return 0;
-    if (!object)
-        return 1;
-    if (out) {
-        object->m_flags |= kObjectTeleportingOut;
-        RecycleQuietly(object);
+    if (mode == 1) {
+        m_guid = guid;
+        m_position = position;
+        m_hitPoints = 1;   // ticks with the living
+        m_pLeaving = object;
+        m_leavingGuid = object ? object->m_guid : 0;
+        if (object)
+            object->m_flags |= kObjectTeleportingOut;
         return 1;
     }
-    Player* owner = OwnerPlayer();
-    if (!owner || !object->Place(owner->NewGlobalGuid(), position, heading, 0, 0))
-        return 1;
-    owner->AddObject(object);
-    WorldObject* tower = towerGuid ? FindObjectByGuid(towerGuid) : nullptr;
-    if (tower && tower->m_type == kTypeCitadelTurret)
-        if (Upgrade* u = static_cast<CitadelTurret*>(tower)->m_pOwningUpgrade)
-            if (u->GetKind() == 0)
-                static_cast<CitadelTurretUpgrade*>(u)->AddTurret(object);
+    CitadelTurretUpgrade* tower = nullptr;
+    if (towerGuid) {
+        WorldObject* t = FindObjectByGuid(towerGuid);
+        if (!t || t->m_type != kTypeCitadelTurret || (t->m_flags & kObjectTeleportingOut))
+            return 0;
+        Upgrade* u = static_cast<CitadelTurret*>(t)->m_pOwningUpgrade;
+        if (!u || u->GetKind() != 0)
+            return 0;
+        tower = static_cast<CitadelTurretUpgrade*>(u);
+    }
+    if (object) {
+        if (!object->Place(guid, position, heading, 0, 0))
+            return 0;
+        if (tower)
+            tower->AddTurret(object);
+    }
+    // The flash itself is not shown: back to the bank.
+    Recycle();
     return 1;
 }
 
 void TeleportExplosion::HandleUniverseTick()
 {
-    UnlinkFromOwnerList();
+    if (m_pLeaving && m_pLeaving->m_guid == m_leavingGuid)
+        RecycleQuietly(m_pLeaving);
+    m_pLeaving = nullptr;
+    m_leavingGuid = 0;
     Recycle();
 }

@@ -1,7 +1,10 @@
 // The teleport explosion. STAND-IN: the mode the players read, the explosion as the object
-// bank makes it (on a billboard model), and its start: taking an object out recycles it
-// quietly at once, bringing one in places it (a defence turret joins its tower); the effect
-// itself goes on the next tick, until the teleport code is built.
+// bank makes it (on a billboard model), and the teleports a player's commands and the
+// citadels start: in, refused by an enemy jammer that covers the point or, for a defence
+// turret, by its tower gone or leaving (the object then stands at the point at once, a
+// turret joins its tower, and the flash goes back to the bank), and out (the object is
+// flagged as teleporting out and the flash's next tick takes it away by its own removal, and
+// the flash), until the teleport code is built.
 #pragma once
 #include <cstdint>
 
@@ -20,10 +23,17 @@ public:
     explicit TeleportExplosion(BillboardModel* model);
     explicit TeleportExplosion(WorldObject* prototype) : MobileObject(prototype) {}
 
-    // The effect at the position for the object: out takes it away, in brings it there
-    // under a new shared GUID of the effect's owner, linked to the tower of towerGuid when
-    // one is given. 0 when the effect cannot be placed.
-    int Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int out, uint32_t towerGuid);
-    // The effect ends on its next tick.
+    // Brings the object in at the point with that heading and the flash's GUID: 1, or 0 when
+    // a living jammer of an active, unallied player other than the GUID's covers the point.
+    int TryTeleportIn(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object);
+    // Mode 1 takes the object out of the world on the flash's next tick. Mode 0 places it
+    // under the flash's GUID (the caller adds it to its owner), beside the tower of towerGuid
+    // when one is given; 0 when that tower is gone or leaving or the object cannot be placed,
+    // leaving the object and the flash to the caller.
+    int Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int mode,
+              uint32_t towerGuid);
     void HandleUniverseTick() override;
+
+    WorldObject* m_pLeaving = nullptr;
+    uint32_t m_leavingGuid = 0;
 };

@@ -136,7 +136,10 @@ TEST_F(CitadelTest, SellingRefundsHalfTheTowerDisablesTheRestAndTheLastLeavesThe
     Site(0)->RecycleUpgrade(0);
     EXPECT_EQ(Side(0)->m_money, money + Price(0, 30) / 2);
     EXPECT_EQ(Pad(0, 0), nullptr);
-    EXPECT_EQ(tower->m_guid, 0u);   // teleported out, back in the bank
+    // Teleporting out: the flash's tick takes it back to the bank.
+    EXPECT_NE(tower->m_flags & kObjectTeleportingOut, 0u);
+    RunTick();
+    EXPECT_EQ(tower->m_guid, 0u);
     EXPECT_EQ(Site(0)->GetIncome(), 0);
     EXPECT_NE(building->m_upgradeFlags & kUpgradeTowerLost, 0);
     EXPECT_EQ(building->m_armorClass, 0);
@@ -462,10 +465,13 @@ TEST_F(CitadelTest, TheTowersDefenceTurretsComeInByTeleportAndAreRefundedByTheir
     const int32_t money = Side(0)->m_money;
     Site(0)->RecycleUpgrade(0);
     EXPECT_EQ(Side(0)->m_money, money + Price(0, 30) / 2 + int32_t(cost * (most / 4) / most) + int32_t(cost));
-    // Both teleported out with the tower.
+    // Both teleported out with the tower, gone on the flashes' tick.
+    EXPECT_NE(first->m_flags & kObjectTeleportingOut, 0u);
+    EXPECT_NE(second->m_flags & kObjectTeleportingOut, 0u);
+    EXPECT_EQ(tower->m_freeTurretSlots, 4);
+    RunTick();   // the controller is freed here
     EXPECT_EQ(first->m_guid, 0u);
     EXPECT_EQ(second->m_guid, 0u);
-    EXPECT_EQ(tower->m_freeTurretSlots, 4);
 }
 
 TEST_F(CitadelTest, AControllerLetGoStaysValidUntilTheTickEndsAndIsReleasedOnce)

@@ -147,8 +147,9 @@ TEST_F(CitadelRoadTest, ClaimCallChargeProduceAndSellTheFreeSite)
     Site(kFreeSite)->RecycleUpgrade(1);
     EXPECT_EQ(Side(0)->m_money, money + Price(0, 30) / 2 + Price(0, 37) / 2);
     EXPECT_EQ(Site(kFreeSite)->m_owner, nullptr);
-    EXPECT_EQ(building->m_guid, 0u);
+    EXPECT_NE(building->m_flags & kObjectTeleportingOut, 0u);
     RunTick();
+    EXPECT_EQ(building->m_guid, 0u);
     EXPECT_EQ(gFreedUpgrades, nullptr);
 }
 

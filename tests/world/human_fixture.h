@@ -25,6 +25,7 @@
 #include "weapons/explosion.h"
 #include "world/imperiumplayer.h"
 
+#include <algorithm>
 #include <map>
 #include <unistd.h>
 #include <utility>
@@ -45,10 +46,24 @@ public:
         float taken = amount < m_capacity ? amount : m_capacity;
         return amount - taken;
     }
+    // A unit building's answers to the player's call-in: the unit type, the charge still to
+    // come and the production's result; the productions that were not dry runs are counted.
+    int GetUnitType() override { return m_producedType; }
+    int32_t ChargePercentLeft() override { return m_productionRemaining; }
+    int32_t Produce(uint32_t, uint32_t, int dryRun) override
+    {
+        if (!dryRun && m_startResult == 0)
+            ++m_productionStarts;
+        return m_startResult;
+    }
     float m_capacity;
     int thinks = 0;
     int updates = 0;
     std::vector<float> offered;
+    int m_producedType = 0;
+    int32_t m_productionRemaining = 0;
+    int32_t m_startResult = 0;
+    int32_t m_productionStarts = 0;
 };
 
 // A pad building of a type 36-46 without a model: a charging structure that serves soldiers.
@@ -128,6 +143,9 @@ protected:
             sites[i].m_claimUpperX = sites[i].m_claimLowerX + 2000.0f;
             sites[i].m_claimLowerZ = 20000.0f;
             sites[i].m_claimUpperZ = 22000.0f;
+            // The centre a map's site takes from its claim rectangle, on flat ground.
+            sites[i].m_centreX = sites[i].m_claimLowerX + 1000.0f;
+            sites[i].m_centreZ = 21000.0f;
             siteTable[i] = &sites[i];
         }
         gCitadelSites = siteTable;
@@ -151,6 +169,14 @@ protected:
         for (CitadelSite& site : sites)
             for (Upgrade*& u : site.m_pPadUpgrades)
                 u = nullptr;
+        // The fixture's controllers a sale or clearance put on the release list are freed
+        // here, not by the pool; whatever else is on it the pool frees.
+        for (Upgrade** link = &gFreedUpgrades; *link;)
+            if (std::find(upgrades.begin(), upgrades.end(), *link) != upgrades.end())
+                *link = (*link)->m_pNextFreed;
+            else
+                link = &(*link)->m_pNextFreed;
+        FreeUpgradePool();
         for (TestUpgrade* u : upgrades)
             delete u;
         for (WorldObject* o : structures)
