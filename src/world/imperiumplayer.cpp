@@ -50,7 +50,7 @@ void ImperiumPlayer::ClearObjects()
     ReturnWeaponRecord(m_pMindGunRecord);
     m_pMineRecord = m_pMindGunRecord = nullptr;
     Player::ClearObjects();
-    m_claimedCitadels.m_pNext = nullptr;
+    LetGoOfCitadels();
     for (int slot : {kRecordCitadelTurret, kRecordBallisticMissile}) {
         ReturnWeaponRecord(m_weaponRecords[slot]);
         m_weaponRecords[slot] = nullptr;
@@ -197,6 +197,7 @@ void ImperiumPlayer::RelinkObjects()
     if (m_pAi)
         m_pAi->RelinkAfterLoad();
     Player::RelinkObjects();
+    RelinkClaimedCitadels();
 }
 
 void ImperiumPlayer::CreateImperiumAi()

@@ -255,9 +255,10 @@ TEST_F(ImperiumTest, TheImperiumsRecordCarriesItsAiMoneyAndCitadelsInClaimOrder)
     imperium->CreateImperiumAi();
     imperium->m_pAi->m_nActiveTasks = 0x4100;
     imperium->m_money = -40;
-    Claim(imperium, 3, true);
+    // Towerless: a tower's own record is the citadel tests' (tests/units).
+    Claim(imperium, 3, false);
     Claim(imperium, 0, false);
-    Claim(imperium, 2, true);
+    Claim(imperium, 2, false);
     Placed(imperium, 50, kUnitFlags, Vec3{5000, 0, 5000});
     uint32_t aiGuid = imperium->m_pAi->m_guid;
     SavedGame game;

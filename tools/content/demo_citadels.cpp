@@ -1,0 +1,57 @@
+// The demo's citadels: the tower, pad-building and transport-ship models, and the level
+// "grids\citadels.lfl" with its map: three sites of three upgrade pads on open ground, the
+// human side's to the west with its tower and a tank-upgrade building, the Imperium's to
+// the east with its tower, and a free one between them, with the human start west of it.
+#include "content/demo.h"
+#include "content/democitadels.h"
+#include "content/demolandscape.h"
+#include "content/demolevel.h"
+#include "content/mapwriter.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kImperiumOwner = 4;
+constexpr int kTankUpgradeKind = 2;
+
+// A site round its centre cell: the claim square 5 cells either side, the tower pad at the
+// centre and three upgrade pads round it, the first of them with the kind given.
+kit::MapCitadelDef Site(int owner, int cx, int cz, int firstKind)
+{
+    kit::MapCitadelDef c;
+    c.owner = owner;
+    c.claimValue = 6000;
+    c.rects = {{cx - 7, cz - 7, cx + 7, cz + 7}};
+    c.claim = {cx - 5, cz - 5, cx + 5, cz + 5};
+    c.base = {float(cx) + 0.5f, float(cz) + 0.5f, 0};
+    c.pads = {{float(cx) + 3.5f, float(cz) - 3.5f, 45, firstKind},
+              {float(cx) + 3.5f, float(cz) + 4.0f, 135, 0},
+              {float(cx) - 3.5f, float(cz) + 0.5f, 270, 0}};
+    return c;
+}
+
+bool MakeCitadels(kit::DemoContent& demo)
+{
+    kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
+    kit::MapFile map;
+    map.comments = {"The demo citadels: a human, a free and an Imperium site in a row."};
+    // The Imperium's start, then the human start west of the free site, facing it.
+    map.starts = {{200.5f, 60.5f, 270}, {112.5f, 128.5f, 90}};
+    map.citadels = {Site(0, 64, 128, kTankUpgradeKind), Site(-1, 128, 128, 0), Site(kImperiumOwner, 192, 128, 0)};
+
+    kit::DemoLevelFile level;
+    level.settings = {{"SLK_FILE", "citadels.slk"},
+                      {"ENVIRONMENT_TYPE", "GRASS_ENVIRONMENT"},
+                      {"USE_RABBLE", "0"},
+                      {"INIT_ENERGY", "20000"}};
+    return kit::WriteDemoMap(demo.root, "citadels", map, block) &&
+           kit::WriteFile(demo.root + "/grids/citadels.lfl", kit::BuildDemoLevelFile(level).Data());
+}
+
+bool AddCitadelModels(kit::DemoContent& demo) { return kit::AddDemoCitadelModels(demo.game); }
+
+}  // namespace
+
+TESSAROK_DEMO_PART(0, "citadel models", AddCitadelModels);
+TESSAROK_DEMO_PART(20, "citadels level", MakeCitadels);

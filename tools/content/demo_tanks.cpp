@@ -1,0 +1,73 @@
+// The demo's tanks and their battlefield: the Imperium's heavy tank ("sht1t", two muzzles)
+// and the light tank ("plt1t"), and the level "grids\battle.lfl" with its map: four human
+// and four Imperium heavy tanks either side of a field of staggered low walls, the human
+// start at the north end of it.
+#include "content/demo.h"
+#include "content/demolandscape.h"
+#include "content/demolevel.h"
+#include "content/demotanks.h"
+#include "content/mapwriter.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kHeavyTankMapCode = 33;   // the heavy tank in map files
+constexpr int kImperiumOwner = 4;
+
+kit::MapObjectDef Tank(int owner, float x, float z, float heading)
+{
+    kit::MapObjectDef o;
+    o.typeIndex = kHeavyTankMapCode;
+    o.owner = owner;
+    o.x = x;
+    o.z = z;
+    o.heading = heading;
+    return o;
+}
+
+// Three rows of low walls across the field, their gaps staggered so that no lane runs
+// straight through: the tanks see and shoot over them but must drive round.
+void AddWallField(kit::TerrainBlock& block)
+{
+    const int rowsX[3] = {123, 127, 132};
+    const int gaps[3][4] = {{60, 100, 140, 180}, {80, 120, 160, 200}, {60, 100, 140, 180}};
+    for (int row = 0; row < 3; ++row) {
+        int from = 36;
+        for (int gap : gaps[row]) {
+            kit::AddDemoWall(block, rowsX[row], from, rowsX[row] + 1, gap - 1, 48.0f);
+            from = gap + 6;
+        }
+        kit::AddDemoWall(block, rowsX[row], from, rowsX[row] + 1, 214, 48.0f);
+    }
+}
+
+bool MakeBattle(kit::DemoContent& demo)
+{
+    kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
+    AddWallField(block);
+    kit::MapFile map;
+    map.comments = {"The demo battle: four tanks a side across a field of walls."};
+    // The Imperium's start, then the human start north-west of the field.
+    map.starts = {{150.5f, 128.5f, 270}, {100.5f, 40.5f, 90}};
+    for (float z : {50.5f, 70.5f, 160.5f, 190.5f})
+        map.objects.push_back(Tank(0, 118.5f, z, 90));
+    for (float z : {55.5f, 75.5f, 155.5f, 185.5f})
+        map.objects.push_back(Tank(kImperiumOwner, 138.5f, z, 270));
+
+    kit::DemoLevelFile level;
+    level.settings = {{"SLK_FILE", "battle.slk"},
+                      {"ENVIRONMENT_TYPE", "GRASS_ENVIRONMENT"},
+                      {"USE_RABBLE", "0"},
+                      {"INIT_ENERGY", "5000"}};
+    return kit::WriteDemoMap(demo.root, "battle", map, block) &&
+           kit::WriteFile(demo.root + "/grids/battle.lfl", kit::BuildDemoLevelFile(level).Data());
+}
+
+bool AddTankModels(kit::DemoContent& demo) { return kit::AddDemoTankModels(demo.game); }
+
+}  // namespace
+
+TESSAROK_DEMO_PART(0, "tank models", AddTankModels);
+TESSAROK_DEMO_PART(20, "battle level", MakeBattle);
