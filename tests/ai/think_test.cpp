@@ -135,8 +135,10 @@ TEST_F(ThinkTest, TheSquadSendsTheNearestTankToTheNearestFreeSite)
     for (int i : {0, 1, 2, 3})
         sites[i].m_claimLowerX = 10000.0f + 14000.0f * float(i);
     sites[0].m_claimLowerX = -60000.0f;
-    for (CitadelSite& s : sites)
+    for (CitadelSite& s : sites) {
         s.m_claimUpperX = s.m_claimLowerX + 2000.0f;
+        s.m_centreX = s.m_claimLowerX + 1000.0f;
+    }
     Claim(imperium(), 1, true);
     Claim(gPlayers[0], 2, true);
     Unit* far = Tank(0.0f, 0.0f);

@@ -194,7 +194,8 @@ TEST_F(DemoCommandsTest, RandomPowerUpsFallNearTheWraithAtTheLevelsIntervals)
             drops[o->m_guid] = {gGameTick, std::sqrt(dx * dx + dz * dz), static_cast<Powerup*>(o)->m_kind};
         }
     };
-    Play(FramesUpTo(90000));
+    // Three minutes: some picks give nothing, so enough dues for more than one drop.
+    Play(FramesUpTo(180000));
     ASSERT_GE(drops.size(), 2u);
     ASSERT_GE(dues.size(), 3u);
     // 20 to 40 seconds apart: 625 to 1250 ticks, the first after the mission's start.
