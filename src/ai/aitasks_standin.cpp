@@ -7,7 +7,7 @@
 //   the target to the site's centre over an order to take it;
 // - a wave (tasks 5 and 6) targets the first enemy site with a standing structure; its
 //   sizing step only moves on; it has every Imperium tank not sent on a squad engage the
-//   structure.
+//   structure, driving first to a point short of it.
 // Nothing here draws from the shared random table.
 #include "ai/imperiumai.h"
 
@@ -17,10 +17,13 @@
 #include "world/imperiumplayer.h"
 #include "world/order.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int32_t kSquadPriority = 2;
 constexpr int32_t kWavePriority = 2;
+constexpr float kWaveApproach = 4000.0f;   // where a wave's tank stops short of its target
 
 bool IsImperiumTank(const WorldObject* o)
 {
@@ -143,8 +146,19 @@ void ImperiumAi::LaunchWave(int task)
         bool squad = false;
         for (int k = 0; k < 8; ++k)
             squad = squad || m_pWaveUnits[3][k] == o || m_pWaveUnits[8][k] == o;
-        if (!squad)
-            static_cast<Unit*>(o)->OrderEngage(kWavePriority, target);
+        if (squad)
+            continue;
+        auto* tank = static_cast<Unit*>(o);
+        tank->OrderEngage(kWavePriority, target);
+        // Without the wave's route, a leg toward the target first: from afar a tank that
+        // cannot see its target gives the attack up.
+        float dx = target->m_position.x - o->m_position.x, dz = target->m_position.z - o->m_position.z;
+        float d = std::sqrt(dx * dx + dz * dz);
+        if (d > kWaveApproach) {
+            float f = (d - kWaveApproach) / d;
+            Vec3 point = {o->m_position.x + dx * f, kAnyHeight, o->m_position.z + dz * f};
+            tank->PushOrder(kWavePriority, kOrderMoveTo, target, &point, 1, 0, 0);
+        }
     }
     AdvanceStep(task);
 }

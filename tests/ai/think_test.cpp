@@ -7,6 +7,7 @@
 #include "support/savedgame.h"
 #include "world/order.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -185,11 +186,17 @@ TEST_F(ThinkTest, WavesFiveAndSixRunTogetherAndSpareTheSquadsTank)
     EXPECT_EQ(ai->m_nTaskStep[5], 3);
     EXPECT_EQ(ai->m_nTaskStep[6], 2);
     EXPECT_TRUE(ai->IsTaskActive(5) && ai->IsTaskActive(6));
+    // Each engages the tower, driving first to a point 4000 short of it.
     for (Unit* u : {a, b}) {
-        EXPECT_EQ(u->m_pOrders->m_kind, kOrderAttack);
-        EXPECT_EQ(u->m_pOrders->m_pTarget, tower);
+        Order* drive = u->m_pOrders;
+        EXPECT_EQ(drive->m_kind, kOrderMoveTo);
+        float dx = tower->m_position.x - drive->m_position.x, dz = tower->m_position.z - drive->m_position.z;
+        EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 4000.0f, 1.0f);
+        ASSERT_NE(drive->Next(), nullptr);
+        EXPECT_EQ(drive->Next()->m_kind, kOrderAttack);
+        EXPECT_EQ(drive->Next()->m_pTarget, tower);
     }
-    EXPECT_NE(squad->m_pOrders->m_kind, kOrderAttack);
+    EXPECT_EQ(squad->m_pOrders->m_kind, kOrderGuardActive);
     ThinkAt(ai, 6, 7);   // 6 launches, 5 finishes
     EXPECT_FALSE(ai->IsTaskActive(5));
     EXPECT_EQ(ai->m_nTaskTick[5], 7);
