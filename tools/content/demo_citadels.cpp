@@ -6,30 +6,14 @@
 #include "content/democitadels.h"
 #include "content/demolandscape.h"
 #include "content/demolevel.h"
+#include "content/demoplaces.h"
 #include "content/mapwriter.h"
 
 #include <string>
 
 namespace {
 
-constexpr int kImperiumOwner = 4;
 constexpr int kTankUpgradeKind = 2;
-
-// A site round its centre cell: the claim square 5 cells either side, the tower pad at the
-// centre and three upgrade pads round it, the first of them with the kind given.
-kit::MapCitadelDef Site(int owner, int cx, int cz, int firstKind)
-{
-    kit::MapCitadelDef c;
-    c.owner = owner;
-    c.claimValue = 6000;
-    c.rects = {{cx - 7, cz - 7, cx + 7, cz + 7}};
-    c.claim = {cx - 5, cz - 5, cx + 5, cz + 5};
-    c.base = {float(cx) + 0.5f, float(cz) + 0.5f, 0};
-    c.pads = {{float(cx) + 3.5f, float(cz) - 3.5f, 45, firstKind},
-              {float(cx) + 3.5f, float(cz) + 4.0f, 135, 0},
-              {float(cx) - 3.5f, float(cz) + 0.5f, 270, 0}};
-    return c;
-}
 
 bool MakeCitadels(kit::DemoContent& demo)
 {
@@ -38,7 +22,8 @@ bool MakeCitadels(kit::DemoContent& demo)
     map.comments = {"The demo citadels: a human, a free and an Imperium site in a row."};
     // The Imperium's start, then the human start west of the free site, facing it.
     map.starts = {{200.5f, 60.5f, 270}, {112.5f, 128.5f, 90}};
-    map.citadels = {Site(0, 64, 128, kTankUpgradeKind), Site(-1, 128, 128, 0), Site(kImperiumOwner, 192, 128, 0)};
+    map.citadels = {kit::DemoSite(0, 64, 128, kTankUpgradeKind), kit::DemoSite(-1, 128, 128, 0),
+                    kit::DemoSite(kit::kDemoImperiumOwner, 192, 128, 0)};
 
     kit::DemoLevelFile level;
     level.settings = {{"SLK_FILE", "citadels.slk"},

@@ -6,39 +6,10 @@
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demolevel.h"
+#include "content/demoplaces.h"
 #include "content/mapwriter.h"
 
 namespace {
-
-constexpr int kHeavyTankMapCode = 33;   // the heavy tank in map files
-constexpr int kImperiumOwner = 4;
-
-kit::MapObjectDef Tank(int owner, float x, float z, float heading)
-{
-    kit::MapObjectDef o;
-    o.typeIndex = kHeavyTankMapCode;
-    o.owner = owner;
-    o.x = x;
-    o.z = z;
-    o.heading = heading;
-    return o;
-}
-
-// A site round its centre cell: the claim square 5 cells either side, the tower pad at the
-// centre and three empty upgrade pads round it.
-kit::MapCitadelDef Site(int owner, int cx, int cz)
-{
-    kit::MapCitadelDef c;
-    c.owner = owner;
-    c.claimValue = 6000;
-    c.rects = {{cx - 7, cz - 7, cx + 7, cz + 7}};
-    c.claim = {cx - 5, cz - 5, cx + 5, cz + 5};
-    c.base = {float(cx) + 0.5f, float(cz) + 0.5f, 0};
-    c.pads = {{float(cx) + 3.5f, float(cz) - 3.5f, 45, 0},
-              {float(cx) + 3.5f, float(cz) + 4.0f, 135, 0},
-              {float(cx) - 3.5f, float(cz) + 0.5f, 270, 0}};
-    return c;
-}
 
 bool MakeImperium(kit::DemoContent& demo)
 {
@@ -47,13 +18,14 @@ bool MakeImperium(kit::DemoContent& demo)
     map.comments = {"The demo Imperium: its AI against a human site, with a free site between them."};
     // The Imperium's start, then the human start west of the human site.
     map.starts = {{200.5f, 60.5f, 270}, {40.5f, 128.5f, 90}};
-    map.citadels = {Site(0, 64, 128), Site(-1, 128, 128), Site(kImperiumOwner, 192, 128)};
+    map.citadels = {kit::DemoSite(0, 64, 128, 0), kit::DemoSite(-1, 128, 128, 0),
+                    kit::DemoSite(kit::kDemoImperiumOwner, 192, 128, 0)};
     for (float x : {178.5f, 184.5f})
         for (float z : {116.5f, 140.5f})
-            map.objects.push_back(Tank(kImperiumOwner, x, z, 270));
+            map.objects.push_back(kit::DemoHeavyTank(kit::kDemoImperiumOwner, x, z, 270));
     // The human tanks guard the flanks, clear of the road between the sites.
     for (float z : {104.5f, 152.5f})
-        map.objects.push_back(Tank(0, 60.5f, z, 90));
+        map.objects.push_back(kit::DemoHeavyTank(0, 60.5f, z, 90));
 
     kit::DemoLevelFile level;
     level.settings = {{"SLK_FILE", "imperium.slk"},

@@ -5,6 +5,7 @@
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demolevel.h"
+#include "content/demoplaces.h"
 #include "content/demotanks.h"
 #include "content/mapwriter.h"
 
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kHeavyTankMapCode = 33;   // the heavy tank in map files
-constexpr int kImperiumOwner = 4;
-
-kit::MapObjectDef Tank(int owner, float x, float z, float heading)
-{
-    kit::MapObjectDef o;
-    o.typeIndex = kHeavyTankMapCode;
-    o.owner = owner;
-    o.x = x;
-    o.z = z;
-    o.heading = heading;
-    return o;
-}
 
 // Three rows of low walls across the field, their gaps staggered so that no lane runs
 // straight through: the tanks see and shoot over them but must drive round.
@@ -52,9 +39,9 @@ bool MakeBattle(kit::DemoContent& demo)
     // The Imperium's start, then the human start north-west of the field.
     map.starts = {{150.5f, 128.5f, 270}, {100.5f, 40.5f, 90}};
     for (float z : {50.5f, 70.5f, 160.5f, 190.5f})
-        map.objects.push_back(Tank(0, 118.5f, z, 90));
+        map.objects.push_back(kit::DemoHeavyTank(0, 118.5f, z, 90));
     for (float z : {55.5f, 75.5f, 155.5f, 185.5f})
-        map.objects.push_back(Tank(kImperiumOwner, 138.5f, z, 270));
+        map.objects.push_back(kit::DemoHeavyTank(kit::kDemoImperiumOwner, 138.5f, z, 270));
 
     kit::DemoLevelFile level;
     level.settings = {{"SLK_FILE", "battle.slk"},
