@@ -13,7 +13,7 @@
 #include "weapons/explosion.h"
 #include "weapons/lighteffects.h"
 #include "weapons/projectile.h"
-#include "world/placeunits_standin.h"
+#include "units/vehicles.h"
 
 #include <cmath>
 #include <numeric>
@@ -472,12 +472,12 @@ TEST_F(StructureTest, SoldiersComeAsManyAtOnceAndBombersStartAtTheirBuilding)
     hangar->m_pOwningUpgrade = nullptr;   // the bomber building does not ask for its controller
     EXPECT_EQ(hangar->Produce(51200, 25600, 0), 0);
     ASSERT_EQ(TypeCount(0, 25), 1);
-    EXPECT_FLOAT_EQ(gLastBomberTarget.x, 51200.0f);
-    EXPECT_FLOAT_EQ(gLastBomberTarget.z, 25600.0f);
     for (WorldObject* o : Members(gPlayers[0]->m_listB))
         if (o->m_type == 25) {
             EXPECT_FLOAT_EQ(o->m_position.x, hangar->m_position.x);
             EXPECT_FLOAT_EQ(o->m_position.z, hangar->m_position.z);
+            EXPECT_FLOAT_EQ(static_cast<BomberUnit*>(o)->m_runTargetX, 51200.0f);
+            EXPECT_FLOAT_EQ(static_cast<BomberUnit*>(o)->m_runTargetZ, 25600.0f);
         }
     gTickingPlayer = nullptr;
 }
