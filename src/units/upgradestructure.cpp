@@ -324,85 +324,11 @@ int32_t ChargingStructure::Produce(uint32_t, uint32_t, int dryRun)
 
 // ---- the upgrade buildings ----
 
-SoldierUpgradeBuilding::SoldierUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                               StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                               int32_t firePointCount, Vec3* firePoints, Transform* model,
-                                               uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-SoldierUpgradeBuilding::SoldierUpgradeBuilding(WorldObject* prototype, uint8_t type) : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
-}
-
 int32_t SoldierUpgradeBuilding::Produce(uint32_t a, uint32_t, int dryRun)
 {
     if (!m_pOwningUpgrade || !MayProduce())
         return 1;
     return PlaceUnits(int(a), 128, 500.0f, dryRun);
-}
-
-TankUpgradeBuilding::TankUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                         StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                         int32_t firePointCount, Vec3* firePoints, Transform* model, uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-TankUpgradeBuilding::TankUpgradeBuilding(WorldObject* prototype, uint8_t type) : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
-}
-
-LightTankUpgradeBuilding::LightTankUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                                   StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                                   int32_t firePointCount, Vec3* firePoints, Transform* model,
-                                                   uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-LightTankUpgradeBuilding::LightTankUpgradeBuilding(WorldObject* prototype, uint8_t type)
-    : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
-}
-
-AavUpgradeBuilding::AavUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                       StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                       int32_t firePointCount, Vec3* firePoints, Transform* model, uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-AavUpgradeBuilding::AavUpgradeBuilding(WorldObject* prototype, uint8_t type) : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
-}
-
-BomberUpgradeBuilding::BomberUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                             StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                             int32_t firePointCount, Vec3* firePoints, Transform* model,
-                                             uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-BomberUpgradeBuilding::BomberUpgradeBuilding(WorldObject* prototype, uint8_t type) : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
 }
 
 int32_t BomberUpgradeBuilding::Produce(uint32_t a, uint32_t b, int dryRun)
