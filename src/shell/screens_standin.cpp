@@ -95,8 +95,8 @@ void DebriefScreen::Leave()
 
 int DebriefScreen::OnBack()
 {
-    const int32_t current = gShellRoot ? gShellRoot->m_current : -1;
-    if (current != kScreenDebrief || !m_pContinue || !m_pContinue->m_visible)
+    // The object lives only while the debriefing is shown.
+    if (!m_pContinue || !m_pContinue->m_visible)
         return 0;
     const UiRect& r = m_pContinue->m_rect;
     const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;

@@ -30,7 +30,7 @@ struct DebriefScreen : ScreenObject {
     // The end text (gMissionEndText) and CONTINUE (DebriefContinue), on the shell palette.
     void Enter();
     void Leave();
-    // On the debriefing: clicks CONTINUE when it is shown; 1 then.
+    // Clicks CONTINUE when it is shown; 1 then.
     int OnBack() override;
 
     TextLabel* m_pEndText = nullptr;
