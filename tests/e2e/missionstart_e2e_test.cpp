@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -52,26 +51,13 @@ Shot LookOf(const CapturedFrame& f)
 }
 
 // Runs the demo content with the script, capturing every step-th frame; the looks in order.
-std::vector<Shot> RunDemo(const TempDir& dir, const std::vector<std::string>& args, const std::string& script, int frames,
-                      int step, int* status)
+std::vector<Shot> RunDemo(const TempDir& dir, const std::vector<std::string>& args, const std::string& script,
+                          int frames, int step, int* status)
 {
-    std::ofstream(dir.File("input.txt")) << script;
-    std::string list;
-    for (int n = 1; n <= frames; n += step)
-        list += (list.empty() ? "" : ",") + std::to_string(n);
-    ProcessResult r = RunGame(dir.Path(), args,
-                              {{"TESSAROK_INPUT", dir.File("input.txt")},
-                               {"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"}});
-    *status = r.status;
     std::vector<Shot> shots;
-    for (int n = 1; n <= frames; n += step) {
-        char name[32];
-        snprintf(name, sizeof name, "/frame_%04d.tga", n);
-        CapturedFrame f;
-        if (!ReadCapturedFrame(dir.File("shots") + name, &f))
-            break;
-        shots.push_back(LookOf(f));
-    }
+    *status = RunGameCapturing(dir, args, script, frames, step,
+                               [&](int, const CapturedFrame& f) { shots.push_back(LookOf(f)); })
+                  .status;
     return shots;
 }
 

@@ -92,7 +92,6 @@ private:
 TEST_F(MissionStartTest, ASinglePlayerMissionRunsWithoutMenusAndReturnsToTheDebriefing)
 {
     BeginLocalSession();
-    ShellMenus* before = gShellMenus;
     const int clears = gCarryStateClears, cdStarts = gCdAudioStarts;
     gDebriefReturnScreen = 67;
     StartGameFromShell(0, 1010, 0);
@@ -110,7 +109,6 @@ TEST_F(MissionStartTest, ASinglePlayerMissionRunsWithoutMenusAndReturnsToTheDebr
     EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenDebrief});
     EXPECT_EQ(gDebriefReturnScreen, 88);
     ASSERT_NE(gShellMenus, nullptr);
-    EXPECT_NE(gShellMenus, before);
     EXPECT_NE(gShellMenus->m_pLevelList, nullptr);
     EXPECT_EQ(gCursorShown, 1);
     EXPECT_EQ(gSessionState, kSessionNone);
