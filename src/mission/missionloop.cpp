@@ -71,6 +71,8 @@ int32_t gStartedMultiplayer = 0;
 int32_t gMissionStartTick = 0;
 uint8_t gObjectViewEnded = 0;
 int32_t gParticipantCount = 0;
+int32_t gRestartRequested = 0;
+char gPendingSaveName[kPendingSaveNameSize] = "";
 
 namespace {
 
@@ -262,7 +264,7 @@ void PlayLevel()
 
     gSessionState = kSessionMissionOver;
     if (gPauseMenuPage)
-        MainPauseMenu(4);
+        MainPauseMenu(kPauseMenuClose);
     TeardownMission();
 }
 

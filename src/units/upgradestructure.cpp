@@ -12,7 +12,7 @@
 #include "render/modelnode.h"
 #include "units/transportship.h"
 #include "units/upgrade.h"
-#include "world/placeunits_standin.h"
+#include "world/humanplayer.h"
 #include "world/player.h"
 #include "world/worldgrid.h"
 
@@ -26,6 +26,13 @@ constexpr int32_t kMostDrawLead = 10;
 
 // The player a charge or production runs for: the ticking player, or the owner between ticks.
 Player* RunningPlayer(const WorldObject& o) { return gTickingPlayer ? gTickingPlayer : o.OwnerPlayer(); }
+
+// The running player's call-ins; only the human players place units from buildings.
+HumanPlayer* CallingHuman(const WorldObject& o)
+{
+    Player* p = RunningPlayer(o);
+    return p && p->IsHuman() ? static_cast<HumanPlayer*>(p) : nullptr;
+}
 
 }  // namespace
 
@@ -301,7 +308,8 @@ void ChargingStructure::Produced()
 
 int32_t ChargingStructure::PlaceUnits(int count, int arcWidth, float ringStep, int dryRun)
 {
-    int32_t r = PlaceNewUnits(RunningPlayer(*this), GetUnitType(), count, arcWidth, 6000.0f, ringStep, dryRun);
+    HumanPlayer* human = CallingHuman(*this);
+    int32_t r = human ? human->PlaceNewUnits(GetUnitType(), count, arcWidth, 6000.0f, ringStep, dryRun) : 2;
     if (r == 0 && !dryRun)
         Produced();
     return r;
@@ -316,21 +324,6 @@ int32_t ChargingStructure::Produce(uint32_t, uint32_t, int dryRun)
 
 // ---- the upgrade buildings ----
 
-SoldierUpgradeBuilding::SoldierUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                               StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                               int32_t firePointCount, Vec3* firePoints, Transform* model,
-                                               uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-SoldierUpgradeBuilding::SoldierUpgradeBuilding(WorldObject* prototype, uint8_t type) : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
-}
-
 int32_t SoldierUpgradeBuilding::Produce(uint32_t a, uint32_t, int dryRun)
 {
     if (!m_pOwningUpgrade || !MayProduce())
@@ -338,71 +331,13 @@ int32_t SoldierUpgradeBuilding::Produce(uint32_t a, uint32_t, int dryRun)
     return PlaceUnits(int(a), 128, 500.0f, dryRun);
 }
 
-TankUpgradeBuilding::TankUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                         StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                         int32_t firePointCount, Vec3* firePoints, Transform* model, uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-TankUpgradeBuilding::TankUpgradeBuilding(WorldObject* prototype, uint8_t type) : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
-}
-
-LightTankUpgradeBuilding::LightTankUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                                   StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                                   int32_t firePointCount, Vec3* firePoints, Transform* model,
-                                                   uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-LightTankUpgradeBuilding::LightTankUpgradeBuilding(WorldObject* prototype, uint8_t type)
-    : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
-}
-
-AavUpgradeBuilding::AavUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                       StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                       int32_t firePointCount, Vec3* firePoints, Transform* model, uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-AavUpgradeBuilding::AavUpgradeBuilding(WorldObject* prototype, uint8_t type) : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
-}
-
-BomberUpgradeBuilding::BomberUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount,
-                                             StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints,
-                                             int32_t firePointCount, Vec3* firePoints, Transform* model,
-                                             uint8_t type)
-    : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
-                        firePoints, model)
-{
-}
-
-BomberUpgradeBuilding::BomberUpgradeBuilding(WorldObject* prototype, uint8_t type) : ChargingStructure(prototype)
-{
-    m_type = type;
-    SetDebrisLists(type);
-}
-
 int32_t BomberUpgradeBuilding::Produce(uint32_t a, uint32_t b, int dryRun)
 {
     // No test of the controller: a bomber building produces on its own.
     if (!MayProduce())
         return 1;
-    int32_t r = CallInBomber(RunningPlayer(*this), m_position, float(a), float(b), dryRun);
+    HumanPlayer* human = CallingHuman(*this);
+    int32_t r = human ? human->PlaceFreeBomber(m_position, float(a), float(b), dryRun) : 2;
     if (r == 0 && !dryRun)
         Produced();
     return r;

@@ -92,53 +92,52 @@ protected:
     int32_t PlaceUnits(int count, int arcWidth, float ringStep, int dryRun);
 };
 
-class SoldierUpgradeBuilding : public ChargingStructure {
+// An upgrade building of its type code (a booster passes its own) serving one unit type.
+template <uint8_t DefaultType, uint8_t ServedType>
+class UnitUpgradeBuilding : public ChargingStructure {
 public:
-    SoldierUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts,
-                           int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount, Vec3* firePoints,
-                           Transform* model, uint8_t type = 36);
-    explicit SoldierUpgradeBuilding(WorldObject* prototype, uint8_t type = 36);
+    UnitUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts,
+                        int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount, Vec3* firePoints,
+                        Transform* model, uint8_t type = DefaultType)
+        : ChargingStructure(type, halfSize, radius, partCount, parts, aimPointCount, aimPoints, firePointCount,
+                            firePoints, model)
+    {
+    }
+    explicit UnitUpgradeBuilding(WorldObject* prototype, uint8_t type = DefaultType) : ChargingStructure(prototype)
+    {
+        m_type = type;
+        SetDebrisLists(type);
+    }
+    uint8_t GetUnitType() override { return ServedType; }
+};
+
+class SoldierUpgradeBuilding : public UnitUpgradeBuilding<36, 22> {
+public:
+    using UnitUpgradeBuilding::UnitUpgradeBuilding;
     // As many soldiers as the call-in asks for (a) in one production.
     int32_t Produce(uint32_t a, uint32_t b, int dryRun) override;
-    uint8_t GetUnitType() override { return 22; }
 };
 
-class TankUpgradeBuilding : public ChargingStructure {
+class TankUpgradeBuilding : public UnitUpgradeBuilding<37, 23> {
 public:
-    TankUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts,
-                        int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount, Vec3* firePoints,
-                        Transform* model, uint8_t type = 37);
-    explicit TankUpgradeBuilding(WorldObject* prototype, uint8_t type = 37);
-    uint8_t GetUnitType() override { return 23; }
+    using UnitUpgradeBuilding::UnitUpgradeBuilding;
 };
 
-class LightTankUpgradeBuilding : public ChargingStructure {
+class LightTankUpgradeBuilding : public UnitUpgradeBuilding<38, 51> {
 public:
-    LightTankUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts,
-                             int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount, Vec3* firePoints,
-                             Transform* model, uint8_t type = 38);
-    explicit LightTankUpgradeBuilding(WorldObject* prototype, uint8_t type = 38);
-    uint8_t GetUnitType() override { return 51; }
+    using UnitUpgradeBuilding::UnitUpgradeBuilding;
 };
 
-class AavUpgradeBuilding : public ChargingStructure {
+class AavUpgradeBuilding : public UnitUpgradeBuilding<39, 24> {
 public:
-    AavUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts,
-                       int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount, Vec3* firePoints,
-                       Transform* model, uint8_t type = 39);
-    explicit AavUpgradeBuilding(WorldObject* prototype, uint8_t type = 39);
-    uint8_t GetUnitType() override { return 24; }
+    using UnitUpgradeBuilding::UnitUpgradeBuilding;
 };
 
-class BomberUpgradeBuilding : public ChargingStructure {
+class BomberUpgradeBuilding : public UnitUpgradeBuilding<40, 25> {
 public:
-    BomberUpgradeBuilding(const float halfSize[3], float radius, int32_t partCount, StructurePart* parts,
-                          int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount, Vec3* firePoints,
-                          Transform* model, uint8_t type = 40);
-    explicit BomberUpgradeBuilding(WorldObject* prototype, uint8_t type = 40);
+    using UnitUpgradeBuilding::UnitUpgradeBuilding;
     // A bomber from the building toward the target point (a, b).
     int32_t Produce(uint32_t a, uint32_t b, int dryRun) override;
-    uint8_t GetUnitType() override { return 25; }
 };
 
 // The charging structure of a building of types 36-46, or null for any other object.

@@ -456,6 +456,12 @@ TEST_F(CitadelTest, TheTowersDefenceTurretsComeInByTeleportAndAreRefundedByTheir
     ASSERT_EQ(tower->PlaceDefenceTurret(28, at.x - 3000.0f, at.z, 0), 0);
     EXPECT_EQ(tower->m_freeTurretSlots, 2);
     ASSERT_TRUE(tower->m_pTurrets[0] && tower->m_pTurrets[1]);
+    // A tower on its way out takes no more: the teleport is refused, the slot kept.
+    tower->m_pStructure->m_flags |= kObjectTeleportingOut;
+    EXPECT_EQ(tower->PlaceDefenceTurret(28, at.x, at.z + 3000.0f, 0), 6);
+    EXPECT_EQ(tower->m_freeTurretSlots, 2);
+    EXPECT_EQ(tower->m_pTurrets[2], nullptr);
+    tower->m_pStructure->m_flags &= ~kObjectTeleportingOut;
     WorldObject* first = tower->m_pTurrets[0];
     WorldObject* second = tower->m_pTurrets[1];
     const int32_t most = first->GetMaxHitPoints();

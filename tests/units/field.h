@@ -89,6 +89,8 @@ inline bool Enter()
     gSmallMessagePool.Init(6, kNodeSmallTickMessage, 4, 0);
     gMediumMessagePool.Init(6, kNodeMediumTickMessage, 4, 0);
     gLargeMessagePool.Init(3, kNodeLargeTickMessage, 1, 0);
+    // One player's game on this machine, as the mission counts it: its command points.
+    gParticipantCount = 1;
     CreatePlayers();
     gLocalPlayer = gPlayers[0];
     memset(gAlliances, 0, sizeof gAlliances);
@@ -151,6 +153,7 @@ inline void Leave()
     gNetGame = nullptr;
     gIsMultiplayer = 0;
     gIsHost = 1;
+    gParticipantCount = 0;
     SetTick(0);
     memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
     memset(gAlliances, 0, sizeof gAlliances);

@@ -1,7 +1,8 @@
-// Buildings: the fires a structure's hit points call for, its armour at half strength, what
-// kills leave (debris or a burning wreck of its size), fires after a load; the charge clock,
-// refunds and productions of the upgrade buildings, the tower-lost switch and the charging
-// building's saved record.
+// Buildings: the aim point a shooter is given and the point of a touch, the fires a
+// structure's hit points call for, its armour at half strength, what kills leave (debris or
+// a burning wreck of its size), fires after a load; the charge clock, refunds and
+// productions of the upgrade buildings, the tower-lost switch and the charging building's
+// saved record.
 #include "fieldworld.h"
 
 #include "content/bdmwriter.h"
@@ -13,7 +14,7 @@
 #include "weapons/explosion.h"
 #include "weapons/lighteffects.h"
 #include "weapons/projectile.h"
-#include "world/placeunits_standin.h"
+#include "units/vehicles.h"
 
 #include <cmath>
 #include <numeric>
@@ -171,6 +172,44 @@ TEST_F(StructureTest, FiresFollowTheHitPointsUpToTheFirePoints)
     four->m_position.x += 100000.0f;
     NextFireUpdate(four);
     EXPECT_EQ(four->m_burningCount, 0);
+}
+
+TEST_F(StructureTest, ItIsAimedAtByItsNearestAimPointOrItsPositionAndATouchAlwaysHasAPoint)
+{
+    auto* s = Build(0, 37, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_GT(s->m_aimPointCount, 1);
+    for (int32_t i = 0; i < s->m_aimPointCount; ++i) {
+        const Vec3 aim = s->m_pAimPoints[i];
+        Vec3 asker = {aim.x + 1.0f, aim.y + 1.0f, aim.z - 1.0f};
+        s->GetPosition(&asker);
+        EXPECT_EQ(asker.x, aim.x) << i;
+        EXPECT_EQ(asker.y, aim.y) << i;
+        EXPECT_EQ(asker.z, aim.z) << i;
+    }
+    // A building without aim points is aimed at where it stands.
+    const int32_t aimPoints = s->m_aimPointCount;
+    s->m_aimPointCount = 0;
+    Vec3 asker = {1.0f, 2.0f, 3.0f};
+    s->GetPosition(&asker);
+    EXPECT_EQ(asker.x, s->m_position.x);
+    EXPECT_EQ(asker.z, s->m_position.z);
+    s->m_aimPointCount = aimPoints;
+
+    // Touched by something larger than itself, it answers the point between the centres in
+    // proportion to the radii, never a point it left unset; out of reach, no touch.
+    const float half[3] = {10.0f, 10.0f, 10.0f};
+    WorldObject big(half, s->m_radius * 2.0f, nullptr, 0, nullptr);
+    big.m_type = 23;
+    big.m_guid = gPlayers[0]->NewGlobalGuid();
+    big.m_position = {s->m_position.x + s->m_radius, s->m_position.y, s->m_position.z};
+    Vec3 contact = {-1.0f, -1.0f, -1.0f};
+    ASSERT_EQ(s->CollideWith(&big, &contact), 1);
+    EXPECT_FLOAT_EQ(contact.x, s->m_position.x + s->m_radius / 3.0f);
+    EXPECT_FLOAT_EQ(contact.z, s->m_position.z);
+    big.m_position.x = s->m_position.x + s->m_radius * 3.5f;
+    EXPECT_EQ(s->CollideWith(&big, &contact), 0);
+    big.m_guid = 0;
 }
 
 TEST_F(StructureTest, AtHalfStrengthOrLessTheArmourIsElevenAndTheSwitchTakesItAway)
@@ -472,12 +511,12 @@ TEST_F(StructureTest, SoldiersComeAsManyAtOnceAndBombersStartAtTheirBuilding)
     hangar->m_pOwningUpgrade = nullptr;   // the bomber building does not ask for its controller
     EXPECT_EQ(hangar->Produce(51200, 25600, 0), 0);
     ASSERT_EQ(TypeCount(0, 25), 1);
-    EXPECT_FLOAT_EQ(gLastBomberTarget.x, 51200.0f);
-    EXPECT_FLOAT_EQ(gLastBomberTarget.z, 25600.0f);
     for (WorldObject* o : Members(gPlayers[0]->m_listB))
         if (o->m_type == 25) {
             EXPECT_FLOAT_EQ(o->m_position.x, hangar->m_position.x);
             EXPECT_FLOAT_EQ(o->m_position.z, hangar->m_position.z);
+            EXPECT_FLOAT_EQ(static_cast<BomberUnit*>(o)->m_runTargetX, 51200.0f);
+            EXPECT_FLOAT_EQ(static_cast<BomberUnit*>(o)->m_runTargetZ, 25600.0f);
         }
     gTickingPlayer = nullptr;
 }

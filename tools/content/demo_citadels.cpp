@@ -5,8 +5,8 @@
 #include "content/demo.h"
 #include "content/democitadels.h"
 #include "content/demolandscape.h"
-#include "content/demolevel.h"
 #include "content/demoplaces.h"
+#include "content/levelwriter.h"
 #include "content/mapwriter.h"
 
 #include <string>
@@ -25,13 +25,13 @@ bool MakeCitadels(kit::DemoContent& demo)
     map.citadels = {kit::DemoSite(0, 64, 128, kTankUpgradeKind), kit::DemoSite(-1, 128, 128, 0),
                     kit::DemoSite(kit::kDemoImperiumOwner, 192, 128, 0)};
 
-    kit::DemoLevelFile level;
-    level.settings = {{"SLK_FILE", "citadels.slk"},
-                      {"ENVIRONMENT_TYPE", "GRASS_ENVIRONMENT"},
-                      {"USE_RABBLE", "0"},
-                      {"INIT_ENERGY", "20000"}};
+    kit::LevelSettingsWriter level("Tessarok 2 level settings");
+    level.Set("SLK_FILE", std::string("citadels.slk"))
+        .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
+        .Set("USE_RABBLE", 0)
+        .Set("INIT_ENERGY", 20000);
     return kit::WriteDemoMap(demo.root, "citadels", map, block) &&
-           kit::WriteFile(demo.root + "/grids/citadels.lfl", kit::BuildDemoLevelFile(level).Data());
+           kit::WriteTextFile(demo.root + "/grids/citadels.lfl", level.Text());
 }
 
 bool AddCitadelModels(kit::DemoContent& demo) { return kit::AddDemoCitadelModels(demo.game); }

@@ -5,9 +5,11 @@
 // of them.
 #include "content/demo.h"
 #include "content/demolandscape.h"
-#include "content/demolevel.h"
 #include "content/demoplaces.h"
+#include "content/levelwriter.h"
 #include "content/mapwriter.h"
+
+#include <string>
 
 namespace {
 
@@ -27,14 +29,14 @@ bool MakeImperium(kit::DemoContent& demo)
     for (float z : {104.5f, 152.5f})
         map.objects.push_back(kit::DemoHeavyTank(0, 60.5f, z, 90));
 
-    kit::DemoLevelFile level;
-    level.settings = {{"SLK_FILE", "imperium.slk"},
-                      {"ENVIRONMENT_TYPE", "GRASS_ENVIRONMENT"},
-                      {"USE_CLAN_AI", "1"},
-                      {"USE_RABBLE", "0"},
-                      {"INIT_ENERGY", "5000"}};
+    kit::LevelSettingsWriter level("Tessarok 2 level settings");
+    level.Set("SLK_FILE", std::string("imperium.slk"))
+        .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
+        .Set("USE_CLAN_AI", 1)
+        .Set("USE_RABBLE", 0)
+        .Set("INIT_ENERGY", 5000);
     return kit::WriteDemoMap(demo.root, "imperium", map, block) &&
-           kit::WriteFile(demo.root + "/grids/imperium.lfl", kit::BuildDemoLevelFile(level).Data());
+           kit::WriteTextFile(demo.root + "/grids/imperium.lfl", level.Text());
 }
 
 }  // namespace

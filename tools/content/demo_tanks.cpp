@@ -4,8 +4,8 @@
 // start at the north end of it.
 #include "content/demo.h"
 #include "content/demolandscape.h"
-#include "content/demolevel.h"
 #include "content/demoplaces.h"
+#include "content/levelwriter.h"
 #include "content/demotanks.h"
 #include "content/mapwriter.h"
 
@@ -43,13 +43,13 @@ bool MakeBattle(kit::DemoContent& demo)
     for (float z : {55.5f, 75.5f, 155.5f, 185.5f})
         map.objects.push_back(kit::DemoHeavyTank(kit::kDemoImperiumOwner, 138.5f, z, 270));
 
-    kit::DemoLevelFile level;
-    level.settings = {{"SLK_FILE", "battle.slk"},
-                      {"ENVIRONMENT_TYPE", "GRASS_ENVIRONMENT"},
-                      {"USE_RABBLE", "0"},
-                      {"INIT_ENERGY", "5000"}};
+    kit::LevelSettingsWriter level("Tessarok 2 level settings");
+    level.Set("SLK_FILE", std::string("battle.slk"))
+        .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
+        .Set("USE_RABBLE", 0)
+        .Set("INIT_ENERGY", 5000);
     return kit::WriteDemoMap(demo.root, "battle", map, block) &&
-           kit::WriteFile(demo.root + "/grids/battle.lfl", kit::BuildDemoLevelFile(level).Data());
+           kit::WriteTextFile(demo.root + "/grids/battle.lfl", level.Text());
 }
 
 bool AddTankModels(kit::DemoContent& demo) { return kit::AddDemoTankModels(demo.game); }
