@@ -130,6 +130,34 @@ TEST_F(ThinkTest, TheInitialSquadFollowsTheLevelKey)
     }
 }
 
+TEST_F(ThinkTest, TheImperiumMakesItsAiOnlyWithTheLevelKeyAndTakesTheForcedGuid)
+{
+    gImperiumInPlay = 0;
+    imperium()->CreateImperiumAi();
+    EXPECT_EQ(imperium()->m_pAi, nullptr);
+
+    gImperiumInPlay = 1;
+    gForcedGuid = 64 * 77 + kImperiumSlot;
+    ImperiumAi* ai = MakeAi();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->m_guid, 64u * 77 + kImperiumSlot);
+    EXPECT_EQ(ai->m_type, kTypeImperiumAi);
+    EXPECT_EQ(ai->m_flags, kImperiumAiFlags);
+    EXPECT_EQ(ai->m_nNextStrikeTick, 0x7fffffff);
+    EXPECT_EQ(ai->m_nHuntConvoyOwner, -1);
+    EXPECT_EQ(*ai->m_pFailedTarget, -1);
+    EXPECT_EQ(ai->m_nAttackInterval, 57600);
+    EXPECT_EQ(ai->m_pTurretBudget[3], 6);
+    EXPECT_EQ(ai->m_pCallinBudget[3], 20);
+    EXPECT_EQ(ai->m_pRepairBudget[3], 2);
+    EXPECT_EQ(ai->m_pSiteAttackTick[3], -1);
+    EXPECT_EQ(ai->m_pAttackStartTick[3], -1);
+    EXPECT_EQ(ai->m_nUpgradePlan[5], 5);
+    EXPECT_EQ(ai->m_nBasePlan[5], 0);
+    EXPECT_EQ(imperium()->FindObject(ai->m_guid), ai);
+    gForcedGuid = 0;
+}
+
 TEST_F(ThinkTest, TheSquadSendsTheNearestTankToTheNearestFreeSite)
 {
     // Sites 0 and 3 free, 1 the Imperium's, 2 the human's; site 3 is nearer the Imperium's.
