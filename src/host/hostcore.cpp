@@ -332,6 +332,14 @@ bool HostMessagePending()
     return !sQueue.empty() || sQuitPosted;
 }
 
+void HostWaitMessage()
+{
+    if (HostMessagePending())
+        return;
+    if (sOps)
+        sOps->WaitForMessage();
+}
+
 bool HostGetMessage(HostMsg* msg)
 {
     for (;;) {

@@ -116,6 +116,9 @@ LRESULT HostSendMessage(HostWindow* window, uint32_t message, WPARAM wParam, LPA
 LRESULT HostDefWindowProc(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam);
 // True when a message waits (without taking it); used by loops that idle between frames.
 bool HostMessagePending();
+// Blocks until a message waits (headless: the virtual clock moves on to the next scripted
+// event or the run limit; with neither it returns at once).
+void HostWaitMessage();
 
 // Thread hooks of the main thread.
 struct HostHook;

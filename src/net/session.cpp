@@ -28,7 +28,6 @@ HostGuid gApplicationGuid = {};
 int32_t gSlotCount = 8;
 char gGameName[kSessionTextSize] = "Unset game name";
 char gSessionPassword[kSessionTextSize] = "";
-char gLevelFolder[64] = "grids";
 int32_t gRacetrackLevel = 0;
 int32_t gLevelAvailable = 0;
 int32_t gLinkBaud = 0;
@@ -163,7 +162,7 @@ void ResetSessionSlots()
     for (int slot = 0; slot < kSessionSlots; ++slot)
         if (HumanPlayer* p = SlotPlayer(slot))
             p->m_open = 1;
-    gStartTechCredits = 0;
+    gTechCredits = 0;
     gTechCreditsLeft = 0;
 }
 

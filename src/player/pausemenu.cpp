@@ -17,6 +17,8 @@ int MainPauseMenu(int command)
 
 void CloseAllPauseMenus() { ++gPauseMenuCloses; }
 
+void PopPauseMenus() { gPauseMenuPage = 0; }
+void DrawPauseMenu() {}
 int32_t ToggleOptionsMenu(int32_t, int32_t, int32_t)
 {
     ++gOptionsMenuToggles;

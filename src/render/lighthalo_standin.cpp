@@ -3,9 +3,14 @@
 
 LightHaloCall gLastLightHalo = {};
 int32_t gLightHaloCalls = 0;
+int32_t gLightHalosThisFrame = 0;
 
 void AddLightHalo(const Vec3& point, float size, float strength, int32_t, int32_t)
 {
     gLastLightHalo = {point, size, strength};
     ++gLightHaloCalls;
+    ++gLightHalosThisFrame;
 }
+
+void ResetLightHalos() { gLightHalosThisFrame = 0; }
+void DrawLightHalos(uint8_t*, int32_t, uint16_t*, int32_t) {}

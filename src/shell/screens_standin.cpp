@@ -2,7 +2,9 @@
 // and the mission hand-over are built.
 #include "shell/screens_standin.h"
 
+#include "shell/missionstart_standin.h"
 #include "shell/screentable.h"
+#include "shell/shell.h"
 #include "shell/shellmenus.h"
 #include "ui/uidispatch.h"
 
@@ -56,7 +58,11 @@ int32_t StartGameFromShell(int32_t, int32_t, uint32_t)
 {
     if (gUiDispatcher)
         gUiDispatcher->RemoveTimer(StartGameFromShell);
-    RequestScreen(kScreenMainMenu);
+    // A level named on the command line is played at once; the program leaves after it.
+    if (gExitAfterMission && gLevelFileName[0])
+        PlayCommandLineLevel(gLevelFileName);
+    if (!gShellQuit)
+        RequestScreen(kScreenMainMenu);
     return 1;
 }
 

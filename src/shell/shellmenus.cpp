@@ -463,7 +463,7 @@ void ShellMenus::ShowTechCredits()
     if (!m_pTechCreditLabels[0] || !m_pTechCreditLabels[1])
         return;
     char text[64];
-    snprintf(text, sizeof text, "Initial Tech Credits: %d", gStartTechCredits);
+    snprintf(text, sizeof text, "Initial Tech Credits: %d", gTechCredits);
     m_pTechCreditLabels[0]->SetLabel(text);
     snprintf(text, sizeof text, "Credits Remaining:  %d", gTechCreditsLeft);
     m_pTechCreditLabels[1]->SetLabel(text);

@@ -1,13 +1,15 @@
 // CD music and the mixer volumes. STAND-IN: the object the window procedure notifies, the
-// shutdown the exit handler calls, and the mixer volumes the front end saves, restores,
-// reads and sets, until the CD music code is built. Saving and restoring do nothing; the
-// volumes set are the volumes read back.
+// track a mission asks for, the shutdown the exit handler calls, and the mixer volumes the
+// front end saves, restores, reads and sets, until the CD music code is built. Saving and
+// restoring do nothing; the volumes set are the volumes read back.
 #pragma once
 #include <cstdint>
 
 class CdAudio {
 public:
     void OnNotify(uintptr_t wParam, intptr_t lParam) {}
+    void PlayTrack(int track) { m_track = track; }
+    int m_track = 0;
 };
 
 extern CdAudio* gCdAudio;

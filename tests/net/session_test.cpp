@@ -150,7 +150,7 @@ TEST_F(SessionTest, SlotsOutOfUseBeforeASessionOpens)
     Human(6)->m_open = 0;
     gSlotTakenTime[3] = 123;
     gLastHeardTime[7] = 456;
-    gStartTechCredits = gTechCreditsLeft = 1200;
+    gTechCredits = gTechCreditsLeft = 1200;
     snprintf(gLevelName, sizeof gLevelName, "x");
     gIsHost = 1;
     ResetSessionSlots();
@@ -166,7 +166,7 @@ TEST_F(SessionTest, SlotsOutOfUseBeforeASessionOpens)
     EXPECT_EQ(gLastHeardTime[7], 0u);
     EXPECT_EQ(gHostPlayer, gPlayers[0]);
     EXPECT_EQ(gIsHost, 0);
-    EXPECT_EQ(gStartTechCredits, 0);
+    EXPECT_EQ(gTechCredits, 0);
     EXPECT_EQ(gTechCreditsLeft, 0);
     EXPECT_STREQ(gLevelName, "");
 }

@@ -182,7 +182,7 @@ TEST_F(ShellMenusTest, RatingsAndCreditsReadAsTheLevelChoiceShowsThem)
         EXPECT_STREQ(m.m_pRatingLabels[1]->m_pText, c.playerText) << c.player;
         EXPECT_STREQ(m.m_pRatingLabels[3]->m_pText, c.missionText) << c.mission;
     }
-    gStartTechCredits = 1200;
+    gTechCredits = 1200;
     gTechCreditsLeft = 7;
     m.ShowTechCredits();
     EXPECT_STREQ(m.m_pTechCreditLabels[0]->m_pLines[0], "Initial Tech Credits: 1200");
