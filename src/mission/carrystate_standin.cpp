@@ -61,5 +61,5 @@ void CaptureCampaignCarryState()
 void ResetLevelVariables()
 {
     if (gIsMultiplayer)
-        gStartTechCredits = gTechCreditsLeft = 1200;
+        gTechCredits = gTechCreditsLeft = 1200;
 }
