@@ -431,7 +431,7 @@ TEST(SetUpPeerTest, JoinsCompleteWhenAThirdOfTheDatagramsAreLost)
 {
     SetUpRun run;
     run.impair = "drop=0.3";
-    run.joiners.assign(3, Joiner{"Secret"});
+    run.joiners.assign(7, Joiner{"Secret"});
     RunSetUpPeers(run);
 }
 
