@@ -86,9 +86,15 @@ std::vector<uint8_t> PlayerCreated(HostNetId id, const std::vector<uint8_t>& dat
     return m;
 }
 
+std::vector<uint8_t> Cut(std::vector<uint8_t> m, size_t size)
+{
+    m.resize(size);
+    return m;
+}
+
 std::vector<uint8_t> PlayerDestroyed(HostNetId id)
 {
-    std::vector<uint8_t> m(16, 0);
+    std::vector<uint8_t> m(20, 0);   // no data, no name
     m[0] = HOSTNET_SYS_DESTROYPLAYER;
     for (int i = 0; i < 4; ++i)
         m[4 + i] = uint8_t(id >> (8 * i));
@@ -256,6 +262,19 @@ protected:
         ASSERT_EQ(m_fake.Open(d, HOSTNET_OPEN_CREATE), DP_OK);
         gDirectPlay = &m_fake;
         gIsHost = 0;
+    }
+    // Lets the sounds playing end (each has one voice) and starts the log afresh.
+    void Quiet()
+    {
+        HostAdvanceTime(1000);
+        ClearSoundLog();
+    }
+    // The interface sounds played or waiting for a voice since the log was cleared.
+    std::vector<int> Sounds() const
+    {
+        std::vector<int> ids = PlayedSounds(), queued = m_sound.QueuedIds();
+        ids.insert(ids.end(), queued.begin(), queued.end());
+        return ids;
     }
     static HumanPlayer* Human(int slot) { return static_cast<HumanPlayer*>(gPlayers[slot]); }
     static int TakenCount()
@@ -447,4 +466,172 @@ TEST_F(ConnectTest, TheHostsAnswerEndsTheWaitWithItsBox)
     }
 }
 
+TEST_F(ConnectTest, HostingPutsTheHostInSlotZeroOfASessionNamedAfterItsGame)
+{
+    ChooseTcpIp();
+    // Without a player name nothing is made.
+    gPlayerName[0] = '\0';
+    ClearSoundLog();
+    EXPECT_EQ(HostGame(nullptr, 0, 0), 0);
+    EXPECT_EQ(gDirectPlay, nullptr);
+    EXPECT_EQ(Sounds(), (std::vector<int>{79}));
+    EXPECT_TRUE(m_requests->screens.empty());
+
+    struct Case {
+        const char* game;
+        const char* sessionName;
+    };
+    const Case cases[] = {{"Friday night", "Friday night"}, {"", "Hostess"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        snprintf(gPlayerName, sizeof gPlayerName, "Hostess");
+        snprintf(gGameName, sizeof gGameName, "%s", c.game);
+        m_requests->screens.clear();
+        Quiet();
+        gLinkLatency = 0;
+        ASSERT_EQ(HostGame(nullptr, 0, 0), 1);
+        ASSERT_NE(gDirectPlay, nullptr);
+        EXPECT_EQ(Sounds(), (std::vector<int>{78}));
+        EXPECT_EQ(m_requests->screens, (std::vector<int32_t>{52}));
+        EXPECT_EQ(gIsHost, 1);
+        EXPECT_EQ(gSessionOpen, 1);
+        EXPECT_EQ(gSessionState, kSessionSetUp);
+        EXPECT_EQ(gLocalPlayer, gPlayers[0]);
+        EXPECT_TRUE(Human(0)->m_inGame);
+        EXPECT_EQ(Human(0)->m_networkId, gLocalDpid);
+        EXPECT_STREQ(Human(0)->m_name, "Hostess");
+        EXPECT_EQ(gLinkLatency, 100);   // the service has measured nothing yet
+        uint32_t flags = 0;
+        EXPECT_EQ(gDirectPlay->GetPlayerFlags(HostNetId(gLocalDpid), &flags), DP_OK);
+        EXPECT_EQ(flags, HOSTNET_PLAYER_SERVER);
+        HostSessionDesc d;
+        ASSERT_EQ(gDirectPlay->GetSessionDesc(&d), DP_OK);
+        EXPECT_STREQ(d.name, c.sessionName);
+        EXPECT_EQ(d.flags, kSessionFlags);
+        EXPECT_EQ(d.maxPlayers, kSessionMaxPlayers);
+        DestroySession();
+        EXPECT_EQ(gDirectPlay, nullptr);
+    }
+}
+
+TEST_F(ConnectTest, AFailedDirectJoinLeavesTheSessionForTheMainMenu)
+{
+    ChooseTcpIp();
+    ASSERT_EQ(OnJoinChosen(nullptr, 0, 0), 1);
+    EXPECT_EQ(m_requests->screens, (std::vector<int32_t>{49}));
+    ASSERT_NE(gDirectPlay, nullptr);
+    OpenSessionList();
+    // Nothing chosen: refused at once.
+    ClearSoundLog();
+    EXPECT_EQ(JoinGame(nullptr, 0, 0), 0);
+    EXPECT_EQ(Sounds(), (std::vector<int>{79}));
+    EXPECT_EQ(gJoining, 0);
+    // A session that no host answers for.
+    gSessionGuids.m_pEntries[0] = HostGuid{{1, 2, 3, 4}};
+    gSessionGuids.m_count = 1;
+    OnSessionChosen(nullptr, 514, 0);
+    ASSERT_EQ(gSelectedSession, 0);
+    m_requests->screens.clear();
+    Quiet();
+    PressOkOfNextBox();
+    EXPECT_EQ(JoinGame(nullptr, 0, 0), 0);
+    EXPECT_STREQ(gLastShellMessageText, "Session closed");   // the box came first
+    EXPECT_EQ(gDirectPlay, nullptr);
+    EXPECT_EQ(gSessionOpen, 0);
+    EXPECT_EQ(m_requests->screens, (std::vector<int32_t>{7}));
+    EXPECT_EQ(Sounds(), (std::vector<int>{78, 79}));   // the box's OK, then the refusal
+    EXPECT_EQ(gJoining, 0);
+}
+
+// The set-up handlers: each row a machine in a state, one message and what must follow.
+TEST_F(ConnectTest, TheSetUpHandlersCheckSizesAndSenders)
+{
+    constexpr HostNetId kLocal = 0x0701;
+    constexpr HostNetId kStranger = 0x0901;
+    struct Case {
+        const char* what;
+        bool host;
+        int32_t state;
+        HostNetId sender;   // 0: a system message
+        std::vector<uint8_t> message;
+        int handled;        // HandleSessionMessage's answer (not for system messages)
+        int32_t stateAfter;
+        uint8_t firstSent;  // type of the first message sent, 0 none
+        HostNetId sentTo;
+        int slot;           // a slot to look at afterwards, and whether it is taken
+        bool taken;
+    };
+    const Case cases[] = {
+        {"refusal from the host", false, kSessionJoining, kServerId, {SESSION_FULL}, 1, kSessionRefusedFull, 0, 0, -1, false},
+        {"refusal from a client", false, kSessionJoining, kOtherId, {SESSION_FULL}, 0, kSessionJoining, 0, 0, -1, false},
+        {"password refusal", false, kSessionJoining, kServerId, {SESSION_WRONG_PASSWORD}, 1, kSessionRefusedPassword, 0, 0, -1, false},
+        {"version refusal", false, kSessionJoining, kServerId, {SESSION_WRONG_VERSION}, 1, kSessionRefusedVersion, 0, 0, -1, false},
+        {"gone from a client", false, kSessionSetUp, kOtherId, {SESSION_GONE}, 0, kSessionSetUp, 0, 0, 0, true},
+        {"own record from a client", false, kSessionJoining, kOtherId, Record(3, kLocal, "me"), 0, kSessionJoining, 0, 0, 3, false},
+        {"own record from the host", false, kSessionJoining, kServerId, Record(3, kLocal, "me"), 1, kSessionSetUp, 0, 0, 3, true},
+        {"short own record", false, kSessionJoining, kServerId, Record(3, kLocal, "me", 4, kPlayerRecordSize - 1), 0, kSessionJoining, 0, 0, 3, false},
+        {"record with a bad slot count", false, kSessionJoining, kServerId, Record(3, kLocal, "me", 9), 0, kSessionJoining, 0, 0, 3, false},
+        {"host: a record in another's name", true, kSessionSetUp, kStranger, Record(2, kOtherId, "forged"), 0, kSessionSetUp, 0, 0, 2, true},
+        {"host: a record of a free slot", true, kSessionSetUp, kStranger, Record(4, kStranger, "new"), 1, kSessionSetUp, SESSION_GONE, kStranger, 4, false},
+        {"host: short join", true, kSessionSetUp, kOtherId, Join(kOtherId, kSessionJoinSize - 1), 0, kSessionSetUp, 0, 0, -1, false},
+        {"host: join from no slot", true, kSessionSetUp, kStranger, Join(kStranger), 1, kSessionSetUp, SESSION_GONE, kStranger, -1, false},
+        {"host: join in another's name", true, kSessionSetUp, kOtherId, Join(kStranger), 1, kSessionSetUp, SESSION_GONE, kOtherId, -1, false},
+        {"host: join", true, kSessionSetUp, kOtherId, Join(kOtherId), 1, kSessionSetUp, SESSION_PLAYER, kOtherId, 2, true},
+        {"host: data of 43 bytes", true, kSessionSetUp, 0, PlayerCreated(kStranger, PlayerData("Pass", 43), "x"), 0, kSessionSetUp, SESSION_WRONG_VERSION, kStranger, 1, false},
+        {"host: password in another case", true, kSessionSetUp, 0, PlayerCreated(kStranger, PlayerData("pass"), "x"), 0, kSessionSetUp, SESSION_WRONG_PASSWORD, kStranger, 1, false},
+        {"host: admitted", true, kSessionSetUp, 0, PlayerCreated(kStranger, PlayerData("Pass"), "Newcomer"), 0, kSessionSetUp, SESSION_PLAYER, kStranger, 1, true},
+        {"host: a short system message", true, kSessionSetUp, 0, Cut(PlayerCreated(kStranger, PlayerData("Pass"), "Newcomer"), 30), 0, kSessionSetUp, 0, 0, 1, false},
+        {"host: a client left", true, kSessionSetUp, 0, PlayerDestroyed(kOtherId), 0, kSessionSetUp, 0, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSessionSlots();
+        m_fake.sent.clear();
+        gDirectPlay = &m_fake;
+        gIsHost = c.host ? 1 : 0;
+        snprintf(gSessionPassword, sizeof gSessionPassword, "Pass");
+        gSlotCount = 4;
+        Human(0)->SetIdentity(int32_t(kServerId), "host", nullptr);
+        Human(2)->SetIdentity(int32_t(kOtherId), "other", nullptr);
+        gLocalDpid = int32_t(c.host ? kServerId : kLocal);
+        gLocalPlayer = c.host ? gPlayers[0] : nullptr;
+        gSessionState = c.state;
+        ASSERT_LE(c.message.size(), sizeof gSessionMessage);
+        memset(gSessionMessage, 0xee, sizeof gSessionMessage);   // stale bytes behind the message
+        memcpy(gSessionMessage, c.message.data(), c.message.size());
+        if (c.sender == 0) {
+            HandleSessionSystemMessage(uint32_t(c.message.size()));
+        } else {
+            EXPECT_EQ(HandleSessionMessage(uint32_t(c.message.size()), c.sender), c.handled);
+        }
+        EXPECT_EQ(gSessionState, c.stateAfter);
+        if (c.firstSent) {
+            ASSERT_FALSE(m_fake.sent.empty());
+            EXPECT_EQ(m_fake.sent[0].bytes[0], c.firstSent);
+            EXPECT_EQ(m_fake.sent[0].to, c.sentTo);
+        } else {
+            EXPECT_TRUE(m_fake.sent.empty());
+        }
+        if (c.slot >= 0)
+            EXPECT_EQ(bool(Human(c.slot)->m_inGame), c.taken);
+        gDirectPlay = nullptr;
+    }
+    // An admitted player's name arrives as plain text in its slot; the rest go to all.
+    ResetSessionSlots();
+    m_fake.sent.clear();
+    gDirectPlay = &m_fake;
+    gIsHost = 1;
+    gSessionState = kSessionSetUp;
+    Human(0)->SetIdentity(int32_t(kServerId), "host", nullptr);
+    const std::vector<uint8_t> created = PlayerCreated(kStranger, PlayerData("Pass"), "New\x01}comer");
+    memcpy(gSessionMessage, created.data(), created.size());
+    HandleSessionSystemMessage(uint32_t(created.size()));
+    EXPECT_STREQ(Human(1)->m_name, "New  comer");
+    ASSERT_GE(m_fake.sent.size(), 3u);
+    EXPECT_EQ(m_fake.sent.back().to, 0u);
+    EXPECT_EQ(m_fake.sent.back().bytes[kRecordSlotAt], 1);
+    gDirectPlay = nullptr;
+}
+
 }  // namespace
+
