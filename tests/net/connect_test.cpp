@@ -351,6 +351,30 @@ TEST_F(ConnectTest, SessionNamesAreOrderedWithoutRegardToCase)
     EXPECT_EQ(gPendingSessionItems, nullptr);
 }
 
+TEST_F(ConnectTest, ARefillListsAtMostAHundredSessionsByTheirPlainNames)
+{
+    OpenSessionList();
+    EXPECT_EQ(gSessionGuids.m_capacity, 20);
+    HostSessionDesc d;
+    memset(d.name, 'n', sizeof d.name);   // no terminator in the whole field
+    d.name[1] = '\x01';
+    d.name[2] = '}';
+    for (int i = 0; i < 105; ++i) {
+        d.instance.bytes[0] = uint8_t(i);
+        EXPECT_EQ(EnumSessionsCallback(&d, nullptr, 0, nullptr), 1);
+    }
+    EXPECT_EQ(gSessionGuids.m_count, 100);
+    EXPECT_EQ(gSessionGuids.m_capacity, 160);   // doubled whenever full
+    EXPECT_EQ(gSessionGuids.m_pEntries[99].bytes[0], 99);
+    int pending = 0;
+    for (PendingSessionItem* n = gPendingSessionItems; n; n = n->m_pNext, ++pending)
+        EXPECT_EQ(std::string(n->m_name), "n  " + std::string(kHostNetNameSize - 3, 'n'));   // the whole field, ended
+    EXPECT_EQ(pending, 100);
+    // The listing's last call ends it.
+    EXPECT_EQ(EnumSessionsCallback(nullptr, nullptr, HOSTNET_ENUM_TIMEDOUT, nullptr), 0);
+    FreePendingSessionItems();
+}
+
 TEST_F(ConnectTest, TheChosenSessionIsChosenAgainAfterARefillWhileItIsListed)
 {
     // Two games hosted in this process, found through their ports.

@@ -390,6 +390,7 @@ void RunSetUpPeers(const SetUpRun& run)
             continue;
         }
         EXPECT_EQ(r.state, 6) << log;
+        EXPECT_EQ(LineAfter(log, "setup open "), "1") << log;
         EXPECT_GT(r.slot, 0) << log;
         EXPECT_LT(r.slot, run.slotCount) << log;
         EXPECT_EQ(std::count(slots.begin(), slots.end(), r.slot), 0) << "slot " << r.slot << " twice\n" << logs();

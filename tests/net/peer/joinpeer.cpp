@@ -10,7 +10,8 @@
 // peer writes "joined.<tag>" once JoinGame has returned; each in the game keeps
 // "taken.<tag>" (host: "taken.host") up to date. Both leave when "stop" appears and
 // print their slot, session state and the taken slots they know ("-" for none), and a
-// joining peer the session it chose. Boxes (in the debug log, TESSAROK_DEBUG) are answered
+// joining peer the session it chose and whether its join left the session marked open
+// (so that leaving closes it). Boxes (in the debug log, TESSAROK_DEBUG) are answered
 // by the input script (TESSAROK_INPUT), as a player would.
 //
 //   netpeer host <shared folder> <player name> <game name> <password> <slot count>
@@ -237,6 +238,7 @@ int Join(const char* player, const char* password, const char* tag)
     const std::string session = label ? label : "";
     ClickItem(list, item);
     const int joined = JoinGame(nullptr, 0, 0);
+    const int opened = gSessionOpen;
     CloseSessionList();
     WriteShared("joined." + std::string(tag), "done\n");
     if (joined)
@@ -246,6 +248,7 @@ int Join(const char* player, const char* password, const char* tag)
             HostSleep(20);
     printf("setup join %s slot %d state %d taken %s\n", tag, LocalSlot(), gSessionState, TakenSlots().c_str());
     printf("setup session %s\n", session.c_str());
+    printf("setup open %d\n", opened);
     return 0;
 }
 
