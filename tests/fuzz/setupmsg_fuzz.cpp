@@ -12,6 +12,7 @@
 #include "host/hostnet.h"
 #include "net/connect.h"
 #include "net/session.h"
+#include "net/setupmessages.h"
 #include "net/setupmsg_standin.h"
 #include "world/humanplayer.h"
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using namespace setupmsg;
 
 constexpr HostNetId kHostId = 0x0101;
 constexpr HostNetId kClientId = 0x0301;
@@ -73,14 +76,7 @@ void SetScene(uint8_t scene, FuzzSession* session)
 
 void LeaveScene()
 {
-    gDirectPlay = nullptr;
-    gLocalPlayer = gHostPlayer = nullptr;
-    gSessionState = kSessionNone;
-    gIsMultiplayer = 0;
-    gIsHost = 1;
-    gLocalDpid = -1;
-    gSlotCount = 8;
-    gSessionPassword[0] = '\0';
+    ResetSessionGlobals();
     DeletePlayers();
 }
 
@@ -91,27 +87,6 @@ std::vector<uint8_t> Framed(int sender, const std::vector<uint8_t>& bytes)
     std::vector<uint8_t> out = {uint8_t(sender), uint8_t(bytes.size()), uint8_t(bytes.size() >> 8)};
     out.insert(out.end(), bytes.begin(), bytes.end());
     return out;
-}
-
-// "Player created" as the session service hands it on.
-std::vector<uint8_t> PlayerCreated(HostNetId id, const char* password, const char* name)
-{
-    std::vector<uint8_t> m;
-    auto put = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            m.push_back(uint8_t(v >> (8 * i)));
-    };
-    put(HOSTNET_SYS_CREATEPLAYER);
-    put(id);
-    put(0);
-    put(kPlayerDataSize);
-    std::vector<uint8_t> data(kPlayerDataSize, 0);
-    data[4] = 1;
-    memcpy(&data[kPlayerDataPasswordAt], password, strlen(password));
-    m.insert(m.end(), data.begin(), data.end());
-    put(uint32_t(strlen(name)));
-    m.insert(m.end(), name, name + strlen(name));
-    return m;
 }
 
 }  // namespace
@@ -153,7 +128,7 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     FuzzSession session;
     SetScene(1, &session);
     for (const std::vector<uint8_t>& created :
-         {PlayerCreated(kStrangerId, "Pass", "Newcomer"), PlayerCreated(kStrangerId + 0x100, "pass", "Wrong")}) {
+         {PlayerCreated(kStrangerId, PlayerData("Pass"), "Newcomer"), PlayerCreated(kStrangerId + 0x100, PlayerData("pass"), "Wrong")}) {
         memcpy(gSessionMessage, created.data(), created.size());
         HandleSessionSystemMessage(uint32_t(created.size()));
     }
@@ -169,12 +144,12 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
         break;
     }
     std::vector<uint8_t> admission = {1};
-    for (const auto& created : {PlayerCreated(kStrangerId, "Pass", "Newcomer"), PlayerCreated(kStrangerId, "x", "y")}) {
+    for (const auto& created : {PlayerCreated(kStrangerId, PlayerData("Pass"), "Newcomer"), PlayerCreated(kStrangerId, PlayerData("x"), "y")}) {
         std::vector<uint8_t> one = Framed(0, created);
         admission.insert(admission.end(), one.begin(), one.end());
     }
     seeds.Add("host_admits_and_refuses", admission);
-    std::vector<uint8_t> join = {SESSION_JOIN, 0, 0, 0, uint8_t(kClientId), uint8_t(kClientId >> 8), 0, 0};
+    std::vector<uint8_t> join = Join(kClientId);
     std::vector<uint8_t> host = {1};
     std::vector<uint8_t> one = Framed(2, join);
     host.insert(host.end(), one.begin(), one.end());

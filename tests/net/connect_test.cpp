@@ -3,6 +3,8 @@
 // the host (join messages, the time limit, Esc, the refusals and their boxes), hosting a
 // game, a failed direct join, and the set-up handlers' size and sender checks.
 #include "net/connect.h"
+#include "net/setupmessages.h"
+#include "shell/requestlog.h"
 
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
@@ -28,88 +30,10 @@
 
 namespace {
 
+using namespace setupmsg;
+
 constexpr HostNetId kServerId = 0x0101;   // the session's server player: the host's machine
 constexpr HostNetId kOtherId = 0x0301;    // another client
-
-// Stands where the shell root takes screen requests (widget 69, command 1000).
-class RequestLog : public Widget {
-public:
-    RequestLog() : Widget(kShellRootId) { gUiDispatcher->AddCommand(this, kCmdShowScreen, UiCommand(&RequestLog::On)); }
-    int32_t On(int32_t screen)
-    {
-        screens.push_back(screen);
-        return 1;
-    }
-    std::vector<int32_t> screens;
-};
-
-std::vector<uint8_t> Record(int slot, HostNetId id, const char* name, uint32_t slotCount = 4,
-                            uint32_t size = kPlayerRecordSize)
-{
-    std::vector<uint8_t> m(size, 0);
-    m[0] = SESSION_PLAYER;
-    if (size >= kPlayerRecordSize) {
-        strcpy(reinterpret_cast<char*>(&m[kRecordNameAt]), name);
-        for (int i = 0; i < 4; ++i) {
-            m[kRecordIdAt + i] = uint8_t(id >> (8 * i));
-            m[kRecordSlotCountAt + i] = uint8_t(slotCount >> (8 * i));
-        }
-        m[kRecordSlotAt] = uint8_t(slot);
-    }
-    return m;
-}
-
-std::vector<uint8_t> Join(HostNetId id, uint32_t size = kSessionJoinSize)
-{
-    std::vector<uint8_t> m(size, 0);
-    m[0] = SESSION_JOIN;
-    for (uint32_t i = 4; i < size && i < 8; ++i)
-        m[i] = uint8_t(id >> (8 * (i - 4)));
-    return m;
-}
-
-// "Player created" as the session service writes it.
-std::vector<uint8_t> PlayerCreated(HostNetId id, const std::vector<uint8_t>& data, const char* name)
-{
-    std::vector<uint8_t> m;
-    auto put = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            m.push_back(uint8_t(v >> (8 * i)));
-    };
-    put(HOSTNET_SYS_CREATEPLAYER);
-    put(id);
-    put(0);
-    put(uint32_t(data.size()));
-    m.insert(m.end(), data.begin(), data.end());
-    put(uint32_t(strlen(name)));
-    m.insert(m.end(), name, name + strlen(name));
-    return m;
-}
-
-std::vector<uint8_t> Cut(std::vector<uint8_t> m, size_t size)
-{
-    m.resize(size);
-    return m;
-}
-
-std::vector<uint8_t> PlayerDestroyed(HostNetId id)
-{
-    std::vector<uint8_t> m(20, 0);   // no data, no name
-    m[0] = HOSTNET_SYS_DESTROYPLAYER;
-    for (int i = 0; i < 4; ++i)
-        m[4 + i] = uint8_t(id >> (8 * i));
-    return m;
-}
-
-std::vector<uint8_t> PlayerData(const char* password, uint32_t size = kPlayerDataSize)
-{
-    std::vector<uint8_t> d(size, 0);
-    d[0] = 200;
-    d[4] = 1;
-    if (size >= kPlayerDataSize)
-        memcpy(&d[kPlayerDataPasswordAt], password, strlen(password));
-    return d;
-}
 
 struct SentMessage {
     HostNetId from, to;
@@ -188,19 +112,12 @@ protected:
     {
         if (gDirectPlay && gDirectPlay != &m_fake)
             gDirectPlay->Release();
-        gDirectPlay = nullptr;
-        gSessionOpen = 0;
+        ResetSessionGlobals();
         CloseSessionList();
         delete m_sessions;
         delete m_connections;
         delete m_requests;
         DeletePlayers();
-        gLocalPlayer = gHostPlayer = nullptr;
-        gSessionState = kSessionNone;
-        gIsMultiplayer = 0;
-        gIsHost = 1;
-        gLocalDpid = -1;
-        gSlotCount = 8;
         gSelectedProvider = nullptr;
         gConnectionTcpIp = gConnectionLobby = gLobbyIndex = 0;
         gAppActive = 0;

@@ -12,6 +12,7 @@
 #include "shell/callbacks.h"
 #include "shell/layout.h"
 #include "shell/profile.h"
+#include "shell/requestlog.h"
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "ui/boxes.h"
@@ -29,18 +30,6 @@
 #include <vector>
 
 namespace {
-
-// Stands where the shell root takes screen requests (widget 69, command 1000).
-class RequestLog : public Widget {
-public:
-    RequestLog() : Widget(kShellRootId) { gUiDispatcher->AddCommand(this, kCmdShowScreen, UiCommand(&RequestLog::On)); }
-    int32_t On(int32_t screen)
-    {
-        screens.push_back(screen);
-        return 1;
-    }
-    std::vector<int32_t> screens;
-};
 
 class ShellMenusTest : public WidgetTest {
 protected:
