@@ -97,7 +97,7 @@ bool WriteFonts()
     return true;
 }
 
-// The front end's pieces the operations draw with: the display, fonts, a dispatcher.
+// What the front end's operations draw with: the display, fonts, a dispatcher.
 void OpenFrontEnd()
 {
     if (!WriteFonts())
