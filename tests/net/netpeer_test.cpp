@@ -258,6 +258,7 @@ struct Joiner {
     std::string password;
     std::string box;            // the box it must end on; empty: it must get a slot
     bool afterOthers = false;   // starts once the others have joined
+    bool holdsEsc = false;      // its script holds Esc from the start
 };
 
 struct SetUpRun {
@@ -297,20 +298,22 @@ void RunSetUpPeers(const SetUpRun& run)
     const std::string shared = root.File("shared");
     std::filesystem::create_directories(shared);
     // Boxes are answered by clicking where their OK button sits, as long as a peer runs.
-    const std::string script = root.File("press-ok.txt");
-    {
-        std::ofstream out(script);
+    const std::string script = root.File("press-ok.txt"), escScript = root.File("hold-esc.txt");
+    for (const std::string& path : {script, escScript}) {
+        std::ofstream out(path);
+        if (path == escScript)
+            out << "0 keydown ESCAPE\n";
         for (int t = 500; t < 150000; t += 300)
             out << t << " click 320 253\n";
     }
     std::vector<pid_t> pids;
-    auto start = [&](const std::string& name, const std::vector<std::string>& args, int seed) {
+    auto start = [&](const std::string& name, const std::vector<std::string>& args, int seed, bool holdsEsc = false) {
         const std::string folder = root.File(name), lock = root.File("lock-" + name);
         std::filesystem::create_directories(folder);
         std::filesystem::create_directories(lock);
         std::map<std::string, std::string> env = {
             {"TESSAROK_HOST", "headless"},  {"TESSAROK_REAL_CLOCK", "1"}, {"TESSAROK_LOCK_DIR", lock},
-            {"TESSAROK_NET_PORT", "0"},      {"TESSAROK_NET_HOSTS", ""},   {"TESSAROK_INPUT", script},
+            {"TESSAROK_NET_PORT", "0"},      {"TESSAROK_NET_HOSTS", ""},   {"TESSAROK_INPUT", holdsEsc ? escScript : script},
             {"TESSAROK_DEBUG", "1"},   // the boxes shown, in the log
             {"TESSAROK_NET_IMPAIR", run.impair.empty() ? "" : run.impair + ";seed=" + std::to_string(seed)},
         };
@@ -339,7 +342,7 @@ void RunSetUpPeers(const SetUpRun& run)
         allNames.push_back("joined." + std::to_string(i));
         if (!run.joiners[size_t(i)].afterOthers) {
             firstNames.push_back(allNames.back());
-            start("join" + std::to_string(i), {"join", shared, "Joiner" + std::to_string(i), run.joiners[size_t(i)].password, std::to_string(i)}, i + 1);
+            start("join" + std::to_string(i), {"join", shared, "Joiner" + std::to_string(i), run.joiners[size_t(i)].password, std::to_string(i)}, i + 1, run.joiners[size_t(i)].holdsEsc);
         }
     }
     if (!WaitFor(shared, firstNames, 150)) {
@@ -348,7 +351,7 @@ void RunSetUpPeers(const SetUpRun& run)
     }
     for (int i = 0; i < joiners; ++i)
         if (run.joiners[size_t(i)].afterOthers)
-            start("join" + std::to_string(i), {"join", shared, "Joiner" + std::to_string(i), run.joiners[size_t(i)].password, std::to_string(i)}, i + 1);
+            start("join" + std::to_string(i), {"join", shared, "Joiner" + std::to_string(i), run.joiners[size_t(i)].password, std::to_string(i)}, i + 1, run.joiners[size_t(i)].holdsEsc);
     if (!WaitFor(shared, allNames, 150)) {
         stopAll();
         FAIL() << "the late joins did not end\n" << logs();
@@ -419,12 +422,16 @@ TEST(SetUpPeerTest, OneThreeAndSevenClientsEachTakeASlot)
     }
 }
 
-TEST(SetUpPeerTest, AWrongPasswordAndAPlayerPastTheSlotCountEndOnTheirBoxes)
+TEST(SetUpPeerTest, RefusedAndAbortedJoinsEndOnTheirBoxes)
 {
     SetUpRun run;
-    run.slotCount = 2;
+    run.slotCount = 3;
     run.gameName = "";   // the session carries the host's name
-    run.joiners = {{"Secret"}, {"secret", "You have a bad password"}, {"Secret", "No more room in the game", true}};
+    run.joiners = {{"Secret"},
+                   {"secret", "You have a bad password"},
+                   {"Secret", "Aborted", true, true},   // gives up before any answer
+                   {"Secret"},
+                   {"Secret", "No more room in the game", true}};
     RunSetUpPeers(run);
 }
 
