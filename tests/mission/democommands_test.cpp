@@ -203,11 +203,13 @@ TEST_F(DemoCommandsTest, RandomPowerUpsFallNearTheWraithAtTheLevelsIntervals)
         int32_t kind;
     };
     std::map<uint32_t, Drop> drops;
-    int32_t firstDue = -1;
+    // Every due tick the player set, in order: a pick that gives nothing (a weapon the Wraith
+    // does not carry) sets the next one without a drop.
+    std::vector<int32_t> dues;
     m_onFrame = [&](size_t) {
         HumanPlayer* h = Human(0);
-        if (firstDue < 0)
-            firstDue = h->m_nextPowerUpTick;
+        if (dues.empty() || dues.back() != h->m_nextPowerUpTick)
+            dues.push_back(h->m_nextPowerUpTick);
         for (WorldObject* o : ObjectsOf(h, 69)) {
             if (drops.count(o->m_guid))
                 continue;
@@ -215,25 +217,27 @@ TEST_F(DemoCommandsTest, RandomPowerUpsFallNearTheWraithAtTheLevelsIntervals)
             drops[o->m_guid] = {gGameTick, std::sqrt(dx * dx + dz * dz), static_cast<Powerup*>(o)->m_kind};
         }
     };
-    Play(FramesUpTo(90000));
-    // 20 to 40 seconds apart: 625 to 1250 ticks, the first after its due tick.
+    // Three minutes: some picks give nothing, so enough dues for more than one drop.
+    Play(FramesUpTo(180000));
     ASSERT_GE(drops.size(), 2u);
-    std::vector<int32_t> ticks;
+    ASSERT_GE(dues.size(), 3u);
+    // 20 to 40 seconds apart: 625 to 1250 ticks, the first after the mission's start.
+    EXPECT_GE(dues[0], 625);
+    EXPECT_LE(dues[0], 1250);
+    for (size_t i = 1; i < dues.size(); ++i) {
+        EXPECT_GE(dues[i] - dues[i - 1], 625);
+        EXPECT_LE(dues[i] - dues[i - 1], 1252);
+    }
     for (auto& [guid, d] : drops) {
         EXPECT_GE(d.distance, 3000.0f - 1.0f);
         EXPECT_LE(d.distance, 6000.0f + 1.0f);
-        // The level's kinds with weights: money, health and soldiers.
-        EXPECT_TRUE(d.kind == 2 || d.kind == 1 || d.kind == 5) << d.kind;
-        ticks.push_back(d.tick);
-    }
-    std::sort(ticks.begin(), ticks.end());
-    EXPECT_GE(firstDue, 625);
-    EXPECT_LE(firstDue, 1250);
-    EXPECT_GT(ticks[0], firstDue);
-    EXPECT_LE(ticks[0], firstDue + 2);
-    for (size_t i = 1; i < ticks.size(); ++i) {
-        EXPECT_GE(ticks[i] - ticks[i - 1], 625);
-        EXPECT_LE(ticks[i] - ticks[i - 1], 1252);
+        // Only kinds the level's table weighs (lives weigh nothing).
+        ASSERT_GE(d.kind, 0);
+        ASSERT_LT(d.kind, kPowerUpKinds);
+        EXPECT_GT(Human(0)->m_powerUps[d.kind].weight, 0) << d.kind;
+        // Each falls a tick or two after a due tick.
+        bool afterDue = std::any_of(dues.begin(), dues.end(), [&](int32_t due) { return d.tick > due && d.tick <= due + 2; });
+        EXPECT_TRUE(afterDue) << d.tick;
     }
 }
 
