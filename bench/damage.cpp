@@ -4,6 +4,7 @@
 #include "mission/missionloop.h"
 #include "player/wraith.h"
 #include "units/citadel.h"
+#include "support/padupgrade.h"
 #include "units/upgrade.h"
 #include "weapons/projectile.h"
 #include "world/humanplayer.h"
@@ -23,7 +24,7 @@ public:
     int64_t ticks = 0;
 };
 
-class StepUpgrade : public Upgrade {
+class StepUpgrade : public PadUpgrade {
 public:
     void Think() override { ++steps; }
     void Update() override { ++steps; }
@@ -104,6 +105,10 @@ static void BM_HumanTickWithCitadels(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     for (TickingObject& o : objects)
         o.UnlinkFromOwnerList();
+    // The controllers are the vector's, not the sites'.
+    for (CitadelSite& site : sites)
+        for (Upgrade*& u : site.m_pPadUpgrades)
+            u = nullptr;
     h->m_claimedCitadels.m_pNext = nullptr;
     gGameTick = 0;
     DeletePlayers();

@@ -1,41 +1,211 @@
-// The Imperium's strategic AI. STAND-IN: the object the Imperium player owns, starts, thinks,
-// saves and deletes, its active-task mask and the attack notice of its citadels, until the
-// AI code is built. It decides nothing; it keeps the attacks it is told of.
+// The Imperium's strategic AI: a unit of the Imperium player that is never placed, drawn or
+// hit. Every 32nd game tick it senses the battlefield and activates tasks in a mask of
+// fifteen; every tick it runs one step of the task whose turn it is and moves on to the
+// next active one, so that expensive work spreads over many ticks.
 #pragma once
 #include <cstdint>
 
+#include "ai/planner_standin.h"
 #include "ai/teamsim.h"
 #include "world/unit.h"
 
 class CitadelSite;
+class Route;
+class Weapon;
 
+constexpr int kAiTasks = 15;
+constexpr uint32_t kAiTaskBits = 0x7FFF;            // the mask bits of tasks 0..14
 // Bits of the active-task mask: task t of the fifteen task slots is active when bit t is set.
-constexpr uint32_t kAiTaskKeepsForces = 0x100;    // task 8
-constexpr uint32_t kAiTaskGivenUp = 0x4000;       // task 14
+constexpr uint32_t kAiTaskKeepsForces = 0x100;    // task 8, a rebuilt squad on its way
+constexpr uint32_t kAiTaskGivenUp = 0x4000;       // task 14, set for good
+constexpr uint8_t kTypeImperiumAi = 254;
+constexpr uint32_t kImperiumAiFlags = 0x3860;
+// The most money a level may start the Imperium with.
+constexpr int32_t kImperiumMoneyCap = 100000;
+// The site-slot arrays: units the AI keeps at a site; attack statistics by kind.
+constexpr int kAiSiteSlots = 8;
+constexpr int kAiAttackKinds = 6;
 
 class ImperiumAi : public Unit {
 public:
-    ImperiumAi() = default;
+    // The money capped and paid, every member zero, the 30 routes and the two plans.
+    ImperiumAi();
+    // The mine weapon, the per-site arrays and the routes go; the money left is logged.
+    ~ImperiumAi() override;
 
-    // Takes its GUID (its team is the GUID's slot); the stand-in's mission set-up does nothing
-    // and places nothing.
+    // Keeps the GUID, runs the mission set-up and sends the initial squad (task 8) when the
+    // level asks for one.
     void Start(uint32_t guid);
-    // Counts the think steps.
-    void Think() override { ++m_thinks; }
-    // The stand-in's record: its GUID and active-task mask.
+    // Once a game tick: the sense, the upkeep, one step of the current task, the rotation.
+    // In a network game only the host that is not quitting thinks.
+    void Think() override;
+    // Every 32nd tick: the assessment and the task activations.
+    void Sense();
     void Save(SaveStream& stream) override;
     int Load(SaveStream& stream) override;
-    void RelinkAfterLoad() override { ++m_relinks; }
+    void RelinkAfterLoad() override;
+    int32_t GetScanRange() override { return 149630; }
+
+    // Activation: the task's tick, step and phase 0 and its bit set, when it is not active.
+    void ActivateTask(int task);
+    // Finishing: the task's tick, step and phase 0 and its bit cleared.
+    void FinishTask(int task);
+    bool IsTaskActive(int task) const { return (m_nActiveTasks >> task) & 1; }
+    // Steps move their own task on.
+    void AdvanceStep(int task);
+
+    // The 22 task steps in their slot order, each given the task it runs for.
+    virtual void PlanSquadRoute(int task);
+    virtual void PlanExpansion(int task);
+    virtual void CallEscorts(int task);
+    virtual void DeploySquad(int task);
+    virtual void ReviewCitadels(int task);
+    virtual void CallDefenders(int task);
+    virtual void PlanWave(int task);
+    virtual void ChooseWaveTarget(int task);
+    virtual void PlanHunt(int task);
+    virtual void RunHunt(int task);
+    virtual void ChooseTowerlessTarget(int task);
+    virtual void DevelopCitadels(int task);
+    virtual void RepairWeakPads(int task);
+    virtual void SizeWave(int task);
+    virtual void LaunchWave(int task);
+    virtual void RetakeCitadel(int task);
+    virtual void FindTowerlessSite(int task);
+    virtual void SendTowerBuilder(int task);
+    virtual void RaiseTower(int task);
+    virtual void RecycleSpentEnergy(int task);
+    virtual void ChooseMissileTarget(int task);
+    virtual void LaunchMissile(int task);
+
+    // The assessment: counts, flags and the site arrays; force 1 refreshes at once.
+    void AssessSites(int force);
+    // The per-tick upkeep and the per-site measurement of an attack.
+    void LaySiteMines();
+    void TrackAttackEffect(int site, int start);
+    // The first base upgrade kind the Imperium still lacks, 0 for none.
+    int FirstMissingUpgrade();
     // Notes that an Imperium citadel was hit: the site, the attacker and the game tick.
     void RecordAttack(CitadelSite* site, WorldObject* attacker);
 
-    uint32_t m_activeTaskMask = 0;
-    int32_t m_thinks = 0;
-    int32_t m_relinks = 0;
+    // The site count the per-site arrays were made for (0 before set-up).
+    int32_t m_nSiteCount = 0;
+
+    Weapon* m_pMineWeapon{};
+    int32_t m_nLastAssessTick{};
+    int32_t m_nAttackStats[kAiAttackKinds][8]{};
+    uint32_t m_nActiveTasks{};
+    uint8_t m_nTaskStep[kAiTasks]{};
+    uint8_t m_nTaskPhase[kAiTasks]{};
+    int32_t m_nCurrentTask{};
+    ImperiumPlanner m_planner;
+    int32_t m_nNextTurretTick{}, m_nNextSoldierTick{}, m_nNextAavTick{}, m_nNextTankTick{};
+    int32_t m_nOwnedShare{};
+    CitadelSite** m_pOwnSites{};
+    CitadelSite** m_pFreeSites{};
+    CitadelSite** m_pEnemySites{};
+    int32_t* m_pFailedTarget{};
+    int32_t* m_pFailedCount{};
+    int32_t* m_pTurretBudget{};
+    int32_t* m_pCallinBudget{};
+    int32_t* m_pRepairBudget{};
+    int32_t m_nOwnCount{}, m_nFreeCount{}, m_nEnemyCount{};
+    int32_t m_bOwnSiteWithoutTower{};
+    int32_t m_bEnemySiteWithoutTower{};
+    int32_t m_nFreePads{};
+    int32_t m_nSitesWithRoom{};
+    int32_t m_nDeadEnergyPads{};
+    int32_t m_nAttackInterval{};
+    int32_t m_nStrikeBannerTick{};
+    int32_t m_nLastAttackerTeam{};
+    uint32_t m_nThreatenedSites{};
+    uint32_t m_nActiveHumans{};
+    int32_t m_nHuntTarget{};
+    int32_t m_bRecentlyAttacked{};
+    Unit* (*m_pSiteUnits)[kAiSiteSlots]{};
+    Unit* m_pHuntUnits[4][8]{};
+    int32_t (*m_pSiteSlotBusy)[kAiSiteSlots]{};
+    int32_t* m_pSiteUnitCount{};
+    int32_t (*m_pSiteUnitKinds)[3]{};
+    int32_t* m_pSiteSlotCount{};
+    int32_t* m_pSiteAttackTick{};
+    int32_t* m_pWeakestPad{};
+    int32_t* m_pPadThreatTick{};
+    int32_t* m_pSiteChangeTick{};
+    uint32_t m_nMinedSites{};
+    int32_t m_nMiningSite{}, m_nMiningRow{};
+    int32_t m_nLastAttackTick{};
+    float m_fWeakestPadHealth{};
+    CitadelSite* m_pTaskTarget[kAiTasks]{};
+    int32_t m_nTaskSource[kAiTasks]{};
+    int32_t* m_pAttackEffect{};
+    int32_t* m_pAttackStartHealth{};
+    int32_t* m_pAttackStartMax{};
+    int32_t* m_pAttackStartTick{};
+    WorldObject* m_pTaskTargetObject[kAiTasks]{};
+    uint32_t m_nTaskTargetGuid[kAiTasks]{};
+    Route* m_pTaskRoute[kAiTasks]{};
+    Route* m_pTaskRoute2[kAiTasks]{};
+    int32_t m_nTaskSearch[kAiTasks]{};
+    Vec3 m_vHuntPoint[8]{};
+    WorldObject* m_pHuntObject{};
+    uint32_t m_nHuntObjectGuid{};
+    int32_t m_nWaveAavs[kAiTasks]{}, m_nWaveTanks[kAiTasks]{}, m_nWaveSoldiers[kAiTasks]{}, m_nWaveBombers[kAiTasks]{};
+    int32_t m_nNextUpgradeTick{};
+    int32_t m_nWaveUnitCount[kAiTasks]{};
+    // Per task its k-th soldier, AAV (escorts and defenders), tank and bomber.
+    Unit* m_pSquadUnits[kAiTasks][8]{};
+    Unit* m_pEscortUnits[kAiTasks][8]{};
+    Unit* m_pWaveUnits[kAiTasks][8]{};
+    Unit* m_pWaveUnits2[kAiTasks][8]{};
+    Vec3 m_vSquadStart{};
+    int32_t m_nTowerSlot{};
+    int32_t m_nUpgradePlan[13]{};
+    int32_t m_nBasePlan[13]{};
+    int32_t m_nBoosterType{};
+    int32_t m_nNextStrikeTick{};
+    int32_t m_nSquadRebuilds{};
+    int32_t m_nTaskTick[kAiTasks]{};
+    int32_t m_nTaskAux[kAiTasks]{};
+    int32_t m_nWaves{}, m_nSecondWaves{};
+    int32_t m_nTowerlessWaves{};
+    int32_t m_nFrenzyState{}, m_nFrenzyWaves{};
+    int32_t* m_pScoreEffect{};
+    int32_t* m_pScoreUpgrades{};
+    int32_t* m_pScoreLode{};
+    int32_t* m_pScoreProximity{};
+    int32_t* m_pScoreHealth{};
+    int32_t* m_pScoreOwner{};
+    int32_t* m_pScoreHistory{};
+    int32_t* m_pScratchA{};
+    int32_t* m_pScratchB{};
+    int32_t* m_pVisitInterval{};   // also called m_pTargetInterval
+    int32_t* m_pVisitTick{};       // also called m_pTargetTick
+    int32_t m_nHuntState{};
+    Vec3 m_vWavePoint[20]{};
+    int32_t m_nWavePointCount{}, m_nWavePointIndex{};
+    int32_t m_nLastHuntTick[8]{};
+    int32_t m_nSiteCursor{};
+    int32_t m_bStrikeFarOff{};
+    int32_t m_nHuntConvoyOwner{};
+    int32_t m_nHuntWord{};
+    int32_t* m_pPrevOwnSites{};
+
+    // What the stand-in of the attack record and the relink keep (see aicallin_standin.cpp).
     CitadelSite* m_pLastAttackedSite = nullptr;
     WorldObject* m_pLastAttacker = nullptr;
     int32_t m_lastAttackTick = -1;
     int32_t m_attacksRecorded = 0;
+    int32_t m_relinks = 0;
+
+private:
+    // The per-site arrays of the mission set-up, and their release.
+    void MakeSiteArrays(int sites);
+    void FreeSiteArrays();
+    // A ratio over the other sites: trunc(value / (sites - 1)), 0 on a map of one site or none.
+    int32_t SiteRatio(double value) const;
+    // Runs the step the task table gives for the task's step, or finishes the task.
+    void RunTaskStep(int task);
 };
 
 // The Imperium's AI notes that one of its citadels was hit by the attacker; nothing while

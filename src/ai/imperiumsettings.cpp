@@ -3,8 +3,12 @@
 
 #include "mission/level.h"
 #include "net/netgame.h"
+#include "world/util3d.h"
 
-#include <cstdio>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -91,10 +95,53 @@ bool KeyTakes(const ImperiumKey& k, const char* line)
     return strncmp(line, k.key, n) == 0;
 }
 
-// The scan format: the key, a blank and the conversion.
-void MakeFormat(char* out, size_t size, const char* key, const char* conversion)
+// The value's text after the key and its blanks, or null when the line does not hold the
+// whole key (a key compared over fewer characters than its own).
+const char* ValueText(const ImperiumKey& k, const char* line)
 {
-    snprintf(out, size, "%s %s", key, conversion);
+    size_t n = strlen(k.key);
+    if (strncmp(line, k.key, n) != 0)
+        return nullptr;
+    const char* p = line + n;
+    while (isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
+// A decimal integer as "%d" reads it; 0 when none is there or it does not fit 32 bits.
+int ScanInt(const char* text, int32_t* out)
+{
+    errno = 0;
+    char* end = nullptr;
+    long long v = strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+        return 0;
+    *out = int32_t(v);
+    return 1;
+}
+
+int ScanFloat(const char* text, float* out)
+{
+    char* end = nullptr;
+    float v = strtof(text, &end);
+    if (end == text)
+        return 0;
+    *out = v;
+    return 1;
+}
+
+// One word of at most size - 1 characters; 0 when there is none or it is longer.
+int ScanWord(const char* text, char* out, size_t size)
+{
+    size_t n = 0;
+    while (text[n] && !isspace(static_cast<unsigned char>(text[n]))) {
+        if (n + 1 >= size)
+            return 0;
+        out[n] = text[n];
+        ++n;
+    }
+    out[n] = '\0';
+    return n != 0;
 }
 
 }  // namespace
@@ -156,30 +203,29 @@ int ParseImperiumKey(const char* line)
     for (const ImperiumKey& k : kImperiumKeys) {
         if (!KeyTakes(k, line))
             continue;
-        char format[96];
+        const char* text = ValueText(k, line);
+        char word[kImperiumWordSize];
         switch (k.kind) {
         case KeyKind::Int: {
-            MakeFormat(format, sizeof format, k.key, "%d");
             int32_t value;
-            if (sscanf(line, format, &value) == 1)
+            if (text && ScanInt(text, &value))
                 *k.intTarget = value;
             break;
         }
         case KeyKind::Float: {
-            MakeFormat(format, sizeof format, k.key, "%f");
             float value;
-            if (sscanf(line, format, &value) == 1)
+            if (text && ScanFloat(text, &value))
                 *k.floatTarget = value;
             break;
         }
-        case KeyKind::Booster: {
-            MakeFormat(format, sizeof format, k.key, "%63s");
-            char word[64];
-            if (sscanf(line, format, word) == 1)
+        case KeyKind::Booster:
+            if (text && ScanWord(text, word, sizeof word))
                 *k.intTarget = ParseBoosterType(word);
             break;
-        }
         case KeyKind::Word:
+            if (text)
+                ScanWord(text, word, sizeof word);
+            break;
         case KeyKind::Ignored:
             break;
         }
@@ -201,4 +247,185 @@ int ParseBoosterType(const char* word)
         if (strcasecmp(word, kBoosters[i]) == 0)
             return i;
     return -1;
+}
+
+void ApplyForcedImperiumSettings()
+{
+    S.m_expandRate = 1920;
+    S.m_attackRate = 640;
+    S.m_turretCallinDelay = 320;
+    S.m_soldierCallinDelay = 160;
+    S.m_tankCallinDelay = 320;
+    S.m_aavCallinDelay = 480;
+    S.m_defensiveSoldiers = 2;
+    S.m_defensiveAavs = 1;
+    S.m_defensiveTanks = 1;
+    S.m_makeInitialSquad = 1;
+    S.m_secondAttackChance = 70;
+    S.m_attackPlayerRate = 50;
+    S.m_attackPlayerTankForce = 2.5f;
+    S.m_attackPlayerSoldierForce = 6.0f;
+    S.m_attackPlayerAavForce = 0.5f;
+    S.m_initMoney = 9000;
+    S.m_boosterType = -3;
+    S.m_ksatAttackRate = 3840;
+    S.m_ksatSweepPlatform = 1;
+    S.m_ksatRepeat = 1;
+    S.m_defensiveAavCap = 2;
+    S.m_defensiveTankCap = 3;
+    S.m_defensiveSoldierCap = 6;
+    S.m_attackWaves = 2;
+    S.m_towerlessAttackWaves = 3;
+    S.m_effectivenessWeight = 4;
+    S.m_upgradeUsedWeight = 3;
+    S.m_platformHealthWeight = 4;
+    S.m_platformProximityWeight = 2;
+    S.m_platformLodeWeight = 1;
+    S.m_ownerProximityWeight = 1;
+    S.m_psychoIndex = 1;
+    S.m_psychoWaves = 5;
+}
+
+int ResolveBoosterType(int32_t code)
+{
+    if (code == -2)
+        return int(DrawRandom() * 5.0f);
+    if (code == -3)
+        return int(DrawRandom() * 4.0f) + 1;
+    return code;
+}
+
+const char* const gScriptValueNames[kScriptValueNames] = {
+    "2ND_IMP_ATTACK",
+    "ATTACK_PLAYER_RATE",
+    "ATTACK_CONVOY_RATE",
+    "ATTACK_PLAYER_TANK_FORCE",
+    "ATTACK_PLAYER_AAV_FORCE",
+    "ATTACK_PLAYER_SOLDIER_FORCE",
+    "IMPERIUM_EFFECTIVENESS_WEIGHT",
+    "IMPERIUM_UPGRADE_USED_WEIGHT",
+    "IMPERIUM_PLATFORM_HEALTH_WEIGHT",
+    "IMPERIUM_PLATFORM_PROXIMITY_WEIGHT",
+    "IMPERIUM_PLATFORM_LODE_WEIGHT",
+    "IMPERIUM_OWNER_PROXIMITY_WEIGHT",
+    "IMPERIUM_ATTACK_HISTORY_WEIGHT",
+    "IMPERIUM_PSYCHO_INDEX",
+    "IMPERIUM_PSYCHO_WAVES",
+    "IMPERIUM_KSAT_ATTACK_RATE",
+    "IMPERIUM_KSAT_SWEEP_PLATFORM",
+    "IMPERIUM_KSAT_REPEAT",
+    "IMPERIUM_KSAT_ATTACK_TYPE",
+    "SOLDIER_RATE",
+    "TANK_RATE",
+    "AAV_RATE",
+    "BOMBER_RATE",
+    "IMPERIUM_EXPAND_RATE",
+    "IMPERIUM_ATTACK_RATE",
+    "IMPERIUM_ATTACK_WAVES",
+    "IMPERIUM_TOWERLESS_ATTACK_WAVES",
+    "IMPERIUM_DEFENSIVE_CALLIN_DELAY_TURRET",
+    "IMPERIUM_DEFENSIVE_CALLIN_DELAY_SOLDIER",
+    "IMPERIUM_DEFENSIVE_CALLIN_DELAY_TANK",
+    "IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV",
+    "IMPERIUM_REPLACE_TOWER_DELAY",
+    "IMPERIUM_DEFENSIVE_SOLDIERS",
+    "IMPERIUM_DEFENSIVE_AAVS",
+    "IMPERIUM_DEFENSIVE_TANKS",
+    "IMPERIUM_DEFENSIVE_AAV_CAP",
+    "IMPERIUM_DEFENSIVE_TANK_CAP",
+    "IMPERIUM_DEFENSIVE_SOLDIER_CAP",
+    "BOMBER_BUILDING_DIST",
+    "COLLECTOR_RESPAWN_DELAY",
+    "MP_MAX_LIVES",
+    "MP_MAX_FRAGS",
+    "MP_MAX_LAPS",
+    "MP_MAX_TIME",
+};
+
+const char* const gScriptBoosterWords[5] = {"KillerSat", "Tank", "Bomber", "AAV", "Soldier"};
+
+namespace {
+
+// The integer setting of a script index, or null for the force names and the indices of
+// other subsystems.
+int32_t* ScriptInt(int index)
+{
+    switch (index) {
+    case 0: return &S.m_secondAttackChance;
+    case 1: return &S.m_attackPlayerRate;
+    case 2: return &S.m_attackConvoyRate;
+    case 6: return &S.m_effectivenessWeight;
+    case 7: return &S.m_upgradeUsedWeight;
+    case 8: return &S.m_platformHealthWeight;
+    case 9: return &S.m_platformProximityWeight;
+    case 10: return &S.m_platformLodeWeight;
+    case 11: return &S.m_ownerProximityWeight;
+    case 12: return &S.m_attackHistoryWeight;
+    case 13: return &S.m_psychoIndex;
+    case 14: return &S.m_psychoWaves;
+    case 15: return &S.m_ksatAttackRate;
+    case 16: return &S.m_ksatSweepPlatform;
+    case 17: return &S.m_ksatRepeat;
+    case 18: return &S.m_ksatAttackType;
+    case 23: return &S.m_expandRate;
+    case 24: return &S.m_attackRate;
+    case 25: return &S.m_attackWaves;
+    case 26: return &S.m_towerlessAttackWaves;
+    case 27: return &S.m_turretCallinDelay;
+    case 28: return &S.m_soldierCallinDelay;
+    case 29: return &S.m_tankCallinDelay;
+    case 30: return &S.m_aavCallinDelay;
+    case 31: return &S.m_replaceTowerDelay;
+    case 32: return &S.m_defensiveSoldiers;
+    case 33: return &S.m_defensiveAavs;
+    case 34: return &S.m_defensiveTanks;
+    case 35: return &S.m_defensiveAavCap;
+    case 36: return &S.m_defensiveTankCap;
+    case 37: return &S.m_defensiveSoldierCap;
+    default: return nullptr;
+    }
+}
+
+float* ScriptForce(int index)
+{
+    switch (index) {
+    case 3: return &S.m_attackPlayerTankForce;
+    case 4: return &S.m_attackPlayerAavForce;
+    case 5: return &S.m_attackPlayerSoldierForce;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int FindScriptValueName(const char* name)
+{
+    if (!name)
+        return -1;
+    for (int i = 0; i < kScriptValueNames; ++i)
+        if (strcmp(name, gScriptValueNames[i]) == 0)
+            return i;
+    return -1;
+}
+
+int ReadImperiumScriptValue(int index, int32_t* value)
+{
+    if (int32_t* i = ScriptInt(index)) {
+        *value = *i;
+        return 1;
+    }
+    if (float* f = ScriptForce(index)) {
+        *value = int32_t(*f);
+        return 1;
+    }
+    return 0;
+}
+
+int AssignImperiumScriptValue(int index, int32_t value)
+{
+    if (int32_t* i = ScriptInt(index)) {
+        *i = value;
+        return 1;
+    }
+    return ScriptForce(index) ? 1 : 0;
 }

@@ -52,6 +52,10 @@ struct ImperiumSettings {
 extern ImperiumSettings gImperiumSettings;
 // USE_CLAN_AI sets mission/level.h's gImperiumInPlay.
 
+// The longest word IMPERIUM_BOOSTER_TYPE and IMPERIUM_PERSONALITY_TYPE take (a longer one
+// leaves the setting as it was), with its terminator.
+constexpr int kImperiumWordSize = 64;
+
 // USE_CLAN_AI 0, then every setting to its single-player or network default; a network game
 // keeps the two ENABLE_TRICH_ switches as the last level left them.
 void SetImperiumDefaults();
@@ -61,3 +65,26 @@ int ParseImperiumKey(const char* line);
 // "Random" -2, "RandomNoBMS" -3, "KillerSat" 0, "Tank" 1, "Bomber" 2, "AAV" 3, "Soldier" 4,
 // compared as whole words without regard to case; anything else -1.
 int ParseBoosterType(const char* word);
+// The set the AI's mission start writes over the level's when the rebels are not in play
+// (after the money was paid, so the money it writes does not count); the tower delay,
+// history weight, strike kind, convoy rate, squad rebuilds, citadel bonus, heavy share,
+// USE_CLAN_AI and the two ENABLE_TRICH_ switches keep their values.
+void ApplyForcedImperiumSettings();
+// The AI's own booster code: "Random" (-2) a draw of the shared random table x 5 (0..4),
+// "RandomNoBMS" (-3) a draw x 4 + 1 (1..4, never the missile launcher); any other as it is.
+int ResolveBoosterType(int32_t code);
+
+// The names mission scripts give values by (0..43): 0..37 the AI's settings, apart from
+// 19..22 (the rebels' unit rates); 38..43 values of the mission's own.
+constexpr int kScriptValueNames = 44;
+extern const char* const gScriptValueNames[kScriptValueNames];
+// The booster words in code order, as scripts name the booster codes.
+extern const char* const gScriptBoosterWords[5];
+// The index of a script value name, -1 for none.
+int FindScriptValueName(const char* name);
+// A script's read of an AI setting by index: 1 with its value (a force multiplier truncated
+// toward zero), 0 for an index the AI does not own.
+int ReadImperiumScriptValue(int index, int32_t* value);
+// A script's assignment: 1 when the index is the AI's. An assignment to a force name is
+// taken but does not reach the multiplier the AI uses.
+int AssignImperiumScriptValue(int index, int32_t value);

@@ -20,7 +20,7 @@
 #include "units/citadel.h"
 #include "units/markers.h"
 #include "units/pathlines.h"
-#include "units/structure.h"
+#include "units/buildings.h"
 #include "weapons/mines.h"
 #include "world/areapath.h"
 #include "world/humanplayer.h"
@@ -292,7 +292,7 @@ WorldObject* PlaceRow(const MapObjectRow& row)
         return nullptr;
     }
     if ((object->m_flags & kObjectGetsCommander) && type >= 32 && type <= 35 && row.citadelMask > 0)
-        static_cast<Structure*>(object)->m_citadelMask = uint32_t(row.citadelMask);
+        static_cast<UnitBuilding*>(object)->m_citadelMask = uint32_t(row.citadelMask);
     if (type != 24 && type != 25 && type != 108 && type != 127)
         at.y = GetTerrainHeight(at.x, at.z) + object->m_halfSize.y;
     uint16_t heading = MapHeading(row.heading);

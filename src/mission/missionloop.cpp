@@ -70,6 +70,8 @@ void (*gMissionFrameCallback)() = nullptr;
 int32_t gMissionFrameDrawn = 0;
 int32_t gMissionStartTick = 0;
 int32_t gParticipantCount = 0;
+int32_t gRestartRequested = 0;
+char gPendingSaveName[kPendingSaveNameSize] = "";
 
 namespace {
 
@@ -257,7 +259,7 @@ void PlayLevel()
 
     gSessionState = kSessionMissionOver;
     if (gPauseMenuPage)
-        MainPauseMenu(4);
+        MainPauseMenu(kPauseMenuClose);
     TeardownMission();
 }
 

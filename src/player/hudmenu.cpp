@@ -128,7 +128,7 @@ CallInState CallInStateOf(const HumanPlayer* local, int row)
     for (const CitadelSite* site = local->m_claimedCitadels.m_pNext; site && !ready; site = site->m_pNext)
         for (int pad = 1; pad < site->PadsInUse() && !ready; ++pad) {
             Upgrade* upgrade = site->m_pPadUpgrades[pad];
-            if (!upgrade || upgrade->GetProducedType() != type)
+            if (!upgrade || upgrade->GetUnitType() != type)
                 continue;
             state.available = true;
             int32_t p = std::clamp(upgrade->ChargePercentLeft(), int32_t(0), int32_t(100));

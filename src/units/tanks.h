@@ -1,30 +1,42 @@
-// Tanks. STAND-IN: the tank classes in the turreted form the object bank makes them in,
-// with their type codes, until the unit code is built.
+// The light and swarm tanks. STAND-IN: tanks of their own type codes armed by their rows
+// of the tank weapon table, until the tank variants (the swarm tanks' volleys and escorts)
+// are built.
 #pragma once
 #include <cstdint>
 
-#include "units/turreted.h"
+#include "units/tank.h"
 
-// The heavy tank (type 23); the bank sets its light-halo colour per clone.
-class TankUnit : public TurretedUnitOf<23> {
+// A tank that differs from the heavy tank only by its type code and its weapons.
+template <uint8_t Type>
+class TankVariant : public TankUnit {
 public:
-    using TurretedUnitOf::TurretedUnitOf;
+    TankVariant(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres,
+                int16_t turretSpheres, int16_t gunSpheres, const Vec3& turretMount, const Vec3& gunOffset,
+                const Vec3& gunPivot, Transform* model)
+        : TankUnit(Type, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretMount, gunOffset,
+                   gunPivot, model)
+    {
+    }
+    explicit TankVariant(WorldObject* prototype) : TankUnit(Type, prototype) {}
 };
 
-// Type 50.
-class SwarmLightTank : public TurretedUnitOf<50> {
+// Type 50, the Imperium's light tank.
+class SwarmLightTank : public TankVariant<50> {
 public:
-    using TurretedUnitOf::TurretedUnitOf;
+    using TankVariant::TankVariant;
+    void MakeWeapons(Player* owner) override;
 };
 
-// Type 51.
-class PlayerLightTank : public TurretedUnitOf<51> {
+// Type 51, the light tank human players call in.
+class PlayerLightTank : public TankVariant<51> {
 public:
-    using TurretedUnitOf::TurretedUnitOf;
+    using TankVariant::TankVariant;
+    void MakeWeapons(Player* owner) override;
 };
 
-// Type 52.
-class SwarmHeavyTank : public TurretedUnitOf<52> {
+// Type 52, the Imperium's assault leader.
+class SwarmHeavyTank : public TankVariant<52> {
 public:
-    using TurretedUnitOf::TurretedUnitOf;
+    using TankVariant::TankVariant;
+    void MakeWeapons(Player* owner) override;
 };

@@ -1,5 +1,7 @@
 // Turrets. STAND-IN: the turret classes and the BMS launcher in the turreted form the
-// object bank makes them in, with their type codes, until the turret code is built.
+// object bank makes them in, with their type codes, and the launcher on its citadel pad (its
+// placements, quiet release, tower-lost switch, a charge that never completes and a launch
+// always refused), until the turret and launcher code is built.
 #pragma once
 #include <cstdint>
 
@@ -29,8 +31,30 @@ public:
     using TurretedUnitOf::TurretedUnitOf;
 };
 
+class Upgrade;
+
 // The ballistic missile launcher (type 47).
 class BmsLauncher : public TurretedUnitOf<47> {
 public:
-    using TurretedUnitOf::TurretedUnitOf;
+    template <typename... Args>
+    explicit BmsLauncher(Args... args) : TurretedUnitOf(args...)
+    {
+        m_flags |= kObjectBuilding;
+    }
+
+    // Reports the loss to the controller, which clears the pad.
+    void Recycle() override;
+    // Placed where its ship holds it, or standing on its pad, for the controller.
+    int PlaceCarried(uint32_t guid, const Vec3& position, uint16_t heading, Upgrade* owner);
+    int PlaceAtOnce(uint32_t guid, const Vec3& position, uint16_t heading, Upgrade* owner);
+    // Back to the bank without telling the controller.
+    void ReleaseSilently();
+    void SetTowerLost(int lost) { m_towerLost = lost; }
+    // A launch at the point: refused (1, not ready).
+    int32_t RequestLaunch(float x, float z, int dryRun);
+
+    Upgrade* m_pOwningUpgrade = nullptr;
+    int32_t m_towerLost = 0;
+    float m_charge = 0.0f;
+    float m_chargeNeeded = 1.0f;
 };

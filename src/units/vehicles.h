@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "world/unit.h"
+#include "units/transportship.h"
 #include "world/plainform.h"
 
 // The anti-air vehicle (type 24).
@@ -25,12 +26,6 @@ public:
 
 // Type 31.
 class ConvoyTruck : public PlainFormOf<Unit, 31> {
-public:
-    using PlainFormOf::PlainFormOf;
-};
-
-// Type 48.
-class TransportShip : public PlainFormOf<Unit, 48> {
 public:
     using PlainFormOf::PlainFormOf;
 };

@@ -1,7 +1,12 @@
 // STAND-IN until the teleport code is built.
 #include "weapons/tprtexpl.h"
 
+#include "platform/debuglog.h"
 #include "render/billboardmodel.h"
+#include "units/citadelturret.h"
+#include "units/turrets.h"
+#include "units/upgrade.h"
+#include "units/upgradestructure.h"
 #include "units/vehicles.h"
 #include "world/player.h"
 #include "world/util3d.h"
@@ -10,7 +15,22 @@
 
 namespace {
 const float kNoSize[3] = {0.0f, 0.0f, 0.0f};
+
+// The object's own removal without reporting back.
+void RecycleQuietly(WorldObject* object)
+{
+    object->UnlinkFromOwnerList();
+    uint8_t type = object->m_type;
+    if (type == kTypeCitadelTurret)
+        static_cast<CitadelTurret*>(object)->RemoveFromCitadel();
+    else if (type >= 36 && type <= 46)
+        static_cast<UpgradeStructure*>(object)->ReleaseSilently();
+    else if (type == 47)
+        static_cast<BmsLauncher*>(object)->ReleaseSilently();
+    else
+        object->Recycle();
 }
+}  // namespace
 
 int IsTeleportingObjectIn(const WorldObject&) { return 0; }
 
@@ -40,8 +60,8 @@ int TeleportExplosion::TryTeleportIn(uint32_t guid, const Vec3& point, uint16_t 
     return 1;
 }
 
-void TeleportExplosion::Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int mode,
-                              uint32_t)
+int TeleportExplosion::Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int mode,
+                             uint32_t towerGuid)
 {
     if (mode == 1) {
         m_guid = guid;
@@ -51,18 +71,33 @@ void TeleportExplosion::Start(uint32_t guid, const Vec3& position, uint16_t head
         m_leavingGuid = object ? object->m_guid : 0;
         if (object)
             object->m_flags |= kObjectTeleportingOut;
-        return;
+        return 1;
     }
-    if (object)
-        object->Place(guid, position, heading, 0, 0);
+    CitadelTurretUpgrade* tower = nullptr;
+    if (towerGuid) {
+        WorldObject* t = FindObjectByGuid(towerGuid);
+        if (!t || t->m_type != kTypeCitadelTurret || (t->m_flags & kObjectTeleportingOut))
+            return 0;
+        Upgrade* u = static_cast<CitadelTurret*>(t)->m_pOwningUpgrade;
+        if (!u || u->GetKind() != 0)
+            return 0;
+        tower = static_cast<CitadelTurretUpgrade*>(u);
+    }
+    if (object) {
+        if (!object->Place(guid, position, heading, 0, 0))
+            return 0;
+        if (tower)
+            tower->AddTurret(object);
+    }
     // The flash itself is not shown: back to the bank.
     Recycle();
+    return 1;
 }
 
 void TeleportExplosion::HandleUniverseTick()
 {
     if (m_pLeaving && m_pLeaving->m_guid == m_leavingGuid)
-        m_pLeaving->Recycle();
+        RecycleQuietly(m_pLeaving);
     m_pLeaving = nullptr;
     m_leavingGuid = 0;
     Recycle();

@@ -104,6 +104,7 @@ public:
     int32_t m_burstGap;
     int32_t m_lastBurstFire = 0;
     Projectile* m_pLastProjectile = nullptr;
+    int32_t m_randomBurst = 0;      // the units that fire it refill its bursts by chance
 
     static int32_t sLastLowAmmunitionWarning;
 

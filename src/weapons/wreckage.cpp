@@ -15,6 +15,34 @@ void Wreckage::SetPartModel(Transform* partModel, int32_t modelValue)
     m_modelValue = modelValue;
 }
 
+void Wreckage::SetModel(Transform* model, const CollisionSphere* spheres, int16_t sphereCount)
+{
+    m_pTakenModel = model;
+    m_pTakenSpheres = spheres;
+    m_takenSphereCount = sphereCount;
+}
+
+void Wreckage::SetCargo(int32_t countA, const DebrisPart* listA, int32_t countB, const DebrisPart* listB,
+                        int16_t sound, float, float, float)
+{
+    m_cargoCounts[0] = countA;
+    m_pCargo[0] = listA;
+    m_cargoCounts[1] = countB;
+    m_pCargo[1] = listB;
+    m_cargoSound = sound;
+}
+
+void Wreckage::TakeFires(FireEffect* fires[4], int32_t* burning)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (!fires[i])
+            continue;
+        m_pFires[i] = fires[i];
+        fires[i] = nullptr;
+        --*burning;
+    }
+}
+
 void Wreckage::Start(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
                      float speedA, float speedB, float speedC, int spin, int lifetime, uint32_t flags,
                      uint32_t sourceGuid, int)

@@ -128,7 +128,7 @@ void HumanPlayer::UpdateAutoAction()
         CitadelSite* site = gCitadelSites[i];
         if (!site)
             continue;
-        Upgrade* tower = TowerOf(site);
+        CitadelTurretUpgrade* tower = TowerOf(site);
         if (!inTower && m_pWraith) {
             float x = m_pWraith->m_position.x, z = m_pWraith->m_position.z;
             if (x >= site->m_claimLowerX && x <= site->m_claimUpperX && z >= site->m_claimLowerZ &&
@@ -144,14 +144,14 @@ void HumanPlayer::UpdateAutoAction()
                 }
             }
         }
-        if (site->m_owner == this && tower && tower->m_turretsAvailable != 0 && !towerFound) {
+        if (site->m_owner == this && tower && tower->m_freeTurretSlots != 0 && !towerFound) {
             bool near = inTower && TowerTurretOf(site) == m_pControlledVehicle;
             for (int pad = 0; pad < PadPointCount(site) && !near; ++pad)
                 near = ApproxDistance(site->m_padPoints[pad].x, site->m_padPoints[pad].z,
                                       m_pControlledVehicle->m_position.x, m_pControlledVehicle->m_position.z) < 14000.0f;
             if (near) {
                 towerFound = true;
-                m_readyUnits[6] = m_readyUnits[7] = m_readyUnits[8] = tower->m_turretsAvailable;
+                m_readyUnits[6] = m_readyUnits[7] = m_readyUnits[8] = tower->m_freeTurretSlots;
             }
         }
     }

@@ -21,7 +21,19 @@ CitadelPlayer* AsCitadelPlayer(Player* player)
     return static_cast<CitadelPlayer*>(player);
 }
 
-CitadelPlayer::~CitadelPlayer() { m_claimedCitadels.m_pNext = nullptr; }
+CitadelPlayer::~CitadelPlayer() { LetGoOfCitadels(); }
+
+void CitadelPlayer::LetGoOfCitadels()
+{
+    // The sites outlive the list: they keep their state but leave it, so that none links
+    // back into a player that is gone.
+    for (CitadelSite* site = m_claimedCitadels.m_pNext; site;) {
+        CitadelSite* next = site->m_pNext;
+        site->m_pNext = site->m_pPrev = nullptr;
+        site = next;
+    }
+    m_claimedCitadels.m_pNext = nullptr;
+}
 
 void CitadelPlayer::CountBuilding(int16_t kind)
 {
@@ -145,8 +157,17 @@ void CitadelPlayer::ThinkCitadelUpgrades()
 
 void CitadelPlayer::UpdateClaimedCitadels()
 {
-    for (CitadelSite* site = m_claimedCitadels.m_pNext; site; site = site->m_pNext)
+    // A site whose last pad empties leaves the list during its update.
+    for (CitadelSite* site = m_claimedCitadels.m_pNext, *next = nullptr; site; site = next) {
+        next = site->m_pNext;
         site->UpdateUpgrades();
+    }
+}
+
+void CitadelPlayer::RelinkClaimedCitadels()
+{
+    for (CitadelSite* site = m_claimedCitadels.m_pNext; site; site = site->m_pNext)
+        site->RelinkUpgrades();
 }
 
 WorldObject* CitadelPlayer::FindCitadelObject(uint32_t guid)
@@ -154,7 +175,7 @@ WorldObject* CitadelPlayer::FindCitadelObject(uint32_t guid)
     for (CitadelSite* site = m_claimedCitadels.m_pNext; site; site = site->m_pNext)
         for (int pad = 0; pad < site->PadsInUse(); ++pad)
             if (Upgrade* u = site->m_pPadUpgrades[pad])
-                if (WorldObject* o = u->OwnsObject(guid))
+                if (WorldObject* o = u->FindStructure(guid))
                     return o;
     return nullptr;
 }

@@ -31,8 +31,12 @@ extern const uint8_t gBuildingKindTypes[kBuildingKinds];
 class CitadelPlayer : public Player {
 public:
     explicit CitadelPlayer(int slot) : Player(slot) {}
-    // The claimed sites stay as they are; only the list is let go.
+    // The claimed sites keep their state and leave the list.
     ~CitadelPlayer() override;
+    // Empties the list of claimed sites; each keeps its state.
+    void LetGoOfCitadels();
+    // After a restore, once every object is back: the pads' controllers find theirs again.
+    void RelinkClaimedCitadels();
 
     // money + amount; counted as received.
     void AddMoney(int32_t amount) override;

@@ -106,7 +106,7 @@ void HumanPlayer::Repair(int index, int pad)
     float rate = maxHitPoints > 0 ? 0.6f * float(u->GetPrice(this)) / float(maxHitPoints) : 0.0f;
     if (!(rate > 0.0f))
         return;
-    int32_t missing = maxHitPoints - u->m_queuedRepair - u->GetHitPoints();
+    int32_t missing = maxHitPoints - u->m_pendingRepair - u->GetHitPoints();
     if (missing <= 0)
         return;
     int32_t price = int32_t(float(missing) * rate);
@@ -117,7 +117,7 @@ void HumanPlayer::Repair(int index, int pad)
     }
     if (amount <= 0)
         return;
-    u->QueueRepair(amount);
+    u->AddRepair(amount);
     Spend(price);
     if (IsLocalPlayer(this)) {
         char text[kHudMessageSize];
@@ -256,7 +256,7 @@ void HumanPlayer::ExecuteTickKind(TickMessage* m)
             if (TowerReady(site))
                 ready = site;
             else if (Upgrade* tower = TowerOf(site))
-                (tower->m_landed ? rising : pending) = true;
+                (tower->m_state == kUpgradeStanding ? rising : pending) = true;
         }
         if (ready) {
             CitadelTurret* turret = TowerTurretOf(ready);

@@ -45,9 +45,10 @@ inline uint16_t VehicleAimHeading(const WorldObject* vehicle)
 }
 
 // The tower upgrade (pad 0) of a citadel, or null.
-inline Upgrade* TowerOf(const CitadelSite* site)
+inline CitadelTurretUpgrade* TowerOf(const CitadelSite* site)
 {
-    return site && site->m_padCount > 0 ? site->m_pPadUpgrades[0] : nullptr;
+    Upgrade* u = site && site->m_padCount > 0 ? site->m_pPadUpgrades[0] : nullptr;
+    return u && u->GetKind() == 0 ? static_cast<CitadelTurretUpgrade*>(u) : nullptr;
 }
 
 // The citadel turret standing on the tower, or null.
@@ -63,7 +64,7 @@ inline bool TowerReady(const CitadelSite* site)
 {
     Upgrade* tower = TowerOf(site);
     CitadelTurret* turret = TowerTurretOf(site);
-    return tower && tower->m_landed && turret && turret->m_buildStage >= 30;
+    return tower && tower->m_state == kUpgradeStanding && turret && turret->m_buildStage >= 30;
 }
 
 // The pad points of a citadel (a site without them has none to walk).

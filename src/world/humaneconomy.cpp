@@ -227,7 +227,7 @@ void HumanPlayer::ClearObjects()
     m_pCameraSubject = nullptr;
     m_rememberedTower = -1;
     Player::ClearObjects();
-    m_claimedCitadels.m_pNext = nullptr;
+    LetGoOfCitadels();
     for (int slot : {kRecordCitadelTurret, kRecordBallisticMissile}) {
         ReturnWeaponRecord(m_weaponRecords[slot]);
         m_weaponRecords[slot] = nullptr;
@@ -387,4 +387,5 @@ void HumanPlayer::RelinkObjects()
     if (m_pWraith)
         m_pWraith->RelinkAfterLoad();
     Player::RelinkObjects();
+    RelinkClaimedCitadels();
 }

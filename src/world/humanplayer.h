@@ -113,7 +113,8 @@ public:
     int RequestProduction(int type, int32_t a, int32_t b, int dryRun);
     // New units of the type teleported in ahead of the controlled vehicle; a result code 0..10.
     int PlaceNewUnits(int type, int count, int arcWidth, float baseDistance, float distanceStep, int dryRun);
-    // A free bomber's run from the start to the target; a result code.
+    // A free bomber's run from the start to the target; a result code. (CallInBomber to the
+    // bomber upgrade building, which starts its bombers with it.)
     int PlaceFreeBomber(const Vec3& start, float targetX, float targetZ, int dryRun);
     int PrecheckCommand(int kind, int32_t a, int32_t b) override;
     // The result code's text and sound for the local player.

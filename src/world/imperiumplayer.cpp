@@ -3,6 +3,7 @@
 #include "world/imperiumplayer.h"
 
 #include "ai/imperiumai.h"
+#include "mission/level.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "units/unitstats.h"
@@ -49,7 +50,7 @@ void ImperiumPlayer::ClearObjects()
     ReturnWeaponRecord(m_pMindGunRecord);
     m_pMineRecord = m_pMindGunRecord = nullptr;
     Player::ClearObjects();
-    m_claimedCitadels.m_pNext = nullptr;
+    LetGoOfCitadels();
     for (int slot : {kRecordCitadelTurret, kRecordBallisticMissile}) {
         ReturnWeaponRecord(m_weaponRecords[slot]);
         m_weaponRecords[slot] = nullptr;
@@ -161,7 +162,7 @@ const WeaponStats* ImperiumPlayer::GetWeaponStatsRecord(int weapon, int carrier)
 
 int ImperiumPlayer::HasForces()
 {
-    if (m_pAi && (m_pAi->m_activeTaskMask & kAiTaskKeepsForces))
+    if (m_pAi && (m_pAi->m_nActiveTasks & kAiTaskKeepsForces))
         return 1;
     if (m_claimedCitadels.m_pNext)
         return 1;
@@ -170,7 +171,7 @@ int ImperiumPlayer::HasForces()
 
 int ImperiumPlayer::IsStillFighting()
 {
-    if (m_pAi && (m_pAi->m_activeTaskMask & kAiTaskGivenUp))
+    if (m_pAi && (m_pAi->m_nActiveTasks & kAiTaskGivenUp))
         return 0;
     return HasForces();
 }
@@ -196,10 +197,14 @@ void ImperiumPlayer::RelinkObjects()
     if (m_pAi)
         m_pAi->RelinkAfterLoad();
     Player::RelinkObjects();
+    RelinkClaimedCitadels();
 }
 
 void ImperiumPlayer::CreateImperiumAi()
 {
+    if (!gImperiumInPlay)
+        return;
+    delete m_pAi;
     m_pAi = new ImperiumAi;
     uint32_t guid = NewGlobalGuid();
     m_pAi->Start(guid);

@@ -40,7 +40,8 @@ public:
     int Load(SaveStream& stream) override;
     void RelinkObjects() override;
 
-    // Makes the AI with the next shared GUID and starts it (mission initialisation).
+    // When the level has USE_CLAN_AI set, makes the AI with the next shared GUID (the forced
+    // one when set) and starts it (mission initialisation).
     void CreateImperiumAi();
 
     WeaponRecord* m_pMineRecord = nullptr;      // its own mines (projectile type 16)

@@ -17,7 +17,7 @@
 #include "units/markers.h"
 #include "units/scenery.h"
 #include "units/soldier.h"
-#include "units/structure.h"
+#include "units/buildings.h"
 #include "units/tanks.h"
 #include "units/turrets.h"
 #include "units/vehicles.h"

@@ -181,7 +181,7 @@ void Player::SendTargetTick()
             int pads = site->m_padCount < kCitadelPads ? site->m_padCount : kCitadelPads;
             for (int pad = 0; pad < pads; ++pad) {
                 Upgrade* u = site->m_pPadUpgrades[pad];
-                if (u && u->OwnsObject(g)) {
+                if (u && u->FindStructure(g)) {
                     TickMessage* m = NewTick(kTickMedium, PLAYER_SELL_UPGRADE);
                     if (!m)
                         return;

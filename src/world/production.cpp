@@ -127,11 +127,11 @@ int HumanPlayer::RequestProduction(int type, int32_t a, int32_t b, int dryRun)
     int r = 2;
     if (type >= 26 && type <= 29) {
         float best = 14000.0f;
-        Upgrade* candidate = nullptr;
+        CitadelTurretUpgrade* candidate = nullptr;
         bool seenTower = false, inRange = false, cannotPay = false;
         const WorldObject* vehicle = m_pControlledVehicle;
         for (CitadelSite* site = m_claimedCitadels.m_pNext; site && !cannotPay; site = site->m_pNext) {
-            Upgrade* tower = TowerOf(site);
+            CitadelTurretUpgrade* tower = TowerOf(site);
             if (!tower)
                 continue;
             seenTower = true;
@@ -141,7 +141,7 @@ int HumanPlayer::RequestProduction(int type, int32_t a, int32_t b, int dryRun)
                 if (distance > best)
                     continue;
                 inRange = true;
-                if (tower->m_turretsAvailable == 0)
+                if (tower->m_freeTurretSlots == 0)
                     continue;
                 if (!CanAfford(price)) {
                     r = 7;
@@ -154,7 +154,7 @@ int HumanPlayer::RequestProduction(int type, int32_t a, int32_t b, int dryRun)
         }
         if (!cannotPay) {
             if (candidate) {
-                r = candidate->PlaceTurret(type, a, b, dryRun);
+                r = candidate->PlaceDefenceTurret(uint8_t(type), float(a), float(b), dryRun);
                 if (r == 0 && !dryRun)
                     Spend(price);
             } else {
@@ -175,9 +175,9 @@ int HumanPlayer::RequestProduction(int type, int32_t a, int32_t b, int dryRun)
                 int pads = site->m_padCount < kCitadelPads ? site->m_padCount : kCitadelPads;
                 for (int pad = 1; pad < pads && !started; ++pad) {
                     Upgrade* u = site->m_pPadUpgrades[pad];
-                    if (!u || u->GetProducedType() != type)
+                    if (!u || u->GetUnitType() != type)
                         continue;
-                    busy = u->ProductionRemaining();
+                    busy = u->ChargePercentLeft();
                     if (busy != 0)
                         continue;
                     if (type == kTypeBomber) {
@@ -191,7 +191,7 @@ int HumanPlayer::RequestProduction(int type, int32_t a, int32_t b, int dryRun)
                         }
                         continue;
                     }
-                    r = u->StartProduction(a, b, dryRun);
+                    r = u->Produce(uint32_t(a), uint32_t(b), dryRun);
                     if (r == 0) {
                         if (!dryRun)
                             Spend(price);
@@ -200,7 +200,7 @@ int HumanPlayer::RequestProduction(int type, int32_t a, int32_t b, int dryRun)
                 }
             }
             if (nearest) {
-                r = nearest->StartProduction(a, b, dryRun);
+                r = nearest->Produce(uint32_t(a), uint32_t(b), dryRun);
                 if (r == 0 && !dryRun)
                     Spend(price);
                 started = r == 0;

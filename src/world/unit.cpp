@@ -351,6 +351,15 @@ void Unit::Move()
         m_matrix = keptMatrix;
         UpdateWorldPoints();
     }
+    if (!ExchangeContactDamage())
+        return;
+    ReleaseContacts();
+    AfterMove();
+    gWorldGrid.Register(this);
+}
+
+int Unit::ExchangeContactDamage()
+{
     for (ObjectRecord* contact = m_pContacts; contact; contact = static_cast<ObjectRecord*>(contact->m_next)) {
         WorldObject* other = contact->m_object;
         Vec3 point = {contact->m_values[0], contact->m_values[1], contact->m_values[2]};
@@ -361,11 +370,9 @@ void Unit::Move()
         other->TakeDamage(this, 0.0f, 0.0f, 0.0f, &point);
         // Recycled by the hit: its contacts went back with it.
         if (m_hitPoints == 0)
-            return;
+            return 0;
     }
-    ReleaseContacts();
-    AfterMove();
-    gWorldGrid.Register(this);
+    return 1;
 }
 
 int32_t Unit::ComputeDamage(WorldObject* source)

@@ -238,6 +238,17 @@ public:
     uint32_t m_rearLinkGuid;
     uint32_t m_avoidedObjectGuid;
 
+protected:
+    // A route from the point's obstacle cell to the unit's own with the local pathfinder, at
+    // most kRouteSearchCalls slices: 1 with the route (waypoint orders dropped first; the
+    // route simplified unless asked to keep every cell), 0 when the search failed or was
+    // given up, -1 when none was made (another machine runs the unit, or the pathfinder is
+    // busy with another search).
+    int PlanRoute(float fromX, float fromZ, Route* route, bool simplify = true);
+    // This tick's contacts damage the unit and the unit them, each with the other as the
+    // source; 0 when the unit was destroyed on the way (its contacts went back with it).
+    int ExchangeContactDamage();
+
 private:
     void ClearUnitFields();
     // The damage of a damaging source, then destruction or the hit's notices.
@@ -253,11 +264,6 @@ private:
     // A column link from its saved GUID: null (and the GUID 0) for nothing found, another
     // side's object or a column that closes on itself.
     Unit* RelinkNeighbour(uint32_t* guid, bool front);
-    // A route from the point's obstacle cell to the unit's own with the local pathfinder, at
-    // most kRouteSearchCalls slices: 1 with the simplified route (waypoint orders dropped
-    // first), 0 when the search failed or was given up, -1 when none was made (another
-    // machine runs the unit, or the pathfinder is busy with another search).
-    int PlanRoute(float fromX, float fromZ, Route* route);
     // Pushes the route's cells that have a following cell as MOVE_TO waypoints to their
     // centres, from the second cell on; for an allied target a 1-tick WAIT on each.
     void PushRouteWaypoints(Route* route, WorldObject* target, bool waitOnEach);

@@ -197,7 +197,7 @@ int Unit::StepAround(const Vec3& point)
 
 // ---- route planning ----
 
-int Unit::PlanRoute(float fromX, float fromZ, Route* route)
+int Unit::PlanRoute(float fromX, float fromZ, Route* route, bool simplify)
 {
     if (!IsControlledLocally() || gLocalPathfinder.GetSearchId() != 0)
         return -1;
@@ -214,7 +214,8 @@ int Unit::PlanRoute(float fromX, float fromZ, Route* route)
     if (route->IsEmpty() || route->m_heuristic > 1.0f)
         return 0;
     DropWaypointOrders();
-    route->Simplify(0.0f);
+    if (simplify)
+        route->Simplify(0.0f);
     return 1;
 }
 

@@ -357,6 +357,14 @@ int IsAngleBetween(int a, int b, int c)
     return (sa >= lo && sa <= hi) ? 1 : 0;
 }
 
+int MidAngle(int a, int b)
+{
+    int d = (b - a) & kAngleMask;
+    if (d > 1024)
+        d -= 2048;
+    return (a + d / 2) & kAngleMask;
+}
+
 int ExtrapolateAngle(int a, int b)
 {
     if (a == b)

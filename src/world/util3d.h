@@ -118,6 +118,8 @@ int AsinAngle(float v);                // -511..511
 int AcosAngle(float c);                // 512 - AsinAngle(c): 1..1023
 int AngleDifference(int a, int b);     // shorter-arc distance 0..1024
 int IsAngleBetween(int a, int b, int c);
+// The angle halfway along the shorter arc from a to b, 0..2047.
+int MidAngle(int a, int b);
 int ExtrapolateAngle(int a, int b);
 int OctantOf(float x, float z);        // 0, 256, ..., 1792
 

@@ -11,6 +11,7 @@
 #include "shell/difficulty.h"
 #include "sound/soundman.h"
 #include "units/citadel.h"
+#include "units/siteguard_standin.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
 #include "weapons/damagetable.h"

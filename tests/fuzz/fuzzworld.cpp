@@ -14,6 +14,7 @@
 #include "render/terrain.h"
 #include "ui/namedbitmap.h"
 #include "units/citadel.h"
+#include "units/upgrade.h"
 #include "world/areapath.h"
 #include "world/bankfixture.h"
 #include "world/citadelplayer.h"
@@ -32,7 +33,8 @@
 
 namespace {
 
-CitadelSite sSites[kFuzzCitadels];
+// Made once and kept to the end of the process: a site's destructor would hand its pads'
+// structures back to a bank that the process's exit has already taken apart.
 CitadelSite* sSiteTable[kFuzzCitadels];
 Vec3 sPadPoints[kFuzzCitadels][4];
 
@@ -68,7 +70,8 @@ void MakeMap()
     if (!AllocTerrainCells())
         FuzzCheckFailed("terrain cells", __FILE__, __LINE__);
     for (int i = 0; i < kFuzzCitadels; ++i) {
-        CitadelSite& site = sSites[i];
+        sSiteTable[i] = new CitadelSite;
+        CitadelSite& site = *sSiteTable[i];
         site.m_id = i;
         site.m_claimLowerX = 20000.0f + 30000.0f * float(i);
         site.m_claimUpperX = site.m_claimLowerX + 2000.0f;
@@ -78,7 +81,6 @@ void MakeMap()
         for (int p = 0; p < 4; ++p)
             sPadPoints[i][p] = Vec3{site.m_claimLowerX + 400.0f * float(p), 0.0f, site.m_claimLowerZ + 500.0f};
         site.m_padPoints = sPadPoints[i];
-        sSiteTable[i] = &site;
     }
     gCitadelSites = sSiteTable;
     gCitadelSiteCount = kFuzzCitadels;
@@ -204,9 +206,21 @@ void UnclaimFuzzCitadels()
     for (Player* p : gPlayers)
         if (CitadelPlayer* c = AsCitadelPlayer(p))
             c->m_claimedCitadels.m_pNext = nullptr;
-    for (CitadelSite& site : sSites) {
+    for (CitadelSite* each : sSiteTable) {
+        CitadelSite& site = *each;
+        // What a restored site called onto its pads goes back to the bank.
+        for (Upgrade*& u : site.m_pPadUpgrades) {
+            if (!u)
+                continue;
+            u->Discard();
+            if (!u->m_released)
+                delete u;
+            u = nullptr;
+        }
+        site.m_occupiedCount = 0;
         site.m_owner = nullptr;
         site.m_pNext = site.m_pPrev = nullptr;
         site.m_claimTick = 0;
     }
+    FreeUpgradePool();
 }

@@ -30,5 +30,5 @@ WraithUnit* GiveFuzzWraith(HumanPlayer* player);
 void ReturnFuzzWraith(HumanPlayer* player);
 // Every object of the player's four lists goes back to its free list.
 void ReturnFuzzObjects(int slot);
-// Every citadel of the map unclaimed again.
+// Every citadel of the map unclaimed again, what its pads held back in the bank.
 void UnclaimFuzzCitadels();

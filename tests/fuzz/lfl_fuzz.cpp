@@ -4,9 +4,11 @@
 #include "fuzz/fuzz.h"
 
 #include "content/levelwriter.h"
+#include "ai/imperiumsettings.h"
 #include "mission/level.h"
 
 #include <cstring>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzCheck(strnlen(name, kLevelNameSize) < size_t(kLevelNameSize) && !strpbrk(name, "/\\"));
     FuzzCheck(strnlen(gLevelPaletteName, kLevelNameSize) < size_t(kLevelNameSize));
     FuzzCheck(gEnvironmentType >= 0 && gEnvironmentType <= 4);
+    FuzzCheck(gImperiumSettings.m_boosterType >= -3 && gImperiumSettings.m_boosterType <= 4);
     SetLevelDefaults();
     return 0;
 }
@@ -35,6 +38,7 @@ FuzzBytes Text(const std::string& s) { return FuzzBytes(s.begin(), s.end()); }
 void WriteFuzzSeeds(FuzzSeeds& seeds)
 {
     seeds.AddDemoFile("grids/demo.lfl");
+    seeds.AddDemoFile("grids/imperium.lfl");
     kit::LevelSettingsWriter level;
     level.Set("SLK_FILE", std::string("a.slk"))
         .Set("ENVIRONMENT_TYPE", std::string("TECH_ENVIRONMENT"))
@@ -46,5 +50,8 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
         .Set("IMPERIUM__MORE_CITADELS_MOREATTACKS", 0)
         .Set("IMPERIUM_BOOSTER_TYPE", std::string("Random"));
     seeds.Add("keys.lfl", Text(level.Text()));
+    seeds.Add("imperium_values.lfl",
+              Text("IMPERIUM_EXPAND_RATE: 99999999999\nATTACK_PLAYER_TANK_FORCE: 1e40\nIMPERIUM_BOOSTER_TYPE: " +
+                   std::string(100, 'w') + "\nIMPERIUM_DEFENSIVE_CALLIN_DELAY: 5\nEND_LFL_FILE\n"));
     seeds.Add("no_end.lfl", Text(kit::LevelSettingsWriter().Set("TANK_RATE", 3).WithoutEnd().Text()));
 }

@@ -6,6 +6,7 @@
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
 
+#include "mission/level.h"
 #include "mission/map.h"
 #include "mission/savegame.h"
 #include "platform/newnew.h"
@@ -27,6 +28,7 @@ void Prepare()
 {
     EnterFuzzWorld();
     auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
+    gImperiumInPlay = 1;
     if (!imperium->m_pAi)
         imperium->CreateImperiumAi();
 }
@@ -100,6 +102,12 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     gDebriefLines[0].text = Text("First line");
     gDebriefSummary = Text("All done");
     seeds.Add("human.rec", WithSelector(0, SavedRecord([&](SaveStream& s) { human->Save(s); })));
+    // A site with its tower and a building both still on their ships, for the controllers'
+    // and the ships' records.
+    human->m_money = 100000;
+    FuzzCheck(gCitadelSites[1]->Claim(human, 1) == 3);
+    FuzzCheck(gCitadelSites[1]->CallUpgrade(2, -1) == 0);
+    seeds.Add("human-citadel.rec", WithSelector(0, SavedRecord([&](SaveStream& s) { human->Save(s); })));
 
     auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
     Place(imperium, 23, 0, 70000, 70000);

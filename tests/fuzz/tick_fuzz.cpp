@@ -13,6 +13,8 @@
 #include "player/wraith.h"
 #include "units/citadel.h"
 #include "units/citadelturret.h"
+#include "net/session.h"
+#include "support/padupgrade.h"
 #include "units/upgrade.h"
 #include "world/humanplayer.h"
 #include "world/obbank.h"
@@ -30,8 +32,6 @@ struct Vehicles {
     CitadelTurret* turret;
 };
 
-Upgrade sTower;
-
 Vehicles Prepare()
 {
     static Vehicles vehicles = [] {
@@ -42,9 +42,12 @@ Vehicles Prepare()
         v.turret->m_guid = human->NewGlobalGuid();
         v.turret->m_hitPoints = 100;
         CitadelSite* site = gCitadelSites[0];
-        FuzzCheck(site->Claim(human, 1) == 1);
-        sTower.m_pStructure = v.turret;
-        site->m_pPadUpgrades[0] = &sTower;
+        // Claimed as a level load claims (nothing paid), its tower the turret above.
+        const int32_t state = gSessionState;
+        gSessionState = kSessionLocal;
+        FuzzCheck(site->Claim(human, 0) == 3);
+        gSessionState = state;
+        site->m_pPadUpgrades[0] = new PadUpgrade(v.turret);
         return v;
     }();
     return vehicles;

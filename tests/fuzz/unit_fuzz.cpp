@@ -1,8 +1,8 @@
 // Fuzz target: a saved unit. The first byte picks the unit's type from kUnitTypes; the rest
-// is its record as Unit::Save writes it, loaded into a free clone of that type. A unit that
-// loads joins its owner and the world runs six game ticks, so that what the next ticks do
-// with the loaded motion values, points, ticks and orders is run too. Afterwards every
-// object goes back to its free list and every node to its pool.
+// is its record as its class writes it (a tank's around the unit's), loaded into a free
+// clone of that type. A unit that loads joins its owner and the world runs six game ticks,
+// so that what the next ticks do with the loaded motion values, points, ticks and orders is
+// run too. Afterwards every object goes back to its free list and every node to its pool.
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
 

@@ -1,9 +1,11 @@
 // The local player's commands in the demo mission, queued as the input code queues them and
-// run at their ticks: a call-in of free soldiers, a jammer, an alliance, the abort and the
-// scheduled victory that end the loop, the random power-ups, and the same stream twice.
+// run at their ticks: a call-in of free soldiers, a jammer, an alliance, the abort (also the
+// one a pause makes) and the scheduled victory that end the loop, the random power-ups, and
+// the same stream twice.
 #include "mission/missionfixture.h"
 
 #include "player/hudmessages.h"
+#include "player/pausemenu.h"
 #include "player/wraith.h"
 #include "weapons/powerup.h"
 #include "world/missionend.h"
@@ -151,6 +153,27 @@ TEST_F(DemoCommandsTest, AnAbortEndsTheLoopAtItsTick)
     EXPECT_EQ(Human(0)->m_inGame, 0);
 }
 
+// Until the pause menu is built, a single-player pause (the window losing the focus does
+// one) ends the mission from the first frame that draws the menu, as its confirmed EXIT
+// MISSION would.
+TEST_F(DemoCommandsTest, APauseEndsTheMissionAsAbortedFromItsFirstMenuFrame)
+{
+    int32_t pauseTick = -1, endTick = -1;
+    m_onFrame = [&](size_t frame) {
+        if (frame == 100) {
+            pauseTick = gGameTick;
+            PauseGame();
+        }
+    };
+    Play(FramesUpTo(10000), {}, [&] { endTick = gGameTick; });
+    EXPECT_STREQ(gMissionEndText, "Mission Aborted.");
+    EXPECT_EQ(gGamePaused, 0);
+    EXPECT_EQ(gPauseMenuPage, 0);
+    EXPECT_GE(endTick, pauseTick);
+    EXPECT_LE(endTick, pauseTick + 3);
+    EXPECT_EQ(Human(0)->m_inGame, 0);
+}
+
 TEST_F(DemoCommandsTest, AWonMissionShowsItsTextAndEnds312TicksLater)
 {
     int32_t endCalled = -1, endTick = -1;
@@ -180,13 +203,13 @@ TEST_F(DemoCommandsTest, RandomPowerUpsFallNearTheWraithAtTheLevelsIntervals)
         int32_t kind;
     };
     std::map<uint32_t, Drop> drops;
-    // Each new due tick and the tick it was set on. A pick the Wraith cannot take (a special
-    // weapon boost for a slot it lacks) drops nothing and sets the next due tick.
-    std::vector<std::pair<int32_t, int32_t>> dues;
+    // Every due tick the player set, in order: a pick that gives nothing (a weapon the Wraith
+    // does not carry) sets the next one without a drop.
+    std::vector<int32_t> dues;
     m_onFrame = [&](size_t) {
         HumanPlayer* h = Human(0);
-        if (dues.empty() || dues.back().second != h->m_nextPowerUpTick)
-            dues.push_back({gGameTick, h->m_nextPowerUpTick});
+        if (dues.empty() || dues.back() != h->m_nextPowerUpTick)
+            dues.push_back(h->m_nextPowerUpTick);
         for (WorldObject* o : ObjectsOf(h, 69)) {
             if (drops.count(o->m_guid))
                 continue;
@@ -194,27 +217,27 @@ TEST_F(DemoCommandsTest, RandomPowerUpsFallNearTheWraithAtTheLevelsIntervals)
             drops[o->m_guid] = {gGameTick, std::sqrt(dx * dx + dz * dz), static_cast<Powerup*>(o)->m_kind};
         }
     };
-    Play(FramesUpTo(90000));
-    // 20 to 40 seconds apart: 625 to 1250 ticks, each drop just after its due tick.
+    // Three minutes: some picks give nothing, so enough dues for more than one drop.
+    Play(FramesUpTo(180000));
     ASSERT_GE(drops.size(), 2u);
     ASSERT_GE(dues.size(), 3u);
-    EXPECT_GE(dues[0].second, 625);
-    EXPECT_LE(dues[0].second, 1250);
+    // 20 to 40 seconds apart: 625 to 1250 ticks, the first after the mission's start.
+    EXPECT_GE(dues[0], 625);
+    EXPECT_LE(dues[0], 1250);
     for (size_t i = 1; i < dues.size(); ++i) {
-        EXPECT_GE(dues[i].second - dues[i - 1].second, 625) << i;
-        EXPECT_LE(dues[i].second - dues[i - 1].second, 1252) << i;
+        EXPECT_GE(dues[i] - dues[i - 1], 625);
+        EXPECT_LE(dues[i] - dues[i - 1], 1252);
     }
     for (auto& [guid, d] : drops) {
         EXPECT_GE(d.distance, 3000.0f - 1.0f);
         EXPECT_LE(d.distance, 6000.0f + 1.0f);
-        // A kind the level weighs.
+        // Only kinds the level's table weighs (lives weigh nothing).
         ASSERT_GE(d.kind, 0);
         ASSERT_LT(d.kind, kPowerUpKinds);
         EXPECT_GT(Human(0)->m_powerUps[d.kind].weight, 0) << d.kind;
-        bool due = false;
-        for (auto& [setOn, tick] : dues)
-            due = due || (d.tick > tick && d.tick <= tick + 2);
-        EXPECT_TRUE(due) << d.tick;
+        // Each falls a tick or two after a due tick.
+        bool afterDue = std::any_of(dues.begin(), dues.end(), [&](int32_t due) { return d.tick > due && d.tick <= due + 2; });
+        EXPECT_TRUE(afterDue) << d.tick;
     }
 }
 

@@ -7,12 +7,20 @@
 #include "player/wraith.h"
 #include "units/citadel.h"
 #include "weapons/weapon.h"
+#include "units/upgrade.h"
 #include "world/localpath.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
+
+// The kind of the controller on a site's pad, 0 for an empty pad.
+int KindOnPad(int site, int pad)
+{
+    const Upgrade* u = gCitadelSites[site]->m_pPadUpgrades[pad];
+    return u ? u->GetKind() : 0;
+}
 
 class DemoMapTest : public MapReaderWorld {
 protected:
@@ -80,10 +88,10 @@ TEST_F(DemoMapTest, ObjectsStandOnTheGroundSitesOnTheirPadsAndWraithsAtTheStarts
         }
     }
     EXPECT_EQ(gCitadelSites[0]->m_owner, gPlayers[0]);
-    EXPECT_EQ(gCitadelSites[0]->m_calledKinds[1], 11);
+    EXPECT_EQ(KindOnPad(0, 1), 11);
     EXPECT_EQ(gCitadelSites[1]->m_owner, gPlayers[8]);
-    EXPECT_EQ(gCitadelSites[1]->m_calledKinds[1], 2);
-    EXPECT_EQ(gCitadelSites[1]->m_calledKinds[2], 0);   // a light tank building stays off the Imperium's site
+    EXPECT_EQ(KindOnPad(1, 1), 2);
+    EXPECT_EQ(KindOnPad(1, 2), 0);   // a light tank building stays off the Imperium's site
     EXPECT_EQ(gCitadelSites[2]->m_owner, nullptr);
     EXPECT_EQ(gCitadelSites[3]->m_claimValue, 5000);
 

@@ -6,7 +6,8 @@
 
 #include "player/wraith.h"
 #include "units/citadel.h"
-#include "units/structure.h"
+#include "units/upgrade.h"
+#include "units/buildings.h"
 #include "weapons/mines.h"
 #include "world/localpath.h"
 #include "world/unit.h"
@@ -204,8 +205,10 @@ TEST_F(MapFileTest, CitadelSitesTakeTheirClaimsPadsAndUpgradesFromTheMap)
     EXPECT_FLOAT_EQ(first->m_claimLowerZ, 2 * 512.0f);
     EXPECT_FLOAT_EQ(first->m_claimUpperX, 6 * 512.0f);
     EXPECT_FLOAT_EQ(first->m_claimUpperZ, 4 * 512.0f);
-    ASSERT_EQ(first->m_rectCount, 1);
-    EXPECT_FLOAT_EQ(first->m_pRects[0].maxZ, 7 * 512.0f);
+    // One extra rectangle becomes the bounding box (widened by the claim).
+    EXPECT_EQ(first->m_rectCount, 0);
+    EXPECT_FLOAT_EQ(first->m_bounds.maxZ, 7 * 512.0f);
+    EXPECT_FLOAT_EQ(first->m_bounds.minX, 2 * 512.0f);
     ASSERT_EQ(first->m_padCount, 4);
     for (int pad = 0; pad < 4; ++pad) {
         const Vec3& p = first->m_padPoints[pad];
@@ -220,7 +223,10 @@ TEST_F(MapFileTest, CitadelSitesTakeTheirClaimsPadsAndUpgradesFromTheMap)
 
     auto kinds = [](int site) {
         const CitadelSite* s = gCitadelSites[site];
-        return std::vector<int>(s->m_calledKinds + 1, s->m_calledKinds + s->m_padCount);
+        std::vector<int> out;
+        for (int pad = 1; pad < s->m_padCount; ++pad)
+            out.push_back(s->m_pPadUpgrades[pad] ? s->m_pPadUpgrades[pad]->GetKind() : 0);
+        return out;
     };
     EXPECT_EQ(kinds(0), (std::vector<int>{11, 3, 0}));
     EXPECT_EQ(kinds(1), (std::vector<int>{0, 0, 2}));
@@ -242,7 +248,7 @@ TEST_F(MapFileTest, NoMapCitadelGoesToAHumanWhenTheLevelSaysSoOrWhileRestoring)
     ASSERT_EQ(Load(map), 1);
     EXPECT_EQ(gCitadelSites[0]->m_owner, nullptr);
     EXPECT_EQ(gCitadelSites[1]->m_owner, nullptr);
-    EXPECT_EQ(gCitadelSites[1]->m_calledKinds[1], 0);
+    EXPECT_EQ(gCitadelSites[1]->m_pPadUpgrades[1], nullptr);
 }
 
 TEST_F(MapFileTest, CitadelSectionsThatDoNotConvertRefuseTheMap)
@@ -350,7 +356,7 @@ TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
     EXPECT_EQ(mine->m_sourceType, 66);
     EXPECT_EQ(mine->OwnerSlot(), 0);
     EXPECT_EQ(ObjectAt(13.5f, 12.5f), nullptr);
-    EXPECT_EQ(static_cast<Structure*>(ObjectAt(14.5f, 1.5f))->m_citadelMask, 5u);
+    EXPECT_EQ(static_cast<UnitBuilding*>(ObjectAt(14.5f, 1.5f))->m_citadelMask, 5u);
     EXPECT_EQ(Objects().size(), 9u);
 
     NamedObjectRef* lead = FindNamedObjectRef("LEAD");

@@ -42,7 +42,7 @@ protected:
         OpenTestDisplay();
         ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
         ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
-        EnterMissionGame("Hacker", "demo.lfl");
+        EnterMissionGame("Hacker", m_level);
         gAppActive = 1;
         gShellQuit = 0;
         s_this = this;
@@ -112,6 +112,7 @@ protected:
         return sum;
     }
 
+    const char* m_level = "demo.lfl";   // the level played; a derived fixture may name another
     std::vector<std::string> m_steps;   // the mission's steps as set-up, ticks and teardown name them
     // Runs before each frame with its index, once the frame's clock is set (as the input code
     // runs before the frame's ticks).

@@ -115,14 +115,26 @@ protected:
     }
 
     // A unit building on a pad of a claimed citadel of the local player.
+    // A unit building's controller: the type it serves and its charge time left.
+    class TestBuilding : public BuildingUpgrade {
+    public:
+        TestBuilding(CitadelSite* site, int16_t pad, int type, int32_t percentLeft)
+            : BuildingUpgrade(site, pad, nullptr, 3), m_type(type), m_percentLeft(percentLeft)
+        {
+        }
+        int GetUnitType() override { return m_type; }
+        int32_t ChargePercentLeft() override { return m_percentLeft; }
+        int m_type;
+        int32_t m_percentLeft;
+    };
+
+    // The site owns it.
     Upgrade* Building(int type, int32_t percentLeft)
     {
-        auto* u = new Upgrade;
-        u->m_producedType = type;
-        u->m_chargePercentLeft = percentLeft;
-        m_upgrades.emplace_back(u);
         if (m_site.m_padCount >= kCitadelPads)
-            return u;
+            return nullptr;
+        auto* u = new TestBuilding(&m_site, int16_t(m_site.m_padCount == 0 ? 1 : m_site.m_padCount), type,
+                                   percentLeft);
         if (m_site.m_padCount == 0)
             m_site.m_padCount = 1;   // pad 0, the tower's, is passed over
         m_site.m_pPadUpgrades[m_site.m_padCount++] = u;
@@ -131,7 +143,6 @@ protected:
     }
 
     CitadelSite m_site;
-    std::vector<std::unique_ptr<Upgrade>> m_upgrades;
     std::vector<int32_t> m_pressed;
 };
 

@@ -253,7 +253,9 @@ TEST_F(InputTest, GlobalKeysRunBeforeTheModeAndPauseGameEndsTheRoutingInSinglePl
     EXPECT_GT(gScreenshotCounter, shots);
     EXPECT_EQ(gGamePaused, 1);
     EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_CLEAR}));
-    // In a network game the key pauses nothing here and the records go on to the mode.
+    // In a network game the key pauses nothing here and goes on to the mode.
+    EXPECT_EQ(gPauseMenuPage, 1);   // the single-player pause opened the main page
+    CloseAllPauseMenus();
     gGamePaused = 0;
     gPauseRecorded = 0;
     gIsMultiplayer = 1;

@@ -25,10 +25,11 @@ public:
         uint32_t frequency;
     };
 
-    // Sounds 0..count-1 in group 0, many voices each; the ranged ids fade out over
-    // kRange. The table goes to fonts/audioinfo.txt under folder, the waves into game.
+    // Sounds 0..count-1 in group 0, many voices each (16 unless given); the ranged ids fade
+    // out over kRange. The table goes to fonts/audioinfo.txt under folder, the waves into game.
     static constexpr float kRange = 10000.0f;
-    static bool Write(const std::string& folder, kit::ArchiveWriter& game, int count, const std::vector<int>& ranged)
+    static bool Write(const std::string& folder, kit::ArchiveWriter& game, int count, const std::vector<int>& ranged,
+                      uint8_t voices = 16)
     {
         kit::AudioInfoWriter table;
         std::vector<uint8_t> wave = SoundFixture::ToneWave(0.05f, 8000);
@@ -39,7 +40,7 @@ public:
             bool isRanged = false;
             for (int r : ranged)
                 isRanged = isRanged || r == id;
-            table.Add(kit::SoundEntry{name, name, 16, isRanged ? kRange : 0.0f, 0, 0});
+            table.Add(kit::SoundEntry{name, name, voices, isRanged ? kRange : 0.0f, 0, 0});
             ok = ok && game.AddStored(kit::SoundWavePath(0, name), wave);
         }
         return ok && kit::WriteTextFile(folder + "/fonts/audioinfo.txt", table.Build());

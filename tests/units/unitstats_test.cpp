@@ -233,6 +233,29 @@ TEST_F(StatsTablesTest, ShotLivesAreRangesOverSpeed)
     }
 }
 
+TEST_F(StatsTablesTest, EveryModelVariantNamesAModelOfItsType)
+{
+    auto check = [](const UnitStats* records, int count, int variants, const char* what, int type) {
+        for (int level = 0; records && level < count; ++level)
+            for (int half : {0, kUnitStatUpgraded}) {
+                int v = records[level].Get(half + kUnitStatModelVariant);
+                EXPECT_GE(v, 0) << what << " type " << type << " level " << level;
+                EXPECT_LT(v, variants) << what << " type " << type << " level " << level;
+            }
+    };
+    for (int type = 0; type < kObjectTypeCount; ++type) {
+        const ObjectTypeInfo& row = gObjectTypes[type];
+        // Types drawn from models: their variants are the names the row gives.
+        if (!row.modelNames)
+            continue;
+        check(row.humanStats, row.humanLevelCount, row.variantCount, "human", type);
+        check(row.imperiumStats, row.imperiumLevelCount, row.variantCount, "Imperium", type);
+        check(row.rebelStats, row.rebelLevelCount, row.variantCount, "rebel", type);
+    }
+    check(gNeutralBuildingStats, kNeutralBuildingRecords, gObjectTypes[80].variantCount, "neutral", 80);
+    check(gSceneryStats, kSceneryRecords, gObjectTypes[108].variantCount, "scenery", 108);
+}
+
 TEST_F(StatsTablesTest, TankAndTurretGunsFireAtEveryFieldedLevel)
 {
     for (Player* p : {Human(), Imperium(), Rebels()}) {
@@ -354,6 +377,13 @@ TEST(StatsTextsTest, RecordsTakeTheirTextsFromBankFive)
         EXPECT_STREQ(c.primary, c.expectedPrimary);
         EXPECT_EQ(std::stoi(c.secondary + 5), std::stoi(c.primary + 5) + 1) << c.expectedPrimary;
     }
+    // A bank of the size the demo writes holds a text for every record that takes one.
+    for (int type = 0; type < kTechLevelCapTypes; ++type)
+        for (int level = 0; gObjectTypes[type].humanStats && level < gObjectTypes[type].humanLevelCount; ++level)
+            EXPECT_NE(gObjectTypes[type].humanStats[level].m_pSecondaryText, nullptr) << type << " " << level;
+    for (int w = 0; w < kWeaponCount; ++w)
+        for (int level = 0; level < gWeaponTable[w].levelCount; ++level)
+            EXPECT_NE(gWeaponTable[w].statistics[level].m_pSecondaryText, nullptr) << w << " " << level;
     // Other sides' records and carrier arrays carry no texts.
     EXPECT_EQ(gObjectTypes[22].imperiumStats[0].m_pPrimaryText, nullptr);
     EXPECT_EQ(gHumanWeaponStats[kSoldierMissileStats].records[0].m_pPrimaryText, nullptr);

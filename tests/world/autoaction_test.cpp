@@ -179,7 +179,7 @@ TEST_F(AutoActionTest, ACallInIsChosenAgainstTheTargetsClass)
     human->m_readyUnits[1] = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sites[0].m_pPadUpgrades[0]->m_turretsAvailable = c.turrets;
+        TowerAt(0)->m_freeTurretSlots = c.turrets;
         building->m_hitPoints = c.buildingHitPoints;
         Target(c.target);
         human->UpdateAutoAction();
@@ -188,7 +188,7 @@ TEST_F(AutoActionTest, ACallInIsChosenAgainstTheTargetsClass)
     }
     // Units dearer than the local command points are not offered.
     Target(aav);
-    sites[0].m_pPadUpgrades[0]->m_turretsAvailable = 0;
+    TowerAt(0)->m_freeTurretSlots = 0;
     SetHumanStat(22, kStatPrice, 1201);
     human->UpdateAutoAction();
     EXPECT_EQ(human->m_autoAction, 0);
@@ -266,7 +266,7 @@ TEST_F(AutoActionTest, TheKeyGrabsReplenishesAndCallsInAsTheActionSays)
     human->UpdateAutoAction();
     ASSERT_EQ(human->m_autoAction, 7);
     AutoCallIn(12000.0f, 23000.0f, 0, 0);
-    EXPECT_EQ(sites[0].m_pPadUpgrades[0]->m_turretsPlaced, 1);
+    EXPECT_EQ(PlacedTurrets(TowerAt(0)), 1);
     EXPECT_EQ(human->m_money, 600);
 
     // Without a target the first row applies: nothing ready there, nothing done.
@@ -314,7 +314,7 @@ TEST_F(AutoActionTest, InANetworkGameTheKeySendsTheOrdinaryCommands)
 
     // Soldiers: kind 30 for three, six shared GUIDs reserved.
     Target(nullptr);
-    sites[0].m_pPadUpgrades[0]->m_turretsAvailable = 0;
+    TowerAt(0)->m_freeTurretSlots = 0;
     human->m_readyUnits[1] = 1;
     human->UpdateAutoAction();
     ASSERT_EQ(human->m_autoAction, 1);

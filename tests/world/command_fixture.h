@@ -12,13 +12,16 @@
 #include "player/target.h"
 #include "render/terrain.h"
 #include "units/citadelturret.h"
+#include "units/tanks.h"
 #include "units/vehicles.h"
 #include "weapons/powerup.h"
 #include "weapons/tprtexpl.h"
 #include "world/localpath.h"
 #include "world/worldrandom.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,10 +62,15 @@ protected:
         gInputMode = kInputWraith;
         gHudView = 0;
         gReviveChoice = 3;
-        gUpgradesRemovedMask = 0;
         gMissionEndText[0] = 0;
-        // The tanks are made in the turreted form, from turreted prototypes.
-        for (uint8_t type : {23, 51}) {
+        // The tanks are made from tank prototypes, the defence turrets in the turreted form.
+        const float half[3] = {10.0f, 10.0f, 10.0f};
+        const Vec3 none = {0.0f, 0.0f, 0.0f};
+        BankSlot(23) = new TankUnit(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(51) = new PlayerLightTank(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        for (uint8_t type : {23, 51})
+            static_cast<WorldObject*>(BankSlot(type))->m_flags |= kUnitFlags;
+        for (uint8_t type : {26, 27, 28}) {
             auto* prototype = new TurretedUnit(type);
             prototype->m_flags |= kUnitFlags;
             BankSlot(type) = prototype;
@@ -86,13 +94,19 @@ protected:
         gInputMode = kInputNone;
         gHudView = 0;
         gReviveChoice = 0;
-        gUpgradesRemovedMask = 0;
         gMissionEndText[0] = 0;
         gMissionExitRequested = 0;
         gCitadelGunCamera = nullptr;
         gOrbitCamera = nullptr;
         gCurrentCamera = nullptr;
+        // The towers are the fixture's to free, even once a clearance released them.
+        for (Upgrade** link = &gFreedUpgrades; *link;)
+            if (std::any_of(towers.begin(), towers.end(), [&](const auto& t) { return t.get() == *link; }))
+                *link = (*link)->m_pNextFreed;
+            else
+                link = &(*link)->m_pNextFreed;
         HumanWorld::TearDown();
+        towers.clear();
         BlockEveryCell(false);
         FreeTerrain();
     }
@@ -159,22 +173,43 @@ protected:
         return out;
     }
 
-    // A tower on pad 0 of the site: a citadel turret of the owner with its upgrade.
+    // A tower on pad 0 of the site: a citadel turret of the owner under its controller, with
+    // the turret slots still free, standing or still falling, and the turret's rise so far.
+    // The turret is in its owner's lists, where the teleport of a defence turret finds it.
     CitadelTurret* RaiseTower(CitadelSite* site, int32_t turrets = 0, bool landed = true, int32_t stage = 30)
     {
         auto* turret = new CitadelTurret;
-        if (site->m_owner)
-            turret->m_guid = site->m_owner->NewGlobalGuid();
+        turret->m_flags |= kObjectBuilding | kObjectOnPad;
         turret->m_hitPoints = 100;
         turret->m_position = site->m_padPoints ? site->m_padPoints[0] : site->GetCentre();
         turret->m_buildStage = stage;
-        structures.push_back(turret);
-        auto* u = new TestUpgrade(turret, kKindCitadelTurret);
-        u->m_turretsAvailable = turrets;
-        u->m_landed = landed ? 1 : 0;
-        upgrades.push_back(u);
+        if (site->m_owner) {
+            turret->m_guid = site->m_owner->NewGlobalGuid();
+            site->m_owner->AddObject(turret);
+        } else {
+            structures.push_back(turret);
+        }
+        auto* u = new CitadelTurretUpgrade(nullptr);   // takes no turret from the bank
+        u->m_pSite = site;
+        u->m_pStructure = turret;
+        u->m_freeTurretSlots = turrets;
+        u->m_state = landed ? kUpgradeStanding : kUpgradeDelivering;
+        turret->m_pOwningUpgrade = u;
+        towers.emplace_back(u);
         site->m_pPadUpgrades[0] = u;
         return turret;
+    }
+
+    // The tower's controller on pad 0 of map site id.
+    CitadelTurretUpgrade* TowerAt(int id) { return static_cast<CitadelTurretUpgrade*>(sites[id].m_pPadUpgrades[0]); }
+
+    // The defence turrets the tower has placed.
+    static int PlacedTurrets(const CitadelTurretUpgrade* tower)
+    {
+        int n = 0;
+        for (WorldObject* t : tower->m_pTurrets)
+            n += t != nullptr;
+        return n;
     }
 
     // The player's count of standing buildings of a building type.
@@ -254,4 +289,5 @@ protected:
     HumanPlayer* human = nullptr;
     WraithUnit* wraith = nullptr;
     Vec3 padPoints[kSites][4] = {};
+    std::vector<std::unique_ptr<CitadelTurretUpgrade>> towers;
 };

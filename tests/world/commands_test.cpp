@@ -320,25 +320,31 @@ TEST_F(CommandsTest, UpgradeCallsAndSalesActOnlyOnOwnCitadelsAndPadsThatExist)
     EXPECT_EQ(gLastUpgradeMessage[0], 77);
     EXPECT_TRUE(Told().empty());
 
+    // The sale refunds half the upgrade's cost and empties the pad (the only building on it:
+    // the site is no longer owned).
     struct Sale {
         uint8_t citadel, pad;
         int32_t wraithHitPoints;
-        int32_t soldMask1, soldMask2;
+        bool sold;
     };
     const Sale sales[] = {
-        {1, 2, 100, 1 << 2, 0},   // own citadel, pad with an upgrade
-        {2, 2, 100, 0, 0},        // another player's citadel
-        {1, 3, 100, 0, 0},        // an empty pad
-        {1, 9, 100, 0, 0},        // a pad the citadel does not have
-        {250, 2, 100, 0, 0},      // a citadel the map does not have
-        {1, 2, 0, 0, 0},          // the Wraith is dead
+        {2, 2, 100, false},     // another player's citadel
+        {1, 3, 100, false},     // an empty pad
+        {1, 9, 100, false},     // a pad the citadel does not have
+        {250, 2, 100, false},   // a citadel the map does not have
+        {1, 2, 0, false},       // the Wraith is dead
+        {1, 2, 100, true},      // own citadel, pad with an upgrade
     };
+    const int32_t refund = int32_t(float(human->GetUpgradeCost(2)) * 0.5f);
     for (const Sale& s : sales) {
-        sites[1].m_recycledPads = sites[2].m_recycledPads = 0;
+        SCOPED_TRACE(::testing::Message() << int(s.citadel) << " " << int(s.pad));
         wraith->m_hitPoints = s.wraithHitPoints;
+        human->m_money = 1000;
         RunBytes(human, PLAYER_SELL_UPGRADE, s.citadel, s.pad);
-        EXPECT_EQ(sites[1].m_recycledPads, s.soldMask1) << int(s.citadel) << " " << int(s.pad);
-        EXPECT_EQ(sites[2].m_recycledPads, s.soldMask2);
+        EXPECT_EQ(sites[1].m_pPadUpgrades[2] == nullptr, s.sold);
+        EXPECT_EQ(sites[1].m_owner == nullptr, s.sold);
+        EXPECT_NE(sites[2].m_pPadUpgrades[2], nullptr);
+        EXPECT_EQ(human->m_money, 1000 + (s.sold ? refund : 0));
     }
 }
 
@@ -365,33 +371,32 @@ TEST_F(CommandsTest, ARepairCostsSixTenthsOfThePricePerHitPointAndStopsAtTheMone
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ForgetTold();
-        u->m_price = c.price;
+        SetHumanStat(37, kStatPrice, c.price);
         u->m_pStructure->m_hitPoints = c.hitPoints;
-        u->m_queuedRepair = c.queued;
+        u->m_pendingRepair = c.queued;
         human->m_money = c.money;
         RunBytes(human, PLAYER_REPAIR_UPGRADE, 1, 2);
-        EXPECT_EQ(u->m_queuedRepair, c.queuedAfter);
+        EXPECT_EQ(u->m_pendingRepair, c.queuedAfter);
         EXPECT_EQ(human->m_money, c.moneyAfter);
         EXPECT_EQ(Told(), c.told);
     }
 
     // A structure without a maximum gives no rate: nothing repaired, nothing spent.
     SetHumanStat(37, 0, 0);
-    u->m_price = 600;
-    u->m_queuedRepair = 0;
+    SetHumanStat(37, kStatPrice, 600);
+    u->m_pendingRepair = 0;
     human->m_money = 1000;
     human->Repair(1, 2);
-    EXPECT_EQ(u->m_queuedRepair, 0);
+    EXPECT_EQ(u->m_pendingRepair, 0);
     EXPECT_EQ(human->m_money, 1000);
     // Another player's citadel, or pads and citadels that do not exist: nothing.
     SetHumanStat(37, 0, 100);
     Claim(Human(1), 2, false);
     TestUpgrade* theirs = PutOnPad(&sites[2], 2, 37, 2);
-    theirs->m_price = 600;
     human->Repair(2, 2);
     human->Repair(1, 200);
     human->Repair(77, 2);
-    EXPECT_EQ(theirs->m_queuedRepair, 0);
+    EXPECT_EQ(theirs->m_pendingRepair, 0);
     EXPECT_EQ(human->m_money, 1000);
 }
 

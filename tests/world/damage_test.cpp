@@ -96,10 +96,10 @@ TEST_F(DamageTest, TheDamageOfAHitByAttackerAllianceDifficultyAndArmour)
     Explosion blast;
     Wreckage wreck;
     wreck.m_radius = 10.0f;
-    WorldObject strike, padBuilding, shooter;
+    WorldObject strike, shooter;
     strike.m_type = 67;
-    padBuilding.m_type = 37;
-    padBuilding.m_flags = kObjectBuilding | kObjectOnPad;
+    PadBuilding padBuilding(37);
+    padBuilding.m_flags |= kObjectBuilding | kObjectOnPad;
     WeaponRecord record;
     for (const Case& c : cases) {
         gDifficulty = c.difficulty;
@@ -150,6 +150,20 @@ TEST_F(DamageTest, TheDamageOfAHitByAttackerAllianceDifficultyAndArmour)
         victim.m_armorClass = 0;
         EXPECT_EQ(victim.ComputeDamage(attacker), c.expected) << c.what;
     }
+
+    // Falling onto its pad the same building crushes at twice the victim's hit points;
+    // teleporting out it does nothing.
+    PadUpgrade delivery(&padBuilding, kKindTankUpgrade);
+    delivery.m_state = kUpgradeDelivering;
+    padBuilding.m_pOwningUpgrade = &delivery;
+    WorldObject crushed;
+    crushed.m_type = 23;
+    crushed.m_guid = 0x201;
+    crushed.m_hitPoints = 700;
+    EXPECT_EQ(crushed.ComputeDamage(&padBuilding), 1400);
+    padBuilding.m_flags |= kObjectTeleportingOut;
+    EXPECT_EQ(crushed.ComputeDamage(&padBuilding), 0);
+    padBuilding.m_pOwningUpgrade = nullptr;
 }
 
 TEST_F(DamageTest, ImpactDamageScalesWithTheRadiiAndSparesHarmlessPiecesAndVictimsWithoutSize)

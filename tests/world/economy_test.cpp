@@ -374,9 +374,10 @@ protected:
         gDebriefLines[2] = {-3, nullptr};
         gDebriefLines[3] = {8, PoolText("")};
         gDebriefSummary = PoolText("A hard-won valley");
-        Claim(p, 2, true);
+        // Towerless: a tower's own record is the citadel tests' (tests/units).
+        Claim(p, 2, false);
         Claim(p, 0, false);
-        Claim(p, 3, true);
+        Claim(p, 3, false);
         Placed(p, 22, kUnitFlags, Vec3{5000, 0, 5000});
         p->m_counters.m_killCounts[4] = 6;
     }
@@ -571,9 +572,10 @@ void WriteEmptyBase(SaveStream& s)
         s.WriteInt(0);
 }
 
+// A site without a tower or buildings.
 void WriteSite(SaveStream& s)
 {
-    s.WriteInt(1);
+    s.WriteInt(0);
     int32_t kinds[3] = {};
     s.WriteInts(kinds, 3);
 }

@@ -5,6 +5,7 @@
 #include "player_fixture.h"
 
 #include "ai/imperiumai.h"
+#include "mission/level.h"
 #include "mission/map.h"
 #include "platform/archive.h"
 #include "support/process.h"
@@ -18,21 +19,25 @@
 #include "support/soundfixture.h"
 #include "units/citadel.h"
 #include "units/unitstats.h"
+#include "units/citadelturret.h"
 #include "units/upgrade.h"
+#include "units/upgradestructure.h"
+#include "support/padupgrade.h"
 #include "weapons/explosion.h"
 #include "world/imperiumplayer.h"
 
+#include <algorithm>
 #include <map>
 #include <unistd.h>
 #include <utility>
 
 // A controller on a pad: its structure, its kind and what its steps saw.
-class TestUpgrade : public Upgrade {
+class TestUpgrade : public PadUpgrade {
 public:
-    TestUpgrade(WorldObject* structure, int16_t kind, float capacity = 0.0f) : m_capacity(capacity)
+    TestUpgrade(WorldObject* structure, int16_t kind, float capacity = 0.0f, CitadelSite* site = nullptr,
+                int16_t pad = 0)
+        : PadUpgrade(structure, kind, site, pad), m_capacity(capacity)
     {
-        m_pStructure = structure;
-        m_kind = kind;
     }
     void Think() override { ++thinks; }
     void Update() override { ++updates; }
@@ -42,10 +47,35 @@ public:
         float taken = amount < m_capacity ? amount : m_capacity;
         return amount - taken;
     }
+    // A unit building's answers to the player's call-in: the unit type, the charge still to
+    // come and the production's result; the productions that were not dry runs are counted.
+    int GetUnitType() override { return m_producedType; }
+    int32_t ChargePercentLeft() override { return m_productionRemaining; }
+    int32_t Produce(uint32_t, uint32_t, int dryRun) override
+    {
+        if (!dryRun && m_startResult == 0)
+            ++m_productionStarts;
+        return m_startResult;
+    }
     float m_capacity;
     int thinks = 0;
     int updates = 0;
     std::vector<float> offered;
+    int m_producedType = 0;
+    int32_t m_productionRemaining = 0;
+    int32_t m_startResult = 0;
+    int32_t m_productionStarts = 0;
+};
+
+// A pad building of a type 36-46 without a model: a charging structure that serves soldiers.
+class PadBuilding : public ChargingStructure {
+public:
+    explicit PadBuilding(uint8_t type)
+        : ChargingStructure(type, kHalf, 300.0f, 0, nullptr, 0, nullptr, 0, nullptr, nullptr)
+    {
+    }
+    uint8_t GetUnitType() override { return 22; }
+    static constexpr float kHalf[3] = {300.0f, 300.0f, 300.0f};
 };
 
 // A network game that keeps the kills and hit points it is asked to send.
@@ -114,11 +144,15 @@ protected:
             sites[i].m_claimUpperX = sites[i].m_claimLowerX + 2000.0f;
             sites[i].m_claimLowerZ = 20000.0f;
             sites[i].m_claimUpperZ = 22000.0f;
+            // The centre a map's site takes from its claim rectangle, on flat ground.
+            sites[i].m_centreX = sites[i].m_claimLowerX + 1000.0f;
+            sites[i].m_centreZ = 21000.0f;
             siteTable[i] = &sites[i];
         }
         gCitadelSites = siteTable;
         gCitadelSiteCount = kSites;
         gDifficulty = 1;
+        gImperiumInPlay = 1;   // the Imperium makes its AI when asked
         // Dying objects' blasts come from an explosion prototype without art.
         if (!BankSlot(54))
             BankSlot(54) = new Explosion;
@@ -133,12 +167,25 @@ protected:
             gObjectTypes[entry.first].humanStats = entry.second.first;
             gObjectTypes[entry.first].humanLevelCount = entry.second.second;
         }
+        // The fixture's controllers are its own to free, not the sites'.
+        for (CitadelSite& site : sites)
+            for (Upgrade*& u : site.m_pPadUpgrades)
+                u = nullptr;
+        // The fixture's controllers a sale or clearance put on the release list are freed
+        // here, not by the pool; whatever else is on it the pool frees.
+        for (Upgrade** link = &gFreedUpgrades; *link;)
+            if (std::find(upgrades.begin(), upgrades.end(), *link) != upgrades.end())
+                *link = (*link)->m_pNextFreed;
+            else
+                link = &(*link)->m_pNextFreed;
+        FreeUpgradePool();
         for (TestUpgrade* u : upgrades)
             delete u;
         for (WorldObject* o : structures)
             delete o;
         gCitadelSites = nullptr;
         gCitadelSiteCount = 0;
+        gImperiumInPlay = 0;
         sound.Stop();
         gDifficulty = 1;
         gLoadingPlayer = nullptr;
@@ -175,30 +222,39 @@ protected:
         return w;
     }
 
-    // Claims map site id for the player; with a tower, pad 0 holds a turret structure.
+    // Claims map site id for the player (no tower raised); with a tower, pad 0 holds a
+    // citadel turret.
     CitadelSite* Claim(Player* p, int id, bool tower)
     {
         CitadelSite* site = &sites[id];
-        EXPECT_EQ(site->Claim(p, 1), 1);
+        EXPECT_EQ(site->Claim(p, 0), 3);
         if (tower)
             PutOnPad(site, 0, 30, kKindCitadelTurret);
         return site;
     }
 
-    // A building of the type on a pad of the site, owned by the site's owner.
+    // A building of the type on a pad of the site, owned by the site's owner: a tower for
+    // type 30, a pad building for 36-46, a plain object for any other type.
     TestUpgrade* PutOnPad(CitadelSite* site, int pad, uint8_t type, int16_t kind, float capacity = 0.0f)
     {
-        auto* building = new WorldObject;
+        WorldObject* building = type == 30 ? static_cast<WorldObject*>(new CitadelTurret)
+                                : type >= 36 && type <= 46 ? new PadBuilding(type)
+                                                           : new WorldObject;
         building->m_type = type;
-        building->m_flags = kObjectBuilding | kObjectOnPad;
+        building->m_flags |= kObjectBuilding | kObjectOnPad;
         building->m_hitPoints = 100;
         if (site->m_owner)
             building->m_guid = site->m_owner->NewGlobalGuid();
         building->m_position = Vec3{site->m_claimLowerX + 500.0f * float(pad), 0.0f, site->m_claimLowerZ};
         structures.push_back(building);
-        auto* u = new TestUpgrade(building, kind, capacity);
+        auto* u = new TestUpgrade(building, kind, capacity, site, int16_t(pad));
         upgrades.push_back(u);
+        if (type == 30)
+            static_cast<CitadelTurret*>(building)->m_pOwningUpgrade = u;
+        else if (type >= 36 && type <= 46)
+            static_cast<PadBuilding*>(building)->m_pOwningUpgrade = u;
         site->m_pPadUpgrades[pad] = u;
+        ++site->m_occupiedCount;
         return u;
     }
 

@@ -75,13 +75,13 @@ TEST_F(ImperiumTest, ForcesComeFromTheAiTasksTheCitadelsOrTheLists)
     EXPECT_FALSE(imperium->IsStillFighting());
     imperium->CreateImperiumAi();
     EXPECT_FALSE(imperium->HasForces());
-    imperium->m_pAi->m_activeTaskMask = kAiTaskKeepsForces;
+    imperium->m_pAi->m_nActiveTasks = kAiTaskKeepsForces;
     EXPECT_TRUE(imperium->HasForces());
     EXPECT_TRUE(imperium->IsStillFighting());
-    imperium->m_pAi->m_activeTaskMask = kAiTaskKeepsForces | kAiTaskGivenUp;
+    imperium->m_pAi->m_nActiveTasks = kAiTaskKeepsForces | kAiTaskGivenUp;
     EXPECT_TRUE(imperium->HasForces());
     EXPECT_FALSE(imperium->IsStillFighting());   // the AI has given up
-    imperium->m_pAi->m_activeTaskMask = 0;
+    imperium->m_pAi->m_nActiveTasks = 0;
     Claim(imperium, 1, false);
     EXPECT_TRUE(imperium->HasForces());
     imperium->ClearObjects();
@@ -194,13 +194,14 @@ TEST_F(ImperiumTest, TheTickStepsTheCitadelsThenTheAiAndUpdatesTheCitadelsAfterT
     auto* unit = static_cast<CountingUnit*>(Placed(imperium, 50, kUnitFlags, Vec3{5000, 0, 5000}));
     imperium->Activate();
     LinkActivePlayers();
+    gGameTick = 1;   // not a sensing tick: the AI only moves to its next task slot
     TickActivePlayers();
     EXPECT_EQ(unit->thinks, 1);
     EXPECT_EQ(unit->ticks, 1);
     EXPECT_EQ(pad->thinks, 1);
     EXPECT_EQ(tower->thinks, 1);
     EXPECT_EQ(pad->updates, 1);
-    EXPECT_EQ(imperium->m_pAi->m_thinks, 1);
+    EXPECT_EQ(imperium->m_pAi->m_nCurrentTask, 1);
     UnlinkActivePlayers();
 }
 
@@ -252,11 +253,12 @@ TEST_F(ImperiumTest, ImperiumPrototypesMakeItsOwnRecordsAndTeardownReturnsThem)
 TEST_F(ImperiumTest, TheImperiumsRecordCarriesItsAiMoneyAndCitadelsInClaimOrder)
 {
     imperium->CreateImperiumAi();
-    imperium->m_pAi->m_activeTaskMask = 0x4100;
+    imperium->m_pAi->m_nActiveTasks = 0x4100;
     imperium->m_money = -40;
-    Claim(imperium, 3, true);
+    // Towerless: a tower's own record is the citadel tests' (tests/units).
+    Claim(imperium, 3, false);
     Claim(imperium, 0, false);
-    Claim(imperium, 2, true);
+    Claim(imperium, 2, false);
     Placed(imperium, 50, kUnitFlags, Vec3{5000, 0, 5000});
     uint32_t aiGuid = imperium->m_pAi->m_guid;
     SavedGame game;
@@ -275,7 +277,7 @@ TEST_F(ImperiumTest, TheImperiumsRecordCarriesItsAiMoneyAndCitadelsInClaimOrder)
     SaveStream in = game.Reader();
     ASSERT_EQ(imperium->Load(in), 1);
     EXPECT_EQ(imperium->m_pAi->m_guid, aiGuid);
-    EXPECT_EQ(imperium->m_pAi->m_activeTaskMask, 0x4100u);
+    EXPECT_EQ(imperium->m_pAi->m_nActiveTasks, 0x4100u);
     EXPECT_EQ(imperium->m_money, -40);
     std::vector<int> order;
     for (CitadelSite* s = imperium->m_claimedCitadels.m_pNext; s; s = s->m_pNext) {

@@ -189,6 +189,12 @@ TEST_F(MissionEndTest, ThreePlayersLeavingOneByOneEndAsASinglePlayerHost)
     HumanPlayer* bob = Peer(1, "Bob");
     HumanPlayer* cy = Peer(2, "Cy");
     gParticipantCount = 3;
+    // Each leaver's citadel loses its building; the release list frees their controllers.
+    for (auto [p, id] : {std::pair<HumanPlayer*, int>{bob, 1}, {cy, 2}}) {
+        Claim(p, id, false);
+        TestUpgrade* u = PutOnPad(&sites[id], 1, 36, 1);
+        upgrades.erase(std::find(upgrades.begin(), upgrades.end(), u));
+    }
     gIsMultiplayer = 1;
     gIsHost = 0;
     gHostPlayer = bob;
@@ -203,7 +209,9 @@ TEST_F(MissionEndTest, ThreePlayersLeavingOneByOneEndAsASinglePlayerHost)
     EXPECT_NE(gNetGame, nullptr);
     EXPECT_EQ(bob->m_networkId, -1);
     EXPECT_EQ(bob->m_pWraith->m_deathTick, 100);
-    EXPECT_EQ(gUpgradesRemovedMask, 1u << 1);
+    EXPECT_EQ(sites[1].m_pPadUpgrades[1], nullptr);
+    EXPECT_EQ(sites[1].m_owner, nullptr);
+    EXPECT_EQ(sites[2].m_owner, cy);
     // Bob's second leave is ignored.
     Run(bob, Command(bob, PLAYER_QUIT_GAME));
     EXPECT_EQ(gParticipantCount, 2);
@@ -217,7 +225,8 @@ TEST_F(MissionEndTest, ThreePlayersLeavingOneByOneEndAsASinglePlayerHost)
     EXPECT_EQ(gIsMultiplayer, 0);
     EXPECT_EQ(gIsHost, 1);
     EXPECT_EQ(gHostPlayer, gLocalPlayer);
-    EXPECT_EQ(gUpgradesRemovedMask, (1u << 1) | (1u << 2));
+    EXPECT_EQ(sites[2].m_pPadUpgrades[1], nullptr);
+    EXPECT_EQ(sites[2].m_owner, nullptr);
     // The local player plays on: its next command stays on this machine.
     human->SendTickByte(PLAYER_SET_ALLIES, 1);
     EXPECT_EQ(QueuedKinds(human), std::vector<int>{PLAYER_SET_ALLIES});

@@ -12,6 +12,7 @@
 #include "units/scenery.h"
 #include "units/structure.h"
 #include "player/wraith.h"
+#include "units/buildings.h"
 #include "units/turreted.h"
 #include "weapons/effectart.h"
 #include "weapons/effectobject.h"
@@ -180,8 +181,8 @@ TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
     // Structures keep parts and both point lists; wreckage takes its variant's capacity.
     auto* building = static_cast<Structure*>(MakePrototype(33, 1));
     EXPECT_EQ(building->m_partCount, 1);
-    EXPECT_EQ(building->m_pointCountA, 1);
-    EXPECT_EQ(building->m_pointCountB, 2);
+    EXPECT_EQ(building->m_aimPointCount, 1);
+    EXPECT_EQ(building->m_firePointCount, 2);
     EXPECT_EQ(building->m_sphereCount, 0);
     EXPECT_EQ(gObjectTypes[33].wreckPieceCounts[1], 1);
     auto* wreck = static_cast<BuiltMeshNode*>(W(MakePrototype(66, 2))->m_pModel);

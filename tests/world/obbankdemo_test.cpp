@@ -10,6 +10,8 @@
 #include "ui/namedbitmap.h"
 #include "units/structure.h"
 #include "player/wraith.h"
+#include "units/buildings.h"
+#include "units/tank.h"
 #include "units/turreted.h"
 #include "weapons/wreckmodels.h"
 #include "world/levelblocks.h"
@@ -84,7 +86,7 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     EXPECT_EQ(gObjectTypes[21].wreckPieceCounts[0], 3);
 
     // The tank's gun recoils on its keys.
-    auto* tank = static_cast<TurretedUnit*>(gObjectTypes[23].prototypes[0]);
+    auto* tank = static_cast<TankUnit*>(static_cast<WorldObject*>(gObjectTypes[23].prototypes[0]));
     ModelNode* gun = static_cast<ModelNode*>(tank->m_pModel)->m_pFirstChild->m_pFirstChild;
     ASSERT_NE(gun->m_pPart->m_pAnimation, nullptr);
     EXPECT_EQ(gun->m_pPart->m_pAnimation->m_keyCount, 4);
@@ -93,7 +95,7 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     // The building's hull faces and fire points; the tree's crown; their wreck pieces.
     auto* building = static_cast<NonPlayerBuilding*>(gObjectTypes[80].prototypes[0]);
     EXPECT_EQ(building->m_partCount, 5);
-    EXPECT_EQ(building->m_pointCountB, 4);
+    EXPECT_EQ(building->m_firePointCount, 4);
     EXPECT_EQ(building->m_wreckPieceCount, 3);
     auto* tree = static_cast<WorldObject*>(gObjectTypes[108].prototypes[0]);
     EXPECT_NE(static_cast<ModelNode*>(tree->m_pModel)->m_pFirstChild, nullptr);

@@ -28,11 +28,11 @@ std::function<void()> HookSoldier::onPlaced;
 class WatchingUpgrade : public TestUpgrade {
 public:
     using TestUpgrade::TestUpgrade;
-    int16_t StartProduction(int32_t a, int32_t b, int dryRun) override
+    int32_t Produce(uint32_t a, uint32_t b, int dryRun) override
     {
         sawTicking = gTickingPlayer;
         sawDryRun = dryRun;
-        return TestUpgrade::StartProduction(a, b, dryRun);
+        return TestUpgrade::Produce(a, b, dryRun);
     }
     Player* sawTicking = nullptr;
     int sawDryRun = -1;
@@ -77,7 +77,7 @@ protected:
     }
 
     // A unit building of the type on pad 1 of a claimed citadel, producing a unit type.
-    TestUpgrade* UnitBuilding(int buildingType, int producedType, int32_t remaining = 0, int16_t startResult = 0)
+    TestUpgrade* UnitBuilding(int buildingType, int producedType, int32_t remaining = 0, int32_t startResult = 0)
     {
         if (!sites[0].m_owner)
             Claim(human, 0, false);
@@ -226,17 +226,17 @@ TEST_F(ProductionTest, TurretsComeFromAReadyTowerInRangeOfTheVehicle)
         }
         human->m_pWraith->m_position = c.vehicle;
         human->m_money = c.money;
-        Upgrade* tower = nullptr;
+        CitadelTurretUpgrade* tower = nullptr;
         if (c.claimed)
             Claim(human, 0, false);
         if (c.tower) {
             RaiseTower(&sites[0], c.turrets);
-            tower = sites[0].m_pPadUpgrades[0];
+            tower = TowerAt(0);
         }
         EXPECT_EQ(human->RequestProduction(26, 11000, 23000, c.dryRun), c.expected);
         EXPECT_EQ(Told(), c.told);
         EXPECT_EQ(human->m_money, c.moneyAfter);
-        EXPECT_EQ(tower ? tower->m_turretsPlaced : 0, c.placed);
+        EXPECT_EQ(tower ? PlacedTurrets(tower) : 0, c.placed);
     }
 }
 

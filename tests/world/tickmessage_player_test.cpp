@@ -4,6 +4,8 @@
 
 #include "mission/map.h"
 #include "player/target.h"
+#include "support/padupgrade.h"
+#include "player/headsup.h"
 #include "units/citadel.h"
 #include "units/citadelturret.h"
 #include "units/upgrade.h"
@@ -47,6 +49,10 @@ protected:
     }
     void TearDown() override
     {
+        // The controllers are the fixture's and the test's, not the sites'.
+        for (CitadelSite& site : sites)
+            for (Upgrade*& u : site.m_pPadUpgrades)
+                u = nullptr;
         for (CitadelTurret* t : turrets)
             delete t;
         gCitadelSites = nullptr;
@@ -111,7 +117,7 @@ protected:
     RecordingHuman* human = nullptr;
     CitadelSite sites[4];
     CitadelSite* table[4] = {};
-    Upgrade towers[4];
+    PadUpgrade towers[4];
     std::vector<CitadelTurret*> turrets;
 };
 
@@ -393,8 +399,7 @@ TEST_F(TickPlayerTest, SellingTheSelectionNamesTheUnitOrTheUpgradesPad)
     WorldObject building;
     building.m_guid = 0x101;
     building.m_flags = kObjectBuilding;
-    Upgrade onPad;
-    onPad.m_pStructure = &building;
+    PadUpgrade onPad(&building);
     site->m_pPadUpgrades[2] = &onPad;
     WorldObject unit;
     unit.m_guid = 0x141;

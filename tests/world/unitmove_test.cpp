@@ -3,6 +3,8 @@
 // descent onto a citadel.
 #include "unitmove_fixture.h"
 
+#include "support/padupgrade.h"
+
 namespace {
 
 class UnitMoveTest : public MoveWorld {};
@@ -484,6 +486,12 @@ protected:
         gCitadelSites = m_table;
         gCitadelSiteCount = 1;
     }
+    void TearDown() override
+    {
+        // A test's controller is its own, not the site's.
+        m_site.m_pPadUpgrades[1] = nullptr;
+        MoveWorld::TearDown();
+    }
 
     // A bomber-like walker of player 1 high above the terrain with a TAKE_CITADEL order.
     Walker* Flyer(float x, float z, float height)
@@ -535,10 +543,9 @@ TEST_F(TakeCitadelTest, TheDescentSlowsDownToFifteenAndTheLandingClaims)
 
 TEST_F(TakeCitadelTest, AnotherPlayersSiteIsAttackedAndNoSiteEndsTheOrder)
 {
-    Upgrade tower;
     Walker structure;
     structure.m_guid = gPlayers[2]->NewGlobalGuid();
-    tower.m_pStructure = &structure;
+    PadUpgrade tower(&structure);
     m_site.m_owner = gPlayers[2];
     m_site.m_pPadUpgrades[1] = &tower;
     Walker* u = Flyer(41000, 41000, 3000);

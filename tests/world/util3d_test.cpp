@@ -80,6 +80,10 @@ TEST_F(Util3dTest, ExactAngleValues)
         {"IsAngleBetween(500, 100, 1000)", IsAngleBetween(500, 100, 1000), 1},
         {"IsAngleBetween(1000, 1000, 100)", IsAngleBetween(1000, 1000, 100), 1},
         {"IsAngleBetween(1001, 100, 1000)", IsAngleBetween(1001, 100, 1000), 0},
+        {"MidAngle(100, 300)", MidAngle(100, 300), 200},
+        {"MidAngle(2000, 100)", MidAngle(2000, 100), 26},
+        {"MidAngle(100, 2000)", MidAngle(100, 2000), 26},
+        {"MidAngle(300, 300)", MidAngle(300, 300), 300},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.expected) << c.what;

@@ -7,6 +7,7 @@
 #include "content/hudbuttons.h"
 
 #include "content/bmpwriter.h"
+#include "content/cstwriter.h"
 #include "content/kitfile.h"
 #include "content/mapwriter.h"
 #include "content/palette.h"
@@ -538,4 +539,51 @@ bool kit::WriteDemoLandscape(const std::string& root)
            kit::WriteFile(grids + "/packs/demo_02.pak", kit::BuildTilePack(16, levels[1]).Data()) &&
            kit::WriteFile(grids + "/packs/demo_03.pak", kit::BuildTilePack(8, levels[2]).Data()) &&
            kit::WriteFile(grids + "/depths/demo.dph", kit::BuildDepthFile(kit::DepthLevelsFromFlags(block)).Data());
+}
+
+kit::TerrainBlock kit::FlatDemoTerrain(float height)
+{
+    kit::TerrainBlock block;
+    block.Resize(kSize, kSize);
+    for (const TileDef& t : kTiles)
+        block.tileNames.push_back(t.name);
+    for (int16_t& h : block.heights)
+        h = kit::TerrainHeightValue(height);
+    Random r{77};
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x)
+            block.Tile(x, z) = uint16_t((r.Next() % 3 == 0 ? kGrass2 : kGrass1) | ((r.Next() >> 30) << 14));
+    for (uint8_t& shade : block.shades)
+        shade = 200;
+    return block;
+}
+
+void kit::AddDemoWall(kit::TerrainBlock& block, int x1, int z1, int x2, int z2, float height)
+{
+    float ground = float(kit::StoredTerrainHeight(block.Height(x1, z1)));
+    for (int z = z1; z <= z2; ++z)
+        for (int x = x1; x <= x2; ++x) {
+            block.Tile(x, z) = uint16_t(kRock1 | ((x + z) & 3) << 14);
+            block.Flags(x, z) |= 0x04;
+            block.Shade(x, z) = 150;
+        }
+    for (int z = z1; z <= z2 + 1; ++z)
+        for (int x = x1; x <= x2 + 1; ++x)
+            block.Height(x, z) = kit::TerrainHeightValue(ground + height);
+}
+
+bool kit::WriteDemoMap(const std::string& root, const std::string& base, kit::MapFile map,
+                       const kit::TerrainBlock& block)
+{
+    map.terrain = kit::BuildTerrainBlock(block).Data();
+    const std::string grids = root + "/grids";
+    bool ok = kit::WriteFile(grids + "/" + base + ".slk", kit::BuildMapFile(map).Data()) &&
+              kit::WriteFile(grids + "/depths/" + base + ".dph",
+                             kit::BuildDepthFile(kit::DepthLevelsFromFlags(block)).Data());
+    for (int level = 1; ok && level <= 3; ++level) {
+        char suffix[8];
+        snprintf(suffix, sizeof suffix, "_%02d.pak", level);
+        ok = kit::CopyFile(grids + "/packs/demo" + suffix, grids + "/packs/" + base + suffix);
+    }
+    return ok;
 }

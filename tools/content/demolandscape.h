@@ -3,11 +3,24 @@
 // path), its tiles as "tiles1" bitmaps (some also as "tiles2" and "tiles3"), the three tile
 // packs "grids\packs\demo_0N.pak" and the depth file "grids\depths\demo.dph".
 #pragma once
+#include "content/mapwriter.h"
+#include "content/terrainwriter.h"
+
 #include <string>
+#include <vector>
 
 namespace kit {
 
 // Writes everything under root (a native folder); false when a file cannot be written.
 bool WriteDemoLandscape(const std::string& root);
+
+// The smaller demo maps share the demo landscape's tiles, and so its tile packs.
+// Level ground: 256 x 256 cells of grass at the height (world units), evenly lit.
+TerrainBlock FlatDemoTerrain(float height);
+// A wall over the cells x1..x2, z1..z2: rock raised by the height, closed to driving.
+void AddDemoWall(TerrainBlock& block, int x1, int z1, int x2, int z2, float height);
+// Writes "grids\<base>.slk" with the block as its terrain, its depth file, and the demo's
+// tile packs under its name (the demo landscape must have been written first).
+bool WriteDemoMap(const std::string& root, const std::string& base, MapFile map, const TerrainBlock& block);
 
 }  // namespace kit

@@ -12,13 +12,9 @@
 
 namespace kit {
 
-namespace {
-
-constexpr uint32_t kVersion = 300;
-
 // A 32 x 32 texture: a ramp of the palette row, a darker border, and (player colour) key
 // stripes where asked.
-Picture Texture(int ramp, bool stripes, bool holes)
+Picture DemoTexture(int ramp, bool stripes, bool holes)
 {
     Picture p(32, 32);
     p.colours = DemoPalette();
@@ -36,6 +32,10 @@ Picture Texture(int ramp, bool stripes, bool holes)
     }
     return p;
 }
+
+namespace {
+
+constexpr uint32_t kVersion = 300;
 
 Point Sub(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
@@ -61,13 +61,6 @@ BdmPart Face(const std::vector<Point>& corners)
     return part;
 }
 
-// The four walls and the roof of a box standing on y = 0.
-std::vector<BdmPart> BoxHull(float hx, float height, float hz)
-{
-    Point a{-hx, 0, -hz}, b{hx, 0, -hz}, c{hx, 0, hz}, d{-hx, 0, hz};
-    Point A{-hx, height, -hz}, B{hx, height, -hz}, C{hx, height, hz}, D{-hx, height, hz};
-    return {Face({a, A, B, b}), Face({b, B, C, c}), Face({c, C, D, d}), Face({d, D, A, a}), Face({A, D, C, B})};
-}
 
 BdmSphere Sphere(float x, float y, float z, float r) { return {{x, y, z}, r}; }
 
@@ -123,7 +116,7 @@ Bytes Building()
     std::vector<BdmWreck> wrecks = {{{-150, 100, 0}, MakeBox({140, 100, 240}, {0, 0, 0}, 0)},
                                     {{150, 100, 0}, MakeBox({140, 100, 240}, {0, 0, 0}, 0)},
                                     {{0, 310, 0}, MakeBox({300, 15, 250}, {0, 0, 0}, 1)}};
-    return BuildStructureBdm(kVersion, {"dwall.bmp", "droof.bmp"}, walls, collision, BoxHull(300, 320, 250),
+    return BuildStructureBdm(kVersion, {"dwall.bmp", "droof.bmp"}, walls, collision, DemoBoxHull(300, 320, 250),
                              {{0, 160, 0}, {0, 300, 0}},
                              {{-200, 320, -150}, {200, 320, -150}, {200, 320, 150}, {-200, 320, 150}}, wrecks);
 }
@@ -143,6 +136,14 @@ Bytes Tree()
 
 }  // namespace
 
+std::vector<BdmPart> DemoBoxHull(float hx, float height, float hz, float base)
+{
+    const float top = base + height;
+    Point a{-hx, base, -hz}, b{hx, base, -hz}, c{hx, base, hz}, d{-hx, base, hz};
+    Point A{-hx, top, -hz}, B{hx, top, -hz}, C{hx, top, hz}, D{-hx, top, hz};
+    return {Face({a, A, B, b}), Face({b, B, C, c}), Face({c, C, D, d}), Face({d, D, A, a}), Face({A, D, C, B})};
+}
+
 bool AddDemoModels(ArchiveWriter& game)
 {
     struct Tex {
@@ -158,7 +159,7 @@ bool AddDemoModels(ArchiveWriter& game)
         {"droof.bmp", 1, false, false}, {"dbark.bmp", 8, false, false},  {"dleaves.bmp", 12, false, false},
     };
     for (const Tex& t : textures)
-        if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(Texture(t.ramp, t.stripes, t.holes)).Data()))
+        if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(DemoTexture(t.ramp, t.stripes, t.holes)).Data()))
             return false;
     return game.AddStored("models\\pht1t.bdm", Tank().Data()) && game.AddStored("models\\ppt1t.bdm", Wraith().Data()) &&
            game.AddStored("models\\ABLDG.bdm", Building().Data()) &&

@@ -1,0 +1,41 @@
+// STAND-IN until the tank variants are built: their weapons.
+#include "units/tanks.h"
+
+#include "units/unitstats.h"
+#include "weapons/weapon.h"
+#include "world/imperiumplayer.h"
+#include "world/player.h"
+
+void SwarmLightTank::MakeWeapons(Player* owner)
+{
+    DeleteGuns();
+    if (!owner)
+        return;
+    auto variant = int16_t(owner->GetStat(m_type, kUnitStatModelVariant, 0));
+    WeaponRecord* gun = OwnerRecord(owner, kRecordLightTank, false);
+    m_pPrimaryGun = MakeGun(this, variant, gun, PickBySide(1, 163), 5, 5, 1);
+    m_pSecondaryGun = MakeGun(this, variant, gun, 1, 5, 5, 1);
+}
+
+void PlayerLightTank::MakeWeapons(Player* owner)
+{
+    DeleteGuns();
+    if (!owner)
+        return;
+    auto variant = int16_t(owner->GetStat(m_type, kUnitStatModelVariant, 0));
+    bool boosted = IsUpgraded() != 0;
+    m_pPrimaryGun = MakeGun(this, variant, OwnerRecord(owner, kRecordLightTank, boosted), 1, 1, 0, 1);
+    m_pSecondaryGun = MakeGun(this, variant, OwnerRecord(owner, kRecordLightTankMissile, boosted), 15, 1, 0, 1);
+}
+
+void SwarmHeavyTank::MakeWeapons(Player* owner)
+{
+    DeleteGuns();
+    if (!owner)
+        return;
+    auto variant = int16_t(owner->GetStat(m_type, kUnitStatModelVariant, 0));
+    WeaponRecord* own = owner->IsImperium() ? static_cast<ImperiumPlayer*>(owner)->m_pMindGunRecord : nullptr;
+    m_pPrimaryGun = MakeGun(this, variant, own, 20, 1, 0, 0);
+    m_pSecondaryGun =
+        MakeGun(this, variant, OwnerRecord(owner, kRecordHeavyTankMissile, IsUpgraded() != 0), 15, 1, 0, 0);
+}

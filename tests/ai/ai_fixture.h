@@ -1,0 +1,93 @@
+// The Imperium AI's world: the players and the four map citadels of the human world, the
+// settings at their single-player defaults, the Imperium's prices of a few types set by the
+// test, and an AI made and started by the Imperium player as the mission set-up does.
+#pragma once
+#include "world/human_fixture.h"
+
+#include "ai/imperiumai.h"
+#include "ai/imperiumsettings.h"
+#include "mission/level.h"
+#include "net/session.h"
+#include "net/takeover.h"
+#include "world/util3d.h"
+
+#include <map>
+
+class AiWorld : public HumanWorld {
+protected:
+    void SetUp() override
+    {
+        HumanWorld::SetUp();
+        gIsMultiplayer = 0;
+        gIsHost = 1;
+        gLocalHostQuitting = 0;
+        SetImperiumDefaults();
+        gImperiumInPlay = 1;
+        gRebelsInPlay = 1;
+        gRandomIndex = 0;
+        memcpy(savedRandom, gRandomTable, sizeof savedRandom);
+        for (float& r : gRandomTable)
+            r = 0.99f;   // no draw below any rate unless a test says so
+    }
+
+    void TearDown() override
+    {
+        imperium()->ClearObjects();
+        for (auto& [type, saved] : savedImperiumStats) {
+            gObjectTypes[type].imperiumStats = saved.first;
+            gObjectTypes[type].imperiumLevelCount = saved.second;
+        }
+        memcpy(gRandomTable, savedRandom, sizeof savedRandom);
+        gRandomIndex = 0;
+        gRebelsInPlay = 1;
+        gIsMultiplayer = 0;
+        gIsHost = 1;
+        gLocalHostQuitting = 0;
+        SetImperiumDefaults();
+        HumanWorld::TearDown();
+    }
+
+    static ImperiumPlayer* imperium() { return static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]); }
+
+    // The AI the Imperium player makes at mission start, over the first `sites` map citadels.
+    ImperiumAi* MakeAi(int sites = kSites)
+    {
+        gCitadelSiteCount = int16_t(sites);
+        imperium()->CreateImperiumAi();
+        return imperium()->m_pAi;
+    }
+
+    // The Imperium's price (attribute 8) of a type at every level.
+    void SetImperiumPrice(int type, int32_t price)
+    {
+        if (!savedImperiumStats.count(type)) {
+            savedImperiumStats[type] = {gObjectTypes[type].imperiumStats, gObjectTypes[type].imperiumLevelCount};
+            imperiumStats[type] = DefaultUnitStats;
+            gObjectTypes[type].imperiumStats = &imperiumStats[type];
+            gObjectTypes[type].imperiumLevelCount = 1;
+        }
+        imperiumStats[type].m_attributes[8] = price;
+    }
+
+    // The next draws of the shared table, from its current read position.
+    static void NextDraws(std::initializer_list<float> values)
+    {
+        int i = gRandomIndex;
+        for (float v : values) {
+            if (i == 1024)
+                i = 0;
+            gRandomTable[i++] = v;
+        }
+    }
+
+    // Runs the AI's sense at the tick (a multiple of 32).
+    static void SenseAt(ImperiumAi* ai, int32_t tick)
+    {
+        gGameTick = tick;
+        ai->Sense();
+    }
+
+    float savedRandom[1024];
+    std::map<int, UnitStats> imperiumStats;
+    std::map<int, std::pair<UnitStats*, int32_t>> savedImperiumStats;
+};

@@ -1,0 +1,26 @@
+// The real program plays the demo's citadel level for a minute: the three sites come off the
+// map with their towers and buildings standing, the sides' ticks run them, and the program
+// ends at the run limit cleanly, without a sanitizer report.
+#include "support/process.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+TEST(CitadelsE2eTest, TheCitadelLevelPlaysAMinuteAndEndsCleanly)
+{
+    TempDir dir;
+    std::error_code ec;
+    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ProcessResult r = RunGame(dir.Path(), {"citadels.lfl"}, {{"TESSAROK_RUN_LIMIT_MS", "60000"}, {"TESSAROK_DEBUG", "1"}});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("STARTING LEVEL: citadels.lfl"), std::string::npos) << r.output;
+    for (const char* report : {"runtime error", "Sanitizer"})
+        EXPECT_EQ(r.output.find(report), std::string::npos) << report << "\n" << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+// The tank's body: its weapons by owner and booster, the fire sounds, destruction into two
+// wreckage pieces with debris, the crater and the death sound, the gun's recoil, the voice
+// clock, and the saved record with its refusals.
+#include "fieldworld.h"
+
+#include "render/cratermark_standin.h"
+#include "render/modelnode.h"
+#include "support/savedgame.h"
+#include "units/tanks.h"
+#include "weapons/shatter_standin.h"
+#include "world/citadelplayer.h"
+
+#include <cmath>
+
+namespace {
+
+class TankTest : public FieldWorld {};
+
+// The turret and gun pieces a tank threw (they take the tank's part models; its attached
+// parts do not), in the owner's movers.
+std::vector<Wreckage*> PiecesOf(int owner, uint32_t source)
+{
+    std::vector<Wreckage*> out;
+    for (WorldObject* o = gPlayers[owner]->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
+        if (o->m_type == 66 && static_cast<Wreckage*>(o)->m_sourceGuid == source &&
+            static_cast<Wreckage*>(o)->m_pTakenModel)
+            out.push_back(static_cast<Wreckage*>(o));
+    return out;
+}
+
+TEST_F(TankTest, ABoosterAtPlacementUpgradesTheRecordsAndTheTurretRates)
+{
+    struct Case {
+        uint8_t type;
+        int boosterKind;
+        int gunSlot, secondarySlot;
+    };
+    const Case cases[] = {{23, kKindTankBooster, kRecordHeavyTank, kRecordHeavyTankMissile},
+                          {51, kKindLightTankBooster, kRecordLightTank, kRecordLightTankMissile}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        HumanPlayer* h = Human(0);
+        const UnitStats* stats = h->GetStatsRecord(c.type);
+        TankUnit* plain = PlaceTank(0, c.type, 30000, 30000);
+        EXPECT_FALSE(plain->IsUpgraded());
+        ASSERT_NE(plain->m_pPrimaryGun, nullptr);
+        EXPECT_EQ(plain->m_pPrimaryGun->m_pRecord, h->m_weaponRecords[c.gunSlot]);
+        EXPECT_EQ(plain->GetTurretYawRate(), stats->Get(kUnitStatTurnRate));
+        EXPECT_EQ(plain->GetTurretPitchRate(), stats->Get(kUnitStatPitchRate));
+
+        h->m_buildingCounts[c.boosterKind] = 1;
+        TankUnit* boosted = PlaceTank(0, c.type, 32000, 30000);
+        EXPECT_TRUE(boosted->IsUpgraded());
+        EXPECT_EQ(boosted->m_pPrimaryGun->m_pRecord, h->m_weaponRecords[c.gunSlot + 1]);
+        if (boosted->m_pSecondaryGun) {
+            EXPECT_EQ(boosted->m_pSecondaryGun->m_pRecord, h->m_weaponRecords[c.secondarySlot + 1]);
+        }
+        EXPECT_EQ(boosted->GetTurretYawRate(), stats->Get(kUnitStatTurnRate + kUnitStatUpgraded));
+        EXPECT_EQ(boosted->GetTurretPitchRate(), stats->Get(kUnitStatPitchRate + kUnitStatUpgraded));
+        // One placed before the booster stays as it was.
+        EXPECT_FALSE(plain->IsUpgraded());
+        h->m_buildingCounts[c.boosterKind] = 0;
+    }
+}
+
+TEST_F(TankTest, TheImperiumsHeavyTankFiresItsOwnGunWithItsOwnSound)
+{
+    TankUnit* human = PlaceTank(0, 23, 30000, 30000);
+    TankUnit* imperial = PlaceTank(8, 23, 40000, 30000);
+    ASSERT_NE(imperial->m_pPrimaryGun, nullptr);
+    EXPECT_EQ(imperial->m_pPrimaryGun->m_pRecord, Imperium()->m_pMindGunRecord);
+    EXPECT_EQ(imperial->m_pPrimaryGun->m_fireSound, 20);
+    EXPECT_EQ(human->m_pPrimaryGun->m_pRecord, Human(0)->m_weaponRecords[kRecordHeavyTank]);
+    EXPECT_EQ(human->m_pPrimaryGun->m_fireSound, 1);
+    ASSERT_NE(human->m_pSecondaryGun, nullptr);
+    EXPECT_EQ(human->m_pSecondaryGun->m_fireSound, 15);
+    // Both fire bursts of three, refilled by chance; the secondary fires one at a time.
+    EXPECT_EQ(imperial->m_pPrimaryGun->m_burstSize, 3);
+    EXPECT_EQ(imperial->m_pPrimaryGun->m_randomBurst, 1);
+    EXPECT_EQ(human->m_pSecondaryGun->m_burstSize, 1);
+    EXPECT_EQ(human->m_pSecondaryGun->m_randomBurst, 0);
+    // The Imperium's model has two muzzles, fired in turn; the human one has one.
+    EXPECT_EQ(imperial->m_pPrimaryGun->m_twoMuzzles, 1);
+    EXPECT_EQ(imperial->m_pPrimaryGun->m_alternate, 1);
+    EXPECT_EQ(human->m_pPrimaryGun->m_twoMuzzles, 0);
+    // The spreads of the tanks.
+    EXPECT_EQ(human->m_farYawSpread, 68);
+    EXPECT_EQ(human->m_farPitchSpread, 68);
+    EXPECT_EQ(human->m_nearYawSpread, 34);
+    EXPECT_EQ(human->m_nearPitchSpread, 12);
+}
+
+TEST_F(TankTest, AVariantWithoutMuzzlePointsFiresFromTheGunsOrigin)
+{
+    const int variant = Human(0)->GetStat(23, kUnitStatModelVariant, 0);
+    gObjectTypes[23].pointCounts[variant] = 0;
+    TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+    ASSERT_NE(tank->m_pPrimaryGun, nullptr);
+    EXPECT_EQ(tank->m_pPrimaryGun->m_twoMuzzles, 0);
+    EXPECT_EQ(tank->m_pPrimaryGun->m_muzzle1.x, 0.0f);
+    EXPECT_EQ(tank->m_pPrimaryGun->m_muzzle1.y, 0.0f);
+    EXPECT_EQ(tank->m_pPrimaryGun->m_muzzle1.z, 0.0f);
+}
+
+TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
+{
+    struct Case {
+        uint8_t killerType;
+        float lift;
+    };
+    // A mole mine's blast throws the pieces 60 units a tick higher.
+    for (const Case& c : {Case{54, 0.0f}, Case{6, 60.0f}}) {
+        SCOPED_TRACE(int(c.killerType));
+        TankUnit* tank = PlaceTank(0, 23, 30000, 30000, 300);
+        tank->m_turretRelYaw = 200;
+        tank->UpdateMatrix();
+        WorldObject killerObject;
+        WorldObject* killer = &killerObject;
+        killer->m_type = c.killerType;
+        killer->m_guid = gPlayers[8]->NewLocalGuid();
+        const uint32_t guid = tank->m_guid;
+        const Vec3 at = tank->m_position;
+        Matrix34 turret, gun;
+        MultiplyMatrix34(&turret, tank->m_matrix, tank->m_turretMatrix);
+        MultiplyMatrix34(&gun, turret, tank->m_gunMatrix);
+        const int losses = Human(0)->GetTotalLosses(), kills = gPlayers[8]->GetTotalKills();
+        const int craters = gCraterMarkCalls, shatters = gShatterCalls;
+
+        tank->Destroy(killer);
+        tank->Recycle();
+
+        std::vector<Wreckage*> pieces = PiecesOf(0, guid);
+        ASSERT_EQ(pieces.size(), 2u);
+        // Newest first: the gun, then the turret.
+        Wreckage* turretPiece = pieces[1];
+        Wreckage* gunPiece = pieces[0];
+        EXPECT_EQ(turretPiece->m_pTakenModel, tank->m_pTurretNode);
+        EXPECT_EQ(gunPiece->m_pTakenModel, tank->m_pGunNode);
+        EXPECT_EQ(turretPiece->m_takenSphereCount, tank->m_turretSphereEnd - tank->m_hullSphereCount);
+        EXPECT_EQ(gunPiece->m_takenSphereCount, tank->m_sphereCount - tank->m_turretSphereEnd);
+        EXPECT_FLOAT_EQ(turretPiece->m_position.x, turret.m[0][3]);
+        EXPECT_FLOAT_EQ(gunPiece->m_position.z, gun.m[2][3]);
+        for (Wreckage* w : pieces) {
+            EXPECT_EQ(w->m_startFlags, 23u);
+            EXPECT_GE(std::fabs(w->m_speeds[0]), 20.0f);
+            EXPECT_LT(std::fabs(w->m_speeds[0]), 30.0f);
+            EXPECT_GE(w->m_speeds[1], 30.0f + c.lift);
+            EXPECT_LT(w->m_speeds[1], 40.0f + c.lift);
+            EXPECT_GE(std::fabs(w->m_speeds[2]), 20.0f);
+            EXPECT_LT(std::fabs(w->m_speeds[2]), 30.0f);
+            EXPECT_LT(int32_t(w->m_guid), 0);   // a local GUID
+        }
+        EXPECT_EQ(turretPiece->m_spin, 3);
+        EXPECT_GE(turretPiece->m_lifetime, 60);
+        EXPECT_LT(turretPiece->m_lifetime, 240);
+        EXPECT_EQ(gunPiece->m_spin, 0);
+        EXPECT_EQ(gunPiece->m_lifetime, 0);
+
+        EXPECT_EQ(gCraterMarkCalls, craters + 1);
+        EXPECT_EQ(gLastCraterMark.x, at.x);
+        EXPECT_EQ(gLastCraterMark.z, at.z);
+        EXPECT_EQ(gLastCraterMark.size, 1024);
+        EXPECT_EQ(gShatterCalls, shatters + 1);
+        EXPECT_EQ(gLastShatter.object, static_cast<WorldObject*>(tank));
+        EXPECT_EQ(gLastShatter.art, -1);
+        EXPECT_EQ(Human(0)->GetTotalLosses(), losses + 1);
+        EXPECT_EQ(gPlayers[8]->GetTotalKills(), kills + 1);
+        EXPECT_EQ(tank->m_pPrimaryGun, nullptr);   // the guns go with the recycle
+    }
+    // The death sounds by the tick: 28 on an even tick, both at tick 1000.
+    EXPECT_EQ(m_sounds.Count(28), 2u);
+    EXPECT_EQ(m_sounds.Count(27), 0u);
+}
+
+TEST_F(TankTest, TheGunRecoilsOneHundredUnitsAndIsHomeAfterFifteenTicks)
+{
+    TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+    ASSERT_NE(tank->m_pGunNode, nullptr);
+    tank->UpdateRenderState();
+    const float home = tank->m_pGunNode->m_matrix[11];
+    tank->m_lastFireTime = gLastRunTick;
+    struct Step {
+        int32_t after;
+        float recoil;
+    };
+    for (const Step& s : {Step{0, 100.0f}, Step{3, 80.0f}, Step{15, 0.0f}, Step{16, 0.0f}}) {
+        gLastRunTick = tank->m_lastFireTime + s.after;
+        tank->UpdateRenderState();
+        EXPECT_NEAR(tank->m_recoil, s.recoil, 0.001f) << s.after;
+        // The gun slides back along its own axis: the hull and turret stand level here.
+        EXPECT_NEAR(tank->m_pGunNode->m_matrix[11], home - s.recoil, 0.01f) << s.after;
+    }
+}
+
+TEST_F(TankTest, VoiceLinesKeepTheLocalPlayersVoiceClock)
+{
+    struct Case {
+        int event;
+        int32_t sinceClock;
+        int owner;
+        bool clockMoves;
+    };
+    const Case cases[] = {
+        {0, 289, 0, true},  {0, 288, 0, false}, {0, 500, 1, false}, {2, 97, 0, true},
+        {2, 96, 0, false},  {3, 2, 0, true},    {3, 1, 0, false},   {7, 900, 0, false},
+    };
+    TankUnit* own = PlaceTank(0, 23, 30000, 30000);
+    TankUnit* other = PlaceTank(1, 23, 34000, 30000);
+    for (const Case& c : cases) {
+        Human(0)->m_lastVoiceTick = gGameTick - c.sinceClock;
+        int32_t before = Human(0)->m_lastVoiceTick;
+        size_t played = m_sounds.Played().size();
+        (c.owner == 0 ? own : other)->Speak(c.event);
+        EXPECT_EQ(Human(0)->m_lastVoiceTick != before, c.clockMoves) << c.event << " " << c.sinceClock;
+        for (size_t i = played; i < m_sounds.Played().size(); ++i) {
+            int id = m_sounds.Played()[i].id;
+            EXPECT_TRUE((c.event == 0 && id >= 663 && id <= 667) || (c.event == 3 && id >= 658 && id <= 662)) << id;
+        }
+    }
+    // A destroyed tank's line is for every player: the human side's pairs.
+    size_t played = m_sounds.Played().size();
+    for (int i = 0; i < 40; ++i)
+        other->Speak(1);
+    std::vector<SoundLog::Voice> voices = m_sounds.Played();
+    ASSERT_GT(voices.size(), played);
+    for (size_t i = played; i < voices.size(); ++i)
+        EXPECT_TRUE(voices[i].id == 668 || voices[i].id == 669) << voices[i].id;
+}
+
+class TankSaveTest : public TankTest {
+protected:
+    // The tank saved, recycled, and loaded into a clone from the bank for the same owner.
+    TankUnit* RoundTrip(TankUnit* tank, SavedGame& game, int* loaded)
+    {
+        SaveStream out = game.Writer();
+        tank->Save(out);
+        EXPECT_FALSE(out.Failed());
+        const uint8_t type = tank->m_type;
+        const int owner = tank->OwnerSlot();
+        tank->UnlinkFromOwnerList();
+        tank->Recycle();
+        int16_t variant = int16_t(gPlayers[owner]->GetStat(type, kUnitStatModelVariant, 0));
+        auto* fresh = static_cast<TankUnit*>(static_cast<WorldObject*>(TakeObject(type, variant)));
+        gLoadingPlayer = gPlayers[owner];
+        SaveStream in = game.Reader();
+        *loaded = fresh->Load(in);
+        gLoadingPlayer = nullptr;
+        if (*loaded)
+            gPlayers[owner]->AddObject(fresh);
+        return fresh;
+    }
+};
+
+TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleAndGunState)
+{
+    TankUnit* target = PlaceTank(8, 23, 36000, 30000);
+    TankUnit* tank = PlaceTank(0, 23, 30000, 30000, 100);
+    tank->m_turretRelYaw = 321;
+    tank->m_turretPitch = -40;
+    tank->m_aimYawOffset = -9;
+    tank->m_aimPitchOffset = 5;
+    tank->m_desiredHeading = 700;
+    tank->m_farYawSpread = 11;
+    tank->m_nearPitchSpread = 7;
+    tank->m_guardPoint = {31000, 0, 32000};
+    tank->m_circlePoint = {35000, 0, 32000};
+    tank->m_circleSide = 0;
+    tank->m_retreatSet = 1;
+    tank->m_pitchTurn = -1.0f;
+    tank->m_halfStep = 1;
+    tank->m_pLeadTarget = target;
+    tank->m_leadTargetGuid = target->m_guid;
+    tank->m_leadTargetPos = {36000, 50, 30100};
+    tank->m_pPrimaryGun->m_ammunition = 17;
+    tank->m_pPrimaryGun->m_lastFire = 990;
+    tank->m_pSecondaryGun->m_ammunition = 4;
+    Gun* oldPrimary = tank->m_pPrimaryGun;
+
+    SavedGame game;
+    int loaded = 0;
+    TankUnit* back = RoundTrip(tank, game, &loaded);
+    ASSERT_EQ(loaded, 1);
+    back->RelinkAfterLoad();
+    EXPECT_EQ(back->m_turretRelYaw, 321);
+    EXPECT_EQ(back->m_renderTurretRelYaw, 321);
+    EXPECT_EQ(back->m_turretPitch, -40);
+    EXPECT_EQ(back->m_aimYawOffset, -9);
+    EXPECT_EQ(back->m_aimPitchOffset, 5);
+    EXPECT_EQ(back->m_desiredHeading, 700);
+    EXPECT_EQ(back->m_farYawSpread, 11);
+    EXPECT_EQ(back->m_nearPitchSpread, 7);
+    EXPECT_EQ(back->m_guardPoint.z, 32000.0f);
+    EXPECT_EQ(back->m_circlePoint.x, 35000.0f);
+    EXPECT_EQ(back->m_circleSide, 0);
+    EXPECT_EQ(back->m_retreatSet, 1);
+    EXPECT_EQ(back->m_pitchTurn, -1.0f);
+    EXPECT_EQ(back->m_halfStep, 1);
+    EXPECT_EQ(back->m_pLeadTarget, static_cast<WorldObject*>(target));
+    EXPECT_EQ(back->m_leadTargetPos.z, 30100.0f);
+    // Fresh guns from the loading player's records, with the saved state.
+    ASSERT_NE(back->m_pPrimaryGun, nullptr);
+    EXPECT_EQ(back->m_pPrimaryGun->m_pRecord, Human(0)->m_weaponRecords[kRecordHeavyTank]);
+    EXPECT_EQ(back->m_pPrimaryGun->m_ammunition, 17);
+    EXPECT_EQ(back->m_pPrimaryGun->m_lastFire, 990);
+    ASSERT_NE(back->m_pSecondaryGun, nullptr);
+    EXPECT_EQ(back->m_pSecondaryGun->m_ammunition, 4);
+    (void)oldPrimary;
+}
+
+TEST_F(TankSaveTest, AMissingGunIsSavedAsNoneAndAMissingRecordStillReadsItsState)
+{
+    TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+    delete tank->m_pSecondaryGun;
+    tank->m_pSecondaryGun = nullptr;
+    SavedGame game;
+    int loaded = 0;
+    TankUnit* back = RoundTrip(tank, game, &loaded);
+    ASSERT_EQ(loaded, 1);
+    EXPECT_NE(back->m_pSecondaryGun, nullptr);   // remade from the records at the load
+
+    // Saved with a secondary gun, loaded by a player whose records cannot make one: the
+    // gun's state is read all the same, and the guard circle after it arrives whole.
+    back->m_guardPoint = {1234, 0, 5678};
+    WeaponRecord* missile = Human(0)->m_weaponRecords[kRecordHeavyTankMissile];
+    SavedGame second;
+    Human(0)->m_weaponRecords[kRecordHeavyTankMissile] = nullptr;
+    TankUnit* again = RoundTrip(back, second, &loaded);
+    Human(0)->m_weaponRecords[kRecordHeavyTankMissile] = missile;
+    ASSERT_EQ(loaded, 1);
+    EXPECT_EQ(again->m_pSecondaryGun, nullptr);
+    EXPECT_EQ(again->m_guardPoint.x, 1234.0f);
+    EXPECT_EQ(again->m_guardPoint.z, 5678.0f);
+}
+
+TEST_F(TankSaveTest, ForgedTurretAnglesSpreadsAndPointsAreRefused)
+{
+    struct Case {
+        const char* what;
+        void (*forge)(TankUnit*);
+    };
+    const Case cases[] = {
+        {"pitch above its limit", [](TankUnit* t) { t->m_turretPitch = 300; }},
+        {"pitch below its limit", [](TankUnit* t) { t->m_turretPitch = -600; }},
+        {"relative yaw no angle", [](TankUnit* t) { t->m_turretRelYaw = 2048; }},
+        {"heading no angle", [](TankUnit* t) { t->m_desiredHeading = -5; }},
+        {"negative spread", [](TankUnit* t) { t->m_nearYawSpread = -1; }},
+        {"guard point outside", [](TankUnit* t) { t->m_guardPoint.x = 200000.0f; }},
+        {"circle point outside", [](TankUnit* t) { t->m_circlePoint.z = -5.0f; }},
+        {"turn direction", [](TankUnit* t) { t->m_yawTurn = 3.0f; }},
+    };
+    for (const Case& c : cases) {
+        TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+        c.forge(tank);
+        SavedGame game;
+        int loaded = 1;
+        RoundTrip(tank, game, &loaded);
+        EXPECT_EQ(loaded, 0) << c.what;
+    }
+    // Every cut of a good record is refused too.
+    TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+    SavedGame game;
+    SaveStream out = game.Writer();
+    tank->Save(out);
+    std::vector<uint8_t> bytes = game.Bytes();
+    tank->UnlinkFromOwnerList();
+    tank->Recycle();
+    for (size_t n = 0; n < bytes.size(); n += 7) {
+        auto* fresh = static_cast<TankUnit*>(static_cast<WorldObject*>(TakeObject(23, 0)));
+        FILE* f = SavedGame::Prefix(bytes, n);
+        SaveStream in(f);
+        gLoadingPlayer = gPlayers[0];
+        EXPECT_EQ(fresh->Load(in), 0) << n;
+        gLoadingPlayer = nullptr;
+        fclose(f);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// What the demo's small maps place: a heavy tank of a side, and a citadel site round its
+// centre cell with its tower pad and three upgrade pads.
+#pragma once
+#include "content/mapwriter.h"
+
+namespace kit {
+
+constexpr int kDemoImperiumOwner = 4;   // the Imperium's owner code in map files
+
+// A heavy tank (map code 33) of the owner at (x, z) in cells, facing the heading.
+MapObjectDef DemoHeavyTank(int owner, float x, float z, float heading);
+// A site round its centre cell: the claim square 5 cells either side inside a 7-cell
+// rectangle, claim value 6000, the tower pad at the centre and three upgrade pads round it,
+// the first of them calling the kind given (0 none).
+MapCitadelDef DemoSite(int owner, int cx, int cz, int firstKind);
+
+}  // namespace kit
