@@ -585,5 +585,8 @@ bool kit::WriteDemoMap(const std::string& root, const std::string& base, kit::Ma
         snprintf(suffix, sizeof suffix, "_%02d.pak", level);
         ok = kit::CopyFile(grids + "/packs/demo" + suffix, grids + "/packs/" + base + suffix);
     }
-    return ok;
+    // The overhead picture of the level of the same name.
+    kit::Picture overhead = kit::BuildOverheadPicture(block);
+    overhead.colours = kit::DemoPalette();
+    return ok && kit::WriteTga(grids + "/gohs/" + base + ".tga", overhead);
 }
