@@ -16,6 +16,11 @@ extern int32_t gLevelHasScript;
 // Level value 2: map citadels are handed to no human player (0; nothing sets it).
 extern int32_t gNoMapCitadelsForHumans;
 
+// DITHER_ON (1) and RANDDC_ON (0): whether terrain patch textures are dithered, and whether
+// the dithering darkens through the alternating shade table.
+extern int32_t gDitherOn;
+extern int32_t gRandDcOn;
+
 // IMPERIUM_MINE_PERCENT_CHANCE: the share of long mine runs that is marked, in percent.
 extern int32_t gImperiumMinePercentChance;
 
