@@ -1,7 +1,8 @@
 // The headless backend: no window and no devices. Input comes from a script
 // (TESSAROK_INPUT), the run ends at TESSAROK_RUN_LIMIT_MS of virtual time, message
 // boxes go to standard error, and shown frames are written as TGA files on request
-// (TESSAROK_CAPTURE).
+// (TESSAROK_CAPTURE). A shown frame lasts one frame's time: the next message pump waits
+// for the rest of it, as a display's refresh would.
 #include "host/host.h"
 #include "host/hostbackend.h"
 #include "host/hostinput.h"
@@ -42,6 +43,8 @@ void MakeFolders(const std::string& path)
             mkdir(path.substr(0, i).c_str(), 0755);
 }
 
+constexpr uint32_t kFrameMs = 16;
+
 struct ScriptEvent {
     uint32_t at;
     std::string command;
@@ -73,6 +76,12 @@ public:
 
     void PumpEvents() override
     {
+        if (m_frameShown) {
+            m_frameShown = false;
+            uint32_t now = HostTimeMs();
+            if (int32_t(m_nextFrameAt - now) > 0)
+                HostSleep(m_nextFrameAt - now);
+        }
         uint32_t now = HostTimeMs();
         while (m_next < m_events.size() && m_events[m_next].at <= now)
             Deliver(m_events[m_next++]);
@@ -114,6 +123,8 @@ public:
     void Present(HostWindow*, const uint8_t* pixels, int width, int height, const HostColour* palette) override
     {
         ++m_presented;
+        m_frameShown = true;
+        m_nextFrameAt = HostTimeMs() + kFrameMs;
         bool wanted = m_captureAll;
         for (uint32_t n : m_captureFrames)
             wanted |= n == m_presented;
@@ -283,7 +294,7 @@ private:
         } else if (e.command == "move") {
             m_cursorX = int(e.a);
             m_cursorY = int(e.b);
-            HostPostMessage(w, WM_MOUSEMOVE, 0, MakeLParam(int(e.a), int(e.b)));
+            HostPostMessage(w, WM_MOUSEMOVE, m_buttons, MakeLParam(int(e.a), int(e.b)));
         } else if (e.command == "click" || e.command == "rclick") {
             bool left = e.command == "click";
             m_cursorX = int(e.a);
@@ -291,6 +302,14 @@ private:
             HostPostMessage(w, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, left ? MK_LBUTTON : MK_RBUTTON,
                             MakeLParam(int(e.a), int(e.b)));
             HostPostMessage(w, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MakeLParam(int(e.a), int(e.b)));
+        } else if (e.command == "down" || e.command == "up") {
+            // The left button alone at a point: moves while it is held carry MK_LBUTTON.
+            bool down = e.command == "down";
+            m_cursorX = int(e.a);
+            m_cursorY = int(e.b);
+            HostInputMouse(HOST_MOUSE_LEFT, down);
+            m_buttons = down ? (m_buttons | MK_LBUTTON) : (m_buttons & ~WPARAM(MK_LBUTTON));
+            HostPostMessage(w, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, m_buttons, MakeLParam(int(e.a), int(e.b)));
         } else if (e.command == "msg") {
             HostPostMessage(w, uint32_t(e.a), WPARAM(e.b), LPARAM(e.c));
         } else if (e.command == "mouse") {
@@ -334,6 +353,8 @@ private:
     int m_screenWidth = 640;
     int m_screenHeight = 480;
     WPARAM m_buttons = 0;   // MK_LBUTTON and MK_RBUTTON while held
+    bool m_frameShown = false;
+    uint32_t m_nextFrameAt = 0;
 
     std::vector<uint32_t> m_captureFrames;
     bool m_captureAll = false;

@@ -120,6 +120,13 @@ void HostSleep(uint32_t ms)
     nanosleep(&ts, nullptr);
 }
 
+int64_t HostTimeOfDay()
+{
+    if (sVirtualClock)
+        return kHostVirtualStartTime + int64_t(sVirtualMs / 1000u);
+    return int64_t(time(nullptr));
+}
+
 bool HostUsesVirtualClock() { return sVirtualClock; }
 void HostSetVirtualClock(bool on) { sVirtualClock = on; }
 void HostSetVirtualTime(uint32_t ms) { sVirtualMs = ms; sReadsSinceAdvance = 0; }

@@ -10,6 +10,10 @@ uint32_t HostTimeMs();
 // the clock without moving it).
 uint32_t HostPeekTimeMs();
 void HostSleep(uint32_t ms);
+// The current time in seconds since 1970: the wall clock, or on the virtual clock a fixed
+// start (kHostVirtualStartTime) plus the virtual milliseconds, so that runs repeat.
+int64_t HostTimeOfDay();
+constexpr int64_t kHostVirtualStartTime = 946684800;   // 2000-01-01 00:00:00
 
 // Virtual clock control (headless, and tests). TESSAROK_REAL_CLOCK=1 selects the real
 // clock in headless runs.

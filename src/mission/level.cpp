@@ -15,3 +15,4 @@ int32_t gImperiumInPlay = 0;
 int32_t gRebelsInPlay = 0;
 int32_t gStartTechCredits = 0;
 int32_t gTechCreditsLeft = 0;
+int32_t gEnvironmentType = 0;

@@ -1,6 +1,6 @@
 // The current level's names and settings. STAND-IN: the names and settings other
-// subsystems read, and the start-slot table, until the level reader and mission set-up
-// parts are built.
+// subsystems read (the environment type among them), and the start-slot table, until the
+// level reader and mission set-up parts are built.
 #pragma once
 #include <cstdint>
 
@@ -20,6 +20,8 @@ extern int32_t gNoMapCitadelsForHumans;
 // the dithering darkens through the alternating shade table.
 extern int32_t gDitherOn;
 extern int32_t gRandDcOn;
+// ENVIRONMENT_TYPE: 0 grass, 1 snow, 2 dirt, 3 tech, 4 lava.
+extern int32_t gEnvironmentType;
 
 // IMPERIUM_MINE_PERCENT_CHANCE: the share of long mine runs that is marked, in percent.
 extern int32_t gImperiumMinePercentChance;

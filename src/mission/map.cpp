@@ -279,7 +279,7 @@ WorldObject* PlaceRow(const MapObjectRow& row)
     if (type == kTypeMine) {
         WeaponRecord* record = owner->IsHuman() ? static_cast<HumanPlayer*>(owner)->m_pMineLayerRecord
                                                 : static_cast<ImperiumPlayer*>(owner)->m_pMineRecord;
-        static_cast<Mine*>(object)->Lay(owner->NewGlobalGuid(), at, heading, 0, 0, record, kMineLayerCode);
+        static_cast<Mine*>(object)->Place(owner->NewGlobalGuid(), at, heading, 0, 0, record, kMineLayerCode);
     } else {
         object->Place(owner->NewGlobalGuid(), at, heading, 0, 0);
     }

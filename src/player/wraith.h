@@ -1,11 +1,14 @@
 // The Wraith. STAND-IN: the state flags the collision queries read, the player's tank as a
-// vehicle with its command queue, the selected weapon types the map sets, and the turreted
-// form the object bank makes it in, until the Wraith code is built.
+// vehicle with its command queue, the selected weapon types the map sets, the energy shield
+// it has up, and the turreted form the object bank makes it in, until the Wraith code is
+// built.
 #pragma once
 #include <cstdint>
 
 #include "units/turreted.h"
 #include "world/pilotcontrols.h"
+
+class EnergyShield;
 
 constexpr uint32_t kWraithOnGround = 0x20;   // state flag: the drawn state rests on the ground
 
@@ -30,4 +33,5 @@ public:
 
     uint32_t m_stateFlags = 0;
     int32_t m_selectedTypes[2] = {0, 1};   // weapon types of fire groups 0 and 1
+    EnergyShield* m_pEnergyShield = nullptr;   // the shield it raised, while it is up
 };

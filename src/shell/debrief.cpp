@@ -6,6 +6,13 @@
 DebriefLine gDebriefLines[kDebriefLines];
 char* gDebriefSummary = nullptr;
 
+void ResetDebriefTexts()
+{
+    for (DebriefLine& line : gDebriefLines)
+        line = DebriefLine{0, nullptr};
+    gDebriefSummary = nullptr;
+}
+
 void ClearDebriefTexts()
 {
     for (DebriefLine& line : gDebriefLines) {

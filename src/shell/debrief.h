@@ -14,5 +14,8 @@ struct DebriefLine {
 extern DebriefLine gDebriefLines[kDebriefLines];
 extern char* gDebriefSummary;   // owned, or null
 
+// Every text null and every value 0, without freeing (game-wide initialisation; the
+// mission code calls it InitDebriefTexts).
+void ResetDebriefTexts();
 // Frees every text; values 0, texts null.
 void ClearDebriefTexts();

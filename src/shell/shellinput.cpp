@@ -1,14 +1,6 @@
-// STAND-IN until the front end's dispatcher and key-binding list are built: both note
-// what they are given.
+// STAND-IN until the front end's key-binding list is built: the captured key is noted.
 #include "shell/shellinput.h"
 
-std::vector<ShellMessageSeen> gShellMessagesSeen;
 std::vector<uint32_t> gCapturedKeys;
-
-LRESULT DispatchShellMessage(HostMsg message, int32_t cursorX, int32_t cursorY)
-{
-    gShellMessagesSeen.push_back({message.message, message.wParam, cursorX, cursorY});
-    return 0;
-}
 
 void PassCapturedKey(uint32_t scanCode) { gCapturedKeys.push_back(scanCode); }

@@ -1,22 +1,13 @@
-// What the input code hands to the front end. STAND-IN: the window-message dispatch of the
-// pause menus' mouse and the key-binding list's captured key note what they get, until the
-// front end's dispatcher and key-binding list are built.
+// What the input code hands to the front end: window messages for the UI dispatcher (the
+// shell loop's DispatchShellMessage) and, STAND-IN, the key-binding list's captured key,
+// noted until the front end's key-binding list is built.
 #pragma once
 #include <cstdint>
 #include <vector>
 
-#include "host/hostwindow.h"
+#include "shell/shell.h"
 
-// A window message with the cursor position it is meant at, to the UI dispatcher.
-LRESULT DispatchShellMessage(HostMsg message, int32_t cursorX, int32_t cursorY);
 // A key captured for the binding under the mouse (command 1006 to the binding list).
 void PassCapturedKey(uint32_t scanCode);
-
-// What each was given, in order; read by tests until the front end exists.
-struct ShellMessageSeen {
-    uint32_t message;
-    WPARAM wParam;
-    int32_t x, y;
-};
-extern std::vector<ShellMessageSeen> gShellMessagesSeen;
+// What it was given, in order; read by tests until the key-binding list exists.
 extern std::vector<uint32_t> gCapturedKeys;

@@ -1,5 +1,5 @@
-// The damage multiplier table. STAND-IN: the table's shape (19 damage kinds by 17 armour
-// classes) and its lookup, every factor 1.0, until the weapon code is built.
+// The damage multiplier table: every hit's raw damage is scaled by the factor of its damage
+// kind (19 rows) against the armour class of what it hits (17 columns).
 #pragma once
 #include <cstdint>
 

@@ -12,8 +12,6 @@
 
 ModelNode* gMoleMineHump = nullptr;
 
-void InitExplosionArt() {}
-void InitSmokeTypes() {}
 void InitFireArt() {}
 void LoadDebrisArt() {}
 void InitFlashPools() {}
@@ -42,8 +40,6 @@ void FreeMoleMineHump()
     gMoleMineHump = nullptr;
 }
 
-void FreeExplosionArt() {}
-void FreeSmokeTypes() {}
 void FreeFlashPools() {}
 void FreeEffectSettingsPools() {}
 void FreeFireArt() {}

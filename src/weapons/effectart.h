@@ -1,13 +1,11 @@
 // Effect art. STAND-IN: the preparations the object bank runs before it makes the effect
-// prototypes (explosion art, smoke types, fire art, debris art, flash pools, the mole-mine
-// hump) and their releases, until the effect code is built. Each preparation does its work
-// once and keeps it until its release.
+// prototypes (fire art, debris art, flash pools, the mole-mine hump) and their releases,
+// until the effect code is built. Each preparation does its work once and keeps it until
+// its release.
 #pragma once
 
 class ModelNode;
 
-void InitExplosionArt();
-void InitSmokeTypes();
 void InitFireArt();
 void LoadDebrisArt();
 void InitFlashPools();
@@ -15,8 +13,6 @@ void InitFlashPools();
 void LoadMoleMineHump();
 
 void FreeMoleMineHump();
-void FreeExplosionArt();
-void FreeSmokeTypes();
 void FreeFlashPools();
 void FreeEffectSettingsPools();
 void FreeFireArt();

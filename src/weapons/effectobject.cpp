@@ -1,9 +1,40 @@
-// STAND-IN until the effect code is built.
+// Effect records: their life in the grid, the active list and the free lists, the frame's
+// effect step, and the ground splash.
 #include "weapons/effectobject.h"
 
-#include "render/billboardmodel.h"
+#include "mission/level.h"
+#include "mission/missionloop.h"
+#include "render/graphicsoptions.h"
+#include "render/terrain.h"
+#include "render/terrainheight.h"
+#include "render/transform.h"
+#include "host/hostsys.h"
+#include "sound/soundman.h"
+#include "weapons/particleburst.h"
+#include "world/proximity.h"
+#include "world/worldgrid.h"
+#include "world/worldobject.h"
 
 EffectObject gActiveEffects;
+
+namespace {
+
+constexpr int kGraphicsOptionDebris = 12;
+constexpr uint8_t kTerrainWater = 0x10;
+constexpr int kLavaEnvironment = 4;
+constexpr uint8_t kTypeLaserShot = 0;
+constexpr uint16_t kSplashSound = 31;
+constexpr uint16_t kDirtSound = 7;
+
+// The splashes: points falling under gravity, 71 of them for 180 ticks, fading from the
+// start colour to the end colour over the steps.
+const ParticleBurstDesc kWaterSplash = {1, 0.03f, 0.08f, 0.0f, 0.1f, 0.0f, 360.0f, -90.0f, 0.0f, 71, 180, 198, 202, 30};
+const ParticleBurstDesc kLavaSplash = {1, 0.03f, 0.08f, 0.0f, 0.1f, 0.0f, 360.0f, -90.0f, 0.0f, 71, 180, 175, 160, 12};
+const ParticleBurstDesc kDirtSplash = {1, 0.03f, 0.08f, 0.0f, 0.1f, 0.0f, 360.0f, -90.0f, 0.0f, 71, 180, 47, 37, 18};
+
+bool InsideWorldXZ(const Vec3& p) { return p.x >= 0.0f && p.x < kWorldSize && p.z >= 0.0f && p.z < kWorldSize; }
+
+}  // namespace
 
 EffectObject::EffectObject(Transform* instance) : m_pInstance(instance) {}
 
@@ -13,7 +44,69 @@ EffectObject::EffectObject(EffectObject* prototype)
 {
 }
 
-EffectObject::~EffectObject() { delete m_pInstance; }
+EffectObject::~EffectObject()
+{
+    gWorldGrid.UnregisterEffect(this);
+    UnlinkFromList();
+    delete m_pInstance;
+}
+
+int EffectObject::Start(const Vec3& position)
+{
+    // Never registered outside the grid (which would end the program): back to the pool.
+    if (!InsideWorldXZ(position)) {
+        Recycle();
+        return 0;
+    }
+    m_live = 1;
+    m_position = position;
+    UpdateTransform(1);
+    gWorldGrid.RegisterEffect(this);
+    return 1;
+}
+
+void EffectObject::Recycle()
+{
+    m_live = 0;
+    gWorldGrid.UnregisterEffect(this);
+    UnlinkFromList();
+    m_position = {0.0f, 0.0f, 0.0f};
+    if (m_pPrototype) {
+        ObjectRoot* head = m_pPrototype;
+        m_prev = head;
+        m_next = head->m_next;
+        if (head->m_next)
+            head->m_next->m_prev = this;
+        head->m_next = this;
+    }
+}
+
+void EffectObject::UpdateTransform(int full)
+{
+    if (!m_pInstance)
+        return;
+    float* m = m_pInstance->m_matrix;
+    if (full)
+        for (int i = 0; i < 12; ++i)
+            m[i] = kIdentityMatrix[i];
+    m[3] = m_position.x;
+    m[7] = m_position.y;
+    m[11] = m_position.z;
+}
+
+void EffectObject::Draw()
+{
+    if (m_pInstance)
+        m_pInstance->Render();
+}
+
+EffectObject* EffectObject::NextLive()
+{
+    EffectObject* e = m_pListNext;
+    while (e && !e->m_live)
+        e = e->m_pListNext;
+    return e;
+}
 
 void EffectObject::AddToList(EffectObject* head)
 {
@@ -24,11 +117,60 @@ void EffectObject::AddToList(EffectObject* head)
     head->m_pListNext = this;
 }
 
-SmokePuff::SmokePuff(BillboardModel* model) : EffectObject(model) { m_type = 58; }
-
-void SmokePuff::Start(const Vec3& position, int smokeKind)
+void EffectObject::UnlinkFromList()
 {
-    m_live = 1;
-    m_position = position;
-    m_smokeKind = smokeKind;
+    if (!m_pListPrev)
+        return;
+    m_pListPrev->m_pListNext = m_pListNext;
+    if (m_pListNext)
+        m_pListNext->m_pListPrev = m_pListPrev;
+    m_pListPrev = nullptr;
+}
+
+void StepActiveEffects(int32_t elapsed)
+{
+    EffectObject* e = gActiveEffects.m_pListNext;
+    if (e && !e->m_live)
+        e = e->NextLive();
+    while (e) {
+        if (e->CatchUp(gPrevFrameTick, elapsed) == 0) {
+            int32_t clock = gPrevFrameTick;
+            while (e->m_live && gPrevFrameTick < gLastRunTick) {
+                e->Tick();
+                ++gPrevFrameTick;
+            }
+            gPrevFrameTick = clock;
+        }
+        e = e->NextLive();
+    }
+}
+
+void DeleteActiveEffects()
+{
+    while (EffectObject* e = gActiveEffects.m_pListNext)
+        delete e;
+}
+
+void SpawnGroundSplash(uint8_t cellFlags, const WorldObject* object)
+{
+    if (!GetGraphicsOption(kGraphicsOptionDebris) || !IsNearCamera(*object))
+        return;
+    const ParticleBurstDesc* desc;
+    uint16_t sound;
+    float speed;
+    if (cellFlags & kTerrainWater) {
+        desc = &kWaterSplash;
+        sound = object->m_type != kTypeLaserShot ? kSplashSound : kDirtSound;
+        speed = 8.0f;
+    } else {
+        desc = gEnvironmentType == kLavaEnvironment ? &kLavaSplash : &kDirtSplash;
+        sound = kDirtSound;
+        speed = 11.0f;
+    }
+    Vec3 at = {object->m_position.x, GetTerrainHeight(object->m_position.x, object->m_position.z),
+               object->m_position.z};
+    int heading = HostRand() * 2048 >> 15;
+    SpawnParticleBurst(at, Vec3{0.0f, speed, 0.0f}, 2.0f * object->m_radius, desc, heading, 0, 0);
+    if (gSoundMan)
+        gSoundMan->PlaySoundAt(sound, &at, 1.0f, kSoundAttenuate | kSoundPan, 0);
 }

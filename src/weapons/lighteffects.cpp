@@ -3,8 +3,6 @@
 
 #include "render/billboardmodel.h"
 
-SmokeColumn::SmokeColumn(BillboardModel* model) : EffectObject(model) { m_type = 56; }
-
 FireEffect::FireEffect(BillboardModel* model) : EffectObject(model) { m_type = 59; }
 
 DebrisSprite::DebrisSprite(BillboardModel* model) : EffectObject(model) { m_type = 65; }

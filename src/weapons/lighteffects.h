@@ -1,18 +1,10 @@
-// Light effects on billboards. STAND-IN: the smoke column, fire and debris sprite as the
-// object bank makes them (on a billboard model), with their type codes, until the effect
-// code is built.
+// Light effects on billboards. STAND-IN: the fire and debris sprite as the object bank
+// makes them (on a billboard model), with their type codes, until the effect code is built.
 #pragma once
 
 #include "weapons/effectobject.h"
 
 class BillboardModel;
-
-// Type 56.
-class SmokeColumn : public EffectObject {
-public:
-    explicit SmokeColumn(BillboardModel* model);
-    explicit SmokeColumn(EffectObject* prototype) : EffectObject(prototype) {}
-};
 
 // Type 59.
 class FireEffect : public EffectObject {

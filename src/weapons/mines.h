@@ -1,49 +1,70 @@
 // Mines. STAND-IN: the mine layer, tactical nuke, mine, mine canister and mole mine in the
-// forms the object bank makes them in, with their type codes, and the laying of a mine the
-// map places, until the weapon code is built.
+// forms the object bank makes them in, with their type codes, and the starts the dropper,
+// the mine-layer launcher and the map call, which place the object as told and keep what
+// they are given (the mole mine and the canister fly as plain projectiles), until the mine
+// code is built.
 #pragma once
 #include <cstdint>
 
-#include "world/staticobject.h"
+#include "weapons/projectile.h"
+#include "world/ballisticobject.h"
 #include "world/plainform.h"
+#include "world/staticobject.h"
+
+class WeaponRecord;
 
 // Type 7.
-class MineLayer : public PlainFormOf<StaticObject, 7> {
+class MineLayer : public PlainFormOf<BallisticObject, 7> {
 public:
     using PlainFormOf::PlainFormOf;
-};
 
-// Type 8.
-class TacticalNuke : public PlainFormOf<StaticObject, 8> {
-public:
-    using PlainFormOf::PlainFormOf;
+    // Sets off from the point for its shooter.
+    void Launch(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
+                WeaponRecord* record, WorldObject* shooter);
+
+    WorldObject* m_pShooter = nullptr;
+    uint32_t m_shooterGuid = 0;
+    int32_t m_launchTick = 0;
+    WeaponRecord* m_pRecord = nullptr;
 };
 
 // Type 16.
-class WeaponRecord;
-
 class Mine : public PlainFormOf<StaticObject, 16> {
 public:
     using PlainFormOf::PlainFormOf;
 
-    // Keeps the kind and the weapon record, puts the mine on the ground, notes the tick
-    // and places it.
-    int Lay(uint32_t guid, const Vec3& position, uint16_t heading, int32_t, int32_t, WeaponRecord* record, uint8_t kind);
+    // Lays the mine on the ground at the position with the record; the source type is what
+    // laid it. 1 when placed. (Also called Mine::Lay.)
+    int Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
+              WeaponRecord* record, uint8_t sourceType);
+    using StaticObject::Place;
 
     WeaponRecord* m_pRecord = nullptr;
-    uint8_t m_kind = 0;
-    int32_t m_layTick = 0;
+    int32_t m_placingTick = 0;
+    uint8_t m_sourceType = 0;
+};
+
+// Type 8: a mine that detonates the nuke pattern.
+class TacticalNuke : public Mine {
+public:
+    TacticalNuke(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount,
+                 Transform* model)
+        : Mine(halfSize, radius, spheres, sphereCount, model)
+    {
+        m_type = 8;
+    }
+    explicit TacticalNuke(WorldObject* prototype) : Mine(prototype) {}
 };
 
 // Type 70.
-class MineCanister : public PlainFormOf<StaticObject, 70> {
+class MineCanister : public PlainFormOf<Projectile, 70> {
 public:
     using PlainFormOf::PlainFormOf;
 };
 
 // Type 6: the plain form, its blade model and three zeros. The prototype owns the blades;
 // each clone draws its own copy.
-class MoleMine : public StaticObject {
+class MoleMine : public Projectile {
 public:
     MoleMine(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model,
              Transform* blades, int32_t, int32_t, int32_t);

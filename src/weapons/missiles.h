@@ -1,50 +1,51 @@
 // Missiles. STAND-IN: the guided and ballistic missiles and the recon probe in the plain
-// form the object bank makes them in, with their type codes, until the projectile code is
-// built.
+// form the object bank makes them in, with their type codes, flying as plain projectiles
+// (the bomber's missile as a ballistic body), until the projectile classes are built.
 #pragma once
 #include <cstdint>
 
+#include "weapons/projectile.h"
 #include "world/ballisticobject.h"
 #include "world/plainform.h"
 
 // Type 1.
-class HeatSeekingMissile : public PlainFormOf<BallisticObject, 1> {
+class HeatSeekingMissile : public PlainFormOf<Projectile, 1> {
 public:
     using PlainFormOf::PlainFormOf;
 };
 
 // Type 11.
-class ReconProbe : public PlainFormOf<BallisticObject, 11> {
+class ReconProbe : public PlainFormOf<Projectile, 11> {
 public:
     using PlainFormOf::PlainFormOf;
 };
 
 // Type 4.
-class HiveMissile : public PlainFormOf<BallisticObject, 4> {
+class HiveMissile : public PlainFormOf<Projectile, 4> {
 public:
     using PlainFormOf::PlainFormOf;
 };
 
 // Type 9.
-class TomahawkMissile : public PlainFormOf<BallisticObject, 9> {
+class TomahawkMissile : public PlainFormOf<Projectile, 9> {
 public:
     using PlainFormOf::PlainFormOf;
 };
 
 // Type 13.
-class HelixMissile : public PlainFormOf<BallisticObject, 13> {
+class HelixMissile : public PlainFormOf<Projectile, 13> {
 public:
     using PlainFormOf::PlainFormOf;
 };
 
 // Type 15.
-class CupidMissile : public PlainFormOf<BallisticObject, 15> {
+class CupidMissile : public PlainFormOf<Projectile, 15> {
 public:
     using PlainFormOf::PlainFormOf;
 };
 
 // Type 53.
-class BallisticMissile : public PlainFormOf<BallisticObject, 53> {
+class BallisticMissile : public PlainFormOf<Projectile, 53> {
 public:
     using PlainFormOf::PlainFormOf;
 };

@@ -1,7 +1,8 @@
-// Projectiles. STAND-IN: the projectile's shooter, weapon record and damage that the
-// collision tests and the damage rules read, the laser variant and the launch a reflected
-// shot uses, until the projectile code is built. Every damaging object (flag 0x4) is a
-// projectile or derives from one.
+// Projectiles: the base of everything a weapon fires (bolts, missiles, grenades, discs) and
+// of the weapon objects built on it. A projectile flies straight along its velocity, hands
+// its damage to the first object in its way, or meets the ground, and ends in an explosion
+// of its weapon record's making; it expires after the record's life. Every machine fires
+// the same projectiles from the same commands, under local GUIDs.
 #pragma once
 #include <cstdint>
 
@@ -10,15 +11,56 @@
 
 class WeaponRecord;
 
+// Projectiles are skipped by other objects' collision queries, are never targets, and sit
+// in grid layer 1.
+constexpr uint32_t kProjectileFlags = 0x4 | 0x400 | 0x800 | 0x1000000;
+
 class Projectile : public BallisticObject {
 public:
-    Projectile() { m_flags |= kObjectDamaging; }
-    explicit Projectile(WorldObject* prototype) : BallisticObject(prototype) { m_flags |= kObjectDamaging; }
+    Projectile();
+    explicit Projectile(WorldObject* prototype);
+    Projectile(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount,
+               Transform* model);
 
-    // The record's damage; the stand-in has no damage boost.
+    // Any touch ends the projectile: it detonates at the point and goes back to the bank.
+    void TakeDamage(WorldObject* attacker, float impactX, float impactY, float impactZ,
+                    const Vec3* impactPoint) override;
+    // The first object around the position it touches becomes its one contact; itself, its
+    // shooter and the objects its kind passes through are skipped.
+    int HandleCollisions(const Vec3& position) override;
+    // One tick: fly, expire or leave the world, touch, meet the ground.
+    void Move() override;
+    int IsBelowGround(Vec3* normal) override { return TouchesGround(normal); }
+    // A splash on water-like ground, else a detonation; then back to the bank.
+    void HitGround(Vec3* normal) override;
+    // Projectiles fly straight; classes that steer put their steering here.
+    void ApplyGravity() override {}
+
+    // Launches the projectile for the shooter with the record's speed along its forward axis.
+    virtual void Fire(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
+                      WeaponRecord* record, WorldObject* shooter);
+    // The explosion of the record at the point, riding the object hit (none for the ground).
+    virtual void Detonate(const Vec3& point, WorldObject* hitObject, int hitGround);
+    // True once the tick is past launch + the record's life.
+    virtual int IsExpired();
+    // Heading and pitch along the velocity; roll kept.
+    virtual void OrientToVelocity();
+    // The record's damage, four times it while the damage boost is on for a shot of the
+    // local player.
     virtual int32_t GetDamage();
-    // The record's damage kind; 0 without a record.
+    // Hooks after the explosion was started.
+    virtual void OnGroundImpact(const Vec3& point) {}
+    virtual void OnObjectImpact(const Vec3& point) {}
+
+    // The nine points of the box (lower corners, lower face centre, upper corners): the first
+    // below the terrain gives the terrain normal there and 1; a point at the terrain height
+    // counts as above.
+    int TouchesGround(Vec3* normal);
+
+    // The record's damage kind, speed and life; 0 without a record.
     int32_t GetDamageKind() const;
+    float GetSpeed() const;
+    int32_t GetLife() const;
 
     WorldObject* m_pShooter = nullptr;   // may be null
     uint32_t m_shooterGuid = 0;          // the shooter's GUID at firing
@@ -33,8 +75,3 @@ uint32_t GetShooterGuid(const WorldObject& damagingObject);
 
 // The variant of the laser projectile (type 0) that the weapon code keeps.
 extern uint16_t gLaserVariant;
-
-// Places and fires a projectile taken from the object bank, as fired by the shooter;
-// nothing here.
-void LaunchProjectile(WorldObject* projectile, uint32_t guid, const Vec3& start, uint16_t heading, uint16_t pitch,
-                      uint16_t roll, WorldObject* shooter);

@@ -1,25 +1,27 @@
 // Thrown and dropped shots. STAND-IN: the grenade, disc, anvil and bomb in the plain form
-// the object bank makes them in, with their type codes, until the projectile code is built.
+// the object bank makes them in, with their type codes, the first three flying as plain
+// projectiles, until the projectile classes are built.
 #pragma once
 #include <cstdint>
 
+#include "weapons/projectile.h"
 #include "world/ballisticobject.h"
 #include "world/plainform.h"
 
 // Type 2.
-class ShrapnelGrenade : public PlainFormOf<BallisticObject, 2> {
+class ShrapnelGrenade : public PlainFormOf<Projectile, 2> {
 public:
     using PlainFormOf::PlainFormOf;
 };
 
 // Type 18.
-class DiscShot : public PlainFormOf<BallisticObject, 18> {
+class DiscShot : public PlainFormOf<Projectile, 18> {
 public:
     using PlainFormOf::PlainFormOf;
 };
 
 // Type 19.
-class AnvilShot : public PlainFormOf<BallisticObject, 19> {
+class AnvilShot : public PlainFormOf<Projectile, 19> {
 public:
     using PlainFormOf::PlainFormOf;
 };

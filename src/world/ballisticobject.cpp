@@ -73,17 +73,8 @@ void BallisticObject::Move()
     gWorldGrid.Unregister(this);
     HandleCollisions(previous);
 
-    // Contacts newest first; both sides take the hit. The object may die on any of them.
-    for (PoolNode* node = m_pContacts; node; node = node->m_next) {
-        ObjectRecord* record = static_cast<ObjectRecord*>(node);
-        WorldObject* other = record->m_object;
-        Vec3 point = {record->m_values[0], record->m_values[1], record->m_values[2]};
-        other->TakeDamage(this, m_velocity.x, m_velocity.y, m_velocity.z, &point);
-        TakeDamage(other, 0.0f, 0.0f, 0.0f, &point);
-        if (m_hitPoints == 0)
-            return;
-    }
-    ReleaseContacts();
+    if (!ExchangeHits())
+        return;
 
     Vec3 scratch;
     if (IsBelowGround(&scratch)) {
@@ -92,6 +83,22 @@ void BallisticObject::Move()
             return;
     }
     gWorldGrid.Register(this);
+}
+
+int BallisticObject::ExchangeHits()
+{
+    // The object may die on any of them.
+    for (PoolNode* node = m_pContacts; node; node = node->m_next) {
+        ObjectRecord* record = static_cast<ObjectRecord*>(node);
+        WorldObject* other = record->m_object;
+        Vec3 point = {record->m_values[0], record->m_values[1], record->m_values[2]};
+        other->TakeDamage(this, m_velocity.x, m_velocity.y, m_velocity.z, &point);
+        TakeDamage(other, 0.0f, 0.0f, 0.0f, &point);
+        if (m_hitPoints == 0)
+            return 0;
+    }
+    ReleaseContacts();
+    return 1;
 }
 
 void BallisticObject::StartFlight()

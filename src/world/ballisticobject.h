@@ -32,6 +32,10 @@ public:
     virtual void Integrate();
     virtual void ApplyGravity();
 
+    // Both sides of each contact take the hit, newest contact first; the list goes back to
+    // its pool. 0 when this object died on one of them (its contacts went with it).
+    int ExchangeHits();
+
     Vec3 m_velocity;            // units per tick
     int16_t m_headingRate;      // 2048ths of a turn per tick
     int16_t m_rollRate;

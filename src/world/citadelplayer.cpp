@@ -192,7 +192,7 @@ void CitadelPlayer::MakeBasePrototypes()
         MakePrototypeAndPool(67, 0, 2);
         const WeaponStatsArray& bms =
             (m_slot == kImperiumSlot ? gImperiumWeaponStats : gHumanWeaponStats)[kBmsMissileStats];
-        static const WeaponStats kNoStats = {};
+        static const WeaponStats kNoStats = WeaponStats::Zero();
         const WeaponStats* row = WeaponStatsAtLevel(bms.records, bms.levelCount, GetTechLevel(47));
         if (!row)
             row = &kNoStats;

@@ -27,7 +27,7 @@ constexpr int32_t kCameraSubjectHold = 218;
 // Ticks a member stays in the unit group.
 constexpr int32_t kGroupMembership = 640;
 
-const WeaponStats kNoWeaponStats = {};
+const WeaponStats kNoWeaponStats = WeaponStats::Zero();
 
 // A record for a slot of the player's own (reused when it holds one); null when none can be
 // taken.

@@ -64,7 +64,7 @@ void ImperiumPlayer::ClearTechLevels()
 
 namespace {
 
-const WeaponStats kNoWeaponStats = {};
+const WeaponStats kNoWeaponStats = WeaponStats::Zero();
 
 // The Imperium's array record at a level, or a record of zeros outside the array.
 const WeaponStats& ImperiumArrayRecord(SideWeaponArray array, int level)

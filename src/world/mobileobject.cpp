@@ -101,6 +101,18 @@ void MobileObject::ReleaseContacts()
     m_pContacts = nullptr;
 }
 
+void MobileObject::AddContact(WorldObject* other, const Vec3& point)
+{
+    if (ObjectRecord* record = static_cast<ObjectRecord*>(gObjectRecordPool.Get())) {
+        record->m_object = other;
+        record->m_values[0] = point.x;
+        record->m_values[1] = point.y;
+        record->m_values[2] = point.z;
+        record->m_next = m_pContacts;
+        m_pContacts = record;
+    }
+}
+
 void MobileObject::SnapRenderState()
 {
     m_renderPosition = m_position;
@@ -298,14 +310,7 @@ int MobileObject::HandleCollisions(const Vec3& previousPosition)
             Vec3 contact;
             if (!other->CollideWith(this, &contact))
                 continue;
-            if (ObjectRecord* record = static_cast<ObjectRecord*>(gObjectRecordPool.Get())) {
-                record->m_object = other;
-                record->m_values[0] = contact.x;
-                record->m_values[1] = contact.y;
-                record->m_values[2] = contact.z;
-                record->m_next = m_pContacts;
-                m_pContacts = record;
-            }
+            AddContact(other, contact);
             if (!(other->m_flags & kObjectIgnoredByQueries) &&
                 DistanceSquared(other->m_position, m_position) < DistanceSquared(other->m_position, previousPosition))
                 closer = 1;

@@ -53,6 +53,9 @@ public:
     int IsRenderInsideWorld() const;
     // Returns the contact list to the record pool.
     void ReleaseContacts();
+    // A contact with the object at the point, at the head of the list (none when the record
+    // pool is out of nodes).
+    void AddContact(WorldObject* other, const Vec3& point);
 
     Vec3 m_renderPosition{0.0f, 0.0f, 0.0f};
     Vec3* m_pRenderSphereCentres = nullptr;       // one per collision sphere, owned

@@ -36,6 +36,7 @@
 #include "weapons/wreckmodels.h"
 #include "weapons/powerup.h"
 #include "weapons/shells.h"
+#include "weapons/smokepuff.h"
 #include "weapons/spriteshots.h"
 #include "weapons/tprtexpl.h"
 #include "weapons/wreckage.h"
@@ -432,7 +433,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         made = NewPlain<TransportShip>(d);
         break;
     case 54: case 55: case 56: case 58: case 59: case 60: case 65: {
-        if (type == 54)
+        if (type == 54 || type == 55)
             InitExplosionArt();
         else if (type == 58)
             InitSmokeTypes();

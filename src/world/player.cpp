@@ -423,7 +423,7 @@ void Player::SetUnitRecordPair(int slot, int type, int32_t targetMask)
 
 void Player::SetWeaponRecordPair(int slot, int weapon, int carrier, uint8_t projectileType, int takeAmmunition)
 {
-    static const WeaponStats kNoStats = {};
+    static const WeaponStats kNoStats = WeaponStats::Zero();
     const WeaponStats* stats = GetWeaponStatsRecord(weapon, carrier);
     if (!stats)
         stats = &kNoStats;

@@ -428,16 +428,23 @@ void Unit::TakeHit(WorldObject* source, const Vec3* impactPoint)
     if (m_type == kTypeHeavyTurret && OwnerSlot() == kImperiumSlot && source->m_type == kTypeLaserShot) {
         amount = 0;
         Player* owner = OwnerPlayer();
-        WorldObject* laser = static_cast<WorldObject*>(TakeObject(kTypeLaserShot, int16_t(gLaserVariant)));
-        if (laser && owner && impactPoint) {
+        // Fired with the owner's heavy-turret record; without one nothing is sent back.
+        WeaponRecord* record = owner ? owner->m_weaponRecords[kRecordHeavyTurret] : nullptr;
+        auto* taken = record && impactPoint ? static_cast<WorldObject*>(TakeObject(kTypeLaserShot, int16_t(gLaserVariant)))
+                                            : nullptr;
+        if (taken && !(taken->m_flags & kObjectDamaging)) {
+            taken->Recycle();
+            taken = nullptr;
+        }
+        if (auto* laser = static_cast<Projectile*>(taken)) {
             uint16_t heading = uint16_t((source->GetHeading() - 1024) & kAngleMask);
             uint16_t pitch = source->m_pitch, roll = source->m_roll;
             if (source->m_flags & kObjectMobile) {
                 pitch = static_cast<MobileObject*>(source)->m_renderPitch;
                 roll = static_cast<MobileObject*>(source)->m_renderRoll;
             }
-            LaunchProjectile(laser, owner->NewLocalGuid(), *impactPoint, heading, uint16_t(pitch & kAngleMask),
-                             uint16_t(roll & kAngleMask), this);
+            laser->Fire(owner->NewLocalGuid(), *impactPoint, heading, uint16_t(pitch & kAngleMask),
+                        uint16_t(roll & kAngleMask), record, this);
             owner->AddObject(laser);
         }
     }

@@ -15,6 +15,7 @@
 #include "render/transform.h"
 #include "units/unitstats.h"
 #include "weapons/effectobject.h"
+#include "weapons/smokepuff.h"
 #include "weapons/projectile.h"
 #include "world/mobileobject.h"
 #include "world/obbank.h"
@@ -464,7 +465,8 @@ int WorldObject::EmitSmoke(const Vec3& point, int oneInN, int smokeKind)
     SmokePuff* puff = static_cast<SmokePuff*>(TakeObject(58, 0));
     if (!puff)
         return 0;
-    puff->Start(point, smokeKind);
+    if (!puff->Start(point, smokeKind))
+        return 0;
     puff->AddToList(&gActiveEffects);
     return 1;
 }

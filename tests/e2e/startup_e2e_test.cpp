@@ -2,6 +2,7 @@
 #include "host/hostsys.h"
 #include "support/process.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@ namespace {
 TEST(StartupE2eTest, StartsReachesTheShellAndShutsDownInOrder)
 {
     TempDir dir;
-    ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"}, {{"TESSAROK_TRACE", "1"}});
+    ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"}, {{"TESSAROK_TRACE", "1"}, {"TESSAROK_RUN_LIMIT_MS", "2000"}});
     EXPECT_EQ(r.status, 0) << r.output;
     std::string missing;
     EXPECT_TRUE(AppearInOrder(r.output,
@@ -20,13 +21,46 @@ TEST(StartupE2eTest, StartsReachesTheShellAndShutsDownInOrder)
                                "trace: KestromRAMLockData", "trace: PoolInit", "trace: atexit", "trace: hooks",
                                "trace: InitRoutePools", "trace: LoadArchiveDirectories", "trace: ParseCommandLine",
                                "trace: BuildReciprocalTable", "trace: SetInitialDisplayMode", "trace: ShellMain",
-                               "trace: release", "trace: exit: ReleaseDisplay", "trace: exit: PoolRelease",
+                               "trace: GameInit: BuildMapCodeTable", "trace: GameInit: LoadKeyMap",
+                               "trace: GameInit: SetDefaultKeyMap", "trace: GameInit: CreateSoundMan",
+                               "trace: GameInit: InitRasterTables", "trace: GameInit: InitTextRenderer",
+                               "trace: GameInit: CreatePlayers", "trace: GameInit: gStringTable",
+                               "trace: GameShutdown: ShutdownCdAudio", "trace: GameShutdown: DeletePlayers",
+                               "trace: GameShutdown: gStringTable", "trace: release", "trace: exit: ReleaseDisplay", "trace: exit: PoolRelease",
                                "trace: exit: mutex"},
                               &missing))
         << "missing " << missing << " in\n" << r.output;
     struct stat st;
     EXPECT_EQ(stat((dir.Path() + "/saves").c_str(), &st), 0);
     EXPECT_EQ(stat((dir.Path() + "/scrshts").c_str(), &st), 0);
+}
+
+TEST(StartupE2eTest, TheShellLoopRunsUntilTheWindowCloses)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"a scripted quit", "300 quit\n"},
+        {"a quit while inactive", "100 activate 0\n200 quit\n"},
+        {"keys and clicks that nothing takes", "50 key A\n60 key LEFT\n70 click 10 10\n80 rclick 5 5\n90 quit\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        FILE* f = fopen(dir.File("input.txt").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(c.script, f);
+        fclose(f);
+        ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"},
+                                  {{"TESSAROK_TRACE", "1"}, {"TESSAROK_INPUT", dir.File("input.txt")}});
+        EXPECT_EQ(r.status, 0) << c.what << "\n" << r.output;
+        std::string missing;
+        EXPECT_TRUE(AppearInOrder(r.output, {"trace: GameInit: gStringTable", "trace: GameShutdown: ShutdownCdAudio",
+                                             "trace: release", "trace: exit: mutex"},
+                                  &missing))
+            << c.what << ": missing " << missing;
+    }
 }
 
 TEST(StartupE2eTest, ASecondInstanceIsRefused)

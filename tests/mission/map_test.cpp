@@ -347,7 +347,7 @@ TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->m_type, 16);
     EXPECT_FLOAT_EQ(mine->m_position.y, GetTerrainHeight(mine->m_position.x, mine->m_position.z));
-    EXPECT_EQ(mine->m_kind, 66);
+    EXPECT_EQ(mine->m_sourceType, 66);
     EXPECT_EQ(mine->OwnerSlot(), 0);
     EXPECT_EQ(ObjectAt(13.5f, 12.5f), nullptr);
     EXPECT_EQ(static_cast<Structure*>(ObjectAt(14.5f, 1.5f))->m_citadelMask, 5u);

@@ -173,6 +173,7 @@ void StartThenExitDeepInside()
     setenv("TESSAROK_TRACE", "1", 1);
     char name[] = "tessarok2";
     char* argv[] = {name, nullptr};
+    HostPostQuitMessage(0);   // the shell loop ends at its first pass
     if (ProgramMain(nullptr, 1, argv) != 1)
         _exit(3);
     ExitDeepInside(5);

@@ -19,6 +19,7 @@
 #include "player/wraith.h"
 #include "shell/shellinput.h"
 #include "ui/display.h"
+#include "ui/uidispatch.h"
 #include "units/citadelturret.h"
 #include "world/humanplayer.h"
 #include "world/tickmessage.h"
@@ -38,6 +39,29 @@ inline std::ostream& operator<<(std::ostream& os, const Routed& r)
 {
     return os << "{route " << int(r.route) << ", " << r.offset << ", " << r.data << "}";
 }
+
+// What reached the UI dispatcher's mouse handlers, through a listener over the whole screen.
+struct ShellMessageSeen {
+    uint32_t message;
+    WPARAM wParam;
+    int32_t x, y;
+};
+inline std::vector<ShellMessageSeen> gShellMessagesSeen;
+
+class MenuListener : public Widget {
+public:
+    MenuListener() : Widget(0) { m_rect = UiRect{0, 0, 640, 480}; }
+    void Listen(UiDispatcher* d)
+    {
+        for (uint32_t message = kUiMouseMove; message <= kUiRButtonUp; ++message)
+            d->AddMouseHandler(this, &m_rect, message, UiMouse(&MenuListener::OnMouse), message);
+    }
+    int32_t OnMouse(int32_t x, int32_t y, uint32_t flags, uint32_t message)
+    {
+        gShellMessagesSeen.push_back({message, WPARAM(flags), x, y});
+        return 1;
+    }
+};
 
 // A network game that notes the resume requests of the pause keys.
 class ResumeNet : public NetGame {
@@ -72,6 +96,8 @@ protected:
         gRoutedInput.clear();
         gCapturedKeys.clear();
         gShellMessagesSeen.clear();
+        gUiDispatcher = new UiDispatcher;
+        m_menu.Listen(gUiDispatcher);
     }
     void TearDown() override
     {
@@ -97,6 +123,10 @@ protected:
         gSmallMessagePool.FreeAll();
         gMediumMessagePool.FreeAll();
         gLargeMessagePool.FreeAll();
+        delete gUiDispatcher;
+        gUiDispatcher = nullptr;
+        gLeftButtonDown = 0;
+        gPressedControl = nullptr;
     }
 
     static void Key(uint8_t code, bool press) { HostInputKey(code, press); }
@@ -130,6 +160,7 @@ protected:
         return kinds;
     }
 
+    MenuListener m_menu;
     HumanPlayer m_local{0};
     WraithUnit m_wraith;
     CitadelTurret m_turret;

@@ -52,11 +52,17 @@ ProcessResult RunGame(const std::string& cwd, const std::vector<std::string>& ar
                       std::vector<std::pair<std::string, std::string>> env)
 {
     env.insert(env.begin(), {"TESSAROK_HOST", "headless"});
-    bool hasLock = false;
-    for (auto& [k, v] : env)
+    bool hasLock = false, hasEnd = false;
+    for (auto& [k, v] : env) {
         hasLock |= k == "TESSAROK_LOCK_DIR";
+        hasEnd |= k == "TESSAROK_RUN_LIMIT_MS" || k == "TESSAROK_INPUT";
+    }
     if (!hasLock)
         env.push_back({"TESSAROK_LOCK_DIR", cwd});
+    // The program runs until its window closes: without a script of its own, half a
+    // second of virtual time.
+    if (!hasEnd)
+        env.push_back({"TESSAROK_RUN_LIMIT_MS", "500"});
     return RunProcess(TESSAROK_BINARY, args, env, cwd);
 }
 

@@ -12,7 +12,8 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::pair<std::string, std::string>>& env, const std::string& cwd);
 
-// The built game, run headless in cwd with its own lock folder.
+// The built game, run headless in cwd with its own lock folder; without a run limit or an
+// input script of the caller's, it ends after 500 ms of virtual time.
 ProcessResult RunGame(const std::string& cwd, const std::vector<std::string>& args = {},
                       std::vector<std::pair<std::string, std::string>> env = {});
 

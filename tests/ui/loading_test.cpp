@@ -107,7 +107,7 @@ TEST_F(LoadingScreenTest, AMissingPictureLeavesItsWidgetEmpty)
     WriteArchive(false);
     BeginLoadingScreen(2);
     ASSERT_NE(gLoadingScreen.bar, nullptr);
-    EXPECT_EQ(gLoadingScreen.bar->m_surface, nullptr);
+    EXPECT_EQ(gLoadingScreen.bar->m_pSurface, nullptr);
     EXPECT_EQ(gLoadingScreen.barFullWidth, 0);
     StepLoadingScreen();
     StepLoadingScreen();

@@ -1,7 +1,7 @@
 // A game archive that holds a small model for every model name the object bank's recipes
 // read (plain, turreted "t" and structure files as the type asks), one bitmap, and the
-// sprite sets of the soldiers and the sprite shots: enough for every recipe of every type
-// code to make its prototype.
+// sprite sets of the soldiers, the sprite shots, the explosions and the smoke: enough for
+// every recipe of every type code to make its prototype.
 #pragma once
 #include "content/archivewriter.h"
 #include "content/bdmwriter.h"
@@ -110,6 +110,9 @@ inline bool AddBankModels(kit::ArchiveWriter& game)
         {"sistd", 2, 8},  {"sidie", 10, 4}, {"nhrun", 10, 8}, {"nhsht", 7, 8}, {"nhdwn", 3, 4}, {"nhcrh", 1, 4},
         {"nhstd", 2, 8},  {"nhdie", 10, 4}, {"ntrun", 10, 8}, {"ntsht", 7, 8}, {"ntdwn", 3, 4}, {"ntcrh", 1, 4},
         {"ntup", 3, 4},   {"ntstd", 2, 8},  {"ntdie", 10, 4}, {"pefw", 5, 1},  {"disr", 1, 1},  {"mind", 1, 1},
+        // The explosion art and the smoke art.
+        {"exp2", 20, 1},  {"bmb", 8, 1},    {"Ndrk", 24, 1}, {"Nndrk", 21, 1}, {"tele", 21, 1}, {"bl", 9, 1},
+        {"pwe3c", 20, 1}, {"smke", 1, 1},   {"taila", 1, 1}, {"tailb", 1, 1},  {"bex", 1, 1},
     };
     for (const Set& s : sets)
         ok = ok && game.AddStored(std::string("sprites\\") + s.name + ".sqc", Sprites(s.frames, s.angles).Data());

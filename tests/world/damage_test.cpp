@@ -219,8 +219,9 @@ TEST_F(DamageTest, ALethalHitExplodesTheObjectOnceAndRecyclesIt)
         victim->m_radius = 40.0f;
         victim->m_hitPoints = 30;
         gRandomIndex = 0;
-        const float draws[] = {c.firstDraw, 0.6f, 0.2f, 0.9f, 0.1f, 0.5f, 0.49f};
-        for (int i = 0; i < 7; ++i)
+        // Each blast draws twice as it starts (its art, its mirroring): the 0.0 entries.
+        const float draws[] = {c.firstDraw, 0.0f, 0.0f, 0.6f, 0.2f, 0.9f, 0.0f, 0.0f, 0.1f, 0.5f, 0.49f};
+        for (int i = 0; i < 11; ++i)
             gRandomTable[i] = draws[i];
         Projectile shot;
         WeaponRecord record;

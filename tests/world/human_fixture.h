@@ -19,6 +19,7 @@
 #include "units/citadel.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
+#include "weapons/explosion.h"
 #include "world/imperiumplayer.h"
 
 #include <map>
@@ -118,6 +119,9 @@ protected:
         gCitadelSites = siteTable;
         gCitadelSiteCount = kSites;
         gDifficulty = 1;
+        // Dying objects' blasts come from an explosion prototype without art.
+        if (!BankSlot(54))
+            BankSlot(54) = new Explosion;
     }
 
     void TearDown() override

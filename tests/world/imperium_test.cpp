@@ -42,7 +42,7 @@ protected:
     void NumberArray(WeaponStatsArray* side, int array)
     {
         for (int level = 0; level < 4; ++level) {
-            numbered[array][level] = WeaponStats{};
+            numbered[array][level] = WeaponStats::Zero();
             numbered[array][level].m_attributes[5] = array * 100 + level;
             numbered[array][level].m_attributes[0] = array * 1000 + level;
         }
@@ -210,7 +210,7 @@ TEST_F(ImperiumTest, ImperiumPrototypesMakeItsOwnRecordsAndTeardownReturnsThem)
     // Records told apart by their damage word; every variant 0, which the bank can make.
     for (int a : {kMineStats, kHeavyTankWeaponStats, kBmsMissileStats}) {
         for (int level = 0; level < 4; ++level) {
-            numbered[a][level] = WeaponStats{};
+            numbered[a][level] = WeaponStats::Zero();
             numbered[a][level].m_attributes[0] = a * 1000 + level;
         }
         gImperiumWeaponStats[a] = {numbered[a], 4};

@@ -15,6 +15,7 @@
 #include "player/wraith.h"
 #include "render/terrain.h"
 #include "render/modelnode.h"
+#include "weapons/explosion.h"
 #include "weapons/wreckage.h"
 #include "world/bankslot.h"
 #include "world/obbank.h"
@@ -283,7 +284,9 @@ TEST_F(MobileTest, CollisionExclusions)
     float x = 10000.0f;
     for (const Case& c : cases) {
         WorldObject* other = Obstacle(c.other, Vec3{x, 0.0f, 10000.0f});
-        BallisticObject mover;
+        BallisticObject ballistic;
+        Explosion blast;   // a blast is only ever an explosion
+        MobileObject& mover = c.own == 54 ? static_cast<MobileObject&>(blast) : ballistic;
         mover.m_type = c.own;
         mover.m_radius = 100.0f;
         mover.m_position = {x + 10.0f, 0.0f, 10000.0f};
@@ -310,7 +313,9 @@ TEST_F(MobileTest, MinesSpareFriendsButNotExplosions)
     for (const Case& c : cases) {
         gAlliances[2 * 10 + 3] = c.allied;   // row: the mine's owner
         gAlliances[2 * 10 + 2] = c.allied;
-        BallisticObject mover;
+        BallisticObject ballistic;
+        Explosion blast;
+        MobileObject& mover = c.own == 54 ? static_cast<MobileObject&>(blast) : ballistic;
         mover.m_type = c.own;
         mover.m_guid = c.guid;
         mover.m_radius = 50.0f;

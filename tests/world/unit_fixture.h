@@ -12,6 +12,7 @@
 #include "platform/nodepool.h"
 #include "host/hosttime.h"
 #include "player/wraith.h"
+#include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "world/humanplayer.h"
 #include "world/localpath.h"
@@ -122,6 +123,8 @@ protected:
         for (int x = 0; x < 256; ++x)
             for (int z = 0; z < 256; ++z)
                 gLocalPathfinder.SetBlocked(x, z, false);
+        // Dying units' blasts come from an explosion prototype without art.
+        BankSlot(54) = new Explosion;
     }
 
     void TearDown() override
@@ -139,6 +142,14 @@ protected:
         }
         for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
             delete *it;
+        // The blasts back on the explosion prototype's free list are the bank's too.
+        if (ObjectRoot* blasts = BankSlot(54)) {
+            while (ObjectRoot* blast = blasts->m_next) {
+                blasts->m_next = blast->m_next;
+                blast->m_next = blast->m_prev = nullptr;
+                delete static_cast<WorldObject*>(blast);
+            }
+        }
         for (WraithUnit* w : m_wraiths)
             delete w;
         for (int t = 0; t < kObjectTypeCount; ++t) {

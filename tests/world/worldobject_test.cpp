@@ -12,6 +12,7 @@
 #include "render/modelnode.h"
 #include "units/unitstats.h"
 #include "weapons/effectobject.h"
+#include "weapons/smokepuff.h"
 #include "world/humanplayer.h"
 #include "world/mobileobject.h"
 #include "world/bankslot.h"

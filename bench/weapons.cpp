@@ -1,0 +1,222 @@
+// Weapons in a game tick: projectiles in flight over flat ground (100 and 1000), and 100
+// blasts dealing their damage among 200 units, each reported as a multiple of the empty
+// tick (the same players without objects) measured in the same run.
+#include "content/archivewriter.h"
+#include "content/sqcwriter.h"
+#include "mission/missionloop.h"
+#include "platform/archive.h"
+#include "platform/nodepool.h"
+#include "render/terrain.h"
+#include "ui/namedbitmap.h"
+#include "weapons/explosion.h"
+#include "weapons/lasershot.h"
+#include "world/levelblocks.h"
+#include "world/obbank.h"
+#include "world/objtype.h"
+#include "world/player.h"
+#include "world/weaponrecord.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A unit-sized target with one collision sphere.
+class Target : public MobileObject {
+public:
+    using MobileObject::MobileObject;
+};
+
+// Two players on flat ground, a laser prototype, and the explosion prototype with its art
+// from an archive in a temporary folder.
+class Battlefield {
+public:
+    Battlefield()
+    {
+        if (!mkdtemp(m_dir) || chdir(m_dir) != 0)
+            return;
+        kit::ArchiveWriter game;
+        struct Art {
+            const char* name;
+            int frames;
+        };
+        for (Art art : {Art{"exp2", 20}, Art{"bmb", 8}, Art{"Ndrk", 24}, Art{"Nndrk", 21}, Art{"tele", 21},
+                        Art{"bl", 9}, Art{"pwe3c", 20}}) {
+            kit::SequenceWriter frames{8, 8};
+            for (int f = 0; f < art.frames; ++f)
+                frames.AddFrame(std::vector<uint8_t>(64, uint8_t(f + 1)));
+            game.AddStored(std::string("sprites\\") + art.name + ".sqc", frames.Build().Data());
+        }
+        game.Write("tessarok.cln");
+        LoadArchiveDirectories();
+        ResetNamedBitmaps();
+        BeginLevelBlocks();
+        BuildTrigTables();
+        FillRandomTable();
+        BuildObjectTypeTable();
+        gObjectRecordPool.Init(64, kNodeObjectRecord, 64);
+        CreatePlayers();
+        gLocalPlayer = gPlayers[0];
+        gPlayers[0]->Activate();
+        gPlayers[8]->Activate();
+        LinkActivePlayers();
+        memset(gAlliances, 0, sizeof gAlliances);
+        for (int s = 0; s < kPlayerSlots; ++s)
+            gAlliances[s * 10 + s] = 1;
+        AllocTerrainCells();
+        gGameTick = gLastRunTick = 1000;
+
+        const float half[3] = {20.0f, 20.0f, 60.0f};
+        auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+        *sphere = {{0.0f, 0.0f, 0.0f}, 30.0f};
+        gObjectTypes[0].prototypes[0] = new LaserShot(half, 60.0f, sphere, 1, nullptr, 0, 0, 0);
+        MakePrototype(54, 0);
+    }
+    ~Battlefield()
+    {
+        for (Player* p : gPlayers)
+            if (p)
+                p->ClearObjects();
+        UnlinkActivePlayers();
+        DeletePlayers();
+        ClearObjectBank();
+        gObjectRecordPool.FreeAll();
+        FreeTerrain();
+        FreeLevelBlocks();
+        FreeNamedBitmapNames();
+        ResetNamedBitmaps();
+        FreeArchiveDirectories();
+        CloseArchiveFiles();
+        unlink("tessarok.cln");
+        rmdir(m_dir);
+        gGameTick = gLastRunTick = 0;
+    }
+
+    static void Tick()
+    {
+        ++gGameTick;
+        gLastRunTick = gGameTick;
+        TickActivePlayers();
+    }
+    // The nanoseconds of one tick of the players as they stand.
+    static double TickNs(int ticks)
+    {
+        auto start = Clock::now();
+        for (int i = 0; i < ticks; ++i)
+            Tick();
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / ticks;
+    }
+
+private:
+    char m_dir[32] = "/tmp/tessarok-bench-XXXXXX";
+};
+
+void Recycle(std::vector<WorldObject*>& objects)
+{
+    for (WorldObject* o : objects)
+        if (o->m_guid)
+            o->Recycle();
+    objects.clear();
+}
+
+}  // namespace
+
+static void BM_ProjectilesInFlight(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    WeaponRecord record;
+    record.m_projectileType = 0;
+    record.m_speed = 20.0f;
+    record.m_life = 100000;
+    record.m_damage = 10;
+    const int n = int(state.range(0));
+    std::vector<WorldObject*> shots;
+    int32_t launched = 0;
+    auto launch = [&] {
+        Recycle(shots);
+        for (int i = 0; i < n; ++i) {
+            auto* shot = static_cast<Projectile*>(TakeObject(0, 0));
+            float x = 45000.0f + float(i % 40) * 1000.0f, z = 45000.0f + float(i / 40 % 40) * 1000.0f;
+            shot->Fire(gPlayers[0]->NewLocalGuid(), Vec3{x, 500.0f, z}, uint16_t(i * 37 & 2047), 0, 0, &record, nullptr);
+            gPlayers[0]->AddObject(shot);
+            shots.push_back(shot);
+        }
+        launched = gGameTick;
+    };
+    launch();
+    double total = 0.0;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        if (gGameTick - launched >= 1000) {
+            state.PauseTiming();
+            launch();
+            state.ResumeTiming();
+        }
+        auto start = Clock::now();
+        Battlefield::Tick();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        ++ticks;
+    }
+    Recycle(shots);
+    state.counters["x empty tick"] = benchmark::Counter(total / double(ticks) / empty);
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+}
+BENCHMARK(BM_ProjectilesInFlight)->Arg(100)->Arg(1000);
+
+static void BM_BlastsAmongUnits(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    const float half[3] = {50.0f, 50.0f, 50.0f};
+    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+    *sphere = {{0.0f, 0.0f, 0.0f}, 80.0f};
+    std::unique_ptr<Target> prototype(new Target(half, 80.0f, sphere, 1, nullptr));
+    prototype->m_type = 23;
+    prototype->m_flags |= kObjectMobile;
+    std::vector<std::unique_ptr<Target>> units;
+    for (int i = 0; i < 200; ++i) {
+        units.emplace_back(new Target(prototype.get()));
+        float x = 60000.0f + float(i % 20) * 200.0f, z = 60000.0f + float(i / 20) * 400.0f;
+        units.back()->Place(gPlayers[8]->NewGlobalGuid(), Vec3{x, 300.0f, z}, 0, 0, 0);
+    }
+    std::vector<WorldObject*> blasts;
+    auto start = [&] {
+        Recycle(blasts);
+        for (auto& u : units)
+            u->m_hitPoints = 1 << 30;
+        for (int i = 0; i < 100; ++i) {
+            auto* blast = static_cast<Explosion*>(TakeObject(54, 0));
+            Vec3 at = {60000.0f + float(i % 10) * 400.0f, 300.0f, 60000.0f + float(i / 10) * 400.0f};
+            blast->StartWithArt(gPlayers[0]->NewLocalGuid(), &at, nullptr, 23, 0, 0.0f, 0.0f, 10, 0, 300.0f,
+                                kBlastSparesOwner | kBlastNoSmoke, 0, 0, 0.0f, -1);
+            gPlayers[0]->AddObject(blast);
+            blasts.push_back(blast);
+        }
+    };
+    double total = 0.0;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        start();
+        state.ResumeTiming();
+        // The tick after the start: every blast's damage pass.
+        auto begin = Clock::now();
+        Battlefield::Tick();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
+        ++ticks;
+    }
+    Recycle(blasts);
+    state.counters["x empty tick"] = benchmark::Counter(total / double(ticks) / empty);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 100);
+    units.clear();
+}
+BENCHMARK(BM_BlastsAmongUnits);

@@ -1,0 +1,7 @@
+// STAND-IN until the spline and flachette projectiles are built: no table is filled.
+#include "weapons/effecttables_standin.h"
+
+Sequence* gEffectSprites[3] = {};
+
+void BuildSplineBasisTable() {}
+void InitFlachetteTables() {}
