@@ -3,6 +3,7 @@
 
 #include "platform/newnew.h"
 #include "render/crater.h"
+#include "render/drawbuckets.h"
 #include "render/graphicsoptions.h"
 #include "render/terrain.h"
 #include "render/terrainshade.h"
@@ -133,6 +134,8 @@ int InitTerrainRenderer()
 
     if (!AllocPockmarkDecals())
         return 0;
+    if (!AllocDrawBucketPools())
+        return 0;
     ResetPatchCacheLinks();
     return 1;
 }
@@ -154,6 +157,7 @@ void FreeTerrainTables()
         level.count = 0;
     }
     FreePockmarkDecals();
+    FreeDrawBucketPools();
 }
 
 PatchCacheEntry* GetCachedPatch(int32_t cellX, int32_t cellZ, int32_t level)

@@ -11,9 +11,6 @@ int Answer(const char* name) { return gRenderInitFailing && strcmp(gRenderInitFa
 
 }  // namespace
 
-int AllocTerrainWalkBuffers() { return Answer("AllocTerrainWalkBuffers"); }
-void FreeTerrainWalkBuffers() {}
-void BuildWobbleTables() {}
 int InitLightHaloPool() { return Answer("InitLightHaloPool"); }
 void FreeLightHaloPool() {}
 int InitQuadBatch() { return Answer("InitQuadBatch"); }

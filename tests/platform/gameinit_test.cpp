@@ -177,7 +177,7 @@ void InitWithFailing(const char* step)
 TEST(GameInitDeathTest, AFailingRendererSetUpEndsWithItsStepsCode)
 {
     // The set-ups that can be made to fail, through the whole initialisation.
-    for (const char* step : {"AllocTerrainWalkBuffers", "InitLightHaloPool", "InitQuadBatch"})
+    for (const char* step : {"InitLightHaloPool", "InitQuadBatch"})
         EXPECT_EXIT(InitWithFailing(step), testing::ExitedWithCode(0), std::string("could not start: ") + step + " failed")
             << step;
     // The steps' own codes, and a step that worked going on.
@@ -185,7 +185,10 @@ TEST(GameInitDeathTest, AFailingRendererSetUpEndsWithItsStepsCode)
         const char* step;
         int code;
     };
-    const Case cases[] = {{"InitRasterTables", -50}, {"InitPolyBuffers", -55}, {"InitColourKeyTable", 0}};
+    const Case cases[] = {{"InitRasterTables", -50},
+                          {"InitPolyBuffers", -55},
+                          {"InitColourKeyTable", 0},
+                          {"AllocTerrainWalkBuffers", 0}};
     for (const Case& c : cases)
         EXPECT_EXIT(RequireGameInitStep(0, c.step, c.code), testing::ExitedWithCode(c.code & 0xff),
                     std::string("could not start: ") + c.step + " failed \\(exit code " + std::to_string(c.code))

@@ -28,7 +28,7 @@ void WriteForALook(const PatchCacheEntry* e, const char* name)
         for (int x = 0; x < p.width; ++x)
             p.At(x, y) = e->texture.pixels[size_t(y) * e->texture.width + size_t(x)];
     std::string path = std::string(testing::TempDir()) + name;
-    if (kit::WriteTga(path, p, 0x20))
+    if (kit::WriteTga(path, p))
         fprintf(stderr, "written: %s\n", path.c_str());
 }
 

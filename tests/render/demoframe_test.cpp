@@ -1,0 +1,108 @@
+// Whole frames of the demo world from fixed cameras: the terrain walk, the patch meshes and
+// textures, the draw buckets and the demo's models through the mission frame's order, at a
+// fixed noise seed and game tick. Each camera's colour and depth against the checksums of
+// its table, the frame written as a TGA for a look when they differ.
+#include "content/palette.h"
+#include "content/tgawriter.h"
+#include "mission/missionloop.h"
+#include "support/demoscene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint32_t Fnv(const void* data, size_t bytes, uint32_t h = 2166136261u)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < bytes; ++i)
+        h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+void WriteForALook(const DemoScene& scene, const std::vector<uint8_t>& colour, const std::string& name)
+{
+    kit::Picture p(scene.Width(), scene.Height());
+    p.colours = kit::DemoPalette();
+    p.pixels = colour;
+    std::string path = std::string(testing::TempDir()) + name + ".tga";
+    if (kit::WriteTga(path, p))
+        fprintf(stderr, "written: %s\n", path.c_str());
+}
+
+class DemoFrames : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_tick = gGameTick;
+        m_hiRes = gHiResTextures;
+        gGameTick = 100;
+        gHiResTextures = 1;
+    }
+    void TearDown() override
+    {
+        gGameTick = m_tick;
+        gHiResTextures = m_hiRes;
+    }
+    int32_t m_tick = 0, m_hiRes = 0;
+};
+
+TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
+{
+    DemoScene scene;
+    ASSERT_TRUE(scene.Ok());
+    ASSERT_TRUE(scene.SetUpMode(640, 480));
+    struct Expected {
+        uint32_t colour, depth;
+    };
+    const Expected expected[] = {{0xd01108f5, 0xcc5c4c9a},
+                                 {0xfdd5f810, 0x01caba89},
+                                 {0x469242da, 0x238c37ca},
+                                 {0xbbb72296, 0x77e745dc},
+                                 {0x7e95ed00, 0x087f2ea8}};
+    const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        scene.DrawFrame(cameras[i]);
+        std::vector<uint8_t> colour = scene.Colour();
+        DemoScene::Present();
+        uint32_t c = Fnv(colour.data(), colour.size());
+        uint32_t d = Fnv(scene.Depth().data(), scene.Depth().size() * 2);
+        EXPECT_EQ(c, expected[i].colour) << cameras[i].name << std::hex << " colour 0x" << c;
+        EXPECT_EQ(d, expected[i].depth) << cameras[i].name << std::hex << " depth 0x" << d;
+        if (c != expected[i].colour || d != expected[i].depth)
+            WriteForALook(scene, colour, "demo-frame-" + std::to_string(i));
+        EXPECT_EQ(gTerrainWalkCounts.droppedPatches, 0) << cameras[i].name;
+    }
+}
+
+TEST_F(DemoFrames, TheTerrainCoversEveryColumnBelowItsSkylineWithoutCracks)
+{
+    DemoScene scene;
+    ASSERT_TRUE(scene.Ok());
+    ASSERT_TRUE(scene.SetUpMode(640, 480));
+    scene.DrawModels(false);
+    const uint8_t background = 250;   // a colour neither the tiles nor the fog give
+    SetClearColour(background);
+    for (const SceneCamera& c : DemoScene::Cameras()) {
+        scene.DrawFrame(c);
+        std::vector<uint8_t> colour = scene.Colour();
+        // A height field seen from above: in each column the background lies above the
+        // terrain's skyline only.
+        int holes = 0, covered = 0;
+        for (int x = 0; x < 640; ++x) {
+            bool terrain = false;
+            for (int y = 0; y < 480; ++y) {
+                bool ground = colour[size_t(y) * 640 + size_t(x)] != background;
+                covered += ground;
+                holes += terrain && !ground;
+                terrain = terrain || ground;
+            }
+        }
+        EXPECT_EQ(holes, 0) << c.name;
+        EXPECT_GT(covered, 640 * 100) << c.name;
+        if (holes)
+            WriteForALook(scene, colour, std::string("demo-cracks-") + c.name);
+    }
+    SetClearColour(DemoScene::kSkyColour);
+}
+
+}  // namespace
