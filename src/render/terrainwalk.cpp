@@ -33,22 +33,6 @@ void (*gTerrainWalkStageMark)(int32_t stage) = nullptr;
 namespace {
 
 template <typename T>
-bool AllocCursor(BatchCursor<T>& c, int32_t n)
-{
-    c.base = c.next = static_cast<T*>(PoolAlloc(sizeof(T) * size_t(n)));
-    c.end = c.base ? c.base + n : nullptr;
-    return c.base != nullptr;
-}
-
-template <typename T>
-void FreeCursor(BatchCursor<T>& c)
-{
-    if (c.base)
-        PoolFree(c.base);
-    c.base = c.next = c.end = nullptr;
-}
-
-template <typename T>
 void FreeBlock(T*& p)
 {
     if (p)
@@ -73,6 +57,7 @@ void Mark(int32_t stage)
 // footprint that lies in one row.
 float sFootprintMinX = 0, sFootprintMaxX = 0;
 int32_t sFootprintRow = 0;
+bool sFootprintKnown = false;   // set by BuildViewFootprint for the next walk
 
 // The rows visited this frame: each row's records are consecutive.
 struct RowSpan {
@@ -85,6 +70,7 @@ struct Walk {
     int32_t cpx, cpz;
     bool cut;
     int32_t windowLo, windowHi;
+    int32_t footLo, footHi;   // the footprint's first and last column
     int32_t prevFirst, prevLast;
     float camX, camZ, dz;
 };
@@ -111,6 +97,10 @@ void VisitRow(int32_t row, int32_t first, int32_t last)
     }
     RowSpan& span = w.rows[w.rowCount++];
     span = {gPatchRecordCount, 0};
+    // An edge that ends within the row is followed to the row's far boundary, past its end;
+    // nearly level in z it would reach far outside the footprint, which bounds every row.
+    first = std::max(first, w.footLo);
+    last = std::min(last, w.footHi);
     if (w.cut) {
         gTerrainWalkCounts.cutColumns += std::max(0, w.windowLo - first) + std::max(0, last - w.windowHi);
         first = std::max(first, w.windowLo);
@@ -288,8 +278,8 @@ void LinkAlongX(Linker& link)
 int AllocTerrainWalkBuffers()
 {
     FreeTerrainWalkBuffers();
-    if (!AllocCursor(gWalkVertices, kWalkVertices) || !AllocCursor(gWalkVertexLists, kWalkVertexListEntries) ||
-        !AllocCursor(gWalkUVs, kWalkUVFloats) || !AllocCursor(gWalkPolygons, kWalkPolygons))
+    if (!gWalkVertices.Allocate(kWalkVertices) || !gWalkVertexLists.Allocate(kWalkVertexListEntries) ||
+        !gWalkUVs.Allocate(kWalkUVFloats) || !gWalkPolygons.Allocate(kWalkPolygons))
         return 0;
     for (PatchStrip*& strips : gWalkStrips)
         if (!(strips = static_cast<PatchStrip*>(PoolAlloc(sizeof(PatchStrip) * kWalkStrips))))
@@ -300,10 +290,10 @@ int AllocTerrainWalkBuffers()
 
 void FreeTerrainWalkBuffers()
 {
-    FreeCursor(gWalkVertices);
-    FreeCursor(gWalkVertexLists);
-    FreeCursor(gWalkUVs);
-    FreeCursor(gWalkPolygons);
+    gWalkVertices.Free();
+    gWalkVertexLists.Free();
+    gWalkUVs.Free();
+    gWalkPolygons.Free();
     FreeBlock(gWalkStrips[0]);
     FreeBlock(gWalkStrips[1]);
     FreeBlock(gPatchRecords);
@@ -385,6 +375,7 @@ int BuildViewFootprint(FootprintEdge* edges, const ViewFrustum* frustum)
         sFootprintMaxX = std::max(sFootprintMaxX, p[0] * 0.00048828125f);
     }
     sFootprintRow = Floorp(C[2] * 0.00048828125f);
+    sFootprintKnown = true;
     return n;
 }
 
@@ -405,16 +396,22 @@ void WalkTerrain(const float* cameraView, FootprintEdge* edges, int32_t edgeCoun
     w.prevFirst = 1;
     w.prevLast = -1;
 
-    // A footprint wider than the column tables keeps the 64 columns round the camera's.
-    float minX = sFootprintMinX, maxX = sFootprintMaxX;
-    if (edgeCount >= 2) {
-        minX = maxX = edges[0].x;
-        for (int32_t i = 0; i < edgeCount; ++i) {
-            minX = std::min({minX, edges[i].x, edges[i].xEnd});
-            maxX = std::max({maxX, edges[i].x, edges[i].xEnd});
-        }
+    // The footprint's extent: its corners (an edge within one row is not kept, so the
+    // edges alone may miss one), else the camera and the edges' ends. A footprint wider
+    // than the column tables keeps the 64 columns round the camera's.
+    float minX = camX * 0.00048828125f, maxX = minX;
+    if (sFootprintKnown) {
+        minX = std::min(minX, sFootprintMinX);
+        maxX = std::max(maxX, sFootprintMaxX);
     }
-    w.cut = int64_t(Floorp(maxX)) - Floorp(minX) + 1 > kWalkColumns;
+    sFootprintKnown = false;
+    for (int32_t i = 0; i < edgeCount; ++i) {
+        minX = std::min({minX, edges[i].x, edges[i].xEnd});
+        maxX = std::max({maxX, edges[i].x, edges[i].xEnd});
+    }
+    w.footLo = Floorp(minX);
+    w.footHi = Floorp(maxX);
+    w.cut = int64_t(w.footHi) - w.footLo + 1 > kWalkColumns;
     w.windowLo = w.cpx - kWalkColumns / 2 + 1;
     w.windowHi = w.cpx + kWalkColumns / 2;
 
@@ -435,11 +432,19 @@ void WalkTerrain(const float* cameraView, FootprintEdge* edges, int32_t edgeCoun
             std::swap(rightStart, leftStart);
         }
         int32_t next = 2;
-        auto take = [&]() -> FootprintEdge* {
+        // The chain's next edge for the row after `row`. One that began below that row is
+        // brought up to that row's far boundary, its x on the way widening the row's start:
+        // left where it lagged a row behind, the patches along it (under the camera, when it
+        // ends there) would be missed.
+        auto take = [&](int32_t row, float& start, bool left) -> FootprintEdge* {
             if (next >= edgeCount)
                 return nullptr;
             FootprintEdge* e = &edges[next++];
             AdvanceToRowBoundary(*e);
+            for (int32_t top = Floorp(e->zStart) + 1; top < row + 2 && top <= e->lastRow; ++top) {
+                start = left ? std::min(start, e->x) : std::max(start, e->x);
+                e->x += e->slope;
+            }
             return e;
         };
         int32_t row = Floorp(R->zStart);
@@ -451,14 +456,14 @@ void WalkTerrain(const float* cameraView, FootprintEdge* edges, int32_t edgeCoun
             VisitRow(row, Floorp(std::min(leftStart, L->x)), Floorp(std::max(rightStart, R->x)));
             if (R->lastRow <= row) {
                 rightStart = std::max(R->xEnd, R->x);
-                R = take();
+                R = take(row, rightStart, false);
             } else {
                 rightStart = R->x;
                 R->x += R->slope;
             }
             if (L->lastRow <= row) {
                 leftStart = std::min(L->xEnd, L->x);
-                L = take();
+                L = take(row, leftStart, true);
             } else {
                 leftStart = L->x;
                 L->x += L->slope;

@@ -58,7 +58,7 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
                                  {0xfdd5f810, 0x01caba89},
                                  {0x469242da, 0x238c37ca},
                                  {0xbbb72296, 0x77e745dc},
-                                 {0x7e95ed00, 0x087f2ea8}};
+                                 {0x3fbc9ed1, 0xbb976d24}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
     for (size_t i = 0; i < cameras.size(); ++i) {
         scene.DrawFrame(cameras[i]);

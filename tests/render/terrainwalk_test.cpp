@@ -138,6 +138,32 @@ TEST_F(TerrainWalk, TheCamerasRowRunsFromItsEndsTowardTheCamerasColumn)
     EXPECT_EQ(row, (std::vector<int32_t>{31, 33, 32}));
 }
 
+TEST_F(TerrainWalk, ThePatchUnderTheCameraIsWalkedAndNoPatchBeyondTheFootprint)
+{
+    // Some footprints start a chain's second edge halfway up a row and end it at the
+    // camera; that row must still reach the camera's column. Edges followed past their
+    // ends stay within the footprint's columns.
+    for (int16_t heading = 0; heading < 2048; heading += 40)
+        for (int16_t pitch : {45, 70, 200}) {
+            Look(45.75f * 2048, 300, 19.5f * 2048, heading, pitch);
+            float lo = gViewFrustum.position[0], hi = lo;
+            for (const auto& corner : gViewFrustum.corners) {
+                lo = std::min(lo, corner[0]);
+                hi = std::max(hi, corner[0]);
+            }
+            Walk();
+            bool found = false;
+            for (int32_t i = 0; i < gPatchRecordCount; ++i) {
+                const PatchRecord& r = gPatchRecords[i];
+                found = found || (r.px == 45 && r.pz == 19);
+                EXPECT_GE(r.px, PatchOf(lo)) << heading << " " << pitch;
+                EXPECT_LE(r.px, PatchOf(hi)) << heading << " " << pitch;
+            }
+            EXPECT_TRUE(found) << heading << " " << pitch;
+            EXPECT_EQ(gTerrainWalkCounts.droppedPatches, 0) << heading << " " << pitch;
+        }
+}
+
 TEST_F(TerrainWalk, OneRowBeyondTheFootprintsTopIsVisited)
 {
     Look(kMid + 1024, 300, kMid + 1024, 0, 60);

@@ -21,6 +21,19 @@
 #include <unistd.h>
 #include <vector>
 
+// What loading models from a demo archive made: the wreck pieces, the named bitmaps and
+// their names, the level's blocks, the archive's directories and files.
+inline void ReleaseDemoArchive()
+{
+    FreePieceModels();
+    FreeNamedBitmapNames();
+    ResetNamedBitmaps();
+    FreeLevelBlocks();
+    BeginLevelBlocks();
+    FreeArchiveDirectories();
+    CloseArchiveFiles();
+}
+
 // The demo archive in a temporary folder that is the working folder while this lives.
 class DemoModelArchive {
 public:
@@ -36,13 +49,7 @@ public:
     }
     ~DemoModelArchive()
     {
-        FreePieceModels();
-        FreeNamedBitmapNames();
-        ResetNamedBitmaps();
-        FreeLevelBlocks();
-        BeginLevelBlocks();
-        FreeArchiveDirectories();
-        CloseArchiveFiles();
+        ReleaseDemoArchive();
         unlink("tessarok.cln");
         if (chdir(m_oldDir) == 0)
             rmdir(m_dir);

@@ -78,7 +78,9 @@ public:
         gUseTerrainPaks = 1;
         gGenerateTerrainPaks = 0;
         BuildTrigTables();
-        BuildShadeRemap(m_remap, 0, nullptr, nullptr);
+        // The owner's key colours in red and orange.
+        const uint8_t owners[2] = {0x1C, 0x2A}, keys[2] = {251, 252};
+        BuildShadeRemap(m_remap, 2, owners, keys);
         m_ok = ReadMap() && LoadPrototypes() && PlaceInstances();
     }
     ~DemoScene()
@@ -89,13 +91,7 @@ public:
             delete p;
         FreeFrameTables();
         FreeTerrain();
-        FreePieceModels();
-        FreeNamedBitmapNames();
-        ResetNamedBitmaps();
-        FreeLevelBlocks();
-        BeginLevelBlocks();
-        FreeArchiveDirectories();
-        CloseArchiveFiles();
+        ReleaseDemoArchive();
         gSlkFileName[0] = '\0';
         if (chdir(m_oldDir) != 0)
             return;
@@ -213,7 +209,7 @@ public:
             {"along x to the range", 112 * 512.0f, 1800, 172 * 512.0f, 512, 60, 0},
             {"across the seam", 6 * 512.0f, 1400, 128 * 512.0f, 1536, 70, 0},
             {"low over the range", 150 * 512.0f, 500, 150 * 512.0f, 256, 30, 0},
-            {"the first citadel site", 40 * 512.0f, 1400, 50 * 512.0f, 0, 110, 0},
+            {"the Imperium's citadel and its tanks", 184 * 512.0f, 500, 78 * 512.0f, 720, 70, 0},
         };
         return cameras;
     }
