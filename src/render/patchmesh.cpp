@@ -27,7 +27,7 @@ constexpr uint32_t kVertexBits[5][5] = {
     {kAlways, 0x20000, 0x2000, 0x10000, kAlways},
 };
 
-// Cell masks of the pieces of the four edge triangles (top, right, bottom, left).
+// Cell masks of the triangles each edge triangle splits into (top, right, bottom, left).
 constexpr uint16_t kEdgeCells[4][15] = {
     {0x006F, 0x0023, 0x004C, 0x0003, 0x0022, 0x0044, 0x000C, 0x0001, 0x0002, 0x0002, 0x0020, 0x0040, 0x0004, 0x0004,
      0x0008},
