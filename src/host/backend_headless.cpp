@@ -9,9 +9,13 @@
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -45,12 +49,84 @@ void MakeFolders(const std::string& path)
 
 constexpr uint32_t kFrameMs = 16;
 
+// A whole decimal number up to max: digits only, no sign, no spaces.
+bool ReadDigits(const std::string& text, uint64_t max, uint64_t* value)
+{
+    if (text.empty() || text.size() > 20)
+        return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + uint64_t(c - '0');
+        if (v > max)
+            return false;
+    }
+    *value = v;
+    return true;
+}
+
+// A 32-bit number of the input script, signed or not: decimal or 0x hexadecimal, with an
+// optional minus sign.
+bool ReadScriptNumber(const std::string& text, int64_t* value)
+{
+    bool negative = !text.empty() && text[0] == '-';
+    std::string digits = text.substr(negative ? 1 : 0);
+    uint64_t v = 0;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        if (digits.size() > 10)
+            return false;
+        for (size_t i = 2; i < digits.size(); ++i) {
+            char c = char(tolower(digits[i]));
+            if (!isxdigit(uint8_t(c)))
+                return false;
+            v = v * 16 + uint64_t(c <= '9' ? c - '0' : c - 'a' + 10);
+        }
+    } else if (!ReadDigits(digits, 0xFFFFFFFFull, &v)) {
+        return false;
+    }
+    if (negative ? v > 0x80000000ull : v > 0xFFFFFFFFull)
+        return false;
+    *value = negative ? -int64_t(v) : int64_t(v);
+    return true;
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string> SplitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = line.find_first_not_of(" \t\r", at)) != std::string::npos) {
+        size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+class HeadlessBackend;
+struct ScriptVerb;
+
+// One line of the input script, read: its time, its verb and its arguments.
 struct ScriptEvent {
-    uint32_t at;
-    std::string command;
-    long a = 0, b = 0, c = 0;
-    std::string word;
+    uint32_t at = 0;
+    const ScriptVerb* verb = nullptr;
+    const HostKey* key = nullptr;   // a <key> argument
+    int64_t n[3] = {0, 0, 0};       // every argument in order (a <key> as 0)
 };
+
+// One verb of the input script: its name, its arguments as the usage text names them, and
+// what it does when its time comes. The placeholder gives the kind of an argument: <key> a
+// key name, left|right a mouse button (0 left, 1 right), 0|1 a flag, <code> a character code
+// 0-255, any other <...> a 32-bit number (decimal or 0x hexadecimal, maybe negative).
+struct ScriptVerb {
+    const char* name;
+    const char* usage;
+    void (*deliver)(HeadlessBackend& backend, const ScriptEvent& e);
+};
+
+constexpr size_t kScriptMaxLine = 255;
+constexpr size_t kScriptMaxEvents = 100000;
 
 class HeadlessBackend : public HostBackendOps {
 public:
@@ -59,11 +135,19 @@ public:
         if (const char* path = HostGetEnv("TESSAROK_INPUT"))
             if (!LoadScript(path))
                 return false;
-        if (const char* limit = HostGetEnv("TESSAROK_RUN_LIMIT_MS"))
-            m_runLimit = uint32_t(strtoul(limit, nullptr, 0));
+        if (const char* limit = HostGetEnv("TESSAROK_RUN_LIMIT_MS")) {
+            // Bounded so that the run limit and the grace after it both fit the clock; 0 sets none.
+            uint64_t ms = 0;
+            if (!ReadDigits(limit, 0x7FFFFFFF, &ms)) {
+                fprintf(stderr, "TESSAROK_RUN_LIMIT_MS=%s: expected a number of milliseconds up to 2147483647 (0: none)\n",
+                        limit);
+                return false;
+            }
+            m_runLimit = uint32_t(ms);
+        }
         if (const char* capture = HostGetEnv("TESSAROK_CAPTURE"))
             if (!SetCaptureRequest(capture)) {
-                fprintf(stderr, "TESSAROK_CAPTURE: expected \"frames=<n>,...,last|all;dir=<folder>\"\n");
+                fprintf(stderr, "TESSAROK_CAPTURE=%s: expected \"frames=<n>,...,last|all;dir=<folder>\"\n", capture);
                 return false;
             }
         return true;
@@ -83,8 +167,10 @@ public:
                 HostSleep(m_nextFrameAt - now);
         }
         uint32_t now = HostTimeMs();
-        while (m_next < m_events.size() && m_events[m_next].at <= now)
-            Deliver(m_events[m_next++]);
+        while (m_next < m_events.size() && m_events[m_next].at <= now) {
+            const ScriptEvent& e = m_events[m_next++];
+            e.verb->deliver(*this, e);
+        }
         if (m_runLimit) {
             if (!m_closeSent && now >= m_runLimit) {
                 m_closeSent = true;
@@ -183,13 +269,12 @@ public:
                 size_t from = 0;
                 for (size_t comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1) {
                     std::string item = list.substr(from, comma - from);
-                    char* stop = nullptr;
-                    unsigned long n = strtoul(item.c_str(), &stop, 10);
+                    uint64_t n = 0;
                     if (item == "all")
                         all = true;
                     else if (item == "last")
                         last = true;
-                    else if (!item.empty() && *stop == '\0' && n > 0 && n <= 0xFFFFFFFFul)
+                    else if (ReadDigits(item, 0xFFFFFFFFull, &n) && n > 0)
                         frames.push_back(uint32_t(n));
                     else
                         return false;
@@ -216,130 +301,182 @@ private:
             fprintf(stderr, "TESSAROK_CAPTURE: cannot write %s\n", path.c_str());
     }
 
+    // Every line is read or refused: a refused line names the file, its number and why, and
+    // the start stops. Times never go back.
     bool LoadScript(const char* path)
     {
         FILE* f = fopen(path, "r");
         if (!f) {
-            fprintf(stderr, "TESSAROK_INPUT: cannot open %s\n", path);
+            fprintf(stderr, "TESSAROK_INPUT: cannot open %s: %s\n", path, strerror(errno));
             return false;
         }
-        char line[256];
+        std::string why;
         int lineNo = 0;
-        while (fgets(line, sizeof line, f)) {
+        for (bool more = true; more && why.empty();) {
             ++lineNo;
-            char* hash = strchr(line, '#');
-            if (hash)
-                *hash = '\0';
-            char cmd[32] = "", word[64] = "";
-            unsigned long at = 0;
-            long a = 0, b = 0, c = 0;
-            int n = sscanf(line, "%lu %31s", &at, cmd);
-            if (n <= 0)
-                continue;
-            if (n != 2) {
-                fprintf(stderr, "TESSAROK_INPUT:%d: expected \"<ms> <command> ...\"\n", lineNo);
-                fclose(f);
-                return false;
+            std::string line;
+            bool tooLong = false, nul = false;
+            int c;
+            while ((c = getc(f)) != EOF && c != '\n') {
+                nul |= c == 0;
+                if (line.size() < kScriptMaxLine)
+                    line.push_back(char(c));
+                else
+                    tooLong = true;
             }
-            ScriptEvent e;
-            e.at = uint32_t(at);
-            e.command = cmd;
-            const char* rest = line;
-            for (int skip = 0; skip < 2; ++skip) {   // step past the time and the command
-                while (*rest == ' ' || *rest == '\t')
-                    ++rest;
-                while (*rest && *rest != ' ' && *rest != '\t')
-                    ++rest;
-            }
-            if (e.command == "key" || e.command == "keydown" || e.command == "keyup") {
-                if (sscanf(rest, "%63s", word) != 1 || !HostFindKeyByName(word)) {
-                    fprintf(stderr, "TESSAROK_INPUT:%d: unknown key\n", lineNo);
-                    fclose(f);
-                    return false;
-                }
-                e.word = word;
-            } else if (e.command == "press" || e.command == "release") {
-                if (sscanf(rest, "%63s", word) != 1 || (strcmp(word, "left") != 0 && strcmp(word, "right") != 0)) {
-                    fprintf(stderr, "TESSAROK_INPUT:%d: expected left or right\n", lineNo);
-                    fclose(f);
-                    return false;
-                }
-                e.word = word;
-            } else {
-                sscanf(rest, "%li %li %li", &a, &b, &c);
-                e.a = a;
-                e.b = b;
-                e.c = c;
-            }
-            m_events.push_back(e);
+            more = c != EOF;
+            if (tooLong)
+                why = "longer than " + std::to_string(kScriptMaxLine) + " characters";
+            else if (nul)
+                why = "holds a NUL byte";
+            else
+                ReadLine(line.substr(0, line.find('#')), &why);
         }
         fclose(f);
-        return true;
+        if (why.empty())
+            return true;
+        fprintf(stderr, "TESSAROK_INPUT: %s:%d: %s\n", path, lineNo, why.c_str());
+        m_events.clear();
+        return false;
     }
 
-    void Deliver(const ScriptEvent& e)
+    // One line without its comment: an event, or nothing for an empty line.
+    void ReadLine(const std::string& line, std::string* why)
+    {
+        std::vector<std::string> words = SplitWords(line);
+        if (words.empty())
+            return;
+        ScriptEvent e;
+        uint64_t at = 0;
+        if (words[0].size() > 1 && words[0][0] == '-' && isdigit(uint8_t(words[0][1]))) {
+            *why = "\"" + words[0] + "\": a time cannot be negative";
+            return;
+        }
+        if (!ReadDigits(words[0], 0xFFFFFFFFull, &at)) {
+            *why = "\"" + words[0] + "\" is not a time in milliseconds (0 to 4294967295)";
+            return;
+        }
+        e.at = uint32_t(at);
+        if (!m_events.empty() && e.at < m_events.back().at) {
+            *why = "time " + words[0] + " comes before the previous line's " + std::to_string(m_events.back().at);
+            return;
+        }
+        if (words.size() < 2) {
+            *why = "expected a verb after the time";
+            return;
+        }
+        e.verb = FindVerb(words[1]);
+        if (!e.verb) {
+            *why = "unknown verb \"" + words[1] + "\"";
+            return;
+        }
+        std::vector<std::string> wanted = SplitWords(e.verb->usage);
+        std::string takes = "\"" + words[1] + "\" takes " + (wanted.empty() ? "no arguments" : e.verb->usage);
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            if (i + 2 >= words.size()) {
+                *why = takes + "; " + wanted[i] + " is missing";
+                return;
+            }
+            if (!ReadArgument(wanted[i], words[i + 2], &e, i, why))
+                return;
+        }
+        if (words.size() > wanted.size() + 2) {
+            *why = takes + "; unexpected \"" + words[wanted.size() + 2] + "\"";
+            return;
+        }
+        if (m_events.size() >= kScriptMaxEvents) {
+            *why = "more than " + std::to_string(kScriptMaxEvents) + " events";
+            return;
+        }
+        m_events.push_back(e);
+    }
+
+    static bool ReadArgument(const std::string& kind, const std::string& word, ScriptEvent* e, size_t i,
+                             std::string* why)
+    {
+        int64_t v = 0;
+        if (kind == "<key>") {
+            e->key = HostFindKeyByName(word.c_str());
+            if (!e->key)
+                *why = "unknown key \"" + word + "\"";
+        } else if (kind == "left|right") {
+            v = word == "right";
+            if (word != "left" && word != "right")
+                *why = "expected left or right, not \"" + word + "\"";
+        } else if (kind == "0|1") {
+            v = word == "1";
+            if (word != "0" && word != "1")
+                *why = "expected 0 or 1, not \"" + word + "\"";
+        } else if (!ReadScriptNumber(word, &v)) {
+            *why = kind + " must be a 32-bit number, not \"" + word + "\"";
+        } else if (kind == "<code>" && (v < 0 || v > 255)) {
+            *why = "<code> must be a character code from 0 to 255, not " + word;
+        }
+        if (i < std::size(e->n))   // no verb takes more
+            e->n[i] = v;
+        return why->empty();
+    }
+
+    void KeyDown(const HostKey& key)
     {
         HostWindow* w = HostGetMainWindow();
-        if (e.command == "key" || e.command == "keydown" || e.command == "keyup") {
-            const HostKey* key = HostFindKeyByName(e.word.c_str());
-            if (e.command != "keyup") {
-                HostPostKey(w, *key, false, false);
-                if (key->character)
-                    HostPostMessage(w, WM_CHAR, key->character, HostKeyLParam(*key, false, false));
-            }
-            if (e.command != "keydown")
-                HostPostKey(w, *key, true, false);
-        } else if (e.command == "char") {
-            HostPostMessage(w, WM_CHAR, WPARAM(e.a), 1);
-        } else if (e.command == "move") {
-            m_cursorX = int(e.a);
-            m_cursorY = int(e.b);
-            HostPostMessage(w, WM_MOUSEMOVE, m_buttons, MakeLParam(int(e.a), int(e.b)));
-        } else if (e.command == "click" || e.command == "rclick") {
-            bool left = e.command == "click";
-            m_cursorX = int(e.a);
-            m_cursorY = int(e.b);
-            HostPostMessage(w, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, left ? MK_LBUTTON : MK_RBUTTON,
-                            MakeLParam(int(e.a), int(e.b)));
-            HostPostMessage(w, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MakeLParam(int(e.a), int(e.b)));
-        } else if (e.command == "down" || e.command == "up") {
-            // The left button alone at a point: moves while it is held carry MK_LBUTTON.
-            bool down = e.command == "down";
-            m_cursorX = int(e.a);
-            m_cursorY = int(e.b);
-            HostInputMouse(HOST_MOUSE_LEFT, down);
-            m_buttons = down ? (m_buttons | MK_LBUTTON) : (m_buttons & ~WPARAM(MK_LBUTTON));
-            HostPostMessage(w, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, m_buttons, MakeLParam(int(e.a), int(e.b)));
-        } else if (e.command == "msg") {
-            HostPostMessage(w, uint32_t(e.a), WPARAM(e.b), LPARAM(e.c));
-        } else if (e.command == "mouse") {
-            // A relative move: mouse records, and the move message at the moved cursor.
-            HostInputMouse(HOST_MOUSE_X, int32_t(e.a));
-            HostInputMouse(HOST_MOUSE_Y, int32_t(e.b));
-            m_cursorX = Clamp(m_cursorX + int(e.a), m_screenWidth);
-            m_cursorY = Clamp(m_cursorY + int(e.b), m_screenHeight);
-            HostPostMessage(w, WM_MOUSEMOVE, m_buttons, MakeLParam(m_cursorX, m_cursorY));
-        } else if (e.command == "press" || e.command == "release") {
-            bool left = e.word == "left", down = e.command == "press";
-            HostInputMouse(left ? HOST_MOUSE_LEFT : HOST_MOUSE_RIGHT, down);
-            WPARAM bit = left ? MK_LBUTTON : MK_RBUTTON;
-            m_buttons = down ? (m_buttons | bit) : (m_buttons & ~bit);
-            uint32_t message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-            HostPostMessage(w, message, m_buttons, MakeLParam(m_cursorX, m_cursorY));
-        } else if (e.command == "wheel") {
-            HostInputMouse(HOST_MOUSE_WHEEL, int32_t(e.a) * HOST_WHEEL_NOTCH);
-        } else if (e.command == "activate") {
-            HostInputFocus(e.a != 0);
-            HostPostMessage(w, WM_ACTIVATEAPP, e.a ? 1 : 0, 0);
-            HostPostMessage(w, WM_ACTIVATE, e.a ? WA_ACTIVE : WA_INACTIVE, 0);
-            if (e.a)
-                HostPostMessage(w, WM_SETFOCUS, 0, 0);
-        } else if (e.command == "quit") {
-            HostPostMessage(w, WM_CLOSE, 0, 0);
-        } else {
-            fprintf(stderr, "TESSAROK_INPUT: unknown command \"%s\" ignored\n", e.command.c_str());
-        }
+        HostPostKey(w, key, false, false);
+        if (key.character)
+            HostPostMessage(w, WM_CHAR, key.character, HostKeyLParam(key, false, false));
     }
+
+    void KeyUp(const HostKey& key) { HostPostKey(HostGetMainWindow(), key, true, false); }
+
+    void Click(bool left, int x, int y)
+    {
+        HostWindow* w = HostGetMainWindow();
+        m_cursorX = x;
+        m_cursorY = y;
+        HostPostMessage(w, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, left ? MK_LBUTTON : MK_RBUTTON, MakeLParam(x, y));
+        HostPostMessage(w, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MakeLParam(x, y));
+    }
+
+    // The left button alone at a point: moves while it is held carry MK_LBUTTON.
+    void LeftAt(bool down, int x, int y)
+    {
+        m_cursorX = x;
+        m_cursorY = y;
+        HostInputMouse(HOST_MOUSE_LEFT, down);
+        m_buttons = down ? (m_buttons | MK_LBUTTON) : (m_buttons & ~WPARAM(MK_LBUTTON));
+        HostPostMessage(HostGetMainWindow(), down ? WM_LBUTTONDOWN : WM_LBUTTONUP, m_buttons, MakeLParam(x, y));
+    }
+
+    // A relative move: mouse records, and the move message at the moved cursor.
+    void MoveMouse(int dx, int dy)
+    {
+        HostInputMouse(HOST_MOUSE_X, int32_t(dx));
+        HostInputMouse(HOST_MOUSE_Y, int32_t(dy));
+        m_cursorX = Clamp(m_cursorX + dx, m_screenWidth);
+        m_cursorY = Clamp(m_cursorY + dy, m_screenHeight);
+        HostPostMessage(HostGetMainWindow(), WM_MOUSEMOVE, m_buttons, MakeLParam(m_cursorX, m_cursorY));
+    }
+
+    void Button(bool left, bool down)
+    {
+        HostInputMouse(left ? HOST_MOUSE_LEFT : HOST_MOUSE_RIGHT, down);
+        WPARAM bit = left ? MK_LBUTTON : MK_RBUTTON;
+        m_buttons = down ? (m_buttons | bit) : (m_buttons & ~bit);
+        uint32_t message = left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+        HostPostMessage(HostGetMainWindow(), message, m_buttons, MakeLParam(m_cursorX, m_cursorY));
+    }
+
+    static void Activate(bool active)
+    {
+        HostWindow* w = HostGetMainWindow();
+        HostInputFocus(active);
+        HostPostMessage(w, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+        HostPostMessage(w, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+        if (active)
+            HostPostMessage(w, WM_SETFOCUS, 0, 0);
+    }
+
+    static const ScriptVerb kVerbs[];
+    static const ScriptVerb* FindVerb(const std::string& name);
 
     std::vector<ScriptEvent> m_events;
     size_t m_next = 0;
@@ -366,6 +503,47 @@ private:
     int m_lastHeight = 0;
     HostColour m_lastPalette[256];
 };
+
+// The verbs of the input script; a new verb is one more row.
+const ScriptVerb HeadlessBackend::kVerbs[] = {
+    {"key", "<key>", [](HeadlessBackend& b, const ScriptEvent& e) {
+         b.KeyDown(*e.key);
+         b.KeyUp(*e.key);
+     }},
+    {"keydown", "<key>", [](HeadlessBackend& b, const ScriptEvent& e) { b.KeyDown(*e.key); }},
+    {"keyup", "<key>", [](HeadlessBackend& b, const ScriptEvent& e) { b.KeyUp(*e.key); }},
+    {"char", "<code>",
+     [](HeadlessBackend&, const ScriptEvent& e) { HostPostMessage(HostGetMainWindow(), WM_CHAR, WPARAM(e.n[0]), 1); }},
+    {"move", "<x> <y>",
+     [](HeadlessBackend& b, const ScriptEvent& e) {
+         b.m_cursorX = int(e.n[0]);
+         b.m_cursorY = int(e.n[1]);
+         HostPostMessage(HostGetMainWindow(), WM_MOUSEMOVE, b.m_buttons, MakeLParam(b.m_cursorX, b.m_cursorY));
+     }},
+    {"click", "<x> <y>", [](HeadlessBackend& b, const ScriptEvent& e) { b.Click(true, int(e.n[0]), int(e.n[1])); }},
+    {"rclick", "<x> <y>", [](HeadlessBackend& b, const ScriptEvent& e) { b.Click(false, int(e.n[0]), int(e.n[1])); }},
+    {"down", "<x> <y>", [](HeadlessBackend& b, const ScriptEvent& e) { b.LeftAt(true, int(e.n[0]), int(e.n[1])); }},
+    {"up", "<x> <y>", [](HeadlessBackend& b, const ScriptEvent& e) { b.LeftAt(false, int(e.n[0]), int(e.n[1])); }},
+    {"msg", "<number> <wParam> <lParam>",
+     [](HeadlessBackend&, const ScriptEvent& e) {
+         HostPostMessage(HostGetMainWindow(), uint32_t(e.n[0]), WPARAM(e.n[1]), LPARAM(e.n[2]));
+     }},
+    {"mouse", "<dx> <dy>", [](HeadlessBackend& b, const ScriptEvent& e) { b.MoveMouse(int(e.n[0]), int(e.n[1])); }},
+    {"press", "left|right", [](HeadlessBackend& b, const ScriptEvent& e) { b.Button(e.n[0] == 0, true); }},
+    {"release", "left|right", [](HeadlessBackend& b, const ScriptEvent& e) { b.Button(e.n[0] == 0, false); }},
+    {"wheel", "<notches>",
+     [](HeadlessBackend&, const ScriptEvent& e) { HostInputMouse(HOST_MOUSE_WHEEL, int32_t(e.n[0]) * HOST_WHEEL_NOTCH); }},
+    {"activate", "0|1", [](HeadlessBackend&, const ScriptEvent& e) { Activate(e.n[0] != 0); }},
+    {"quit", "", [](HeadlessBackend&, const ScriptEvent&) { HostPostMessage(HostGetMainWindow(), WM_CLOSE, 0, 0); }},
+};
+
+const ScriptVerb* HeadlessBackend::FindVerb(const std::string& name)
+{
+    for (const ScriptVerb& verb : kVerbs)
+        if (name == verb.name)
+            return &verb;
+    return nullptr;
+}
 
 }  // namespace
 

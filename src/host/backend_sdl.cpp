@@ -8,7 +8,12 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <unistd.h>
+// Last: Xlib's macros (None, Bool, Status ...) must not reach the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -30,13 +35,70 @@ WPARAM MouseKeyFlags(uint32_t buttons)
     return flags;
 }
 
+bool CannotOpenWindow(const char* reason)
+{
+    fprintf(stderr, "cannot open a window: %s; to run without one: TESSAROK_HOST=headless\n", reason);
+    return false;
+}
+
+// SDL falls back to these when no display opens; they show nothing to a person.
+bool ShowsNoWindow(const char* driver)
+{
+    static const char* const kNames[] = {"offscreen", "dummy", "evdev"};
+    for (const char* name : kNames)
+        if (strcasecmp(driver, name) == 0)
+            return true;
+    return false;
+}
+
+// Whether the user asked for the driver by name.
+bool NamedByUser(const char* driver)
+{
+    const char* named = HostGetEnv("SDL_VIDEODRIVER");
+    return named && strcasecmp(named, driver) == 0;
+}
+
+// The X connection is gone: the server ended, or the window was killed from outside. Xlib's
+// own handler would end the process with the exit handler still calling into the connection
+// (SDL's window teardown then waits on it for ever), so the host notes the loss first and the
+// program leaves through its exit path without touching the display again. SDL shows its
+// message boxes from a child process; a child that loses the display ends at once, leaving
+// the exit handler to the program.
+pid_t sProgramPid = 0;
+
+int DisplayLost(Display* display)
+{
+    fprintf(stderr, "display lost: the connection to the X server %s ended\n", DisplayString(display));
+    fflush(stderr);
+    if (getpid() != sProgramPid)
+        _exit(kHostExitDisplayLost);
+    HostNoteDisplayLost();
+    exit(kHostExitDisplayLost);
+}
+
 class SdlBackend : public HostBackendOps {
 public:
     bool Init() override
     {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            fprintf(stderr, "Cannot open a window: %s\nTo run without one: TESSAROK_HOST=headless\n", SDL_GetError());
-            return false;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return CannotOpenWindow(SDL_GetError());
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver)
+            driver = "";
+        if (ShowsNoWindow(driver) && !NamedByUser(driver)) {
+            const char* display = HostGetEnv("DISPLAY");
+            const char* wayland = HostGetEnv("WAYLAND_DISPLAY");
+            char reason[320];
+            snprintf(reason, sizeof reason,
+                     "no display could be opened (DISPLAY=%.100s, WAYLAND_DISPLAY=%.100s), only SDL's \"%s\" driver "
+                     "started",
+                     display ? display : "unset", wayland ? wayland : "unset", driver);
+            SDL_Quit();
+            return CannotOpenWindow(reason);
+        }
+        if (strcmp(driver, "x11") == 0) {
+            sProgramPid = getpid();
+            XSetIOErrorHandler(DisplayLost);
         }
         SDL_StartTextInput();
         return true;
@@ -44,6 +106,11 @@ public:
 
     void Shutdown() override
     {
+        // After a loss only what needs no display is closed: an open audio device.
+        if (HostDisplayLost()) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
         ReleaseScreen(nullptr);
         SDL_Quit();
     }

@@ -45,6 +45,14 @@ HostBackendOps* HostMakeSdlBackend();
 HostBackendOps* HostMakeHeadlessBackend();
 HostBackendOps* HostGetBackendOps();
 
+// The display connection is gone (its server ended, or the window was killed from outside).
+// From then on the host calls a backend without a display in place of the one that used it;
+// that one is left alone until HostShutdown, whose Shutdown must not touch the display.
+void HostNoteDisplayLost();
+bool HostDisplayLost();
+// The process status of a run that lost its display.
+constexpr int kHostExitDisplayLost = 1;
+
 // Shared with the backends: the native window record.
 struct HostWindow {
     HostWndProc proc = nullptr;

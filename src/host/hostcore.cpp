@@ -15,6 +15,8 @@ namespace {
 
 HostBackend sBackend = HostBackend::Sdl;
 HostBackendOps* sOps = nullptr;
+HostBackendOps* sLostOps = nullptr;   // the backend whose display went away; only its Shutdown runs
+bool sDisplayLost = false;
 bool sInitDone = false;
 
 // Clock.
@@ -63,7 +65,8 @@ bool HostInit()
         return false;
     }
     sVirtualClock = sBackend == HostBackend::Headless && !HostGetEnv("TESSAROK_REAL_CLOCK");
-    sOps = sBackend == HostBackend::Headless ? HostMakeHeadlessBackend() : HostMakeSdlBackend();
+    // A display once lost is not opened again, even by a late call that brings the host back.
+    sOps = sBackend == HostBackend::Headless || sDisplayLost ? HostMakeHeadlessBackend() : HostMakeSdlBackend();
     if (!sOps->Init()) {
         delete sOps;
         sOps = nullptr;
@@ -80,9 +83,27 @@ void HostShutdown()
     sOps->Shutdown();
     delete sOps;
     sOps = nullptr;
+    if (sLostOps) {
+        sLostOps->Shutdown();
+        delete sLostOps;
+        sLostOps = nullptr;
+    }
     sInitDone = false;
     sQueue.clear();
 }
+
+void HostNoteDisplayLost()
+{
+    if (sDisplayLost)
+        return;
+    sDisplayLost = true;
+    if (sOps) {
+        sLostOps = sOps;
+        sOps = HostMakeHeadlessBackend();
+    }
+}
+
+bool HostDisplayLost() { return sDisplayLost; }
 
 HostBackend HostGetBackend() { return sBackend; }
 bool HostIsHeadless() { return sBackend == HostBackend::Headless; }

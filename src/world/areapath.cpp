@@ -31,34 +31,6 @@ float RouteTotal(const Route& route)
 
 } // namespace
 
-// ---- AreaRouteSearch ----
-
-Route* AreaRouteSearch::Entry(int x, int z) const
-{
-    return InsideArea(x, z) ? m_table[x * kAreaGrid + z] : nullptr;
-}
-
-void AreaRouteSearch::SetEntry(int x, int z, Route* route)
-{
-    if (InsideArea(x, z))
-        m_table[x * kAreaGrid + z] = route;
-}
-
-Route* AreaRouteSearch::PushOpen(Route* route)
-{
-    uint8_t x, z;
-    route->LastCell(&x, &z);
-    SetEntry(x, z, route);
-    return RouteSearch::PushOpen(route);
-}
-
-void AreaRouteSearch::Begin(uint8_t goalX, uint8_t goalZ, float value, int mode)
-{
-    RouteSearch::Begin(goalX, goalZ, value, mode);
-    for (Route*& entry : m_table)
-        entry = nullptr;
-}
-
 // ---- AreaPathfinder ----
 
 AreaPathfinder::AreaPathfinder() : m_costBound(FLT_MAX), m_penaltyBound(INT_MAX) {}
@@ -128,17 +100,31 @@ int AreaPathfinder::CanStep(int x, int z, int dx, int dz) const
     return 1;
 }
 
+unsigned AreaPathfinder::OpenSteps(int x, int z) const
+{
+    const unsigned outside = 7;
+    unsigned above = z > 0 ? SearchRowTriple(m_workingGrid + (z - 1) * 16, 16, x) : outside;
+    unsigned at = SearchRowTriple(m_workingGrid + z * 16, 16, x);
+    unsigned below = z < kAreaGrid - 1 ? SearchRowTriple(m_workingGrid + (z + 1) * 16, 16, x) : outside;
+    return ClearSearchSteps(above, at, below);
+}
+
 int AreaPathfinder::IsCandidateEnd(const Route& route) const
 {
-    if (!(route.m_heuristic < 1.0f))
-        return 0;
-    if (m_search.m_fleeDistance <= 8.0f)
-        return 1;
     uint8_t fx, fz, lx, lz;
     route.FirstCell(&fx, &fz);
     route.LastCell(&lx, &lz);
-    int dx = fx - lx;
-    int dz = fz - lz;
+    return IsCandidateEnd(route.m_heuristic, fx, fz, lx, lz);
+}
+
+int AreaPathfinder::IsCandidateEnd(float heuristic, int firstX, int firstZ, int lastX, int lastZ) const
+{
+    if (!(heuristic < 1.0f))
+        return 0;
+    if (m_search.m_fleeDistance <= 8.0f)
+        return 1;
+    int dx = firstX - lastX;
+    int dz = firstZ - lastZ;
     return dx * dx + dz * dz > 64 ? 1 : 0;
 }
 
@@ -148,7 +134,7 @@ int AreaPathfinder::AddCandidate(Route* route)
         m_candidates[++m_lastCandidate] = route;
         uint8_t x, z;
         route->LastCell(&x, &z);
-        m_search.SetEntry(x, z, nullptr);
+        m_search.SetEntry(x, z, -1);
         return 0;
     }
     ReleaseRoute(route);
@@ -173,9 +159,7 @@ void AreaPathfinder::StartSearch()
 
 void AreaPathfinder::PushStart(uint8_t x, uint8_t z)
 {
-    Route* start = NewRoute(nullptr);
-    start->AppendCell(x, z, 0.0f, 0);
-    m_search.PushOpen(start);
+    m_search.PushStart(x, z);
 }
 
 int AreaPathfinder::FindRoute(uint8_t startX, uint8_t startZ, uint8_t goalX, uint8_t goalZ,
@@ -198,7 +182,7 @@ int AreaPathfinder::FindRoute(uint8_t startX, uint8_t startZ, uint8_t goalX, uin
     ReleaseCandidates();
     PushStart(startX, startZ);
     if (startX == goalX && startZ == goalZ) {
-        out->CopyFrom(*m_search.m_openHead);
+        m_search.CopyNodeTo(m_search.FirstOpen(), out);
         m_searchId = 0;
         return 0;
     }
@@ -220,7 +204,7 @@ int AreaPathfinder::ExploreFrom(uint8_t startX, uint8_t startZ, float budget, Ro
     m_candidateThreshold = 15;
     PushStart(startX, startZ);
     if (budget < 1.0f) {
-        out->CopyFrom(*m_search.m_openHead);
+        m_search.CopyNodeTo(m_search.FirstOpen(), out);
         m_searchId = 0;
         return 0;
     }
@@ -244,7 +228,7 @@ int AreaPathfinder::FindEscapeRoute(uint8_t startX, uint8_t startZ, uint8_t from
     m_candidateThreshold = 15;
     PushStart(startX, startZ);
     if (fleeDistance < 1.0f) {
-        out->CopyFrom(*m_search.m_openHead);
+        m_search.CopyNodeTo(m_search.FirstOpen(), out);
         m_searchId = 0;
         return 0;
     }
@@ -256,28 +240,30 @@ int AreaPathfinder::RunSearch(int id, Route* out)
     int count = 0;
     bool finished = false;
     bool givenUp = false;
-    while (count < kSearchOpsPerSlice && !finished && !givenUp && m_search.m_openHead) {
+    while (count < kSearchOpsPerSlice && !finished && !givenUp && m_search.OpenCount() > 0) {
         ++count;
-        Route* r = m_search.PopHead();
-        if (r->m_cost >= m_costBound) {
+        int32_t r = m_search.PopNode();
+        // Pushes may move the nodes: what the expansion needs of r is read first.
+        const RouteNode& popped = m_search.Node(r);
+        const int x = popped.x;
+        const int z = popped.z;
+        const float total = float(popped.penalty) + popped.cost;
+        if (popped.cost >= m_costBound) {
             givenUp = true;
-            ReleaseRoute(r);
             break;
         }
-        uint8_t x, z;
-        r->LastCell(&x, &z);
-        if (r->m_penalty >= m_penaltyBound) {
-            ReleaseRoute(r);
-            m_search.SetEntry(x, z, nullptr);
+        if (popped.penalty >= m_penaltyBound) {
+            m_search.SetEntry(x, z, -1);
             continue;
         }
         if (m_lastCandidate >= 0 && m_lastCandidate > m_candidateThreshold &&
-            RouteTotal(*r) - RouteTotal(*m_candidates[0]) >= m_candidateWindow) {
-            m_search.SetEntry(x, z, nullptr);
-            ReleaseRoute(r);
+            total - RouteTotal(*m_candidates[0]) >= m_candidateWindow) {
+            m_search.SetEntry(x, z, -1);
             finished = true;
-        } else if (IsCandidateEnd(*r)) {
-            if (AddCandidate(r))
+        } else if (IsCandidateEnd(popped.heuristic, popped.firstX, popped.firstZ, x, z)) {
+            Route* candidate = NewRoute(nullptr);
+            m_search.CopyNodeTo(r, candidate);
+            if (AddCandidate(candidate))
                 finished = true;
             else
                 continue;
@@ -288,33 +274,24 @@ int AreaPathfinder::RunSearch(int id, Route* out)
         }
 
         Close(x, z);
-        for (const SearchStep& step : kSearchSteps) {
-            if (!CanStep(x, z, step.dx, step.dz))
-                continue;
+        for (unsigned steps = OpenSteps(x, z); steps; steps &= steps - 1) {
+            const SearchStep& step = kSearchSteps[__builtin_ctz(steps)];
             int nx = x + step.dx;
             int nz = z + step.dz;
-            float newTotal = RouteTotal(*r) + step.cost;
-            int p = PenaltyAt(nx, nz);
-            if (m_search.RemoveIfWorse(m_search.Entry(nx, nz), newTotal, p) == 0) {
-                ++count;
-                Route* next = NewRoute(r);
-                next->AppendCell(uint8_t(nx), uint8_t(nz), step.cost, p);
-                m_search.PushOpen(next);
-            }
+            count += m_search.Extend(r, nx, nz, step.cost, PenaltyAt(nx, nz), total + step.cost);
         }
         // The cell is closed now; its entry must not outlive the route.
-        m_search.SetEntry(x, z, nullptr);
-        ReleaseRoute(r);
+        m_search.SetEntry(x, z, -1);
     }
 
     m_sliceOps = count;
     if (givenUp)
         return FailRoute(out);
-    if (!finished && m_search.m_openHead)
+    if (!finished && m_search.OpenCount() > 0)
         return m_searchId;
     m_searchId = 0;
     if (m_lastCandidate < 0) {
-        out->CopyFrom(*m_search.m_best);
+        out->CopyFrom(*m_search.BestRoute());
     } else {
         int k = int(float(m_lastCandidate) * DrawRandom());
         out->CopyFrom(*m_candidates[k]);
@@ -450,9 +427,8 @@ int AreaPathfinder::Load(SaveStream& stream)
 
     // Routes of this pathfinder hold area cells only.
     bool ok = m_search.Load(stream, kAreaGrid * kAreaGrid) &&
-              m_search.m_best->CellsInside(0, 0, kAreaGrid, kAreaGrid);
-    for (const Route* r = m_search.m_openHead; ok && r; r = r->m_next)
-        ok = r->CellsInside(0, 0, kAreaGrid, kAreaGrid);
+              m_search.m_best->CellsInside(0, 0, kAreaGrid, kAreaGrid) &&
+              m_search.OpenCellsInside(0, 0, kAreaGrid, kAreaGrid);
     int32_t last = -1;
     if (ok) {
         stream.ReadBytes(m_workingGrid, sizeof m_workingGrid);

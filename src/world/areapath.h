@@ -15,17 +15,12 @@ constexpr int kPenaltyMapSize = 64;
 constexpr int kMaxCandidates = 100;
 
 // The area search: a table of the open route ending at each area cell, entry x x 128 + z.
-class AreaRouteSearch : public RouteSearch {
+class AreaRouteSearch : public CellRouteSearch<AreaRouteSearch, kAreaGrid * kAreaGrid> {
 public:
-    Route* m_table[kAreaGrid * kAreaGrid] = {};
-
-    AreaRouteSearch() : RouteSearch(0, 0, 0.0f) {}
-    Route* PushOpen(Route* route) override;
-    void Begin(uint8_t goalX, uint8_t goalZ, float value, int mode) override;
-
-    // Null for a cell outside the grid.
-    Route* Entry(int x, int z) const;
-    void SetEntry(int x, int z, Route* route);
+    int CellIndex(int x, int z) const
+    {
+        return x >= 0 && x < kAreaGrid && z >= 0 && z < kAreaGrid ? x * kAreaGrid + z : -1;
+    }
 };
 
 class AreaPathfinder {
@@ -65,7 +60,10 @@ public:
     int Load(SaveStream& stream);
 
     int CanStep(int x, int z, int dx, int dz) const;
+    // CanStep for the eight steps at once: bit i set when step i of kSearchSteps can be taken.
+    unsigned OpenSteps(int x, int z) const;
     int IsCandidateEnd(const Route& route) const;
+    int IsCandidateEnd(float heuristic, int firstX, int firstZ, int lastX, int lastZ) const;
     int AddCandidate(Route* route);
     void MarkThreats(int side, int skipCitadel);
     int FindCandidateAwayFrom(Route& reference, int minAngle);

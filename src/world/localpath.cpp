@@ -45,39 +45,6 @@ int IsObstacleCell(int x, int z)
     return gLocalPathfinder.IsBlocked(x, z) ? 1 : 0;
 }
 
-// ---- LocalRouteSearch ----
-
-Route* LocalRouteSearch::Entry(int x, int z) const
-{
-    if (x < m_windowX0 || x >= m_windowX1 || z < m_windowZ0 || z >= m_windowZ1)
-        return nullptr;
-    return m_table[(x - m_windowX0) * kLocalWindow + (z - m_windowZ0)];
-}
-
-void LocalRouteSearch::SetEntry(int x, int z, Route* route)
-{
-    // The pathfinder's window may have been moved by a reachability test since this search
-    // began; a cell outside the search's own window has no entry.
-    if (x < m_windowX0 || x >= m_windowX1 || z < m_windowZ0 || z >= m_windowZ1)
-        return;
-    m_table[(x - m_windowX0) * kLocalWindow + (z - m_windowZ0)] = route;
-}
-
-Route* LocalRouteSearch::PushOpen(Route* route)
-{
-    uint8_t x, z;
-    route->LastCell(&x, &z);
-    SetEntry(x, z, route);
-    return RouteSearch::PushOpen(route);
-}
-
-void LocalRouteSearch::Begin(uint8_t goalX, uint8_t goalZ, float value, int mode)
-{
-    RouteSearch::Begin(goalX, goalZ, value, mode);
-    for (Route*& entry : m_table)
-        entry = nullptr;
-}
-
 // ---- LocalPathfinder ----
 
 void LocalPathfinder::Reset()
@@ -162,6 +129,26 @@ int LocalPathfinder::CanStep(int x, int z, int dx, int dz) const
     return 1;
 }
 
+unsigned LocalPathfinder::OpenSteps(int x, int z) const
+{
+    const unsigned outside = 7;
+    unsigned above = z > 0 ? SearchRowTriple(m_workingMap + (z - 1) * 32, 32, x) : outside;
+    unsigned at = SearchRowTriple(m_workingMap + z * 32, 32, x);
+    unsigned below = z < 255 ? SearchRowTriple(m_workingMap + (z + 1) * 32, 32, x) : outside;
+    unsigned steps = ClearSearchSteps(above, at, below);
+    if (x > m_windowX0 && x + 1 < m_windowX1 && z > m_windowZ0 && z + 1 < m_windowZ1)
+        return steps;
+    // Near the window's edge, or outside it: the cell stepped to must lie inside; the side
+    // cells of a diagonal need not.
+    auto inX = [&](int v) { return unsigned(v >= m_windowX0 && v < m_windowX1); };
+    auto inZ = [&](int v) { return unsigned(v >= m_windowZ0 && v < m_windowZ1); };
+    unsigned west = inX(x - 1), column = inX(x), east = inX(x + 1);
+    unsigned north = inZ(z - 1), row = inZ(z), south = inZ(z + 1);
+    unsigned inside = (west & row) | (column & north) << 1 | (east & row) << 2 | (column & south) << 3 |
+                      (west & north) << 4 | (east & north) << 5 | (east & south) << 6 | (west & south) << 7;
+    return steps & inside;
+}
+
 int LocalPathfinder::FindPath(float x1, float z1, float x2, float z2, Route* out, float maxCost)
 {
     return FindCellPath(uint8_t(int(x1) >> 9), uint8_t(int(z1) >> 9), uint8_t(int(x2) >> 9),
@@ -188,11 +175,9 @@ int LocalPathfinder::FindCellPath(uint8_t startX, uint8_t startZ, uint8_t goalX,
     m_search.m_windowX1 = m_windowX1;
     m_costBound = maxCost < 0.0f ? FLT_MAX : maxCost;
 
-    Route* start = NewRoute(nullptr);
-    start->AppendCell(startX, startZ, 0.0f, 0);
-    m_search.PushOpen(start);
+    int32_t start = m_search.PushStart(startX, startZ);
     if (startX == goalX && startZ == goalZ) {
-        out->CopyFrom(*start);
+        m_search.CopyNodeTo(start, out);
         m_searchId = 0;
         return 0;
     }
@@ -204,37 +189,27 @@ int LocalPathfinder::RunSearch(int id, Route* out)
     int count = 0;
     bool reached = false;
     bool givenUp = false;
-    Route* r = nullptr;
-    while (count < kSearchOpsPerSlice && !reached && !givenUp && m_search.m_openHead) {
+    int32_t r = -1;
+    while (count < kSearchOpsPerSlice && !reached && !givenUp && m_search.OpenCount() > 0) {
         ++count;
-        r = m_search.PopHead();
-        if (r->m_cost >= m_costBound) {
-            ReleaseRoute(r);
-            r = nullptr;
+        r = m_search.PopNode();
+        // Pushes may move the nodes: what the expansion needs of r is read first.
+        const RouteNode& popped = m_search.Node(r);
+        if (popped.cost >= m_costBound) {
             givenUp = true;
-        } else if (r->m_heuristic < 1.0f) {
+        } else if (popped.heuristic < 1.0f) {
             reached = true;
         } else {
-            uint8_t x, z;
-            r->LastCell(&x, &z);
+            const int x = popped.x;
+            const int z = popped.z;
+            const float total = float(popped.penalty) + popped.cost;
             Close(x, z);
-            for (const SearchStep& step : kSearchSteps) {
-                if (!CanStep(x, z, step.dx, step.dz))
-                    continue;
-                int nx = x + step.dx;
-                int nz = z + step.dz;
-                float newTotal = float(r->m_penalty) + r->m_cost + step.cost;
-                if (m_search.RemoveIfWorse(m_search.Entry(nx, nz), newTotal, 0) == 0) {
-                    ++count;
-                    Route* next = NewRoute(r);
-                    next->AppendCell(uint8_t(nx), uint8_t(nz), step.cost, 0);
-                    m_search.PushOpen(next);
-                }
+            for (unsigned steps = OpenSteps(x, z); steps; steps &= steps - 1) {
+                const SearchStep& step = kSearchSteps[__builtin_ctz(steps)];
+                count += m_search.Extend(r, x + step.dx, z + step.dz, step.cost, 0, total + step.cost);
             }
             // The cell is closed now; its entry must not outlive the route.
-            m_search.SetEntry(x, z, nullptr);
-            ReleaseRoute(r);
-            r = nullptr;
+            m_search.SetEntry(x, z, -1);
         }
     }
     m_sliceOps = count;
@@ -244,17 +219,14 @@ int LocalPathfinder::RunSearch(int id, Route* out)
         out->m_heuristic = 65.0f;
         return 0;
     }
-    if (!reached && m_search.m_openHead)
+    if (!reached && m_search.OpenCount() > 0)
         return m_searchId;
     m_searchId = 0;
     if (reached) {
-        out->CopyFrom(*r);
-        uint8_t x, z;
-        r->LastCell(&x, &z);
-        m_search.SetEntry(x, z, nullptr);
-        ReleaseRoute(r);
+        m_search.CopyNodeTo(r, out);
+        m_search.SetEntry(m_search.Node(r).x, m_search.Node(r).z, -1);
     } else {
-        out->CopyFrom(*m_search.m_best);
+        out->CopyFrom(*m_search.BestRoute());
     }
     return 0;
 }
@@ -348,8 +320,7 @@ int LocalPathfinder::Load(SaveStream& stream)
     stream.ReadInt(&w[0]).ReadInt(&w[1]).ReadInt(&w[2]).ReadInt(&w[3]);
     ok = ok && !stream.Failed() && WindowValid(w[0], w[1], w[2], w[3]);
     // A search never leaves its window.
-    for (const Route* r = m_search.m_openHead; ok && r; r = r->m_next)
-        ok = r->CellsInside(m_windowX0, m_windowZ0, m_windowX1, m_windowZ1);
+    ok = ok && m_search.OpenCellsInside(m_windowX0, m_windowZ0, m_windowX1, m_windowZ1);
     if (!ok) {
         Reset();
         return 0;
@@ -360,14 +331,7 @@ int LocalPathfinder::Load(SaveStream& stream)
     m_search.m_windowX1 = w[3];
     // A reachability test may have moved the pathfinder's window while the search ran: index
     // the table through the search's own window, as the running search did.
-    if (w[0] != m_windowX0 || w[1] != m_windowZ0) {
-        for (Route*& entry : m_search.m_table)
-            entry = nullptr;
-        for (Route* r = m_search.m_openHead; r; r = r->m_next) {
-            uint8_t x, z;
-            r->LastCell(&x, &z);
-            m_search.SetEntry(x, z, r);
-        }
-    }
+    if (w[0] != m_windowX0 || w[1] != m_windowZ0)
+        m_search.RebuildTable();
     return 1;
 }

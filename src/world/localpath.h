@@ -21,22 +21,21 @@ constexpr int kLocalMapBytes = 256 * 32;
 int IsStepClimbable(int x1, int z1, int x2, int z2);
 
 // The local search: a table of the open route ending at each window cell, indexed through
-// the search's own copy of the window.
-class LocalRouteSearch : public RouteSearch {
+// the search's own copy of the window (the pathfinder's may have been moved by a
+// reachability test since the search began).
+class LocalRouteSearch : public CellRouteSearch<LocalRouteSearch, kLocalWindow * kLocalWindow> {
 public:
-    Route* m_table[kLocalWindow * kLocalWindow] = {};
     int32_t m_windowX0 = 0;
     int32_t m_windowZ0 = 0;
     int32_t m_windowZ1 = 0;
     int32_t m_windowX1 = 0;
 
-    LocalRouteSearch() : RouteSearch(0, 0, 0.0f) {}
-    Route* PushOpen(Route* route) override;
-    void Begin(uint8_t goalX, uint8_t goalZ, float value, int mode) override;
-
-    // The table entry of a cell; null for a cell outside the search's window.
-    Route* Entry(int x, int z) const;
-    void SetEntry(int x, int z, Route* route);
+    int CellIndex(int x, int z) const
+    {
+        if (x < m_windowX0 || x >= m_windowX1 || z < m_windowZ0 || z >= m_windowZ1)
+            return -1;
+        return (x - m_windowX0) * kLocalWindow + (z - m_windowZ0);
+    }
 };
 
 class LocalPathfinder {
@@ -74,6 +73,8 @@ public:
     int Load(SaveStream& stream);
 
     int CanStep(int x, int z, int dx, int dz) const;
+    // CanStep for the eight steps at once: bit i set when step i of kSearchSteps can be taken.
+    unsigned OpenSteps(int x, int z) const;
     bool IsBlocked(int x, int z) const
     {
         return (m_obstacleMap[z * 32 + (x >> 3)] >> (x & 7)) & 1;

@@ -1,8 +1,10 @@
 // Routes, route chunks, their free lists and the best-first search core.
 #include "world/route.h"
 
+#include "platform/debuglog.h"
 #include "platform/savestream.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -53,13 +55,6 @@ void CopyCells(RouteChunk* to, const RouteChunk* from)
     memcpy(to->m_x, from->m_x, kRouteChunkCells);
     memcpy(to->m_z, from->m_z, kRouteChunkCells);
     to->m_count = from->m_count;
-}
-
-float CellDistance(int x1, int z1, int x2, int z2)
-{
-    int dx = x1 - x2;
-    int dz = z1 - z2;
-    return sqrtf(float(dx * dx + dz * dz));
 }
 
 } // namespace
@@ -373,32 +368,24 @@ RouteSearch::RouteSearch(uint8_t goalX, uint8_t goalZ, float fleeDistance)
 RouteSearch::~RouteSearch()
 {
     ReleaseOpen();
+    PoolFree(m_nodes);
 }
 
 void RouteSearch::ReleaseOpen()
 {
-    while (m_openHead) {
-        Route* route = m_openHead;
-        m_openHead = route->m_next;
-        route->m_next = nullptr;
-        route->m_prev = nullptr;
-        ReleaseRoute(route);
+    m_open.Clear(m_nodes);
+    // Whole routes stay the search's after their nodes leave the list: their nodes may
+    // still be the prefix of others.
+    for (int32_t i = 0; m_ownedRoutes > 0 && i < m_nodeCount; ++i) {
+        if (m_nodes[i].route) {
+            ReleaseRoute(m_nodes[i].route);
+            m_nodes[i].route = nullptr;
+            --m_ownedRoutes;
+        }
     }
-    m_openTail = nullptr;
-}
-
-void RouteSearch::Unlink(Route* route)
-{
-    if (route->m_prev)
-        route->m_prev->m_next = route->m_next;
-    else
-        m_openHead = route->m_next;
-    if (route->m_next)
-        route->m_next->m_prev = route->m_prev;
-    else
-        m_openTail = route->m_prev;
-    route->m_next = nullptr;
-    route->m_prev = nullptr;
+    m_nodeCount = 0;
+    m_freeNode = -1;
+    m_bestNode = -1;
 }
 
 void RouteSearch::Begin(uint8_t goalX, uint8_t goalZ, float value, int mode)
@@ -417,123 +404,287 @@ void RouteSearch::Begin(uint8_t goalX, uint8_t goalZ, float value, int mode)
     if (!m_best)
         m_best = NewRoute(nullptr);
     m_best->Clear();
+    SyncBest();
 }
 
 float RouteSearch::Heuristic(const Route& route) const
 {
-    uint8_t lx, lz;
+    uint8_t fx, fz, lx, lz;
+    route.FirstCell(&fx, &fz);
     route.LastCell(&lx, &lz);
-    float d = CellDistance(lx, lz, m_goalX, m_goalZ);
-    if (m_fleeDistance > 0.0f) {
-        float h = m_fleeDistance - d;
-        uint8_t fx, fz;
-        route.FirstCell(&fx, &fz);
-        int ex = fx - lx;
-        int ez = fz - lz;
-        if (ex * ex + ez * ez < 64)
-            h += 8.0f - CellDistance(fx, fz, lx, lz);
-        return h;
+    return HeuristicOf(fx, fz, lx, lz, route.m_cost);
+}
+
+// ---- nodes ----
+
+int32_t RouteSearch::NewNode()
+{
+    if (m_freeNode >= 0) {
+        int32_t node = m_freeNode;
+        m_freeNode = m_nodes[node].next;
+        return node;
     }
-    if (m_budget > 0.0f)
-        return m_budget - route.m_cost;
-    return d;
+    if (m_nodeCount == m_nodeCapacity && !GrowSearchArray(m_nodes, m_nodeCount, &m_nodeCapacity, 2048)) {
+        DebugLog("RouteSearch: no memory for more than %d route nodes\n", m_nodeCount);
+        return -1;
+    }
+    return m_nodeCount++;
+}
+
+// A node that was never expanded has no node built on it and can be used again.
+void RouteSearch::DropNode(int32_t node)
+{
+    RouteNode& n = m_nodes[node];
+    if (node == m_bestNode)
+        BestRoute();
+    if (n.route) {
+        ReleaseRoute(n.route);
+        n.route = nullptr;
+        --m_ownedRoutes;
+    }
+    n.next = m_freeNode;
+    m_freeNode = node;
+}
+
+void RouteSearch::SyncBest() const
+{
+    m_bestNode = -1;
+    m_bestLeastChunks = INT32_MAX;
+    m_bestEmpty = !m_best || m_best->IsEmpty();
+    if (m_best) {
+        m_bestHeuristic = m_best->m_heuristic;
+        m_bestTotal = float(m_best->m_penalty) + m_best->m_cost;
+    }
+}
+
+void RouteSearch::CopyBest(const Route& route)
+{
+    BestRoute();
+    m_best->CopyFrom(route);
+    SyncBest();
+}
+
+Route* RouteSearch::BestRoute() const
+{
+    if (m_bestNode < 0)
+        return m_best;
+    CopyNodeTo(m_bestNode, m_best);
+    int i = 0;
+    for (RouteChunk* c = m_best->m_first; c; c = c->m_next, ++i) {
+        if (i >= m_bestLeastChunks)
+            c->m_readIndex = 0;
+    }
+    SyncBest();
+    return m_best;
+}
+
+// Heuristic, estimate, the open list and the best route, for a filled-in node.
+inline int32_t RouteSearch::Open(int32_t node)
+{
+    RouteNode& n = m_nodes[node];
+    n.heuristic = HeuristicOf(n.firstX, n.firstZ, n.x, n.z, n.cost);
+    n.estimate = n.heuristic + n.cost + float(n.penalty);
+    if (!m_open.Insert(m_nodes, node)) {
+        DropNode(node);
+        return -1;
+    }
+    float total = float(n.penalty) + n.cost;
+    if (m_bestEmpty || n.heuristic < m_bestHeuristic || (n.heuristic == m_bestHeuristic && total < m_bestTotal)) {
+        if (n.route) {
+            CopyBest(*n.route);
+        } else {
+            int32_t chunks = int32_t((n.length + kRouteChunkCells - 1) / kRouteChunkCells);
+            if (chunks < m_bestLeastChunks)
+                m_bestLeastChunks = chunks;
+            m_bestNode = node;
+            m_bestEmpty = false;
+            m_bestHeuristic = n.heuristic;
+            m_bestTotal = total;
+        }
+    }
+    return node;
+}
+
+int32_t RouteSearch::PushChild(int32_t parent, uint8_t x, uint8_t z, float stepCost, int32_t penalty)
+{
+    int32_t node = NewNode();
+    if (node < 0)
+        return -1;
+    const RouteNode& from = m_nodes[parent];
+    // Everything read before the byte stores, which the compiler must assume may change it.
+    const uint32_t length = from.length + 1;
+    const float cost = from.cost + stepCost;
+    const int32_t total = from.penalty + penalty;
+    const uint8_t firstX = from.firstX, firstZ = from.firstZ;
+    RouteNode& n = m_nodes[node];
+    n.parent = parent;
+    n.length = length;
+    n.cost = cost;
+    n.penalty = total;
+    n.route = nullptr;
+    n.x = x;
+    n.z = z;
+    n.firstX = firstX;
+    n.firstZ = firstZ;
+    return Open(node);
+}
+
+int32_t RouteSearch::PushStartCell(uint8_t x, uint8_t z)
+{
+    int32_t node = NewNode();
+    if (node < 0)
+        return -1;
+    RouteNode& n = m_nodes[node];
+    n.parent = -1;
+    n.length = 1;
+    n.cost = 0.0f;
+    n.penalty = 0;
+    n.route = nullptr;
+    n.x = n.firstX = x;
+    n.z = n.firstZ = z;
+    return Open(node);
+}
+
+int32_t RouteSearch::PushRoute(Route* route)
+{
+    int32_t node = NewNode();
+    if (node < 0) {
+        ReleaseRoute(route);
+        return -1;
+    }
+    route->m_heuristic = Heuristic(*route);
+    route->m_estimate = route->m_heuristic + route->m_cost + float(route->m_penalty);
+    RouteNode& n = m_nodes[node];
+    n.parent = -1;
+    n.length = uint32_t(route->CellCount());
+    n.cost = route->m_cost;
+    n.penalty = route->m_penalty;
+    route->FirstCell(&n.firstX, &n.firstZ);
+    route->LastCell(&n.x, &n.z);
+    n.route = route;
+    ++m_ownedRoutes;
+    return Open(node);
 }
 
 Route* RouteSearch::PushOpen(Route* route)
 {
-    route->m_heuristic = Heuristic(*route);
-    route->m_estimate = route->m_heuristic + route->m_cost + float(route->m_penalty);
-    float e = route->m_estimate;
-    if (!m_openHead) {
-        route->m_next = nullptr;
-        route->m_prev = nullptr;
-        m_openHead = route;
-        m_openTail = route;
-    } else if (e < m_openHead->m_estimate) {
-        route->m_prev = nullptr;
-        route->m_next = m_openHead;
-        m_openHead->m_prev = route;
-        m_openHead = route;
-    } else if (m_openTail->m_estimate < e) {
-        route->m_next = nullptr;
-        route->m_prev = m_openTail;
-        m_openTail->m_next = route;
-        m_openTail = route;
-    } else if (e - m_openHead->m_estimate < m_openTail->m_estimate - e) {
-        // Nearer the head: insert before the first route whose estimate is >= e.
-        Route* at = m_openHead->m_next;
-        while (at && at->m_estimate < e)
-            at = at->m_next;
-        if (at) {
-            route->m_next = at;
-            route->m_prev = at->m_prev;
-            at->m_prev->m_next = route;
-            at->m_prev = route;
-        } else {
-            route->m_next = nullptr;
-            route->m_prev = m_openTail;
-            m_openTail->m_next = route;
-            m_openTail = route;
-        }
-    } else {
-        // Nearer the tail: insert after the first route whose estimate is <= e.
-        Route* at = m_openTail->m_prev;
-        while (at && at->m_estimate > e)
-            at = at->m_prev;
-        if (!at)
-            at = m_openTail;
-        route->m_prev = at;
-        route->m_next = at->m_next;
-        if (at->m_next)
-            at->m_next->m_prev = route;
-        else
-            m_openTail = route;
-        at->m_next = route;
-    }
-
-    if (m_best->IsEmpty() || route->m_heuristic < m_best->m_heuristic ||
-        (route->m_heuristic == m_best->m_heuristic &&
-         float(route->m_penalty) + route->m_cost < float(m_best->m_penalty) + m_best->m_cost))
-        m_best->CopyFrom(*route);
+    PushRoute(route);
     return route;
 }
 
 Route* RouteSearch::PopHead()
 {
-    Route* route = m_openHead;
-    m_openHead = route->m_next;
-    if (m_openHead)
-        m_openHead->m_prev = nullptr;
-    else
-        m_openTail = nullptr;
-    route->m_next = nullptr;
-    route->m_prev = nullptr;
+    int32_t node = PopNode();
+    Route* route = m_nodes[node].route;
+    if (route) {
+        m_nodes[node].route = nullptr;
+        --m_ownedRoutes;
+    } else {
+        route = NewRoute(nullptr);
+        CopyNodeTo(node, route);
+    }
     return route;
+}
+
+void RouteSearch::DropOpen(int32_t node)
+{
+    m_open.Remove(m_nodes, node);
+    DropNode(node);
 }
 
 int RouteSearch::RemoveIfWorse(Route* existing, float newTotal, int32_t newPenalty)
 {
     if (!existing)
         return 0;
-    if (float(existing->m_penalty) + existing->m_cost - newTotal - float(newPenalty) <= 0.000001f)
-        return 1;
-    Unlink(existing);
-    ReleaseRoute(existing);
-    return 0;
+    for (int32_t n = FirstOpen(); n >= 0; n = NextOpen(n)) {
+        if (m_nodes[n].route == existing)
+            return RemoveNodeIfWorse(n, newTotal, newPenalty);
+    }
+    return float(existing->m_penalty) + existing->m_cost - newTotal - float(newPenalty) <= 0.000001f ? 1 : 0;
+}
+
+void RouteSearch::CopyNodeTo(int32_t node, Route* out) const
+{
+    const RouteNode& n = m_nodes[node];
+    if (n.route) {
+        out->CopyFrom(*n.route);
+        return;
+    }
+    // Every chunk full but the last, as appending cell by cell leaves them; the chunks out
+    // has are used first, as a copy would use them.
+    uint32_t length = n.length;
+    uint32_t chunks = (length + kRouteChunkCells - 1) / kRouteChunkCells;
+    RouteChunk* c = out->m_first;
+    for (uint32_t i = 1; i < chunks && c->m_next; ++i)
+        c = c->m_next;
+    ReleaseChunksAfter(c);
+    out->m_last = c;
+    for (uint32_t have = uint32_t(out->ChunkCount()); have < chunks; ++have) {
+        RouteChunk* fresh = AppendRouteCell(nullptr, 0, 0);
+        out->m_last->m_next = fresh;
+        fresh->m_prev = out->m_last;
+        out->m_last = fresh;
+    }
+    for (c = out->m_first; c != out->m_last; c = c->m_next)
+        c->m_count = kRouteChunkCells;
+    out->m_last->m_count = uint8_t(length - (chunks - 1) * kRouteChunkCells);
+
+    // The cells from the last back along the parents, then the prefix of a whole route.
+    c = out->m_last;
+    int slot = int((length - 1) % kRouteChunkCells);
+    for (int32_t i = node;;) {
+        const RouteNode& at = m_nodes[i];
+        if (at.route) {
+            uint32_t left = at.length;
+            RouteChunk* to = out->m_first;
+            for (const RouteChunk* from = at.route->m_first; from && left > 0; from = from->m_next) {
+                uint32_t cells = left < uint32_t(kRouteChunkCells) ? left : uint32_t(kRouteChunkCells);
+                memcpy(to->m_x, from->m_x, cells);
+                memcpy(to->m_z, from->m_z, cells);
+                left -= cells;
+                to = to->m_next;
+            }
+            break;
+        }
+        c->m_x[slot] = at.x;
+        c->m_z[slot] = at.z;
+        if (at.parent < 0)
+            break;
+        if (--slot < 0) {
+            c = c->m_prev;
+            slot = kRouteChunkCells - 1;
+        }
+        i = at.parent;
+    }
+    out->m_cost = n.cost;
+    out->m_heuristic = n.heuristic;
+    out->m_estimate = n.estimate;
+    out->m_penalty = n.penalty;
+}
+
+bool RouteSearch::OpenCellsInside(int x0, int z0, int x1, int z1) const
+{
+    for (int32_t n = FirstOpen(); n >= 0; n = NextOpen(n)) {
+        for (int32_t i = n; i >= 0; i = m_nodes[i].parent) {
+            const RouteNode& at = m_nodes[i];
+            if (at.route) {
+                if (!at.route->CellsInside(x0, z0, x1, z1))
+                    return false;
+                break;
+            }
+            if (at.x < x0 || at.x >= x1 || at.z < z0 || at.z >= z1)
+                return false;
+        }
+    }
+    return true;
 }
 
 void RouteSearch::FreeScratchRoute()
 {
+    m_bestNode = -1;
     delete m_best;
     m_best = nullptr;
-}
-
-int RouteSearch::OpenCount() const
-{
-    int n = 0;
-    for (const Route* r = m_openHead; r; r = r->m_next)
-        ++n;
-    return n;
+    SyncBest();
 }
 
 // ---- saved games ----
@@ -545,8 +696,10 @@ void Route::Save(SaveStream& stream) const
     for (const RouteChunk* c = m_first; c; c = c->m_next) {
         stream.WriteByte(c->m_count).WriteByte(c->m_readIndex);
         uint8_t cells[2 * kRouteChunkCells];
-        memcpy(cells, c->m_x, kRouteChunkCells);
-        memcpy(cells + kRouteChunkCells, c->m_z, kRouteChunkCells);
+        // Cells past the count are written as 0, not as whatever an earlier route left.
+        memset(cells, 0, sizeof cells);
+        memcpy(cells, c->m_x, c->m_count);
+        memcpy(cells + kRouteChunkCells, c->m_z, c->m_count);
         stream.WriteBytes(cells, sizeof cells);
     }
 }
@@ -597,15 +750,20 @@ void RouteSearch::Save(SaveStream& stream) const
 {
     stream.WriteByte(m_goalX).WriteByte(m_goalZ).WriteInt(m_searchTag);
     stream.WriteFloat(m_fleeDistance).WriteFloat(m_budget);
-    if (m_best) {
-        m_best->Save(stream);
-    } else {
-        Route empty;
-        empty.Save(stream);
-    }
+    Route scratch;
+    if (m_best)
+        BestRoute()->Save(stream);
+    else
+        scratch.Save(stream);
     stream.WriteInt(OpenCount());
-    for (const Route* r = m_openHead; r; r = r->m_next)
-        r->Save(stream);
+    for (int32_t n = FirstOpen(); n >= 0; n = NextOpen(n)) {
+        if (m_nodes[n].route) {
+            m_nodes[n].route->Save(stream);
+        } else {
+            CopyNodeTo(n, &scratch);
+            scratch.Save(stream);
+        }
+    }
 }
 
 int RouteSearch::Load(SaveStream& stream, int maxOpen)
@@ -615,7 +773,9 @@ int RouteSearch::Load(SaveStream& stream, int maxOpen)
     // Both are -1 when not in use.
     stream.ReadFloat(&m_fleeDistance, -1.0f, kMaxRouteCost).ReadFloat(&m_budget, -1.0f, kMaxRouteCost);
     int32_t open = 0;
-    if (!m_best->Load(stream) || stream.ReadInt(&open).Failed() || open < 0 || open > maxOpen) {
+    bool bestRead = m_best->Load(stream);
+    SyncBest();
+    if (!bestRead || stream.ReadInt(&open).Failed() || open < 0 || open > maxOpen) {
         Begin(0, 0, 0.0f, 0);
         return 0;
     }

@@ -16,6 +16,7 @@
 #include "world/obbank.h"
 #include "world/worldobject.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -48,8 +49,8 @@ char* Text(const char* s)
 
 FuzzBytes WithSelector(uint8_t selector, const FuzzBytes& record)
 {
-    FuzzBytes out{selector};
-    out.insert(out.end(), record.begin(), record.end());
+    FuzzBytes out(record.size() + 1, selector);
+    std::copy(record.begin(), record.end(), out.begin() + 1);
     return out;
 }
 

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (search.Load(in.Stream(), 1000)) {
         int open = search.OpenCount();
         float last = -3.4e38f;
-        while (search.m_openHead) {
+        while (search.OpenCount() > 0) {
             Route* r = search.PopHead();
             FuzzCheck(r->m_estimate >= last);
             last = r->m_estimate;

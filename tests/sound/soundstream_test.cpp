@@ -51,12 +51,17 @@ TEST(WaveStreamReaderTest, BothChunksMustLieInsideTheEntry)
     const std::vector<uint8_t> data(100, 200);
     std::vector<uint8_t> plain = Wave8(data);
     // The data before the format: the scan takes them in any order.
-    std::vector<uint8_t> swapped(plain.begin(), plain.begin() + 12);
-    swapped.insert(swapped.end(), plain.begin() + 36, plain.end());
-    swapped.insert(swapped.end(), plain.begin() + 12, plain.begin() + 36);
-    std::vector<uint8_t> noData(plain.begin(), plain.begin() + 36);
-    std::vector<uint8_t> noFormat(plain.begin(), plain.begin() + 12);
-    noFormat.insert(noFormat.end(), plain.begin() + 36, plain.end());
+    // Parts of the plain file, joined in the order given.
+    auto join = [&plain](std::initializer_list<std::pair<size_t, size_t>> parts) {
+        std::vector<uint8_t> out;
+        for (auto [from, to] : parts)
+            for (size_t i = from; i < to; ++i)
+                out.push_back(plain[i]);
+        return out;
+    };
+    std::vector<uint8_t> swapped = join({{0, 12}, {36, plain.size()}, {12, 36}});
+    std::vector<uint8_t> noData = join({{0, 36}});
+    std::vector<uint8_t> noFormat = join({{0, 12}, {36, plain.size()}});
     kit::WaveWriter sixteen(16, 1, 22050);
     sixteen.SetData(data);
     struct Case {

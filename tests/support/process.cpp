@@ -1,10 +1,13 @@
 #include "support/process.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,20 +17,31 @@ extern char** environ;
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::pair<std::string, std::string>>& env, const std::string& cwd)
 {
-    ProcessResult result;
+    ChildProcess child;
+    if (!child.Start(program, args, env, cwd))
+        return ProcessResult{};
+    child.Wait(-1);
+    return child.Result();
+}
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::pair<std::string, std::string>>& env, const std::string& cwd)
+{
     int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return result;
+    if (m_pid > 0 || pipe2(pipeFds, O_CLOEXEC) != 0)
+        return false;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], 1);
         dup2(pipeFds[1], 2);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(127);
-        for (const auto& [k, v] : env)
-            setenv(k.c_str(), v.c_str(), 1);
+        for (const auto& [k, v] : env) {
+            if (v.empty())
+                unsetenv(k.c_str());
+            else
+                setenv(k.c_str(), v.c_str(), 1);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args)
@@ -37,15 +51,73 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         _exit(127);
     }
     close(pipeFds[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        result.output.append(buffer, size_t(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
+    if (pid < 0) {
+        close(pipeFds[0]);
+        return false;
+    }
+    m_pid = pid;
+    m_output = pipeFds[0];
+    m_ended = false;
+    m_result = ProcessResult{};
+    return true;
+}
+
+bool ChildProcess::Wait(int timeoutMs)
+{
+    if (m_pid <= 0)
+        return m_ended;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        // Output first: a child writing more than the pipe holds would never end otherwise.
+        pollfd fd{m_output, POLLIN, 0};
+        while (m_output >= 0 && poll(&fd, 1, 0) > 0) {
+            char buffer[4096];
+            ssize_t n = read(m_output, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(m_output);
+                m_output = -1;
+                break;
+            }
+            m_result.output.append(buffer, size_t(n));
+        }
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            m_pid = -1;
+            m_ended = true;
+            // What is still in the pipe, unless a grandchild keeps it open.
+            while (m_output >= 0 && poll(&fd, 1, 100) > 0) {
+                char buffer[4096];
+                ssize_t n = read(m_output, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                m_result.output.append(buffer, size_t(n));
+            }
+            if (m_output >= 0)
+                close(m_output);
+            m_output = -1;
+            return true;
+        }
+        if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline)
+            return false;
+        poll(&fd, m_output >= 0 ? 1 : 0, 5);
+    }
+}
+
+void ChildProcess::Signal(int signal) const
+{
+    if (m_pid > 0)
+        kill(m_pid, signal);
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        Wait(-1);
+    }
+    if (m_output >= 0)
+        close(m_output);
 }
 
 ProcessResult RunGame(const std::string& cwd, const std::vector<std::string>& args,

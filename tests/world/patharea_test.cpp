@@ -1,5 +1,6 @@
 // The area pathfinder: its three searches, threats, candidates, picks and saved records.
 #include "mission/map.h"
+#include "platform/newnew.h"
 #include "render/terrain.h"
 #include "player/wraith.h"
 #include "units/citadel.h"
@@ -187,7 +188,7 @@ TEST_F(AreaPathTest, FindRouteStopsAtTheFirstRouteTheWindowWorseThanTheFirstArri
     for (int i = 2; i <= ap.m_lastCandidate; ++i)
         EXPECT_LT(total(ap.m_candidates[i]) - first, ap.m_candidateWindow) << "candidate " << i;
     // The search was cut short: routes were still open when it stopped.
-    EXPECT_NE(ap.m_search.m_openHead, nullptr);
+    EXPECT_GT(ap.m_search.OpenCount(), 0);
 }
 
 TEST_F(AreaPathTest, ADiagonalStepNeedsBothSideCellsFree)
@@ -209,6 +210,44 @@ TEST_F(AreaPathTest, ADiagonalStepNeedsBothSideCellsFree)
     }
     EXPECT_EQ(ap.CanStep(0, 0, -1, 0), 0);
     EXPECT_EQ(ap.CanStep(127, 5, 1, 1), 0);
+}
+
+// The eight steps at once give what CanStep gives step by step, on a grid of blocked and
+// closed cells and along its edges.
+TEST_F(AreaPathTest, OpenStepsAgreeWithCanStep)
+{
+    uint32_t seed = 5;
+    for (uint8_t& byte : ap.m_workingGrid) {
+        seed = seed * 1103515245u + 12345u;
+        byte = uint8_t(seed >> 16) & uint8_t(seed >> 24);
+    }
+    for (int z = 0; z < kAreaGrid; ++z) {
+        for (int x = 0; x < kAreaGrid; ++x) {
+            unsigned steps = ap.OpenSteps(x, z);
+            for (int i = 0; i < 8; ++i)
+                ASSERT_EQ((steps >> i) & 1, unsigned(ap.CanStep(x, z, kSearchSteps[i].dx, kSearchSteps[i].dz)))
+                    << x << "," << z << " step " << i;
+        }
+    }
+}
+
+// Once the pools have grown for a search, the same search again allocates nothing.
+TEST_F(AreaPathTest, AWarmSearchTakesNoMemory)
+{
+    for (int z = 10; z <= 110; ++z)
+        ap.SetBaseBlocked(64, z, true);
+    Route out;
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t before = gPoolBytesInUse + gHeapBytesInUse;
+        int id = ap.FindRoute(5, 60, 120, 70, &out, -1.0f);
+        while (id) {
+            id = ap.RunSearch(id, &out);
+            if (pass == 1) {
+                ASSERT_EQ(gPoolBytesInUse + gHeapBytesInUse, before);
+            }
+        }
+        EXPECT_GT(out.CellCount(), 100);
+    }
 }
 
 TEST_F(AreaPathTest, AnUnreachableGoalGivesTheBestRouteSeen)
@@ -556,6 +595,6 @@ TEST_F(AreaPathTest, DamagedSavesAreRefused)
         EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return ap.Load(s); }), 0) << what << " " << bytes.size();
         EXPECT_EQ(ap.GetSearchId(), 0) << what;
         EXPECT_EQ(ap.m_lastCandidate, -1) << what;
-        EXPECT_EQ(ap.m_search.m_openHead, nullptr) << what;
+        EXPECT_EQ(ap.m_search.OpenCount(), 0) << what;
     }
 }

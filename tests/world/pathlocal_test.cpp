@@ -1,4 +1,5 @@
 // The local pathfinder, the obstacle map and the slope rule, on small synthetic terrains.
+#include "platform/newnew.h"
 #include "render/terrain.h"
 #include "world/localpath.h"
 
@@ -294,6 +295,50 @@ TEST_F(LocalPathTest, ADiagonalStepNeedsBothSideCellsFree)
     }
 }
 
+// The eight steps at once give what CanStep gives step by step: inside the window and along
+// its edges, and from cells outside it (where a reachability test has moved the window).
+TEST_F(LocalPathTest, OpenStepsAgreeWithCanStep)
+{
+    uint32_t seed = 7;
+    for (uint8_t& byte : lp.m_workingMap) {
+        seed = seed * 1103515245u + 12345u;
+        byte = uint8_t(seed >> 16) & uint8_t(seed >> 24);
+    }
+    for (auto [x0, z0] : {std::make_pair(0, 0), std::make_pair(192, 192), std::make_pair(70, 100)}) {
+        lp.m_windowX0 = x0;
+        lp.m_windowZ0 = z0;
+        lp.m_windowX1 = x0 + 64;
+        lp.m_windowZ1 = z0 + 64;
+        for (int z = std::max(0, z0 - 3); z < std::min(256, z0 + 67); ++z) {
+            for (int x = std::max(0, x0 - 3); x < std::min(256, x0 + 67); ++x) {
+                unsigned steps = lp.OpenSteps(x, z);
+                for (int i = 0; i < 8; ++i)
+                    ASSERT_EQ((steps >> i) & 1, unsigned(lp.CanStep(x, z, kSearchSteps[i].dx, kSearchSteps[i].dz)))
+                        << x << "," << z << " step " << i;
+            }
+        }
+    }
+}
+
+// Once the pools have grown for a search, the same search again allocates nothing.
+TEST_F(LocalPathTest, AWarmSearchTakesNoMemory)
+{
+    for (int z = 100; z < 150; ++z)
+        Block(120, z);
+    Route out;
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t before = gPoolBytesInUse + gHeapBytesInUse;
+        int id = lp.FindCellPath(110, 125, 140, 126, &out, -1.0f);
+        while (id) {
+            id = lp.RunSearch(id, &out);
+            if (pass == 1) {
+                ASSERT_EQ(gPoolBytesInUse + gHeapBytesInUse, before);
+            }
+        }
+        EXPECT_LT(out.m_heuristic, 1.0f);
+    }
+}
+
 TEST_F(LocalPathTest, AnEnclosedGoalGivesTheRouteThatCameNearest)
 {
     // The goal (40, 40) sits inside a closed ring of blocked cells of radius 2.
@@ -357,7 +402,7 @@ TEST_F(LocalPathTest, ANewSearchIdComesFromTheCounter)
     lp.Reset();
     EXPECT_EQ(lp.GetSearchId(), 0);
     EXPECT_EQ(lp.m_searchCounter, 1);
-    EXPECT_EQ(lp.m_search.m_openHead, nullptr);
+    EXPECT_EQ(lp.m_search.OpenCount(), 0);
 }
 
 TEST_F(LocalPathTest, ReachabilityCountsABlockedGoalBesideAReachedCell)
@@ -478,7 +523,7 @@ TEST_F(LocalPathTest, DamagedSavesAreRefused)
     for (auto& [what, bytes] : bad) {
         EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return lp.Load(s); }), 0) << what << " " << bytes.size();
         EXPECT_EQ(lp.GetSearchId(), 0) << what;
-        EXPECT_EQ(lp.m_search.m_openHead, nullptr) << what;
+        EXPECT_EQ(lp.m_search.OpenCount(), 0) << what;
         EXPECT_EQ(lp.m_searchCounter, 1) << what;
     }
 }

@@ -44,6 +44,7 @@ protected:
 
     std::unique_ptr<HumanPlayer> m_players[8];
     WorldObject m_subjects[8];
+    Camera m_camera;   // the fixture's, so the current camera never points at a finished test's
 };
 
 TEST_F(ProximityTest, SubjectAtTheOriginMarksFiveByFiveCells)
@@ -126,10 +127,9 @@ TEST_F(ProximityTest, Lookups)
 
 TEST_F(ProximityTest, NearTheCameraUpToExactly24576Units)
 {
-    Camera camera;
-    camera.x = 50000.0f;
-    camera.z = 60000.0f;
-    gCurrentCamera = &camera;
+    m_camera.x = 50000.0f;
+    m_camera.z = 60000.0f;
+    gCurrentCamera = &m_camera;
     struct Case {
         float x, z;
         int near;

@@ -4,6 +4,7 @@
 #include "pathsupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <utility>
@@ -62,9 +63,18 @@ int FreeRoutes()
 std::vector<float> OpenEstimates(const RouteSearch& search)
 {
     std::vector<float> e;
-    for (const Route* r = search.m_openHead; r; r = r->m_next)
-        e.push_back(r->m_estimate);
+    for (int32_t n = search.FirstOpen(); n >= 0; n = search.NextOpen(n))
+        e.push_back(search.Node(n).estimate);
     return e;
+}
+
+// The whole routes of the open list, head to tail.
+std::vector<const Route*> OpenRoutes(const RouteSearch& search)
+{
+    std::vector<const Route*> routes;
+    for (int32_t n = search.FirstOpen(); n >= 0; n = search.NextOpen(n))
+        routes.push_back(search.Node(n).route);
+    return routes;
 }
 
 } // namespace
@@ -265,13 +275,80 @@ TEST(RouteSearchCore, OpenListStaysInOrderWithTiesBeforeTheTail)
     Route* a = push(4);
     Route* b = push(4);
     Route* c = push(4);
-    EXPECT_EQ(search.m_openHead, a);
-    EXPECT_EQ(search.m_openHead->m_next, c);   // a tie goes directly before the tail
-    EXPECT_EQ(search.m_openTail, b);
+    // A tie goes directly before the tail.
+    EXPECT_EQ(OpenRoutes(search), (std::vector<const Route*>{a, c, b}));
     EXPECT_EQ(search.PopHead(), a);
     ReleaseRoute(a);
-    EXPECT_EQ(search.m_openHead->m_prev, nullptr);
+    EXPECT_EQ(OpenRoutes(search), (std::vector<const Route*>{c, b}));
     EXPECT_EQ(search.OpenCount(), 2);
+    search.FreeScratchRoute();
+}
+
+namespace {
+
+// The open list as an ordered list of routes, placed as the search places them: before the
+// head when smaller, after the tail when larger, otherwise scanned for from the nearer end.
+void ModelPush(std::vector<Route*>& list, Route* route)
+{
+    float e = route->m_estimate;
+    if (list.empty() || e < list.front()->m_estimate) {
+        list.insert(list.begin(), route);
+    } else if (list.back()->m_estimate < e) {
+        list.push_back(route);
+    } else if (e - list.front()->m_estimate < list.back()->m_estimate - e) {
+        size_t at = 1;
+        while (at < list.size() && list[at]->m_estimate < e)
+            ++at;
+        list.insert(list.begin() + long(at), route);
+    } else {
+        long at = long(list.size()) - 2;
+        while (at >= 0 && list[size_t(at)]->m_estimate > e)
+            --at;
+        if (at < 0)
+            at = long(list.size()) - 1;
+        list.insert(list.begin() + at + 1, route);
+    }
+}
+
+} // namespace
+
+// Many equal estimates, estimates far above and below the rest, pops and removals: the open
+// list keeps the order of the ordered list throughout.
+TEST(RouteSearchCore, TiesAndFarEstimatesKeepTheOrderedListsOrder)
+{
+    // Budget mode with a budget of 1: a one-cell route's estimate is 1 + its penalty.
+    const int32_t penalties[] = {0, 0, 0, 1, 1, 2, 7, 255, 256, 510, -3, 100000, 100001, -100000, 40, 41};
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(0, 0, 1.0f, 1);
+    std::vector<Route*> model;
+    uint32_t seed = 99;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int op = 0; op < 4000; ++op) {
+        uint32_t what = next(20);
+        if (what < 11 || model.empty()) {
+            Route* r = NewRoute(nullptr);
+            r->AppendCell(3, 3, 0.0f, penalties[next(sizeof penalties / sizeof penalties[0])]);
+            search.PushOpen(r);
+            ModelPush(model, r);
+        } else if (what < 17) {
+            Route* head = search.PopHead();
+            ASSERT_EQ(head, model.front()) << op;
+            model.erase(model.begin());
+            ReleaseRoute(head);
+        } else {
+            size_t i = next(uint32_t(model.size()));
+            Route* r = model[i];
+            // A new total below the existing one drops it.
+            ASSERT_EQ(search.RemoveIfWorse(r, float(r->m_penalty) - 1.0f, 0), 0) << op;
+            model.erase(model.begin() + long(i));
+        }
+        ASSERT_EQ(OpenRoutes(search), std::vector<const Route*>(model.begin(), model.end())) << op;
+    }
+    search.Begin(0, 0, 0.0f, 0);
+    EXPECT_EQ(search.OpenCount(), 0);
     search.FreeScratchRoute();
 }
 
@@ -338,8 +415,7 @@ TEST(RouteSearchCore, RemoveIfWorseKeepsAnEqualRouteAndDropsAWorseOne)
     EXPECT_EQ(search.OpenCount(), 1);
     EXPECT_EQ(search.RemoveIfWorse(existing, 9.5f, 0), 0);
     EXPECT_EQ(search.OpenCount(), 0);
-    EXPECT_EQ(search.m_openHead, nullptr);
-    EXPECT_EQ(search.m_openTail, nullptr);
+    EXPECT_EQ(search.FirstOpen(), -1);
     search.FreeScratchRoute();
 }
 
@@ -356,7 +432,7 @@ TEST(RouteSearchCore, BeginReleasesTheOpenRoutesAndClearsTheBestRoute)
     search.m_searchTag = 7;
     search.Begin(1, 2, 3.0f, 1);
     EXPECT_EQ(FreeRoutes(), freeBefore + 4);
-    EXPECT_EQ(search.m_openHead, nullptr);
+    EXPECT_EQ(search.OpenCount(), 0);
     EXPECT_TRUE(search.m_best->IsEmpty());
     EXPECT_EQ(search.m_searchTag, 0);
     EXPECT_EQ(search.m_fleeDistance, -1.0f);
@@ -472,11 +548,35 @@ TEST(RouteSave, SearchRecordRoundTripsAndRepushesTheOpenRoutes)
     EXPECT_EQ(SavedBytes([&](SaveStream& s) { loaded.Save(s); }), bytes);
 
     EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 4); }), 0);
-    EXPECT_EQ(loaded.m_openHead, nullptr);
+    EXPECT_EQ(loaded.OpenCount(), 0);
     for (size_t cut = 0; cut < bytes.size(); cut += 7) {
         SaveBytes shortBytes(bytes.begin(), bytes.begin() + long(cut));
         EXPECT_EQ(LoadFrom(shortBytes, [&](SaveStream& s) { return loaded.Load(s, 100); }), 0) << cut;
-        EXPECT_EQ(loaded.m_openHead, nullptr);
+        EXPECT_EQ(loaded.OpenCount(), 0);
+    }
+    search.FreeScratchRoute();
+    loaded.FreeScratchRoute();
+}
+
+TEST(RouteSave, AnOpenRouteWhoseCostIsNoNumberIsRefused)
+{
+    RouteSearch search(0, 0, 0.0f);
+    search.Begin(1, 1, 0.0f, 0);
+    Route* r = NewRoute(nullptr);
+    r->AppendCell(4, 4, 0.0f, 0);
+    search.PushOpen(r);
+    SaveBytes good = SavedBytes([&](SaveStream& s) { search.Save(s); });
+    RouteSearch loaded(0, 0, 0.0f);
+    ASSERT_EQ(LoadFrom(good, [&](SaveStream& s) { return loaded.Load(s, 10); }), 1);
+    // The open route's cost: the sixth float (after the flee distance, the budget and the
+    // best route's three).
+    for (float cost : {NAN, INFINITY, -INFINITY}) {
+        SaveBytes bad = good;
+        uint32_t bits;
+        memcpy(&bits, &cost, sizeof bits);
+        PutInt(bad, ValueOffset(bad, kSaveTagFloat, 5), int32_t(bits));
+        EXPECT_EQ(LoadFrom(bad, [&](SaveStream& s) { return loaded.Load(s, 10); }), 0) << cost;
+        EXPECT_EQ(loaded.OpenCount(), 0);
     }
     search.FreeScratchRoute();
     loaded.FreeScratchRoute();

@@ -1,0 +1,50 @@
+// Fuzz target: headless input scripts (TESSAROK_INPUT), read when the host starts and
+// played out as their times come.
+#include "fuzz/fuzz.h"
+
+#include "host/host.h"
+#include "host/hosttime.h"
+#include "host/hostwindow.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+FuzzBytes Text(const std::string& text) { return FuzzBytes(text.begin(), text.end()); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    WriteFuzzFile("input.txt", data, size);
+    HostShutdown();
+    setenv("TESSAROK_INPUT", "input.txt", 1);
+    bool read = HostInit();   // a script it refuses stops the start, with a line on standard error
+    unsetenv("TESSAROK_INPUT");
+    if (read) {
+        // Every event's time comes: each verb does its work on the devices and the queue.
+        uint32_t before = HostPeekTimeMs();
+        HostSetVirtualTime(0xFFFFFFFFu);
+        HostMsg msg;
+        while (HostPeekMessage(&msg, PM_REMOVE)) {
+        }
+        HostSetVirtualTime(before);
+    }
+    HostShutdown();
+    // A refused script leaves nothing behind that keeps the host from starting again.
+    FuzzCheck(HostInit());
+    return 0;
+}
+
+void WriteFuzzSeeds(FuzzSeeds& seeds)
+{
+    seeds.Add("every_verb.txt", Text("# every verb once\n"
+                                     "0 key A\n5 keydown LSHIFT\n5 keyup LSHIFT\n10 char 97\n"
+                                     "20 move 320 240\n30 click 10 20\n31 rclick 10 20\n32 down 5 5\n"
+                                     "33 up 6 6\n40 msg 0x400 -1 4294967295\n50 mouse -5 7\n"
+                                     "60 press left\n61 release left\n62 press right\n63 release right\n"
+                                     "70 wheel -2\n80 activate 0\n81 activate 1\n90 quit\n"));
+    seeds.Add("refused.txt", Text("10 key A\n\t20 move 5 # the y is missing\n"));
+    seeds.Add("backwards.txt", Text("20 key A\r\n10 key B\r\n"));
+}
