@@ -7,6 +7,7 @@ char gLevelSkyName[128] = "";
 char gSlkFileName[128] = "";
 int32_t gLevelHasScript = 0;
 int32_t gNoMapCitadelsForHumans = 0;
+float gSkySpeed = 1.0f;
 int32_t gDitherOn = 1;
 int32_t gRandDcOn = 0;
 int32_t gImperiumMinePercentChance = 66;

@@ -16,6 +16,9 @@ extern int32_t gLevelHasScript;
 // Level value 2: map citadels are handed to no human player (0; nothing sets it).
 extern int32_t gNoMapCitadelsForHumans;
 
+// SKY_SPEED: the sky's drift speed multiplier (1.0).
+extern float gSkySpeed;
+
 // DITHER_ON (1) and RANDDC_ON (0): whether terrain patch textures are dithered, and whether
 // the dithering darkens through the alternating shade table.
 extern int32_t gDitherOn;

@@ -8,6 +8,7 @@ struct Camera {
     float x = 0, y = 0, z = 0;
     uint16_t heading = 0;   // 2048ths of a turn, 0..2047
     int32_t pitch = 0;
+    int32_t roll = 0;       // 2048ths of a turn; the sky turns with it
 
     void AddPitch(int step) { pitch += step; }
     void SubtractPitch(int step) { pitch -= step; }

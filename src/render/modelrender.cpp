@@ -5,14 +5,14 @@
 
 #include "platform/debuglog.h"
 #include "render/graphicsoptions.h"
-#include "render/lighthalo_standin.h"
+#include "render/lighthalo.h"
 #include "render/matrix.h"
 #include "render/palette.h"
 #include "render/pipeline.h"
 #include "render/polygon.h"
+#include "render/quadbatch.h"
 #include "render/terrain.h"
 #include "render/terrainheight.h"
-#include "render/terrainlight.h"
 #include "render/view.h"
 #include "world/util3d.h"
 

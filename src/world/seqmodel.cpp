@@ -6,7 +6,7 @@
 #include "platform/newnew.h"
 #include "player/camera.h"
 #include "render/terrainheight.h"
-#include "render/terrainlight.h"
+#include "render/quadbatch.h"
 #include "ui/sequence.h"
 #include "world/util3d.h"
 #include "world/worldobject.h"

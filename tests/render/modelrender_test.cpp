@@ -4,13 +4,13 @@
 #include "pipelinefixture.h"
 #include "render/drawbuckets.h"
 #include "render/graphicsoptions.h"
-#include "render/lighthalo_standin.h"
+#include "render/lighthalo.h"
 #include "render/matrix.h"
 #include "render/modelnode.h"
 #include "render/palette.h"
 #include "render/pipeline.h"
 #include "render/terrain.h"
-#include "render/terrainlight.h"
+#include "render/quadbatch.h"
 #include "render/view.h"
 #include "platform/newnew.h"
 #include "world/util3d.h"
@@ -66,11 +66,12 @@ protected:
         SetCameraView(gCameraView, 0, 0, 0, 0, 0, 0);
         ASSERT_EQ(InitPolyBuffers(), 1);
         ASSERT_EQ(AllocDrawBucketPools(), 1);
+        ASSERT_EQ(InitLightHaloPool(), 1);
+        ASSERT_EQ(InitQuadBatch(), 1);
         InitRenderer();
         ResetPolyBuffers();
         ResetDrawBuckets();
         gFramePolygons = nullptr;
-        gModelGlowCallCount = 0;
         m_fogStart = gFogStartDepth;
         m_horizon = gHorizonDistance;
         gHorizonDistance = 17000;
@@ -79,19 +80,32 @@ protected:
     {
         FreePolyBuffers();
         FreeDrawBucketPools();
+        FreeLightHaloPool();
+        FreeQuadBatch();
         FreeTerrain();
         gFramePolygons = nullptr;
         gFogStartDepth = m_fogStart;
         gHorizonDistance = m_horizon;
     }
-    // The polygons queued this frame, every object's list in queueing order.
-    static std::vector<Polygon*> Queued()
+    // The polygons queued this frame, every object's list in queueing order; glow quads
+    // apart or not.
+    static std::vector<Polygon*> Queued(bool glows = false)
     {
         std::vector<Polygon*> all;
         for (const DrawBucketEntry* o : QueuedObjects())
             for (Polygon* p = o->head; p; p = p == o->tail ? nullptr : p->next)
-                all.push_back(p);
+                if ((p->texture == &gGlowTexture) == glows)
+                    all.push_back(p);
         return all;
+    }
+    // The mesh objects queued this frame, as the first polygon of each.
+    static std::vector<Polygon*> Meshes()
+    {
+        std::vector<Polygon*> heads;
+        for (const DrawBucketEntry* o : QueuedObjects())
+            if (o->head->texture != &gGlowTexture)
+                heads.push_back(o->head);
+        return heads;
     }
     int32_t m_fogStart = 0, m_horizon = 17000;
 };
@@ -106,17 +120,19 @@ TEST_F(ModelRender, NodesAreVisitedBeforeTheirChildrenAndTheStackEndsWhereItBega
     root->AppendChild(group);
     group->AppendChild(a);
     root->AppendChild(b);
-    root->m_renderFlags = kRenderGlow;
     const int32_t before = MatrixPushesLeft();
     root->Render();
     EXPECT_EQ(MatrixPushesLeft(), before);
-    ASSERT_EQ(gModelGlowCallCount, 3);
-    const float expected[3][3] = {{0, 0, 500}, {10, 5, 500}, {20, 0, 500}};
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k)
-            EXPECT_FLOAT_EQ(gModelGlowCalls[i].position[k], expected[i][k]) << i;
-    EXPECT_EQ(gModelGlowCalls[0].kind, 0);
-    EXPECT_EQ(Queued().size(), 3u);
+    // Each part's face comes through the pipeline as its own object, in the visit order; a
+    // node's placement carries to its children.
+    std::vector<Polygon*> meshes = Meshes();
+    ASSERT_EQ(meshes.size(), 3u);
+    EXPECT_EQ(meshes[0], &root->m_pPart->m_pFaces[0]);
+    EXPECT_EQ(meshes[1], &a->m_pPart->m_pFaces[0]);
+    EXPECT_EQ(meshes[2], &b->m_pPart->m_pFaces[0]);
+    EXPECT_FLOAT_EQ(a->m_pPart->m_pVertexSlots[0].z, 500);
+    EXPECT_FLOAT_EQ(b->m_pPart->m_pVertexSlots[0].z, 500);
+    EXPECT_NE(a->m_pPart->m_pVertexSlots[0].y, b->m_pPart->m_pVertexSlots[0].y);   // 5 above, projected
     delete root;
 }
 
@@ -131,7 +147,6 @@ TEST_F(ModelRender, ATreeDeeperThanTheStackDrawsTheLevelsItHoldsAndStaysBalanced
     }
     ModelNode* sibling = TriangleNode(-5, 0, 0);
     root->AppendChild(sibling);
-    root->m_renderFlags = kRenderGlow | 0x0C;   // kind 3
     struct Case {
         int prePushed, drawn;
     };
@@ -139,12 +154,13 @@ TEST_F(ModelRender, ATreeDeeperThanTheStackDrawsTheLevelsItHoldsAndStaysBalanced
         for (int i = 0; i < c.prePushed; ++i)
             PushMatrix();
         const int32_t before = MatrixPushesLeft();
-        gModelGlowCallCount = 0;
+        ResetPolyBuffers();
+        ResetDrawBuckets();
         root->Render();
         EXPECT_EQ(MatrixPushesLeft(), before) << c.prePushed;
         // The levels the stack holds, then the root's second child.
-        EXPECT_EQ(gModelGlowCallCount, c.drawn + 1) << c.prePushed;
-        EXPECT_EQ(gModelGlowCalls[0].kind, 3);
+        EXPECT_EQ(Meshes().size(), size_t(c.drawn + 1)) << c.prePushed;
+        EXPECT_EQ(Meshes().back(), &sibling->m_pPart->m_pFaces[0]) << c.prePushed;
         for (int i = 0; i < c.prePushed; ++i)
             PopMatrix();
     }
@@ -219,18 +235,29 @@ TEST_F(ModelRender, EachHandOverGivesItsFlagsAndShadeRow)
     }
 }
 
-TEST_F(ModelRender, OnlyTheTopNodeOfAHaloTreeRegistersItsHalo)
+TEST_F(ModelRender, OnlyTheTopNodeOfAHaloTreeRegistersItsHaloAndEveryPartItsGlow)
 {
     ModelNode* root = TriangleNode(0, 0, 500);
     root->AppendChild(TriangleNode(10, 0, 0));
     root->m_renderFlags = kRenderLightHalo;
-    const int32_t calls = gLightHaloCalls;
+    ResetLightHalos();
     root->Render();
-    EXPECT_EQ(gLightHaloCalls, calls + 1);
-    EXPECT_FLOAT_EQ(gLastLightHalo.point.z, 500);
-    EXPECT_FLOAT_EQ(gLastLightHalo.size, 7);
-    EXPECT_FLOAT_EQ(gLastLightHalo.strength, 0);
-    EXPECT_EQ(gModelGlowCallCount, 0);
+    ASSERT_EQ(LightHaloCount(), 1);
+    EXPECT_FLOAT_EQ(gLightHaloPool->records[0].depth, 500);
+    EXPECT_FLOAT_EQ(gLightHaloPool->records[0].peak, 7);
+    EXPECT_FLOAT_EQ(gLightHaloPool->records[0].intensity, 0);
+    EXPECT_TRUE(Queued(true).empty());
+
+    // A glow tree: one glow quad (two triangles) for each part, of the kind in the flags.
+    ResetPolyBuffers();
+    ResetDrawBuckets();
+    ResetQuadBatch();
+    ResetLightHalos();
+    root->m_renderFlags = kRenderGlow | 0x0C;
+    root->Render();
+    EXPECT_EQ(LightHaloCount(), 0);
+    EXPECT_EQ(gQuadPolygons.next - gQuadPolygons.base, 4);
+    EXPECT_FALSE(Queued(true).empty());
     delete root;
 }
 
