@@ -1,7 +1,7 @@
 // Draw buckets and depth marks. Objects hand their screen polygon lists, with the world
 // bounding sphere, to AddToDrawBuckets before the terrain walk: one bucket entry is queued
 // for every patch the sphere covers, in 64 slots hashed on the patch, and the patches
-// whose terrain could stand in front of the object are marked, so that the walk draws
+// whose terrain could lie in front of the object are marked, so that the walk draws
 // their terrain with depth writes. The walk then collects each object once, at the first
 // of its patches that it reaches going out from the camera, and withdraws it from the rest.
 // The four pools are made with the patch cache at mission start (InitTerrainRenderer) and

@@ -115,7 +115,8 @@ struct Target {
 template <Fill kFill, bool kDepth>
 void Scan(const Target& t, const EffectCorner* c, int32_t n)
 {
-    if (!gEffectRecipTable || !t.bits || n < 2 || n > kEffectMaxCorners || (kDepth && !t.depth))
+    // Two corners bound no area: nothing, as for corners on one row.
+    if (!gEffectRecipTable || !t.bits || n < 3 || n > kEffectMaxCorners || (kDepth && !t.depth))
         return;
     int32_t top = 0, bottom = 0;
     for (int32_t i = 1; i < n; ++i) {

@@ -12,6 +12,7 @@
 #include <cmath>
 
 LightHaloPool* gLightHaloPool = nullptr;
+int32_t gLightHaloRefusals = 0;
 
 namespace {
 
@@ -56,8 +57,12 @@ int32_t LightHaloCount() { return gLightHaloPool ? int32_t(gLightHaloPool->nextF
 int AddLightHalo(const Vec3& p, float R, float I, int32_t, int32_t)
 {
     LightHaloPool* pool = gLightHaloPool;
-    if (!gDynamicLighting || !pool || pool->nextFree >= pool->records + pool->count)
+    if (!gDynamicLighting || !pool)
         return 0;
+    if (pool->nextFree >= pool->records + pool->count) {
+        ++gLightHaloRefusals;
+        return 0;
+    }
     const float* m = gCameraView;
     const float z = m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11];
     if (!(z > 100.0f))
@@ -66,7 +71,8 @@ int AddLightHalo(const Vec3& p, float R, float I, int32_t, int32_t)
     const float X = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
     const float Y = m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7];
     const float sx = v.centreX - v.focal * X / z, sy = v.centreY - v.focal * v.aspect * Y / z;
-    const float rx = R * v.focal / z, ry = v.aspect * rx;
+    // A halo without a radius keeps the pixel under its centre as its mask rectangle.
+    const float rx = R > 0.0f ? R * v.focal / z : 0.0f, ry = v.aspect * rx;
     const int32_t top = TruncateScreenCoord(sy - ry), bottom = TruncateScreenCoord(sy + ry) + 1;
     const int32_t left = TruncateScreenCoord(sx - rx), right = TruncateScreenCoord(sx + rx) + 1;
     const int32_t vt = v.topInt, vl = v.leftInt, vb = v.bottomInt, vr = v.rightInt;

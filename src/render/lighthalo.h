@@ -35,6 +35,8 @@ void FreeLightHaloPool();
 void ResetLightHalos();
 // The halos stored this frame.
 int32_t LightHaloCount();
+// Halos refused because the pool was full, since the program started.
+extern int32_t gLightHaloRefusals;
 
 // A halo of the radius and intensity at the world position (the two words are not used):
 // 0 when halos are off or 20 are stored, else 1 whether or not one was stored (behind the
