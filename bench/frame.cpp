@@ -1,14 +1,18 @@
-// Whole frames of the demo world: the demo map with its model instances, a warm patch cache
-// and a camera moving slowly from each of the demo's fixed cameras, at every display mode.
-// Each reports its time as vs_memset, a ratio to one memset pass over the mode's colour and
-// depth buffers timed in the same run, split into the object pass, the walk and meshes,
-// clipping and projection, texel building and rasterising; and the counters of what a
+// Whole frames of the demo world: the demo map with its model instances, soldiers and
+// effects under the sky, a warm patch cache and a camera moving slowly from each of the
+// demo's fixed cameras, at every display mode. Each reports its time as vs_memset, a ratio
+// to one memset pass over the mode's colour and depth buffers timed in the same run, split
+// into the object pass, the walk and meshes, clipping and projection, texel building and
+// rasterising (the sky, halos and effect polygons with it); and the counters of what a
 // frame left out. Every frame is shown, so that a headless run with TESSAROK_CAPTURE leaves
 // the frames as TGA files.
+#include "benchframe.h"
 #include "render/drawbuckets.h"
 #include "render/graphicsoptions.h"
+#include "render/lighthalo.h"
 #include "render/patchcache.h"
 #include "render/pipeline.h"
+#include "render/quadbatch.h"
 #include "render/raster.h"
 #include "render/terrainwalk.h"
 #include "support/demoscene.h"
@@ -42,7 +46,7 @@ int64_t LeftOut()
     return int64_t(gTerrainWalkDroppedPatches) + gWalkVertices.overflows + gWalkPolygons.overflows +
            gWalkVertexLists.overflows + gWalkUVs.overflows + gBatchPolygons.overflows + gBatchVertices.overflows +
            gBatchVertexLists.overflows + gBatchUVs.overflows + gClipVertexDrops + gRasterRefused +
-           gDrawBucketEntryDrops + gPatchMarkDrops;
+           gDrawBucketEntryDrops + gPatchMarkDrops + gQuadDrops + gLightHaloRefusals;
 }
 
 void Frames(benchmark::State& state)
@@ -73,16 +77,11 @@ void Frames(benchmark::State& state)
     for (auto _ : state) {
         SetViewParams(&gViewParams, float(w) / 2, float(h) / 2, float(w), float(h), 0, float(h), 0, float(w));
         auto a = Clock::now();
-        ResetPolyBuffers();
-        ResetDrawBuckets();
-        const float y = GetTerrainHeight(camera.x, camera.z) + camera.aboveGround;
-        SetViewFrustum(&gViewFrustum, camera.x, y, camera.z, camera.roll, camera.pitch, camera.heading,
-                       float(gHorizonDistance));
-        SetCameraView(gCameraView, camera.x, y, camera.z, camera.roll, camera.pitch, camera.heading);
-        SetViewAxis(camera.heading);
+        scene.BeginWorld(camera);
         scene.DrawObjects(camera);
         auto b = Clock::now();
         DrawTerrain(&gViewFrustum, gCameraView);
+        DemoScene::MaskEffects();
         ClearDepthBuffer(const_cast<uint16_t*>(scene.Depth().data()), w * h * 2);
         BeginFrame();
         scene.RasterizeFrame();
@@ -105,13 +104,7 @@ void Frames(benchmark::State& state)
 
     std::vector<uint8_t> colour(size_t(w) * size_t(h));
     std::vector<uint16_t> depth(size_t(w) * size_t(h));
-    auto a = Clock::now();
-    for (int64_t i = 0; i < int64_t(state.iterations()); ++i) {
-        memset(colour.data(), int(i), colour.size());
-        memset(depth.data(), int(i), depth.size() * 2);
-        benchmark::ClobberMemory();
-    }
-    const double baseline = Seconds(a, Clock::now());
+    const double baseline = MemsetPassSeconds(colour, depth, int64_t(state.iterations()));
     auto ratio = [baseline](double t) { return baseline > 0 ? t / baseline : 0.0; };
     state.counters["vs_memset"] = ratio(total);
     state.counters["objects"] = ratio(objects);
@@ -131,5 +124,5 @@ void Frames(benchmark::State& state)
 static void BM_DemoFrame(benchmark::State& state) { Frames(state); }
 BENCHMARK(BM_DemoFrame)
     ->ArgNames({"mode", "camera"})
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMicrosecond);
