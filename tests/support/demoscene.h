@@ -1,50 +1,54 @@
-// Shared by the tests and the benchmarks: the demo world as the renderer draws it. The
-// content kit writes the demo landscape and a game archive with the demo models and the
-// pockmark into a temporary folder (the working folder while this lives); the map's
-// Imperium tanks, village, citadel towers and pads, the trees near the sites and the
-// first human's Wraith stand on it as model instances. SetUpMode readies the display and
-// the renderer's tables at a display mode; DrawFrame draws a whole frame from a camera in
-// the mission frame's order into the back buffer. Header only, free of the test framework.
+// Shared by the tests and the benchmarks: the demo world as the renderer draws it, from the
+// demo content folder (the working folder while this lives; nothing is written there). The
+// map's Imperium tanks, village, citadel towers and pads, the trees near the sites and the
+// first human's Wraith stand on it as model instances, with a squad of soldiers (sprite
+// models with their ground shadows), a laser shot with its glow and a fire burning by the
+// Imperium's tanks. SetUpMode readies the display and the renderer's tables at a display
+// mode; DrawFrame draws a whole frame from a camera in the mission frame's order, sky first,
+// into the back buffer. Header only, free of the test framework.
 #pragma once
-#include "content/archivewriter.h"
-#include "content/bmpwriter.h"
-#include "content/demolandscape.h"
-#include "content/demomodels.h"
 #include "content/palette.h"
-#include "content/renderart.h"
 #include "host/hostdisplay.h"
 #include "host/hostsys.h"
 #include "mission/level.h"
 #include "mission/mapfile.h"
 #include "platform/archive.h"
 #include "platform/newnew.h"
+#include "platform/startup.h"
 #include "platform/textutil.h"
+#include "player/camera.h"
+#include "render/billboardmodel.h"
 #include "render/crater.h"
 #include "render/drawbuckets.h"
+#include "render/effectpoly.h"
 #include "render/graphicsoptions.h"
+#include "render/lighthalo.h"
 #include "render/matrix.h"
 #include "render/modelnode.h"
 #include "render/palette.h"
 #include "render/patchcache.h"
 #include "render/patchmesh.h"
 #include "render/polybuffers.h"
+#include "render/quadbatch.h"
 #include "render/raster.h"
+#include "render/sky.h"
 #include "render/terrain.h"
 #include "render/terrainheight.h"
 #include "render/terrainwalk.h"
 #include "render/view.h"
 #include "support/demomodels.h"
-#include "support/demoterrain.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
 #include "ui/namedbitmap.h"
+#include "ui/sequence.h"
 #include "weapons/wreckmodels.h"
 #include "world/levelblocks.h"
+#include "world/seqmodel.h"
 #include "world/util3d.h"
+#include "world/worldobject.h"
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -64,13 +68,9 @@ public:
 
     DemoScene()
     {
-        if (!getcwd(m_oldDir, sizeof m_oldDir) || !mkdtemp(m_dir) || chdir(m_dir) != 0)
+        if (!getcwd(m_oldDir, sizeof m_oldDir) || chdir(TESSAROK_DEMO_DIR) != 0)
             return;
-        kit::ArchiveWriter game;
-        if (!kit::WriteDemoLandscape(m_dir) || !kit::AddDemoModels(game) ||
-            !game.AddStored("data\\pockmark.bmp", kit::BuildBmp(kit::PockmarkPicture()).Data()) ||
-            !game.Write("tessarok.cln"))
-            return;
+        m_entered = true;
         LoadArchiveDirectories();
         ResetNamedBitmaps();
         BeginLevelBlocks();
@@ -81,22 +81,30 @@ public:
         // The owner's key colours in red and orange.
         const uint8_t owners[2] = {0x1C, 0x2A}, keys[2] = {251, 252};
         BuildShadeRemap(m_remap, 2, owners, keys);
-        m_ok = ReadMap() && LoadPrototypes() && PlaceInstances();
+        m_savedCamera = gCurrentCamera;
+        m_ok = ReadMap() && LoadPrototypes() && PlaceInstances() && PlaceEffects();
     }
     ~DemoScene()
     {
+        gCurrentCamera = m_savedCamera;
+        SetDrawSky(0);
         for (Instance& i : m_instances)
             delete i.model;
         for (ModelNode* p : m_prototypes)
             delete p;
+        for (Soldier& s : m_soldiers) {
+            delete s.model;
+            delete s.owner;
+        }
+        delete m_soldierPrototype;   // and its sequences
+        delete m_fire;
+        delete m_fireSequence;
         FreeFrameTables();
         FreeTerrain();
         ReleaseDemoArchive();
         gSlkFileName[0] = '\0';
-        if (chdir(m_oldDir) != 0)
+        if (m_entered && chdir(m_oldDir) != 0)
             return;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
     }
     DemoScene(const DemoScene&) = delete;
     DemoScene& operator=(const DemoScene&) = delete;
@@ -130,16 +138,20 @@ public:
         m_depth.assign(size_t(width) * size_t(height), 0xFFFF);
         HostSrand(seed);
         m_tables = BuildPaletteShadeTables() && BuildBlendTables(kSkyColour) && InitColourKeyTable() &&
-                   InitRasterTables() && InitPolyBuffers() && AllocTerrainWalkBuffers() && InitTerrainRenderer() &&
-                   LoadPockmarkBitmap();
+                   InitRasterTables() && InitPolyBuffers() && AllocTerrainWalkBuffers() && InitLightHaloPool() &&
+                   InitQuadBatch() && InitTerrainRenderer() && LoadPockmarkBitmap() && BuildEffectRecipTable() &&
+                   LoadSky("tempsky");
         BuildWobbleTables();
         SetClearColour(kSkyColour);
+        SetDrawSky(1);
+        gCurrentCamera = &m_camera;
         return m_tables;
     }
 
     // One frame from the camera in the order of the mission frame, up to the flip: the view,
-    // the frame's pools reset, the camera, the objects in view, the terrain walk, the depth
-    // buffer cleared, the back buffer begun, the frame list rasterised.
+    // the frame's pools reset, the camera, the objects in view, the terrain walk, the mask
+    // rectangles, the depth buffer cleared, the back buffer begun with the sky, the frame
+    // list rasterised, the halos and effect polygons.
     void DrawFrame(const SceneCamera& c)
     {
         SetViewParams(&gViewParams, float(m_width) / 2, float(m_height) / 2, float(m_width), float(m_height), 0,
@@ -151,18 +163,36 @@ public:
     }
     // Shows the frame drawn (captured when the host is asked to).
     static void Present() { FlipDisplay(); }
-    // The world part of a frame: pools, camera, objects, terrain.
+    // The world part of a frame: pools, camera, objects, terrain, masks.
     void DrawWorld(const SceneCamera& c)
     {
-        ResetPolyBuffers();
-        ResetDrawBuckets();
-        const float y = GetTerrainHeight(c.x, c.z) + c.aboveGround;
-        SetViewFrustum(&gViewFrustum, c.x, y, c.z, c.roll, c.pitch, c.heading, float(gHorizonDistance));
-        SetCameraView(gCameraView, c.x, y, c.z, c.roll, c.pitch, c.heading);
-        SetViewAxis(c.heading);
+        BeginWorld(c);
         if (m_drawModels)
             DrawObjects(c);
         DrawTerrain(&gViewFrustum, gCameraView);
+        MaskEffects();
+    }
+    // The frame's pools reset and the camera's view made.
+    void BeginWorld(const SceneCamera& c)
+    {
+        ResetPolyBuffers();
+        ResetDrawBuckets();
+        ResetLightHalos();
+        ResetQuadBatch();
+        ResetEffectPolygons();
+        const float y = GetTerrainHeight(c.x, c.z) + c.aboveGround;
+        m_camera.x = c.x, m_camera.y = y, m_camera.z = c.z;
+        m_camera.heading = uint16_t(c.heading & 2047), m_camera.pitch = c.pitch, m_camera.roll = c.roll;
+        SetBillboardSpin(int16_t(-c.roll));
+        SetViewFrustum(&gViewFrustum, c.x, y, c.z, c.roll, c.pitch, c.heading, float(gHorizonDistance));
+        SetCameraView(gCameraView, c.x, y, c.z, c.roll, c.pitch, c.heading);
+        SetViewAxis(c.heading);
+    }
+    // The halos' and effect polygons' rectangles cut out of the frame's list.
+    static void MaskEffects()
+    {
+        if (LightHaloCount() > 0 || gEffectPolygonHead)
+            ApplyMaskRects(gFramePolygons);
     }
     // The instances within the horizon of the camera queue their polygons.
     void DrawObjects(const SceneCamera& c)
@@ -176,12 +206,27 @@ public:
             Place(i, c.x + dx, c.z + dz);
             i.model->Render();
         }
+        for (Soldier& s : m_soldiers) {
+            s.owner->m_position = Vec3{s.x, GetTerrainHeight(s.x, s.z), s.z};
+            s.model->m_matrix[3] = s.x, s.model->m_matrix[7] = s.owner->m_position.y + 140.0f, s.model->m_matrix[11] = s.z;
+            s.model->Render();
+        }
+        if (m_fire) {
+            const float y = GetTerrainHeight(m_fireAt[0], m_fireAt[2]);
+            m_fire->m_matrix[3] = m_fireAt[0], m_fire->m_matrix[7] = y + 100.0f, m_fire->m_matrix[11] = m_fireAt[2];
+            m_fire->Render();
+            AddLightHalo(Vec3{m_fireAt[0], y + 100.0f, m_fireAt[2]}, 800.0f, 9.0f, 0, 0);
+        }
     }
     void RasterizeFrame()
     {
         LockBackBuffer();
         RasterizePolygons(gSurfaceDesc.pixels, gSurfaceDesc.pitch, m_depth.data(), m_width, gFramePolygons, m_width,
                           m_height);
+        DrawLightHalos(gSurfaceDesc.pixels, gSurfaceDesc.pitch, m_depth.data(), m_width, m_width, m_height);
+        DrawEffectPolygons(gSurfaceDesc.pixels, gSurfaceDesc.pitch, m_depth.data(), m_width, gEffectPolygonHead,
+                           m_width, m_height);
+        ResetEffectPolygons();
         UnlockBackBuffer();
     }
 
@@ -210,6 +255,7 @@ public:
             {"across the seam", 6 * 512.0f, 1400, 128 * 512.0f, 1536, 70, 0},
             {"low over the range", 150 * 512.0f, 500, 150 * 512.0f, 256, 30, 0},
             {"the Imperium's citadel and its tanks", 184 * 512.0f, 500, 78 * 512.0f, 720, 70, 0},
+            {"the squad under fire", 187.5f * 512.0f, 700, 74.3f * 512.0f, 512, 100, 0},
         };
         return cameras;
     }
@@ -220,6 +266,93 @@ private:
         float x, z;
         int16_t heading;
     };
+
+    // A soldier of the squad: its sprite model and the object owning it (its shadow's size).
+    class Trooper : public WorldObject {
+    public:
+        Trooper(float x, float z, uint16_t heading)
+        {
+            m_type = 22;
+            m_radius = 218.75f;   // the soldier prototype's
+            m_heading = heading;
+            m_position = Vec3{x, 0, z};
+        }
+    };
+    struct Soldier {
+        SequenceModel* model;
+        Trooper* owner;
+        float x, z;
+    };
+
+    // The squad by the Imperium's column, a laser shot over it and a fire beside it.
+    bool PlaceEffects()
+    {
+        static const struct {
+            const char* name;
+            uint16_t frames, angles;
+            int32_t rate;
+            uint8_t flags;
+        } kSprites[7] = {{"inrn", 10, 8, 25, 1}, {"insh", 6, 8, 15, 0}, {"insit", 3, 4, 24, 0}, {"incrc", 1, 4, 64, 1},
+                         {"insta", 3, 4, 24, 0}, {"inst", 2, 8, 120, 1}, {"indi", 10, 4, 40, 2}};
+        auto** table = static_cast<Sequence**>(PoolAlloc(sizeof(Sequence*) * 7));
+        if (!table)
+            return false;
+        bool loaded = true;
+        for (int i = 0; i < 7; ++i) {
+            table[i] = Sequence::InitFromName(kSprites[i].name, kSprites[i].frames, kSprites[i].angles,
+                                              kSprites[i].rate, 280.0f, kSprites[i].flags);
+            loaded = loaded && Loaded(table[i], kSprites[i].frames, kSprites[i].angles);
+        }
+        m_soldierPrototype = new SequenceModel(table, 7);
+        if (!loaded)
+            return false;
+        for (int i = 0; i < 5; ++i) {
+            Soldier s;
+            s.x = (190.0f + 1.2f * float(i)) * 512.0f;
+            s.z = (74.0f + 0.7f * float(i % 2)) * 512.0f;
+            s.owner = new Trooper(s.x, s.z, uint16_t(1536 + 60 * i));
+            s.model = m_soldierPrototype->Clone();
+            if (!s.model)
+                return false;
+            s.model->m_pOwner = s.owner;
+            s.model->SelectSequence(i == 4 ? 5 : 0);
+            m_soldiers.push_back(s);
+        }
+        // The laser: full bright, glowing (kind 0) along its axis.
+        ModelNode* laser = LoadLaser();
+        if (!laser)
+            return false;
+        laser->m_renderFlags = kRenderFullBright | kRenderGlow;
+        m_prototypes.push_back(laser);
+        ModelNode* shot = laser->Clone();
+        if (!shot)
+            return false;
+        shot->m_renderFlags = kRenderFullBright | kRenderGlow;
+        m_instances.push_back({shot, 192.0f * 512.0f, 76.0f * 512.0f, int16_t(MapHeading(270.0f))});
+        m_shotHeight = 260.0f;
+        m_fireSequence = Sequence::InitFromName("fire", 10, 1, 20, 260.0f, 1);
+        if (!Loaded(m_fireSequence, 10, 1))
+            return false;
+        m_fire = new BillboardModel;
+        m_fire->m_renderFlags = kRenderFullBright;
+        m_fire->SetAnimation(m_fireSequence);
+        m_fireAt[0] = 193.5f * 512.0f, m_fireAt[2] = 71.5f * 512.0f;
+        return true;
+    }
+    // Whether the sequence has its frames from the demo's sprites, at their counts.
+    static bool Loaded(const Sequence* s, uint16_t frames, uint16_t angles)
+    {
+        return s && s->m_ppFrames && s->m_frameCount == frames && s->m_angleCount == angles && s->m_frameWidth > 0;
+    }
+    static ModelNode* LoadLaser()
+    {
+        static const char* const kNames[] = {"wls1"};
+        float half[3], radius;
+        ModelNode* model = nullptr;
+        if (!LoadBdmModel(0, kNames, half, &radius, nullptr, nullptr, &model, nullptr, nullptr, nullptr, nullptr))
+            return nullptr;
+        return model;
+    }
 
     static float WrapDelta(float d)
     {
@@ -256,7 +389,8 @@ private:
     void Place(Instance& i, float x, float z)
     {
         Matrix34 m;
-        BuildOrientationMatrix(&m, i.heading, 0, 0, Vec3{x, GetTerrainHeight(i.x, i.z), z});
+        const float lift = (i.model->m_renderFlags & kRenderGlow) ? m_shotHeight : 0.0f;
+        BuildOrientationMatrix(&m, i.heading, 0, 0, Vec3{x, GetTerrainHeight(i.x, i.z) + lift, z});
         memcpy(i.model->m_matrix, &m, sizeof m);
     }
 
@@ -307,8 +441,12 @@ private:
     {
         if (!m_tables)
             return;
+        FreeSkyBitmaps();
+        FreeEffectRecipTable();
         FreePockmarkBitmap();
         FreeTerrainTables();
+        FreeQuadBatch();
+        FreeLightHaloPool();
         FreeTerrainWalkBuffers();
         FreePolyBuffers();
         FreeBlendTables();
@@ -316,8 +454,16 @@ private:
     }
 
     char m_oldDir[4096] = "";
-    char m_dir[32] = "/tmp/tessarok-scene-XXXXXX";
+    bool m_entered = false;
     bool m_ok = false;
+    Camera m_camera;
+    Camera* m_savedCamera = nullptr;
+    SequenceModel* m_soldierPrototype = nullptr;
+    std::vector<Soldier> m_soldiers;
+    Sequence* m_fireSequence = nullptr;
+    BillboardModel* m_fire = nullptr;
+    float m_fireAt[3] = {};
+    float m_shotHeight = 0.0f;
     bool m_tables = false;
     bool m_drawModels = true;
     MapRecords m_map;
