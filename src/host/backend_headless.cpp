@@ -184,6 +184,18 @@ public:
 
     void WaitEvents(uint32_t timeoutMs) override { HostSleep(timeoutMs); }
 
+    // Nothing happens on the virtual clock until the next scripted event or the run limit.
+    void WaitForMessage() override
+    {
+        uint32_t now = HostTimeMs();
+        uint32_t next = m_next < m_events.size() ? m_events[m_next].at : 0;
+        if (m_runLimit && !m_closeSent && (!next || m_runLimit < next))
+            next = m_runLimit;
+        if (next > now)
+            HostSleep(next - now);
+        PumpEvents();
+    }
+
     bool CreateWindow(HostWindow* window, const char*, int, int) override { return true; }
     void DestroyWindow(HostWindow*) override {}
     bool IsMinimized(HostWindow* window) override { return window->minimized; }

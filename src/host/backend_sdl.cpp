@@ -350,7 +350,8 @@ private:
         case SDL_MOUSEMOTION:
             HostInputMouse(HOST_MOUSE_X, e.motion.xrel);
             HostInputMouse(HOST_MOUSE_Y, e.motion.yrel);
-            HostPostMessage(w, WM_MOUSEMOVE, MouseKeyFlags(e.motion.state), MakeLParam(e.motion.x, e.motion.y));
+            HostPostMessageAt(w, WM_MOUSEMOVE, MouseKeyFlags(e.motion.state), MakeLParam(e.motion.x, e.motion.y),
+                              e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEWHEEL:
             HostInputMouse(HOST_MOUSE_WHEEL,
@@ -368,8 +369,8 @@ private:
                 msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
             else
                 break;
-            HostPostMessage(w, msg, MouseKeyFlags(SDL_GetMouseState(nullptr, nullptr)),
-                            MakeLParam(e.button.x, e.button.y));
+            HostPostMessageAt(w, msg, MouseKeyFlags(SDL_GetMouseState(nullptr, nullptr)),
+                              MakeLParam(e.button.x, e.button.y), e.button.x, e.button.y);
             break;
         }
         case SDL_KEYDOWN:

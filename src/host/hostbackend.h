@@ -13,6 +13,12 @@ public:
     virtual void PumpEvents() = 0;
     // Blocks until an event may be pending or the timeout passes.
     virtual void WaitEvents(uint32_t timeoutMs) = 0;
+    // Blocks until a message waits.
+    virtual void WaitForMessage()
+    {
+        while (!HostMessagePending())
+            WaitEvents(10);
+    }
     virtual bool CreateWindow(HostWindow* window, const char* title, int width, int height) = 0;
     virtual void DestroyWindow(HostWindow* window) = 0;
     virtual bool IsMinimized(HostWindow* window) = 0;

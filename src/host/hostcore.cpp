@@ -1,6 +1,7 @@
 // Backend choice, the clock, the message queue, window dispatch and the thread hooks.
 #include "host/host.h"
 #include "host/hostbackend.h"
+#include "host/hostdisplay.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
 
@@ -283,7 +284,14 @@ void HostGetScreenSize(int* width, int* height)
 
 void HostPostMessage(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
-    sQueue.push_back(HostMsg{window, message, wParam, lParam, HostTimeMs()});
+    int32_t x = 0, y = 0;
+    HostGetCursorPos(&x, &y);
+    HostPostMessageAt(window, message, wParam, lParam, x, y);
+}
+
+void HostPostMessageAt(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam, int32_t x, int32_t y)
+{
+    sQueue.push_back(HostMsg{window, message, wParam, lParam, HostTimeMs(), x, y});
 }
 
 void HostPostQuitMessage(int exitCode)
@@ -322,6 +330,14 @@ bool HostMessagePending()
     if (sOps)
         sOps->PumpEvents();
     return !sQueue.empty() || sQuitPosted;
+}
+
+void HostWaitMessage()
+{
+    if (HostMessagePending())
+        return;
+    if (sOps)
+        sOps->WaitForMessage();
 }
 
 bool HostGetMessage(HostMsg* msg)

@@ -128,6 +128,7 @@ const HostKey kKeys[] = {
 };
 
 bool sKeyDown[256];
+bool sKeyToggled[256];
 
 }  // namespace
 
@@ -184,4 +185,22 @@ void HostPostKey(HostWindow* window, const HostKey& key, bool up, bool alt)
 }
 
 bool HostIsKeyDown(uint8_t deviceCode) { return sKeyDown[deviceCode]; }
-void HostSetKeyDown(uint8_t deviceCode, bool down) { sKeyDown[deviceCode] = down; }
+
+void HostSetKeyDown(uint8_t deviceCode, bool down)
+{
+    if (down && !sKeyDown[deviceCode])
+        for (const HostKey& k : kKeys)
+            if (HostKeyDeviceCode(k) == deviceCode)
+                sKeyToggled[k.vk] = !sKeyToggled[k.vk];
+    sKeyDown[deviceCode] = down;
+}
+
+int16_t HostGetKeyState(uint8_t vk)
+{
+    bool held = false;
+    for (const HostKey& k : kKeys)
+        held |= k.vk == vk && sKeyDown[HostKeyDeviceCode(k)];
+    return int16_t((held ? 0x8000 : 0) | (sKeyToggled[vk] ? 1 : 0));
+}
+
+int16_t HostGetAsyncKeyState(uint8_t vk) { return int16_t(HostGetKeyState(vk) & 0x8000); }

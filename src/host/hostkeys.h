@@ -35,3 +35,9 @@ void HostPostKey(HostWindow* window, const HostKey& key, bool up, bool alt);
 // Keys currently held, by device code; the backends keep it.
 bool HostIsKeyDown(uint8_t deviceCode);
 void HostSetKeyDown(uint8_t deviceCode, bool down);
+
+// The state of a virtual key (either of its keys for Shift and Control) as the window's
+// keyboard state gives it: bit 15 set (the value negative) while held, bit 0 toggled by each
+// press (Caps Lock's on state). The asynchronous form answers the same held bit.
+int16_t HostGetKeyState(uint8_t vk);
+int16_t HostGetAsyncKeyState(uint8_t vk);

@@ -86,14 +86,6 @@ void RandomBytes(void* out, size_t n)
     }
 }
 
-uint32_t RandomNonZero()
-{
-    uint32_t v = 0;
-    while (v == 0)
-        RandomBytes(&v, sizeof v);
-    return v;
-}
-
 // ---- byte writer and bounded reader ----
 
 class Writer {
@@ -153,6 +145,8 @@ public:
     {
         if (!Need(n))
             return false;
+        if (n == 0)
+            return true;   // out may be the null data of an empty vector
         memcpy(out, m_d + m_at, n);
         m_at += n;
         return true;
@@ -428,14 +422,31 @@ struct HostNetSession::State {
     Impairment impairment;
     std::vector<Delayed> delayLine;
     uint32_t drops[kNetDropReasons] = {};
+    HostNetSession* seam = nullptr;   // set when the object reads and sends through its seam
 
     State() { members.reserve(kMembersMax); }
+
+    void Random(void* out, uint32_t n)
+    {
+        if (seam)
+            seam->DrawRandom(out, n);
+        else
+            RandomBytes(out, n);
+    }
+
+    uint32_t RandomNonZero()
+    {
+        uint32_t v = 0;
+        while (v == 0)
+            Random(&v, sizeof v);
+        return v;
+    }
 
     // ---- sockets ----
 
     bool EnsureSocket()
     {
-        if (fd >= 0)
+        if (fd >= 0 || seam)
             return true;
         const char* env = HostGetEnv("TESSAROK_NET_PORT");
         bool fixed = env != nullptr;
@@ -488,6 +499,10 @@ struct HostNetSession::State {
     // 0 sent, 1 busy, -1 failed.
     int Transmit(const sockaddr_in& to, const std::vector<uint8_t>& bytes)
     {
+        if (seam) {
+            seam->WriteDatagram(ntohl(to.sin_addr.s_addr), ntohs(to.sin_port), bytes.data(), uint32_t(bytes.size()));
+            return 0;
+        }
         if (fd < 0)
             return -1;
         ssize_t n = sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
@@ -688,22 +703,41 @@ struct HostNetSession::State {
 
     // ---- receiving ----
 
+    // The next datagram's whole length (it may pass capacity) and sender; false when none waits.
+    bool ReadDatagram(uint8_t* buffer, uint32_t capacity, size_t* size, sockaddr_in* from)
+    {
+        if (seam) {
+            uint32_t n = 0, ipv4 = 0;
+            uint16_t port = 0;
+            if (!seam->ReadDatagram(buffer, capacity, &n, &ipv4, &port))
+                return false;
+            *size = n;
+            *from = MakeAddress(ipv4, port);
+            return true;
+        }
+        socklen_t len = sizeof *from;
+        ssize_t n = recvfrom(fd, buffer, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(from), &len);
+        if (n < 0)
+            return false;
+        *size = size_t(n);
+        return true;
+    }
+
     void Pump()
     {
-        if (fd < 0)
+        if (fd < 0 && !seam)
             return;
         uint8_t buffer[kHostNetMaxDatagram + 64];
         for (int i = 0; i < kReadsPerPump; ++i) {
             sockaddr_in from = {};
-            socklen_t len = sizeof from;
-            ssize_t n = recvfrom(fd, buffer, sizeof buffer, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &len);
-            if (n < 0)
+            size_t n = 0;
+            if (!ReadDatagram(buffer, sizeof buffer, &n, &from))
                 break;
-            if (size_t(n) > kHostNetMaxDatagram) {
+            if (n > kHostNetMaxDatagram) {
                 ++drops[kNetDropLong];
                 continue;
             }
-            Handle(buffer, size_t(n), from);
+            Handle(buffer, n, from);
         }
         uint32_t now = HostTimeMs();
         FlushDelayLine(now, false);
@@ -1190,6 +1224,12 @@ void HostNetPumpAll(HostNetSession* waiting)
 
 HostNetSession::HostNetSession() : m_state(new State) { LiveSessions().push_back(this); }
 
+HostNetSession::HostNetSession(DatagramSeam) : HostNetSession() { m_state->seam = this; }
+
+bool HostNetSession::ReadDatagram(uint8_t*, uint32_t, uint32_t*, uint32_t*, uint16_t*) { return false; }
+void HostNetSession::WriteDatagram(uint32_t, uint16_t, const uint8_t*, uint32_t) {}
+void HostNetSession::DrawRandom(void* out, uint32_t size) { RandomBytes(out, size); }
+
 HostNetSession::~HostNetSession()
 {
     Close();
@@ -1294,9 +1334,9 @@ HostResult HostNetSession::Open(const HostSessionDesc& desc, uint32_t flags)
         s.ResetSession();
         s.desc = desc;
         s.desc.name[kHostNetNameSize - 1] = '\0';
-        RandomBytes(s.desc.instance.bytes, 16);
+        s.Random(s.desc.instance.bytes, 16);
         s.desc.currentPlayers = 0;
-        s.token = RandomNonZero();
+        s.token = s.RandomNonZero();
         s.self = 1;
         s.highestMember = 1;
         s.open = true;
@@ -1312,7 +1352,7 @@ HostResult HostNetSession::Open(const HostSessionDesc& desc, uint32_t flags)
         return DPERR_NOSESSIONS;
     s.ResetSession();
     s.joining = true;
-    s.joinNonce = RandomNonZero();
+    s.joinNonce = s.RandomNonZero();
     s.joinAddr = target->addr;
     s.joinResult = 0;
     HostGuid instance = desc.instance;

@@ -192,6 +192,18 @@ public:
 protected:
     HostNetSession();
 
+    // The datagram seam, for a test that derives: an object made with it opens no socket.
+    // What it would read from and send to its socket, and the random numbers it draws
+    // (session tokens, instance GUIDs, join nonces), go through the three calls below.
+    struct DatagramSeam {};
+    explicit HostNetSession(DatagramSeam);
+    // The next datagram as though the socket had read it from ipv4:port (host order): at
+    // most capacity bytes into buffer and its whole length in *size (a longer one is
+    // dropped as long); false when none waits.
+    virtual bool ReadDatagram(uint8_t* buffer, uint32_t capacity, uint32_t* size, uint32_t* ipv4, uint16_t* port);
+    virtual void WriteDatagram(uint32_t ipv4, uint16_t port, const uint8_t* data, uint32_t size);
+    virtual void DrawRandom(void* out, uint32_t size);
+
 private:
     struct State;
     State* m_state;

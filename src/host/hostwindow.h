@@ -83,6 +83,9 @@ struct HostMsg {
     WPARAM wParam;
     LPARAM lParam;
     uint32_t time;
+    // The cursor on the screen, in pixels, when the message was posted.
+    int32_t ptX = 0;
+    int32_t ptY = 0;
 };
 
 inline uint32_t LoWord(uintptr_t v) { return uint32_t(v & 0xFFFF); }
@@ -102,6 +105,8 @@ void HostGetScreenSize(int* width, int* height);
 // The message queue. Peek/Get first let the backend translate its pending events, then
 // run the GETMESSAGE hook on the message they take (code HC_ACTION).
 void HostPostMessage(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// The same with the cursor position the message is meant at (a backend's mouse event).
+void HostPostMessageAt(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam, int32_t x, int32_t y);
 void HostPostQuitMessage(int exitCode);
 bool HostPeekMessage(HostMsg* msg, uint32_t removeFlag);
 // Waits for a message; false on WM_QUIT.
@@ -111,6 +116,9 @@ LRESULT HostSendMessage(HostWindow* window, uint32_t message, WPARAM wParam, LPA
 LRESULT HostDefWindowProc(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam);
 // True when a message waits (without taking it); used by loops that idle between frames.
 bool HostMessagePending();
+// Blocks until a message waits (headless: the virtual clock moves on to the next scripted
+// event or the run limit; with neither it returns at once).
+void HostWaitMessage();
 
 // Thread hooks of the main thread.
 struct HostHook;

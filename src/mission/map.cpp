@@ -114,6 +114,12 @@ WraithUnit* GiveWraith(Player* player, const Vec3& at, uint16_t heading)
 
 int ApplyStarts(const MapRecords& records)
 {
+    // A start off the map would put a Wraith (or the Imperium's base) outside the world.
+    for (int k = 0; k < records.startCount; ++k)
+        if (!InsideWorld(CellsToWorld(records.starts[k].x, records.starts[k].z))) {
+            SetMapFailure("a start lies outside the world");
+            return 0;
+        }
     const MapStart& imperium = records.starts[0];
     gImperiumStart = CellsToWorld(imperium.x, imperium.z);
     for (int k = 0; k < kMapHumanStarts; ++k) {
@@ -203,6 +209,15 @@ void ClaimMapSite(CitadelSite* site, const MapCitadel& c)
 int ApplyCitadels(const MapRecords& records)
 {
     int count = records.citadels.count;
+    // The tower and the upgrades stand on the pads: one off the map is as bad as a start.
+    for (int i = 0; i < count; ++i) {
+        const MapCitadel& c = records.citadels.items[i];
+        for (int pad = 0; pad <= c.upgradePads; ++pad)
+            if (!InsideWorld(CellsToWorld(c.pads[pad].x, c.pads[pad].z))) {
+                SetMapFailure("a citadel pad lies outside the world");
+                return 0;
+            }
+    }
     if (count > 0) {
         gCitadelSites = static_cast<CitadelSite**>(PoolAlloc(sizeof(CitadelSite*) * size_t(count)));
         if (!gCitadelSites) {
@@ -246,6 +261,11 @@ WorldObject* PlaceRow(const MapObjectRow& row)
         type = 80, variant = code - 80;
     else if (code >= 127 && code <= 128)
         type = 127, variant = code - 127;
+    // The table lists the effects too; an effect is no object of the battlefield.
+    if (!MakesWorldObject(uint8_t(type))) {
+        DebugLog("Map object row of type index %d names effect type %d and makes nothing\n", row.typeIndex, type);
+        return nullptr;
+    }
 
     Player* owner;
     if (type == 108 || type == 127) {

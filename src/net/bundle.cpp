@@ -75,6 +75,7 @@ void NetGame::FlushBundle()
 
 void NetGame::ExecuteBundles()
 {
+    m_catchUpLeft = kMaxResumeCatchUpMs;
     for (int slot = 0; slot < 8; ++slot) {
         PacketBuffer* b = m_pBundleHeads[slot];
         m_pBundleHeads[slot] = m_pBundleTails[slot] = nullptr;
@@ -108,7 +109,16 @@ void NetGame::ExecuteBundle(PacketBuffer* bundle)
             uint32_t wait = uint32_t(d[at]) | (uint32_t(d[at + 1]) << 8) | (uint32_t(d[at + 2]) << 16) |
                             (uint32_t(d[at + 3]) << 24);
             at += 4;
-            ResumeGame(BoundResumeWait(wait, GetPauseDuration()));
+            // Every resume catches up with the host's pause, but those of one frame hold it
+            // kMaxResumeCatchUpMs in all: a bundle of pause and resume pairs cannot freeze it.
+            uint32_t own = GetPauseDuration();
+            uint32_t bounded = BoundResumeWait(wait, own);
+            if (bounded > own) {
+                uint32_t extra = bounded - own < m_catchUpLeft ? bounded - own : m_catchUpLeft;
+                m_catchUpLeft -= extra;
+                bounded = own + extra;
+            }
+            ResumeGame(bounded);
             if (m_abortAfterResume) {
                 m_abortAfterResume = 0;
                 if (gLocalPlayer)

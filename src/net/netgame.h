@@ -203,6 +203,9 @@ public:
     PacketBuffer* m_pBundleTails[8] = {};
     int32_t m_stopped = 0;
     int32_t m_abortAfterResume = 0;
+    // What the resume records of this frame's bundles may still hold the machine beyond its
+    // own pauses (ExecuteBundles starts it afresh).
+    uint32_t m_catchUpLeft = kMaxResumeCatchUpMs;
 
     // STAND-IN records of what the command bundles and the tick messages would send.
     void RecordSend(uint8_t type, int32_t slot, uint32_t guid, int32_t value)

@@ -6,7 +6,7 @@
 #include "platform/debuglog.h"
 #include "platform/filelist.h"
 #include "platform/textutil.h"
-#include "shell/msgbox_standin.h"
+#include "shell/msgbox.h"
 #include "shell/shell.h"
 #include "ui/textentry.h"
 #include "world/humanplayer.h"
@@ -27,7 +27,6 @@ HostGuid gApplicationGuid = {};
 int32_t gSlotCount = 8;
 char gGameName[kSessionTextSize] = "Unset game name";
 char gSessionPassword[kSessionTextSize] = "";
-char gLevelFolder[64] = "grids";
 int32_t gRacetrackLevel = 0;
 int32_t gLevelAvailable = 0;
 int32_t gLinkBaud = 0;
@@ -161,7 +160,7 @@ void ResetSessionSlots()
     for (int slot = 0; slot < kSessionSlots; ++slot)
         if (HumanPlayer* p = SlotPlayer(slot))
             p->m_open = 1;
-    gStartTechCredits = 0;
+    gTechCredits = 0;
     gTechCreditsLeft = 0;
 }
 

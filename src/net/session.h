@@ -45,7 +45,7 @@ extern HostGuid gApplicationGuid;
 extern int32_t gSlotCount;       // 8 in a local game, 2 to 8 in a network game
 extern char gGameName[kSessionTextSize];
 extern char gSessionPassword[kSessionTextSize];
-extern char gLevelFolder[64];
+// The level folder is mission/level.h's gLevelFolder.
 extern int32_t gRacetrackLevel;
 extern int32_t gLevelAvailable;  // host: a multiplayer level; client: its settings loaded here
 extern int32_t gLinkBaud;

@@ -3,7 +3,8 @@
 
 #include "net/netgame.h"
 #include "net/packet.h"
-#include "world/player.h"
+#include "net/session.h"
+#include "world/humanplayer.h"
 
 int32_t gLocalHostQuitting = 0;
 int32_t gPeerQuittingHost[8] = {};
@@ -15,6 +16,19 @@ void SendHostAnnouncement(int slot)
 }
 
 void CheckPlayerTimeouts() {}
+
+int CountPlayersInGame()
+{
+    int n = 0;
+    for (int slot = 0; slot < kHumanSlots; ++slot) {
+        auto* h = static_cast<HumanPlayer*>(gPlayers[slot]);
+        n += h && h->m_active && h->m_inGame && !h->m_dropped;
+    }
+    return n;
+}
+
+int IsNotHost() { return !gIsHost; }
+void SayNotHost() { gLocalHostQuitting = 1; }
 
 void NetGame::SendIAmHost(int slot)
 {

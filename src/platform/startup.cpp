@@ -117,8 +117,12 @@ void ParseCommandLine(int argc, char** argv)
         return;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (strlen(arg) >= 4 && EndsWithNoCase(arg, ".lfl"))
+        // The first level named (or "gotocampaign") is the shell's to start at once.
+        if ((strlen(arg) >= 4 && EndsWithNoCase(arg, ".lfl")) || strcasecmp(arg, "gotocampaign") == 0) {
+            if (!gShellStartText[0])
+                CopyString(gShellStartText, arg, kShellStartTextSize);
             continue;
+        }
         if (strcasecmp(arg, "-iforce") == 0)
             gUseIForce = 1;
         else if (strcasecmp(arg, "-com1") == 0 || strcasecmp(arg, "-com2") == 0)

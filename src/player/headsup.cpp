@@ -3,6 +3,8 @@
 #include "player/headsup.h"
 
 #include "player/hudmessages.h"
+#include "ui/display.h"
+#include "ui/draw2d.h"
 #include "render/view.h"
 
 #include <cstdarg>
@@ -45,3 +47,29 @@ void SetScreenSize(int32_t value)
     gHudMode = value > 2 ? 0 : value;
     SetViewShift(0.0f);
 }
+float gObjectViewTopInset = 0.0f;
+float gObjectViewBottomInset = 0.0f;
+int32_t ScoreList::s_used = 0;
+
+void LoadHud(int row) { gHudRow = row; }
+void FreeHud() { gHudRow = -1; }
+
+void DrawHud()
+{
+    if (gHudMessages)
+        gHudMessages->UpdateAndDraw();
+    int32_t cx = gScreenWidth / 2, cy = gScreenHeight / 2;
+    LockBackBuffer();
+    DrawLine(cx - 8, cy, cx + 8, cy, 246);
+    DrawLine(cx, cy - 8, cx, cy + 8, 246);
+    UnlockBackBuffer();
+}
+
+void DrawEnergyBall() {}
+void DrawHudTooltip() {}
+void ClearBanner() { gBannerText[0] = '\0'; }
+void DrawBannerIfShown() {}
+void InitMessageLog() {}
+void FreeMessageLog() {}
+void DrawMessageLog() {}
+void ScoreList::Draw() {}

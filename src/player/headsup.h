@@ -1,6 +1,8 @@
 // The head-up display. STAND-IN: the centre banner (with its restart and the last
 // billboard time the mission scripts keep for it), the reload for a new display mode, the
-// screen-size setting and the selected object, until the head-up display code is built.
+// screen-size setting, the selected object, the mission's load and release, the frame's
+// drawing (the message lines and a centre mark), the message log and the score list, until
+// the head-up display, message log and score list code is built.
 #pragma once
 #include <cstdint>
 
@@ -29,3 +31,27 @@ extern int gHudRow;   // the row the stand-in was last reloaded for, -1 before
 // The local player's selected object and the GUID it had when it was selected.
 extern WorldObject* gHudSelectedObject;
 extern uint32_t gHudSelectedGuid;
+
+// Mission set-up and teardown of a display mode's HUD; the object view's insets of its
+// layout (none here).
+void LoadHud(int row);
+void FreeHud();
+extern float gObjectViewTopInset;
+extern float gObjectViewBottomInset;
+// The frame's HUD: the message lines and a mark at the centre of the view.
+void DrawHud();
+void DrawEnergyBall();
+void DrawHudTooltip();
+// The centre banner: emptied at mission start, drawn while shown.
+void ClearBanner();
+void DrawBannerIfShown();
+// The message log of chat and game lines.
+void InitMessageLog();
+void FreeMessageLog();
+void DrawMessageLog();
+// The network score list, shown while Caps Lock is on.
+class ScoreList {
+public:
+    static void Draw();
+    static int32_t s_used;   // 0: the next row update clears every row
+};

@@ -2,3 +2,7 @@
 #include "player/hudmenu.h"
 
 void CloseHudMenu() {}
+int IsCommandMenuOpen() { return 0; }
+void DrawCommandMenu() {}
+void ResetCommandMenu() {}
+void ClampMouseToMenuRect() {}

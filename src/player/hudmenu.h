@@ -2,3 +2,9 @@
 #pragma once
 
 void CloseHudMenu();
+int IsCommandMenuOpen();
+void DrawCommandMenu();
+// Mission set-up: the in-game command menu closed and at its first page.
+void ResetCommandMenu();
+// The mouse kept inside the open menu's rectangle.
+void ClampMouseToMenuRect();

@@ -24,3 +24,5 @@ void RestoreSpeedBurstState()
     gSpeedBurstB = sSaved[1];
     gSpeedBurstC = sSaved[2];
 }
+
+void SetHudView(int32_t view) { gHudView = view; }

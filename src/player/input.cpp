@@ -254,7 +254,7 @@ void PollInput(HostWindow* window)
     uint32_t keyCount = ReadDevice(gKeyboardDevice, 1, window, keys, kKeyboardBufferRecords, &overflowed);
     if (gInputMode == kInputKeyCapture)
         PollJoystick();
-    bool route = mouseCount + keyCount > 0 && (gInputMode == kInputKeyCapture || (gMissionFrameRun && gGameTick >= 2));
+    bool route = mouseCount + keyCount > 0 && (gInputMode == kInputKeyCapture || (gMissionFrameDrawn && gGameTick >= 2));
     uint32_t m = 0, k = 0;
     while (route && (m < mouseCount || k < keyCount)) {
         if (k < keyCount && (m == mouseCount || keys[k].sequence <= mouse[m].sequence))
@@ -347,8 +347,8 @@ void PauseMenuMouseHandler(const HostInputRecord& record)
         return;
     }
     HostMsg msg{GetMainWindow(), message, sMenuLeftHeld ? WPARAM(MK_LBUTTON) : 0,
-                MakeLParam(gMenuCursorX, gMenuCursorY), record.timeMs};
-    DispatchShellMessage(msg, gMenuCursorX, gMenuCursorY);
+                MakeLParam(gMenuCursorX, gMenuCursorY), record.timeMs, gMenuCursorX, gMenuCursorY};
+    DispatchShellMessage(msg);
 }
 
 void SetInputMode(int32_t mode)

@@ -2,6 +2,7 @@
 #include "player/keycommands.h"
 
 std::vector<RoutedInput> gRoutedInput;
+MouseControl gMouseControl;
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The in-game key and mouse commands of the input modes. STAND-IN: each handler notes the
-// record it was given, until the key and mouse command code is built.
+// record it was given, and the mouse settings they are given at mission start, until the key
+// and mouse command code is built.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,13 @@ void OverheadMapMouseHandler(const HostInputRecord& record);
 void ReviveKeyHandler(const HostInputRecord& record);
 // SNAPSHOT, RESOLUTION and SKY ON/OFF, in any mode that reaches them, on a press.
 void RunGlobalKeyAction(uint32_t action);
+
+// The mouse handlers' two multipliers and axis option, copied from the profile at mission start.
+struct MouseControl {
+    float m_multipliers[2] = {1.0f, 1.0f};
+    int32_t m_axisOption = 0;
+};
+extern MouseControl gMouseControl;
 
 // What the handlers were given, in order; read by tests until the handlers exist.
 enum class InputRoute { WraithKey, CitadelGunKey, OverheadMapKey, WraithMouse, CitadelGunMouse, OverheadMapMouse,

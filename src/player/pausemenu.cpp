@@ -6,6 +6,7 @@ int32_t gMenuCursorX = 0;
 int32_t gMenuCursorY = 0;
 int gPauseMenuOpens = 0;
 int gPauseMenuCloses = 0;
+int gOptionsMenuToggles = 0;
 
 int MainPauseMenu(int command)
 {
@@ -15,3 +16,11 @@ int MainPauseMenu(int command)
 }
 
 void CloseAllPauseMenus() { ++gPauseMenuCloses; }
+
+void PopPauseMenus() { gPauseMenuPage = 0; }
+void DrawPauseMenu() {}
+int32_t ToggleOptionsMenu(int32_t, int32_t, int32_t)
+{
+    ++gOptionsMenuToggles;
+    return 1;
+}

@@ -1,5 +1,5 @@
-// The in-game pause menus. STAND-IN: the calls the pause clock makes, the open page and
-// the menu cursor, until the pause menu parts are built.
+// The in-game pause menus. STAND-IN: the calls the pause clock and the mission make, the open
+// page, the menu cursor and the options page toggle, until the pause menu parts are built.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +13,13 @@ constexpr int kPauseMenuRefresh = 5;
 
 int MainPauseMenu(int command);
 void CloseAllPauseMenus();
+// Closes every open page; draws the open page.
+void PopPauseMenus();
+void DrawPauseMenu();
+// From the current pause page to the options page, or back from it; (0, -1, -1) from the
+// key-binding list's Escape. The stand-in counts the calls and answers 1.
+int32_t ToggleOptionsMenu(int32_t zero, int32_t a, int32_t b);
+extern int gOptionsMenuToggles;
 // How often each was called; read by tests until the menus exist.
 extern int gPauseMenuOpens;
 extern int gPauseMenuCloses;

@@ -1,7 +1,10 @@
 // The Wraith. STAND-IN: the state flags the collision queries read, the player's tank as a
 // vehicle with its command queue, the selected weapon types the map sets, the energy shield
-// it has up, and the turreted form the object bank makes it in, until the Wraith code is
-// built.
+// it has up, the turreted form the object bank makes it in, the power-triangle settings and
+// control mode a mission starts with, and what the player's commands ask of it (its death,
+// rebirth, citadel grab, replenishing, the end of its owner's game, the overhead view's
+// centring, its turret heading, weapon slots and ammunition), each noted, until the Wraith
+// code is built.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +12,9 @@
 #include "world/pilotcontrols.h"
 
 class EnergyShield;
+class Weapon;
+
+constexpr int kWraithWeaponSlots = 21;
 
 constexpr uint32_t kWraithOnGround = 0x20;   // state flag: the drawn state rests on the ground
 
@@ -31,7 +37,36 @@ public:
     void ExecuteCommand(TickMessage*) override {}
     uint32_t GetOwnerGuid() override { return m_guid; }
 
+    // Its death once its hit points are gone; a rebirth at the place with the heading
+    // (full hit points again); the grab of the citadel it stands in; replenishing its
+    // hit points and ammunition; its owner out of the game (the out tick set); the overhead
+    // map centred on it.
+    void Destroyed() { ++m_deaths; }
+    void Rebirth(const Vec3& position, uint16_t heading);
+    void GrabCitadel() { ++m_grabs; }
+    void Replenish() { ++m_replenishes; }
+    void OwnerOut();
+    void CentreView() {}
+    // The primary weapon's ammunition and its full load.
+    int32_t PrimaryAmmunition() const { return m_primaryAmmunition; }
+    int32_t PrimaryFullLoad() const { return m_primaryFullLoad; }
+
     uint32_t m_stateFlags = 0;
     int32_t m_selectedTypes[2] = {0, 1};   // weapon types of fire groups 0 and 1
     EnergyShield* m_pEnergyShield = nullptr;   // the shield it raised, while it is up
+    uint16_t m_turretHeading = 0;          // over the hull's heading, 2048ths of a turn
+    Weapon* m_pWeapons[kWraithWeaponSlots] = {};   // by weapon type; slots 0..18 the special ones
+    Vec3 m_rebirthPosition = {};           // where a plain rebirth puts it
+    int32_t m_outTick = -1;                // when its owner left the game, -1 while in
+    int32_t m_primaryAmmunition = 0;
+    int32_t m_primaryFullLoad = 0;
+    int32_t m_deaths = 0;
+    int32_t m_rebirths = 0;
+    int32_t m_grabs = 0;
+    int32_t m_replenishes = 0;
 };
+
+// The power triangle: three weights and a 16-bit value; and the Wraith's control mode.
+extern float gPowerTriangleWeights[3];
+extern int16_t gPowerTriangleValue;
+extern int32_t gWraithControlMode;

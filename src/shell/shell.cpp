@@ -1,39 +1,54 @@
-// STAND-IN until the shell's screens are built: the shell loop without its root object,
-// its screens, the input poll of the controls screen and the streamed sounds.
+// The front end's main loop and message dispatch.
 #include "shell/shell.h"
 
 #include "host/hosttime.h"
-#include "platform/gameinit.h"
 #include "platform/startup.h"
+#include "player/input.h"
+#include "shell/screenstack.h"
+#include "shell/screentable.h"
 #include "shell/shellkeys_standin.h"
+#include "sound/soundstream.h"
 #include "ui/display.h"
 #include "ui/shellfonts.h"
 #include "ui/uidispatch.h"
 #include "ui/widget.h"
 
+#include <cstdio>
+#include <cstring>
+
 int32_t gShellQuit = 0;
 uint32_t gShellTime = 0;
 int32_t gShellPaletteNumbers = 0;
+int32_t gExitAfterMission = 0;
 char gShellStartText[kShellStartTextSize] = "";
+char gLevelFileName[kLevelFileNameSize] = "";
 char gPlayerName[kPlayerNameSize] = "Unset player name";
 const ShellScreen* gShellFirstScreen = nullptr;
 
 namespace {
 
-// The front end's idle step: the running widget animations advance once per pass.
-int32_t StepShell(int32_t, int32_t, uint32_t)
+int32_t EnterTestScreen(ShellMenus*)
 {
-    gAnimationRegistry.StepAll();
-    return 0;
+    if (gShellFirstScreen && gShellFirstScreen->enter)
+        gShellFirstScreen->enter();
+    return 1;
+}
+
+int32_t LeaveTestScreen(ShellMenus*)
+{
+    if (gShellFirstScreen && gShellFirstScreen->leave)
+        gShellFirstScreen->leave();
+    return 1;
 }
 
 }  // namespace
 
-LRESULT DispatchShellMessage(HostMsg msg, int32_t x, int32_t y)
+LRESULT DispatchShellMessage(HostMsg msg)
 {
     UiDispatcher* d = gUiDispatcher;
     if (!d)
         return 0;
+    const int32_t x = msg.ptX, y = msg.ptY;
     switch (msg.message) {
     case WM_LBUTTONDOWN:
         gLeftButtonDown = 1;
@@ -58,17 +73,62 @@ LRESULT DispatchShellMessage(HostMsg msg, int32_t x, int32_t y)
     }
 }
 
-int ShellMain(void*, int, const char*, const char*)
+int PumpShellMessages()
+{
+    HostMsg msg;
+    if (!HostPeekMessage(&msg, PM_NOREMOVE))
+        return 0;
+    while (HostPeekMessage(&msg, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            gShellQuit = 1;
+            continue;
+        }
+        if (msg.message == WM_LBUTTONUP)
+            gLeftButtonDown = 0;
+        else if (msg.message == WM_LBUTTONDOWN)
+            gLeftButtonDown = 1;
+        HostDispatchMessage(&msg);
+    }
+    return 1;
+}
+
+int32_t FirstShellScreen(const char* startText)
+{
+    const char* text = startText ? startText : "";
+    const bool lfl = strstr(text, ".lfl") != nullptr;
+    if (!gShowIntro && !lfl)
+        return kScreenMainMenu;
+    if (!text[0])
+        return kScreenPublisherLogo;
+    gExitAfterMission = 1;
+    snprintf(gPlayerName, sizeof gPlayerName, "Hacker");
+    if (lfl)
+        snprintf(gLevelFileName, sizeof gLevelFileName, "%s", text);
+    else
+        snprintf(gLevelFileName, sizeof gLevelFileName, "%s.lfl", text);
+    if (strstr(text, "gotocampaign")) {
+        ShowArrowCursor();
+        HostSetArrowCursor(true);
+        return kScreenCampaignMap;
+    }
+    return kScreenStartGame;
+}
+
+int ShellMain(void*, int, const char* startText, const char*)
 {
     InitShellFonts();
     gUiDispatcher = new UiDispatcher;
     if (gUiDispatcher) {
-        GameInit();
+        gShellRoot = new ShellRoot(kShellRootId);
         CreateFocusRing();
         gUiDispatcher->SetDefaultKeyHandler(ShellKeyHandler, uint32_t(-1));
-        gUiDispatcher->AddTimer(StepShell, 0);
-        if (gShellFirstScreen && gShellFirstScreen->enter)
-            gShellFirstScreen->enter();
+        if (gShellFirstScreen) {
+            gScreenTable[kScreenUnused - 1] = EnterTestScreen;
+            gScreenTable[kScreenUnused + 1] = LeaveTestScreen;
+            RequestScreen(kScreenUnused);
+        } else {
+            RequestScreen(FirstShellScreen(startText));
+        }
 
         while (!gShellQuit) {
             gShellTime = HostTimeMs();
@@ -78,25 +138,30 @@ int ShellMain(void*, int, const char*, const char*)
                     gShellQuit = 1;
                     continue;
                 }
-                // The message's point: the cursor position its lParam carries.
                 if (gAppActive)
-                    DispatchShellMessage(msg, int16_t(LoWord(uintptr_t(msg.lParam))),
-                                         int16_t(HiWord(uintptr_t(msg.lParam))));
+                    DispatchShellMessage(msg);
                 HostDispatchMessage(&msg);
             }
             if (gAppActive) {
+                if (gShellRoot && gShellRoot->m_current == kScreenControls)
+                    PollInput(GetMainWindow());
+                if (IsStreamPlaying())
+                    UpdateStreamedSounds();
                 gUiDispatcher->RunTicks();
                 RedrawWidgets();
             }
         }
 
-        if (gShellFirstScreen && gShellFirstScreen->leave)
-            gShellFirstScreen->leave();
-        GameShutdown();
         EndDrag();
+        if (gShellFirstScreen)
+            LeaveTestScreen(nullptr);
+        delete gShellRoot;
+        gShellRoot = nullptr;
         delete gUiDispatcher;
         gUiDispatcher = nullptr;
         FreeFocusRing();
+        gScreenTable[kScreenUnused - 1] = ReturnOne;
+        gScreenTable[kScreenUnused + 1] = ReturnOne;
     }
     FreeShellFonts();
     ClearDisplay();

@@ -1,18 +1,23 @@
-// The front end's main loop. STAND-IN: the least of the shell loop until the shell's
-// screens are built: the shell fonts, the first UI dispatcher, the game-wide
-// initialisation, the focus ring and the default key handler, then passes of the clock,
-// the message queue, the dispatcher's ticks (one of them steps the running animations)
-// and the frame paint until the quit flag is set, then the teardown in reverse. Also the
-// palette chart's number flag, the start text and the player's name.
+// The front end's main loop and the program's outer loop: the shell fonts, the UI
+// dispatcher, the shell root (which starts the screens), the focus ring and the default key
+// handler, then passes of the clock, the message queue, the dispatcher's ticks and the frame
+// paint until the quit flag is set. Also the translation of window messages into UI input,
+// and the draining of the queue between screens.
 #pragma once
 #include <cstdint>
 #include "host/hostwindow.h"
 
-int ShellMain(void* module, int reserved, const char* levelName, const char* extra);
-// A window message to the current UI dispatcher, at the cursor position (x, y) it is meant
-// at: the mouse messages (the left button's state kept first) and the character and
+int ShellMain(void* module, int reserved, const char* startText, const char* extra);
+// A window message to the current UI dispatcher at the cursor position the message
+// records: the mouse messages (the left button's state kept first), the character and the
 // extended key-down messages; the dispatcher's result, else 0.
-LRESULT DispatchShellMessage(HostMsg message, int32_t cursorX, int32_t cursorY);
+LRESULT DispatchShellMessage(HostMsg message);
+// Drains the window queue without giving anything to the UI (the left button's state is
+// kept); 1 when a message was waiting.
+int PumpShellMessages();
+// The first screen for the start text, with what a level named on the command line sets
+// (gExitAfterMission, the player "Hacker", gLevelFileName).
+int32_t FirstShellScreen(const char* startText);
 
 // The loop ends at its next check once this is set (a WM_QUIT sets it).
 extern int32_t gShellQuit;
@@ -21,17 +26,22 @@ extern int32_t gShellQuit;
 extern uint32_t gShellTime;
 // Set by a front-end switch: the palette chart prints each colour's number.
 extern int32_t gShellPaletteNumbers;
+// Set when a level was named on the command line (and by the pause menu's EXIT GAME): the
+// program leaves after the mission. (Start-up's level flag of that name is this one.)
+extern int32_t gExitAfterMission;
 
 constexpr int kShellStartTextSize = 64;
 // The command line's level argument handed to the shell; empty when there is none.
 extern char gShellStartText[kShellStartTextSize];
+// The level to start, with ".lfl".
+constexpr int kLevelFileNameSize = 128;
+extern char gLevelFileName[kLevelFileNameSize];
 // The local player's name: "Unset player name" until something sets it; at most 31 characters.
 constexpr int kPlayerNameSize = 32;
 extern char gPlayerName[kPlayerNameSize];
 
-// The screen the loop shows until the screen stack is built: entered after the
-// game-wide initialisation and left before its teardown. The game has none; a test
-// screen sets one.
+// A screen a test shows on the loop in place of the start-up chain: entered as the unused
+// screen 112 after the start screen, left before the shell root goes.
 struct ShellScreen {
     void (*enter)();
     void (*leave)();

@@ -3,8 +3,22 @@
 
 CdAudio* gCdAudio = nullptr;
 
+namespace {
+
+uint16_t sCdVolume = 0;
+uint16_t sWaveVolume = 0;
+
+}  // namespace
+
 void ShutdownCdAudio()
 {
     delete gCdAudio;
     gCdAudio = nullptr;
 }
+
+int InitMixerVolumes() { return 1; }
+void RestoreMixerVolumes() {}
+uint16_t GetCdVolume() { return sCdVolume; }
+void SetCdVolume(uint16_t volume) { sCdVolume = volume; }
+uint16_t GetWaveVolume() { return sWaveVolume; }
+void SetWaveVolume(uint16_t volume) { sWaveVolume = volume; }

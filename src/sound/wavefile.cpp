@@ -25,8 +25,9 @@ HostWaveFormat ReadWaveFormat(const uint8_t* bytes, uint32_t size)
     return f;
 }
 
-bool ParseWaveFile(const uint8_t* image, uint32_t imageSize, HostWaveFormat* format, const uint8_t** data,
-                   uint32_t* dataSize)
+namespace {
+
+void ClearOuts(HostWaveFormat* format, const uint8_t** data, uint32_t* dataSize)
 {
     if (format)
         *format = HostWaveFormat{};
@@ -34,6 +35,11 @@ bool ParseWaveFile(const uint8_t* image, uint32_t imageSize, HostWaveFormat* for
         *data = nullptr;
     if (dataSize)
         *dataSize = 0;
+}
+
+bool ScanWaveFile(const uint8_t* image, uint32_t imageSize, HostWaveFormat* format, const uint8_t** data,
+                  uint32_t* dataSize)
+{
     if (!image || imageSize < 12 || memcmp(image, "RIFF", 4) != 0 || memcmp(image + 8, "WAVE", 4) != 0)
         return false;
     uint64_t end = 8 + uint64_t(U32(image + 4));
@@ -67,6 +73,19 @@ bool ParseWaveFile(const uint8_t* image, uint32_t imageSize, HostWaveFormat* for
             return true;
         p = contents + size + (size & 1);
     }
+    return false;
+}
+
+}  // namespace
+
+bool ParseWaveFile(const uint8_t* image, uint32_t imageSize, HostWaveFormat* format, const uint8_t** data,
+                   uint32_t* dataSize)
+{
+    ClearOuts(format, data, dataSize);
+    // A refused file hands out nothing, not the data chunk found before a bad format.
+    if (ScanWaveFile(image, imageSize, format, data, dataSize))
+        return true;
+    ClearOuts(format, data, dataSize);
     return false;
 }
 

@@ -6,7 +6,7 @@
 
 // Finds the format and the data of a wave image of imageSize bytes; every out may be
 // null. The outs present are first cleared; the result is true once each present out is
-// set. The chunks are walked only inside the image (and the RIFF size): a "fmt " of fewer
+// set, and false leaves them cleared. The chunks are walked only inside the image (and the RIFF size): a "fmt " of fewer
 // than 14 bytes is refused, one of 14-17 bytes fills the format as far as it goes (the rest
 // of the 18 bytes zero), and the data chunk must lie whole inside.
 bool ParseWaveFile(const uint8_t* image, uint32_t imageSize, HostWaveFormat* format, const uint8_t** data,

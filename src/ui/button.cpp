@@ -597,6 +597,14 @@ SpinArrowButton::SpinArrowButton(int32_t id, const char* normal, const char* hov
 {
 }
 
+SpinArrowButton::SpinArrowButton(int32_t id, ImageWidget* normal, ImageWidget* hover, ImageWidget* pressed,
+                                 ImageWidget* disabled, int32_t targetId, int32_t releaseCommand,
+                                 uint32_t releaseParameter, int32_t pressCommand, uint32_t pressParameter)
+    : Button(id, normal, hover, pressed, disabled, targetId, releaseCommand, releaseParameter, pressCommand,
+             pressParameter)
+{
+}
+
 void SpinArrowButton::SetOwner(Control* owner, const void* tableA, const void* tableB)
 {
     m_pOwner = owner;

@@ -168,6 +168,10 @@ public:
     SpinArrowButton(int32_t id, const char* normal, const char* hover, const char* pressed, const char* disabled,
                     ControlCallback release, uint32_t releaseParameter, ControlCallback press,
                     uint32_t pressParameter, ControlCallback frameHook);
+    // On shared image widgets, with commands to a widget id.
+    SpinArrowButton(int32_t id, ImageWidget* normal, ImageWidget* hover, ImageWidget* pressed, ImageWidget* disabled,
+                    int32_t targetId, int32_t releaseCommand, uint32_t releaseParameter, int32_t pressCommand,
+                    uint32_t pressParameter);
 
     int32_t OnMouseEnter(int32_t x, int32_t y, uint32_t flags, uint32_t data) override;
     int32_t OnMouseLeave(int32_t x, int32_t y, uint32_t flags, uint32_t data) override;

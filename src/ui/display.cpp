@@ -206,9 +206,9 @@ void SetGameResolution(int32_t row)
     HostRect confine{0, 0, mode.m_width, mode.m_height};
     HostConfineCursor(&confine);
 
-    // Only a mission being set up or running depends on the mode any further; the menus
-    // and the network set-up states switch the screen alone.
-    if (gSessionState != kSessionMissionInit && gSessionState != kSessionMission) {
+    // Outside missions (the start, a closed session, a mission over) nothing else depends on
+    // the mode; a session's mission is set up in its own state (8 local, 7 network).
+    if (gSessionState == kSessionNone || gSessionState == kSessionClosed || gSessionState == kSessionMissionOver) {
         gModeChanging = 0;
         return;
     }

@@ -63,6 +63,12 @@ int CitadelSite::Claim(Player* player, int)
     return 1;
 }
 
+void CitadelSite::RecycleUpgrade(int32_t pad)
+{
+    if (pad >= 0 && pad < kCitadelPads)
+        m_recycledPads |= 1 << pad;
+}
+
 void CitadelSite::UpdateUpgrades()
 {
     for (int pad = 0; pad < PadsInUse(); ++pad)

@@ -1,8 +1,8 @@
 // A citadel of the map. STAND-IN: the fields the pathfinders, the players, units and the map
 // reader read and fill, the site made from map data, the claim into a player's newest-first
-// list, the upgrade call the map makes (noted, no structure made), the per-tick update and
-// income, the saved pad state, and the site a building stands on, until the citadel site
-// code is built.
+// list, the upgrade call the map makes (noted, no structure made), the sale of an upgrade
+// (noted), the per-tick update and income, the saved pad state, and the site a building
+// stands on, until the citadel site code is built.
 #pragma once
 #include "platform/newnew.h"
 #include "world/util3d.h"
@@ -40,6 +40,9 @@ public:
     // Calls an upgrade kind (1..12) onto a pad: the stand-in notes the kind on the pad and
     // makes no structure. 0, -1 for a kind outside 1..12, 4 for a pad the site does not have.
     int16_t CallUpgrade(int kind, int32_t pad);
+    // Sells the upgrade on the pad back (refund and removal): the stand-in notes the pad.
+    void RecycleUpgrade(int32_t pad);
+    int32_t m_recycledPads = 0;   // bit p set once pad p was sold
     // Each pad's upgrade runs its update, pads in order.
     void UpdateUpgrades();
     // The owner's income statistic of the citadel turret while pad 0 holds the tower, else 0.

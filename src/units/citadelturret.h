@@ -1,5 +1,6 @@
 // The citadel turret. STAND-IN: the tower's gun as a vehicle its owner drives, made by the
-// object bank in the turreted form, until the turret code is built.
+// object bank in the turreted form, with its rise and its gun's heading, until the turret
+// code is built.
 #pragma once
 #include "units/turreted.h"
 #include "world/pilotcontrols.h"
@@ -20,4 +21,7 @@ public:
     int SendMoveState(int32_t) override { return 0; }
     void ExecuteCommand(TickMessage*) override {}
     uint32_t GetOwnerGuid() override { return m_guid; }
+
+    int32_t m_buildStage = 30;    // counts up to 30 while the tower rises; 30: ready
+    uint16_t m_gunHeading = 0;    // the gun's heading over the turret's, 2048ths of a turn
 };

@@ -2,3 +2,5 @@
 #include "units/commander.h"
 
 Unit* GetAttachedCommander(const WorldObject&) { return nullptr; }
+
+void AssignRebelCommanders() {}

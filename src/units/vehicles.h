@@ -1,5 +1,6 @@
 // Vehicles. STAND-IN: the unit classes in the plain form the object bank makes them in,
-// with their type codes, until the unit code is built.
+// with their type codes, the next bomber's cruising height, the bomber's run (placed at its
+// start, its target kept) and the jammer's radius, until the unit code is built.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +17,10 @@ public:
 class BomberUnit : public PlainFormOf<Unit, 25> {
 public:
     using PlainFormOf::PlainFormOf;
+    // A run from the start point to the target: the stand-in places the bomber at the start.
+    void StartRun(uint32_t guid, const Vec3& start, float targetX, float targetZ);
+    float m_runTargetX = 0.0f;
+    float m_runTargetZ = 0.0f;
 };
 
 // Type 31.
@@ -34,6 +39,8 @@ public:
 class Jammer : public PlainFormOf<Unit, 49> {
 public:
     using PlainFormOf::PlainFormOf;
+    // Teleports into this radius (x-z, world units) are refused while the jammer lives.
+    float m_jamRadius = 0.0f;
 };
 
 // Type 71.
@@ -41,3 +48,7 @@ class SwarmCollector : public PlainFormOf<Unit, 71> {
 public:
     using PlainFormOf::PlainFormOf;
 };
+
+// The cruising height of the next bomber; mission set-up resets it to 4500.
+extern float gNextBomberAltitude;
+void ResetBomberAltitude();

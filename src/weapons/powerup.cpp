@@ -15,6 +15,14 @@ const char* const kPowerupNames[kPowerupModels] = {"wpu3", "wpu1", "wpu5", "wpu2
 
 Powerup::Powerup(BuiltMeshNode* mesh) : BallisticObject(kNoSize, 0.0f, nullptr, 0, mesh) { m_type = 69; }
 
+void Powerup::Spawn(uint32_t guid, const Vec3& point, int32_t kind, int32_t value, int mode)
+{
+    m_kind = kind;
+    m_value = value;
+    m_mode = mode;
+    Place(guid, point, 0, 0, 0);
+}
+
 int LoadPowerupModel(int index)
 {
     if (index < 0 || index >= kPowerupModels)

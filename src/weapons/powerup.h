@@ -1,5 +1,6 @@
 // Power-ups. STAND-IN: the power-up (type 69) on its built mesh as the object bank makes it,
-// and the ten weapon power-up models, until the power-up code is built.
+// its spawn (placed at the point with its kind, value and mode kept), and the ten weapon
+// power-up models, until the power-up code is built.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +15,12 @@ class Powerup : public BallisticObject {
 public:
     explicit Powerup(BuiltMeshNode* mesh);
     explicit Powerup(WorldObject* prototype) : BallisticObject(prototype) {}
+
+    // Mode 3 falls from above the point, 2 stands on it.
+    void Spawn(uint32_t guid, const Vec3& point, int32_t kind, int32_t value, int mode);
+    int32_t m_kind = 0;
+    int32_t m_value = 0;
+    int32_t m_mode = 0;
 };
 
 // A weapon power-up's model with the data it was loaded with.

@@ -2,6 +2,11 @@
 #include "weapons/tprtexpl.h"
 
 #include "render/billboardmodel.h"
+#include "units/vehicles.h"
+#include "world/player.h"
+#include "world/util3d.h"
+
+#include <initializer_list>
 
 namespace {
 const float kNoSize[3] = {0.0f, 0.0f, 0.0f};
@@ -12,4 +17,53 @@ int IsTeleportingObjectIn(const WorldObject&) { return 0; }
 TeleportExplosion::TeleportExplosion(BillboardModel* model) : MobileObject(kNoSize, 0.0f, nullptr, 0, model)
 {
     m_type = 60;
+}
+
+int TeleportExplosion::TryTeleportIn(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object)
+{
+    int own = int(guid & 63);
+    for (int slot = 0; slot < kPlayerSlots; ++slot) {
+        Player* p = gPlayers[slot];
+        if (!p || !p->m_active || slot == own || (own < kPlayerSlots && gAlliances[slot * kPlayerSlots + own]))
+            continue;
+        for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listD, &p->m_listC})
+            for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext) {
+                if (o->m_type != 49 || o->m_hitPoints <= 0)
+                    continue;
+                float r = static_cast<Jammer*>(o)->m_jamRadius;
+                float dx = o->m_position.x - point.x, dz = o->m_position.z - point.z;
+                if (dx * dx + dz * dz < r * r)
+                    return 0;
+            }
+    }
+    Start(guid, point, heading, object, 0, 0);
+    return 1;
+}
+
+void TeleportExplosion::Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int mode,
+                              uint32_t)
+{
+    if (mode == 1) {
+        m_guid = guid;
+        m_position = position;
+        m_hitPoints = 1;   // ticks with the living
+        m_pLeaving = object;
+        m_leavingGuid = object ? object->m_guid : 0;
+        if (object)
+            object->m_flags |= kObjectTeleportingOut;
+        return;
+    }
+    if (object)
+        object->Place(guid, position, heading, 0, 0);
+    // The flash itself is not shown: back to the bank.
+    Recycle();
+}
+
+void TeleportExplosion::HandleUniverseTick()
+{
+    if (m_pLeaving && m_pLeaving->m_guid == m_leavingGuid)
+        m_pLeaving->Recycle();
+    m_pLeaving = nullptr;
+    m_leavingGuid = 0;
+    Recycle();
 }

@@ -1,5 +1,8 @@
-// The teleport explosion. STAND-IN: the mode the players read and the explosion as the
-// object bank makes it (on a billboard model), until the teleport code is built.
+// The teleport explosion. STAND-IN: the mode the players read, the explosion as the object
+// bank makes it (on a billboard model), and the two teleports a player's commands start: in,
+// refused by an enemy jammer that covers the point (the object then stands at the point at
+// once and the flash goes back to the bank), and out (the object is flagged as teleporting
+// out and the flash's next tick recycles it and the flash), until the teleport code is built.
 #pragma once
 
 #include "world/mobileobject.h"
@@ -16,4 +19,15 @@ class TeleportExplosion : public MobileObject {
 public:
     explicit TeleportExplosion(BillboardModel* model);
     explicit TeleportExplosion(WorldObject* prototype) : MobileObject(prototype) {}
+
+    // Brings the object in at the point with that heading and the flash's GUID: 1, or 0 when
+    // a living jammer of an active, unallied player other than the GUID's covers the point.
+    int TryTeleportIn(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object);
+    // Mode 1 takes the object out of the world.
+    void Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int mode,
+               uint32_t towerGuid);
+    void HandleUniverseTick() override;
+
+    WorldObject* m_pLeaving = nullptr;
+    uint32_t m_leavingGuid = 0;
 };

@@ -17,7 +17,7 @@
 #include "world/humanplayer.h"
 #include "world/obbank.h"
 #include "world/player.h"
-#include "world/powerupdrop_standin.h"
+#include "world/player.h"
 #include "world/weaponrecord.h"
 #include "world/worldgrid.h"
 
@@ -334,8 +334,9 @@ int RemoteHealthLauncher::Fire(const Matrix34&)
     float farthest = m_pRecord ? float(int32_t(m_pRecord->m_speed)) : 0.0f;
     // Marked as a weapon's drop: in a network game only the owner's team's machine makes it.
     gNoRemotePowerUps = 1;
-    WorldObject* made = DropPowerUps(m_pOwner->OwnerPlayer(), 1, kHealthDropSpread, nearest, farthest, kHealthPowerUp,
-                                     amount);
+    Player* owner = m_pOwner->OwnerPlayer();
+    WorldObject* made =
+        owner ? owner->DropPowerUps(1, kHealthDropSpread, nearest, farthest, kHealthPowerUp, amount) : nullptr;
     gNoRemotePowerUps = 0;
     if (!made)
         return kWeaponNotReady;

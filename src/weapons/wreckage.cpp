@@ -34,3 +34,7 @@ void Wreckage::Start(uint32_t guid, const Vec3& position, uint16_t heading, uint
 }
 
 DebrisPartEntry GetDebrisPartEntry(int) { return DebrisPartEntry{0, nullptr}; }
+
+int32_t gWreckageTableEntries = 0;
+
+void InitWreckageTable() { gWreckageTableEntries = 36; }

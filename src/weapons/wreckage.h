@@ -1,6 +1,7 @@
 // Wreckage. STAND-IN: the piece (type 66) that broken objects fling out, with the fields the
 // collision queries and the impact damage read, its start operation, the debris part table
-// and the built-mesh prototype the object bank makes, until the wreckage code is built.
+// and the built-mesh prototype the object bank makes, and the mission's wreckage table,
+// until the wreckage code is built.
 #pragma once
 #include <cstdint>
 
@@ -41,3 +42,7 @@ struct DebrisPartEntry {
 
 // The row of a debris part index; parts without a row take variant 0 and no model.
 DebrisPartEntry GetDebrisPartEntry(int partIndex);
+
+// Mission start: the 36-entry wreckage table (its entries count here).
+void InitWreckageTable();
+extern int32_t gWreckageTableEntries;

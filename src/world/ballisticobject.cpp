@@ -46,7 +46,7 @@ void BallisticObject::UpdateRenderState()
     SnapRenderState();
     if (gIsMultiplayer) {
         // Drawn ahead by the ticks the frame runs ahead of the last network update.
-        int32_t n = gLastRunTick - int32_t(float(gNetTickLeadTick) + gNetTickLeadOffset);
+        int32_t n = gLastRunTick - int32_t(float(gFrameSimTick) + gTickLagAverage);
         float ticks = float(n);
         m_renderPosition.x += m_velocity.x * ticks;
         m_renderPosition.y += m_velocity.y * ticks;

@@ -117,7 +117,7 @@ void HumanPlayer::ResetCommandPoints()
     int level = GetTechLevel(21);
     level = level < 0 ? 0 : level > 3 ? 3 : level;
     m_commandPointsLeft = kCommandPointsByWraithLevel[level];
-    int players = gPlayerCount < 0 ? 0 : gPlayerCount > 8 ? 8 : gPlayerCount;
+    int players = gParticipantCount < 0 ? 0 : gParticipantCount > 8 ? 8 : gParticipantCount;
     m_unitAllowanceLeft = kUnitAllowanceByPlayers[players];
 }
 
@@ -143,16 +143,23 @@ void HumanPlayer::KeepUnitGroup()
             continue;
         }
         // The later members move up; the one now at i is examined in its turn.
-        for (int j = i + 1; j < m_groupCount; ++j) {
-            m_pGroupMembers[j - 1] = m_pGroupMembers[j];
-            m_groupGuids[j - 1] = m_groupGuids[j];
-            m_groupTicks[j - 1] = m_groupTicks[j];
-        }
-        --m_groupCount;
-        m_pGroupMembers[m_groupCount] = nullptr;
-        m_groupGuids[m_groupCount] = 0;
-        m_groupTicks[m_groupCount] = 0;
+        RemoveGroupMember(i);
     }
+}
+
+void HumanPlayer::RemoveGroupMember(int index)
+{
+    if (index < 0 || index >= m_groupCount || m_groupCount > kUnitGroupSize)
+        return;
+    for (int j = index + 1; j < m_groupCount; ++j) {
+        m_pGroupMembers[j - 1] = m_pGroupMembers[j];
+        m_groupGuids[j - 1] = m_groupGuids[j];
+        m_groupTicks[j - 1] = m_groupTicks[j];
+    }
+    --m_groupCount;
+    m_pGroupMembers[m_groupCount] = nullptr;
+    m_groupGuids[m_groupCount] = 0;
+    m_groupTicks[m_groupCount] = 0;
 }
 
 void HumanPlayer::Update()
@@ -282,6 +289,9 @@ void HumanPlayer::MakePrototypes()
         MakePrototypeAndPool(38, attr(38, 3), 2);
     if (GetTechLevel(43) >= 0)
         MakePrototypeAndPool(43, attr(43, 3), 1);
+    // The jammer call-in takes one during play, when no prototype may be made.
+    if (GetTechLevel(49) >= 0)
+        MakePrototypeAndPool(49, attr(49, 3), 1);
 
     // The Wraith's weapon records.
     for (int i = 0; i < kWeaponCount; ++i) {

@@ -100,6 +100,40 @@ public:
     void UpdateAutoAction();
     // The random power-up drop near the Wraith when it is due.
     void UpdatePowerUpDrop();
+    // Kind 37's body: the automatic action carried out, with the call-in point (x/2, z/2) and
+    // the move point (x/2, z/2) of the command.
+    void AutoCallIn(uint16_t callX, uint16_t callZ, uint16_t moveX, uint16_t moveZ);
+    int PickPowerUp(int32_t* kind, int32_t* value, int weaponCheck) override;
+    WorldObject* DropPowerUps(int falling, int32_t spread, float nearest, float farthest, int32_t kind,
+                              int32_t value) override;
+
+    // Production: a call-in of the type (a, b: the soldiers' count, or the target or placement
+    // point), from the player's buildings, a tower or its free units; 1 done, 0 refused (the
+    // refusal told to the local player, also in a dry run).
+    int RequestProduction(int type, int32_t a, int32_t b, int dryRun);
+    // New units of the type teleported in ahead of the controlled vehicle; a result code 0..10.
+    int PlaceNewUnits(int type, int count, int arcWidth, float baseDistance, float distanceStep, int dryRun);
+    // A free bomber's run from the start to the target; a result code.
+    int PlaceFreeBomber(const Vec3& start, float targetX, float targetZ, int dryRun);
+    int PrecheckCommand(int kind, int32_t a, int32_t b) override;
+    // The result code's text and sound for the local player.
+    void TellProductionResult(int result, int type);
+
+    // The player commands 28..58.
+    void ExecuteTickKind(TickMessage* message) override;
+    // Back in the Wraith from a citadel gun or the overhead map.
+    void ReturnToWraith();
+    // Repairs the upgrade on a pad of a claimed citadel for money.
+    void Repair(int citadel, int pad);
+    // What the orbit camera follows for this player.
+    void SetCameraSubject(WorldObject* object);
+    // The unit group loses its member at the index; the later ones move down.
+    void RemoveGroupMember(int index);
+
+    void EndMission(int success, const char* text, int32_t delay, int32_t quitIndicator) override;
+    void HandlePlayerStatus() override;
+    // Kind 28: the player leaves the game; withDebugLines 0 for the time-out's call.
+    void QuitGame(int withDebugLines);
 
     char m_description[kHumanDescriptionSize] = {};
     char m_name[kHumanNameSize] = {};

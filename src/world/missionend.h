@@ -1,7 +1,7 @@
-// The end of a mission. STAND-IN: the end text the window procedure writes, the number of
-// players in the game and the local player's abort (Player::AbortMission: the end text
-// "Mission Aborted." and the mission loop's exit request), until the mission-end parts are
-// built.
+// The end of a mission for a player: the end scheduled by the scripts or the default victory
+// test, the abort, the leaving of the game (kind 28) with its banners for the other players
+// and the fall-back to a single-player game when one player is left, and the record of the
+// players that took part in the last mission.
 #pragma once
 #include <cstdint>
 
@@ -10,5 +10,9 @@
 constexpr int kMissionEndTextSize = 512;
 extern char gMissionEndText[kMissionEndTextSize];
 
-// The number of human players in the game, counted at mission start.
-extern int32_t gPlayerCount;
+// Bit s set for every player slot s that took part in the last mission; mission teardown
+// records it.
+extern uint16_t gLastMissionPlayers;
+
+// Nonzero when the player of the slot took part in the last mission.
+int WasPlayerInLastMission(int slot);

@@ -373,7 +373,7 @@ void MobileObject::InterpolateRenderState()
         SnapRenderState();
         return;
     }
-    float lead = gNetTickLead - float(now - gNetTickLeadTick);
+    float lead = gConvergeTicks - float(now - gFrameSimTick);
     if (lead <= 1.0f) {
         SnapRenderState();
         return;

@@ -252,12 +252,11 @@ void Player::TickObjects()
 
 void TickActivePlayers()
 {
-    for (Player* p = gActivePlayers; p; p = p->m_pNextActive) {
-        gTickingPlayer = p;
-        p->TickObjects();
-        p->Update();
+    // The next link is read from gTickingPlayer after both calls.
+    for (gTickingPlayer = gActivePlayers; gTickingPlayer; gTickingPlayer = gTickingPlayer->m_pNextActive) {
+        gTickingPlayer->TickObjects();
+        gTickingPlayer->Update();
     }
-    gTickingPlayer = nullptr;
 }
 
 // ---- lifecycle ----
@@ -315,14 +314,13 @@ void DeletePlayers()
 
 void LinkActivePlayers()
 {
-    Player** link = &gActivePlayers;
-    *link = nullptr;
+    // Each player in play goes in front of the chain, so the highest slot comes first.
+    gActivePlayers = nullptr;
     for (Player* p : gPlayers) {
         if (!p || !p->m_active)
             continue;
-        p->m_pNextActive = nullptr;
-        *link = p;
-        link = &p->m_pNextActive;
+        p->m_pNextActive = gActivePlayers;
+        gActivePlayers = p;
     }
 }
 

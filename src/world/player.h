@@ -123,6 +123,27 @@ public:
     // command code gives it. Nothing here.
     virtual void ExecuteTickKind(TickMessage* message) {}
 
+    // The end of the mission for this player: scheduled after the delay in ticks (the first
+    // call wins), or at once; the computer sides have none.
+    virtual void EndMission(int success, const char* text, int32_t delay, int32_t quitIndicator) {}
+    // The network game's time-out: the leaving steps for a player whose machine fell silent.
+    virtual void HandlePlayerStatus() {}
+    // A command the input code would send, checked as a dry run before it is sent in a network
+    // game: 1 allowed, 0 refused (the refusal shown to the local player).
+    virtual int PrecheckCommand(int kind, int32_t a, int32_t b) { return 1; }
+    // A power-up of the player's table drawn with the shared random table: 1 with its kind and
+    // value, 0 for none.
+    virtual int PickPowerUp(int32_t* kind, int32_t* value, int weaponCheck) { return 0; }
+    // A power-up dropped round the player's Wraith in an arc about its aim; null when none was
+    // made here (no Wraith, no room, or another machine makes it).
+    virtual WorldObject* DropPowerUps(int falling, int32_t spread, float nearest, float farthest, int32_t kind,
+                                      int32_t value)
+    {
+        return nullptr;
+    }
+    // A power-up of the player's at the point (the mission scripts); null when none was made here.
+    WorldObject* CreatePowerUp(const Vec3& point, int32_t kind, int32_t value, int falling);
+
     // Ends the local player's mission as aborted.
     void AbortMission();
 
@@ -179,6 +200,9 @@ public:
     // Takes every queued message whose tick is not later than gGameTick off the queue,
     // executes and releases it, in queue order.
     void RunDueTicks();
+    // Once a frame, for the local player: its target change and control commands, stamped
+    // with the current tick.
+    void SampleControls(int32_t tick);
 
     Player* m_pNextActive = nullptr;
     uint16_t m_slot;
@@ -242,6 +266,10 @@ extern uint32_t gForcedGuid;
 // 1 while ExecuteTick runs a command in multiplayer.
 extern int32_t gRunningTickMessage;
 
+// Set by the weapon code around its own power-up drops: in a network game only the machine
+// that runs the owner's team makes them.
+extern int32_t gNoRemotePowerUps;
+
 // The four palette indices of each colour scheme 0..9.
 extern const uint8_t gPlayerColourSchemes[10][4];
 // The model colours a scheme replaces, in the order of the scheme's four colours.
@@ -259,7 +287,7 @@ int ObjectVariant(const WorldObject* object);
 void CreatePlayers();
 // Game shutdown: deletes them.
 void DeletePlayers();
-// Mission start: chains the active players in slot order into gActivePlayers.
+// Mission start: chains the players in play into gActivePlayers, the highest slot first.
 void LinkActivePlayers();
 // Mission teardown: the chain and every player's link cleared.
 void UnlinkActivePlayers();

@@ -35,7 +35,10 @@ TEST(DemoContentE2eTest, StartUpFilesBothArchives)
     EXPECT_GE(game, 19u);
     EXPECT_NE(r.output.find("Archive tessarok.cln: " + std::to_string(game) + " entries filed"), std::string::npos)
         << r.output;
-    EXPECT_NE(r.output.find("Archive shell.cln: 2 entries filed"), std::string::npos) << r.output;
+    uint32_t shell = EntryCount(dir.File("shell.cln"));
+    EXPECT_GE(shell, 9u);
+    EXPECT_NE(r.output.find("Archive shell.cln: " + std::to_string(shell) + " entries filed"), std::string::npos)
+        << r.output;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/newnew.h"
 #include "platform/startup.h"
 #include "shell/shell.h"
+#include "support/frames.h"
 #include "support/process.h"
 #include "ui/button.h"
 #include "ui/flipbook.h"
@@ -20,13 +21,11 @@
 #include "ui/textlabel.h"
 #include "ui/uidispatch.h"
 
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -147,46 +146,13 @@ kit::Picture Solid(int w, int h, uint8_t colour)
     return p;
 }
 
-// A frame as shown, top row first.
-struct Frame {
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> rows;   // as the file keeps them, bottom row first
-    uint8_t At(int32_t x, int32_t y) const { return rows[size_t(height - 1 - y) * size_t(width) + size_t(x)]; }
-    // Whether any pixel of the rectangle (inclusive) differs from colour.
-    bool AnyBut(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t colour) const
-    {
-        for (int32_t y = top; y <= bottom; ++y)
-            for (int32_t x = left; x <= right; ++x)
-                if (At(x, y) != colour)
-                    return true;
-        return false;
-    }
-};
-
-bool ReadFrame(const std::string& path, Frame* frame)
-{
-    uint8_t* pixels = nullptr;
-    if (!ReadTgaFile(&frame->width, &frame->height, &pixels, path.c_str()))
-        return false;
-    frame->rows.assign(pixels, pixels + size_t(frame->width) * size_t(frame->height));
-    PoolFree(pixels);
-    return true;
-}
-
-std::string SelfPath()
-{
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, size_t(n)) : std::string();
-}
-
 // What a frame shows of the screen.
 struct Look {
     uint8_t play, options, easy, hard, sound, image, flipbook;
     bool saysReleased;
 };
 
-Look LookAt(const Frame& f)
+Look LookAt(const CapturedFrame& f)
 {
     Look l;
     l.play = f.At(kPlay.left + 2, kPlay.top + 2);
@@ -251,21 +217,11 @@ TEST(WidgetScreenE2eTest, TheScreenAnswersTheMouseAndItsFlipbookRunsAndHolds)
                                             "2450 move 120 54\n"
                                             "2600 activate 1\n"
                                             "3000 quit\n";
-    ProcessResult r = RunProcess(SelfPath(), {"--gtest_filter=WidgetScreenChild.*", "--gtest_also_run_disabled_tests"},
-                                 {{"TESSAROK_HOST", "headless"},
-                                  {"TESSAROK_INPUT", dir.File("input.txt")},
-                                  {"TESSAROK_CAPTURE", "frames=all;dir=shots"},
-                                  {"TESSAROK_LOCK_DIR", dir.Path()}},
-                                 dir.Path());
+    ProcessResult r = RunScreenChild(dir, "WidgetScreenChild.*");
     ASSERT_EQ(r.status, 0) << r.output;
 
     std::vector<Look> looks;
-    for (int n = 1;; ++n) {
-        char name[32];
-        snprintf(name, sizeof name, "shots/frame_%04d.tga", n);
-        Frame f;
-        if (!ReadFrame(dir.File(name), &f))
-            break;
+    for (const CapturedFrame& f : ReadCapturedFrames(dir.File("shots"))) {
         ASSERT_EQ(f.width, 640);
         // The frames before the screen's first paint are the cleared start mode.
         if (f.At(0, 240) == kBackground)

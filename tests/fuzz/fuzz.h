@@ -31,9 +31,10 @@ public:
     // larger than maxSize (big seeds slow the fuzzer down more than they teach it).
     void AddDemoFile(const std::string& path, size_t maxSize = kMaxSeedSize);
     // Every entry of the demo's archives whose path ends in the suffix (".bmp"), named
-    // after its path, but for those larger than maxSize. It opens and closes the archives,
-    // so a target that uses the fuzz world calls it before EnterFuzzWorld.
-    void AddDemoArchiveEntries(const std::string& suffix, size_t maxSize = kMaxSeedSize);
+    // after its path, but for those larger than maxSize; each after the prefix given. It
+    // opens and closes the archives, so a target that uses the fuzz world calls it before
+    // EnterFuzzWorld.
+    void AddDemoArchiveEntries(const std::string& suffix, size_t maxSize = kMaxSeedSize, const FuzzBytes& prefix = {});
     static constexpr size_t kMaxSeedSize = 256 * 1024;
     // What write puts through a save stream.
     void AddRecord(const std::string& name, const std::function<void(SaveStream&)>& write);
@@ -55,17 +56,28 @@ void EnterFuzzFolder();
 void WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size);
 void WriteFuzzFile(const std::string& path, const FuzzBytes& bytes);
 
-// A save stream reading the input, for the record loads.
-class FuzzStream {
+// The input as a read-only stream while it lives, for the readers that take a FILE* (an
+// empty input is a stream already at its end).
+class FuzzFile {
 public:
-    FuzzStream(const uint8_t* data, size_t size);
-    ~FuzzStream();
-    FuzzStream(const FuzzStream&) = delete;
-    FuzzStream& operator=(const FuzzStream&) = delete;
-    SaveStream& Stream() { return m_stream; }
+    FuzzFile(const uint8_t* data, size_t size);
+    ~FuzzFile();
+    FuzzFile(const FuzzFile&) = delete;
+    FuzzFile& operator=(const FuzzFile&) = delete;
+    operator FILE*() const { return m_file; }
 
 private:
     FILE* m_file;
+};
+
+// A save stream reading the input, for the record loads.
+class FuzzStream {
+public:
+    FuzzStream(const uint8_t* data, size_t size) : m_file(data, size), m_stream(m_file) {}
+    SaveStream& Stream() { return m_stream; }
+
+private:
+    FuzzFile m_file;
     SaveStream m_stream;
 };
 

@@ -83,7 +83,7 @@ void FuzzSeeds::AddDemoFile(const std::string& path, size_t maxSize)
         Add("demo_" + path, bytes);
 }
 
-void FuzzSeeds::AddDemoArchiveEntries(const std::string& suffix, size_t maxSize)
+void FuzzSeeds::AddDemoArchiveEntries(const std::string& suffix, size_t maxSize, const FuzzBytes& prefix)
 {
     WithDemoArchives([&] {
         std::vector<std::pair<std::string, const ArchiveEntry*>> entries;
@@ -94,7 +94,9 @@ void FuzzSeeds::AddDemoArchiveEntries(const std::string& suffix, size_t maxSize)
             auto* data = static_cast<uint8_t*>(ReadArchiveEntry(entry, nullptr));
             if (!data)
                 continue;
-            Add("demo_" + path, FuzzBytes(data, data + entry->unpackedSize));
+            FuzzBytes bytes = prefix;
+            bytes.insert(bytes.end(), data, data + entry->unpackedSize);
+            Add("demo_" + path, bytes);
             PoolFree(data);
         }
     });
@@ -137,16 +139,16 @@ void WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size)
 
 void WriteFuzzFile(const std::string& path, const FuzzBytes& bytes) { WriteFuzzFile(path, bytes.data(), bytes.size()); }
 
-FuzzStream::FuzzStream(const uint8_t* data, size_t size)
-    : m_file(size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : fopen("/dev/null", "rb")), m_stream(m_file)
+FuzzFile::FuzzFile(const uint8_t* data, size_t size)
+    : m_file(size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : fopen("/dev/null", "rb"))
 {
+    if (!m_file) {
+        fprintf(stderr, "fuzz: no stream over the input\n");
+        abort();
+    }
 }
 
-FuzzStream::~FuzzStream()
-{
-    if (m_file)
-        fclose(m_file);
-}
+FuzzFile::~FuzzFile() { fclose(m_file); }
 
 FuzzBytes SavedRecord(const std::function<void(SaveStream&)>& write)
 {

@@ -1,4 +1,6 @@
-// The message queue, window dispatch, the thread hooks and the virtual clock.
+// The message queue, window dispatch, the thread hooks, the virtual clock and the window's
+// keyboard state.
+#include "host/hostkeys.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
 
@@ -69,6 +71,51 @@ TEST(HostClockTest, ABusyWaitOnTheVirtualClockEnds)
     EXPECT_GE(now - start, 20u);
     HostSleep(1000);
     EXPECT_GE(HostTimeMs() - now, 1000u);
+}
+
+TEST(HostClockTest, WaitingForAMessageThatWaitsTakesNoTime)
+{
+    HostPostMessage(nullptr, WM_USER, 0, 0);
+    uint32_t before = HostPeekTimeMs();
+    HostWaitMessage();
+    EXPECT_LE(HostPeekTimeMs() - before, 1u);
+    HostMsg msg;
+    ASSERT_TRUE(HostPeekMessage(&msg, PM_REMOVE));
+    EXPECT_EQ(msg.message, uint32_t(WM_USER));
+    // With no script and no run limit nothing will come: the wait returns at once.
+    HostWaitMessage();
+    EXPECT_FALSE(HostPeekMessage(&msg, PM_REMOVE));
+}
+
+TEST(HostKeyStateTest, HeldKeysSetTheHighBitAndEachPressTogglesTheLowBit)
+{
+    const HostKey* caps = HostFindKeyByName("CAPITAL");
+    const HostKey* left = HostFindKeyByName("LSHIFT");
+    const HostKey* right = HostFindKeyByName("RSHIFT");
+    ASSERT_TRUE(caps && left && right);
+    auto press = [](const HostKey* k, bool up) {
+        HostPostKey(nullptr, *k, up, false);
+        HostMsg msg;
+        while (HostPeekMessage(&msg, PM_REMOVE)) {
+        }
+    };
+    int16_t before = HostGetKeyState(caps->vk);
+    press(caps, false);
+    EXPECT_LT(HostGetKeyState(caps->vk), 0);                         // held
+    EXPECT_EQ(HostGetKeyState(caps->vk) & 1, (before & 1) ^ 1);      // and toggled
+    press(caps, true);
+    EXPECT_GE(HostGetKeyState(caps->vk), 0);
+    EXPECT_EQ(HostGetKeyState(caps->vk) & 1, (before & 1) ^ 1);      // stays on until the next press
+    press(caps, false);
+    press(caps, true);
+    EXPECT_EQ(HostGetKeyState(caps->vk) & 1, before & 1);
+
+    // Either Shift key holds the Shift state; the asynchronous form answers the held bit alone.
+    press(right, false);
+    EXPECT_LT(HostGetKeyState(left->vk), 0);
+    EXPECT_EQ(HostGetAsyncKeyState(left->vk), int16_t(0x8000));
+    press(right, true);
+    EXPECT_EQ(HostGetAsyncKeyState(left->vk), 0);
 }
 
 }  // namespace

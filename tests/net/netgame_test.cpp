@@ -6,6 +6,8 @@
 #include "net/bundle.h"
 #include "net/release.h"
 #include "netfixture.h"
+#include "platform/nodepool.h"
+#include "world/tickmessage.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -182,6 +184,10 @@ TEST(NetPauseTest, TheHostResumesOnlyAfterFourHundredMilliseconds)
 // The host pauses; the client asks to resume (and, with leave set, to leave the mission).
 void ClientResumeRequest(int32_t leave)
 {
+    // The commands a leaving player makes come from the mission's message pools.
+    gSmallMessagePool.Init(6, kNodeSmallTickMessage, 4, 0);
+    gMediumMessagePool.Init(6, kNodeMediumTickMessage, 4, 0);
+    gLargeMessagePool.Init(3, kNodeLargeTickMessage, 1, 0);
     Game g(2);
     for (int f = 0; f < 3; ++f)
         g.Frame(40);
@@ -203,10 +209,19 @@ void ClientResumeRequest(int32_t leave)
         g.Frame(40);
     EXPECT_EQ(g[0].paused, 0);
     EXPECT_EQ(g[0].exitRequested, 0);
-    // The client paused and resumed with the host's bundle; with leave set it then leaves.
+    // The client paused and resumed with the host's bundle; with leave set it aborts: its
+    // leaving command is queued, and when it runs at its tick the client's mission ends.
     EXPECT_EQ(g[1].paused, 0);
-    EXPECT_EQ(g[1].exitRequested, leave);
     EXPECT_EQ(std::string(g[1].endText), leave ? "Mission Aborted." : "");
+    g[1].Run([&] {
+        auto* client = static_cast<HumanPlayer*>(gPlayers[1]);
+        EXPECT_EQ(client->m_pTickHead && client->m_pTickHead->m_kind == PLAYER_QUIT_GAME, leave == 1);
+        gGameTick = 1 << 30;
+        client->RunDueTicks();
+    });
+    EXPECT_EQ(g[1].exitRequested, leave);
+    for (MessagePool* pool : {&gSmallMessagePool, &gMediumMessagePool, &gLargeMessagePool})
+        pool->FreeAll();
 }
 
 TEST(NetPauseTest, AClientThatAskedToLeaveLeavesWhenTheHostResumes) { ClientResumeRequest(1); }

@@ -7,7 +7,7 @@
 #include "host/hostnet.h"
 #include "mission/level.h"
 #include "net/mpscreen.h"
-#include "shell/msgbox_standin.h"
+#include "shell/msgbox.h"
 #include "shell/shell.h"
 #include "support/process.h"
 #include "ui/textentry.h"
@@ -19,6 +19,13 @@
 #include <unistd.h>
 
 namespace {
+
+// A text entry as the network screens make them.
+struct Entry : TextEntry {
+    static constexpr int kFont = 0;
+    static constexpr int32_t kZero = 0, kWidth = 120, kHeight = 14;
+    Entry() : TextEntry(-1, &kFont, "", &kZero, &kZero, &kWidth, &kHeight) {}
+};
 
 class SessionTest : public ::testing::Test {
 protected:
@@ -143,7 +150,7 @@ TEST_F(SessionTest, SlotsOutOfUseBeforeASessionOpens)
     Human(6)->m_open = 0;
     gSlotTakenTime[3] = 123;
     gLastHeardTime[7] = 456;
-    gStartTechCredits = gTechCreditsLeft = 1200;
+    gTechCredits = gTechCreditsLeft = 1200;
     snprintf(gLevelName, sizeof gLevelName, "x");
     gIsHost = 1;
     ResetSessionSlots();
@@ -159,7 +166,7 @@ TEST_F(SessionTest, SlotsOutOfUseBeforeASessionOpens)
     EXPECT_EQ(gLastHeardTime[7], 0u);
     EXPECT_EQ(gHostPlayer, gPlayers[0]);
     EXPECT_EQ(gIsHost, 0);
-    EXPECT_EQ(gStartTechCredits, 0);
+    EXPECT_EQ(gTechCredits, 0);
     EXPECT_EQ(gTechCreditsLeft, 0);
     EXPECT_STREQ(gLevelName, "");
 }
@@ -226,7 +233,7 @@ TEST_F(SessionTest, ComputerSidesStayOutOfGamesOfFiveHumans)
 
 TEST_F(SessionTest, TextEntriesCutAtTheCaretAndFitTheirBuffers)
 {
-    TextEntry entry;
+    Entry entry;
     auto enter = [&](const std::string& text) { snprintf(entry.m_text, sizeof entry.m_text, "%s", text.c_str()); };
 
     enter(std::string(40, 'n') + "_");
@@ -266,7 +273,7 @@ TEST_F(SessionTest, TheSlotCountIsKeptBetweenTwoAndEight)
     for (bool withScreen : {false, true}) {
         gMultiplayerScreen = withScreen ? &screen : nullptr;
         for (const Case& c : cases) {
-            TextEntry entry;
+            Entry entry;
             snprintf(entry.m_text, sizeof entry.m_text, "%s", c.text);
             screen.m_slotCount = 0;
             EXPECT_EQ(OnSlotCountEntered(&entry, 0, 0), 1);
@@ -274,7 +281,7 @@ TEST_F(SessionTest, TheSlotCountIsKeptBetweenTwoAndEight)
             EXPECT_EQ(screen.m_slotCount, withScreen ? c.count : 0) << c.text;
         }
     }
-    TextEntry setting;
+    Entry setting;
     EXPECT_EQ(OnGameSettingEntered(&setting, 0, 3), 1);
     EXPECT_EQ(screen.m_lastParsedRow, 3);
     gMultiplayerScreen = nullptr;

@@ -64,11 +64,17 @@ TEST_F(DemoContentTest, EveryBankIsFilledToItsSize)
         for (int i = 0; i < kStringBankSizes[bank]; ++i) {
             std::string text = table.GetString(uint32_t(bank) << 16 | uint32_t(i));
             ASSERT_FALSE(text.empty()) << bank << " " << i;
-            EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::to_string(i)) << bank << " " << i;
+            // The front end's bank holds its own texts at 1-12 and 24-31.
+            const bool shellText = bank == 4 && ((i >= 1 && i <= 12) || (i >= 24 && i <= 31));
+            if (!shellText) {
+                EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::to_string(i)) << bank << " " << i;
+            }
         }
     }
     EXPECT_EQ(std::string(table.GetString(5u << 16 | 397)), "Technology description 397");
     EXPECT_EQ(std::string(table.GetString(6u << 16 | 0)), "Taunt 0");
+    EXPECT_EQ(std::string(table.GetString(4u << 16 | 5)), "START");
+    EXPECT_EQ(std::string(table.GetString(4u << 16 | 28)), "DEMO");
 }
 
 }  // namespace

@@ -43,21 +43,27 @@ TEST(CommandLineTest, TableOfArguments)
 {
     struct Case {
         std::vector<std::string> args;
-        Flags expected;   // showIntro, useTerrainPaks, generatePaks, testScript, useIForce
+        Flags expected;          // showIntro, useTerrainPaks, generatePaks, testScript, useIForce
+        const char* startText;   // what the shell is handed to start
     };
+    const std::string longName = std::string(100, 'v') + ".lfl";
     const Case cases[] = {
-        {{}, {1, 1, 0, 0, 0}},
-        {{"-dontshowintro"}, {0, 1, 0, 0, 0}},
-        {{"-DONTSHOWINTRO"}, {0, 1, 0, 0, 0}},
-        {{"-dontusebinary"}, {1, 0, 0, 0, 0}},
-        {{"-generatebinary"}, {1, 0, 1, 0, 0}},
-        {{"-iforce"}, {1, 1, 0, 0, 1}},
-        {{"x-testscripty"}, {1, 1, 0, 1, 0}},        // contained anywhere
-        {{"-TESTSCRIPT"}, {1, 1, 0, 0, 0}},          // but with case
-        {{"-dontshowintro.LFL"}, {1, 1, 0, 0, 0}},   // a level file is skipped first
-        {{"-com1", "-com2", "-netfoo"}, {1, 1, 0, 0, 0}},
-        {{".lf"}, {1, 1, 0, 0, 0}},                  // too short to be a level name
-        {{"level.lfl", "-dontshowintro", "junk"}, {0, 1, 0, 0, 0}},
+        {{}, {1, 1, 0, 0, 0}, ""},
+        {{"-dontshowintro"}, {0, 1, 0, 0, 0}, ""},
+        {{"-DONTSHOWINTRO"}, {0, 1, 0, 0, 0}, ""},
+        {{"-dontusebinary"}, {1, 0, 0, 0, 0}, ""},
+        {{"-generatebinary"}, {1, 0, 1, 0, 0}, ""},
+        {{"-iforce"}, {1, 1, 0, 0, 1}, ""},
+        {{"x-testscripty"}, {1, 1, 0, 1, 0}, ""},        // contained anywhere
+        {{"-TESTSCRIPT"}, {1, 1, 0, 0, 0}, ""},          // but with case
+        {{"-dontshowintro.LFL"}, {1, 1, 0, 0, 0}, "-dontshowintro.LFL"},   // a level file first
+        {{"-com1", "-com2", "-netfoo"}, {1, 1, 0, 0, 0}, ""},
+        {{".lf"}, {1, 1, 0, 0, 0}, ""},                  // too short to be a level name
+        {{"level.lfl", "-dontshowintro", "junk"}, {0, 1, 0, 0, 0}, "level.lfl"},
+        {{"a.lfl", "b.lfl"}, {1, 1, 0, 0, 0}, "a.lfl"},   // the first level only
+        {{"GotoCampaign"}, {1, 1, 0, 0, 0}, "GotoCampaign"},
+        {{"demo"}, {1, 1, 0, 0, 0}, ""},                 // a plain word is ignored
+        {{longName}, {1, 1, 0, 0, 0}, nullptr},          // cut to the start text's buffer
     };
     for (const Case& c : cases) {
         Flags f = Parse(c.args);
@@ -67,8 +73,11 @@ TEST(CommandLineTest, TableOfArguments)
         EXPECT_EQ(f.generatePaks, c.expected.generatePaks) << label;
         EXPECT_EQ(f.testScript, c.expected.testScript) << label;
         EXPECT_EQ(f.useIForce, c.expected.useIForce) << label;
+        if (c.startText)
+            EXPECT_STREQ(gShellStartText, c.startText) << label;
+        else
+            EXPECT_EQ(std::string(gShellStartText), longName.substr(0, kShellStartTextSize - 1)) << label;
     }
-    EXPECT_STREQ(gShellStartText, "");
 }
 
 class WindowProcTest : public testing::Test {

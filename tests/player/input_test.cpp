@@ -47,7 +47,7 @@ TEST_F(InputTest, RecordsBeforeTheFirstFrameOrTheSecondTickAreReadAndThrownAway)
         {0, 0, kInputKeyCapture, true},   // the binding screens run outside a mission
     };
     for (const Case& c : cases) {
-        gMissionFrameRun = c.frameRun;
+        gMissionFrameDrawn = c.frameRun;
         gGameTick = c.tick;
         gInputMode = c.mode;
         gRoutedInput.clear();
@@ -57,7 +57,7 @@ TEST_F(InputTest, RecordsBeforeTheFirstFrameOrTheSecondTickAreReadAndThrownAway)
         size_t seen = gRoutedInput.size() + gCapturedKeys.size();
         EXPECT_EQ(seen, c.kept ? 1u : 0u) << c.frameRun << " " << c.tick << " " << c.mode;
         // Thrown away means gone: a later pass does not see them.
-        gMissionFrameRun = 1;
+        gMissionFrameDrawn = 1;
         gGameTick = 5;
         PollInput(nullptr);
         EXPECT_EQ(gRoutedInput.size() + gCapturedKeys.size(), seen);

@@ -86,7 +86,7 @@ protected:
         gLocalPlayer = &m_local;
         ASSERT_EQ(InitInput(nullptr, nullptr), 1);
         SetDefaultKeyMap();
-        gMissionFrameRun = 1;
+        gMissionFrameDrawn = 1;
         gGameTick = 5;
         gInputMode = kInputWraith;
         gKeyConfigMode = 1;
@@ -107,7 +107,7 @@ protected:
         m_local.m_claimedCitadels.m_pNext = nullptr;
         gLocalPlayer = nullptr;
         gInputMode = kInputNone;
-        gMissionFrameRun = 0;
+        gMissionFrameDrawn = 0;
         gGameTick = 0;
         gGamePaused = 0;
         gPauseRecorded = 0;

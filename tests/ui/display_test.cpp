@@ -167,8 +167,8 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
     TestFolder folder;
     ArchiveWithBackground(folder);
     int hud = gHudRow, overhead = gOverheadMapRow, views = gCentreViewRectSets;
-    // The menus and every network set-up state.
-    for (int state : {0, 1, 3, 4, 5, 6, 7, 8, 12}) {
+    // The start, a closed session and a mission that is over.
+    for (int state : {0, 1, 12}) {
         gSessionState = state;
         SetGameResolution(0);
         EXPECT_EQ(gScreenWidth, 320) << state;
@@ -218,6 +218,14 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     EXPECT_EQ(gDepthBufferHeight, 240);
     EXPECT_EQ(gSkyMain.width, 12);
     EXPECT_EQ(gHudRow, 0);
+
+    // A mission is set up in its session's state: a local game's 8, a network game's 7.
+    for (int state : {8, 7}) {
+        gSessionState = state;
+        SetGameResolution(state == 8 ? 1 : 0);
+        EXPECT_EQ(gDepthBufferWidth, state == 8 ? 640 : 320) << state;
+        EXPECT_EQ(gHudRow, state == 8 ? 1 : 0) << state;
+    }
 }
 
 TEST_F(DisplayTest, TheMissionPaletteTakesRows4And13And14FromTheLevel)

@@ -73,8 +73,9 @@ TEST_F(ShellMessageTest, EachMessageTakesItsRoute)
     for (const Case& c : cases) {
         gSeen.clear();
         gPressedControl = &pressed;
-        int result = int(DispatchShellMessage(HostMsg{nullptr, c.message, c.wParam, c.lParam, 0},
-                                              int32_t(LoWord(uintptr_t(c.lParam))), int32_t(HiWord(uintptr_t(c.lParam)))));
+        int result = int(DispatchShellMessage(HostMsg{nullptr, c.message, c.wParam, c.lParam, 0,
+                                                      int32_t(LoWord(uintptr_t(c.lParam))),
+                                                      int32_t(HiWord(uintptr_t(c.lParam)))}));
         if (!c.what) {
             EXPECT_TRUE(gSeen.empty()) << c.message;
             EXPECT_EQ(result, 0) << c.message;
@@ -103,15 +104,15 @@ TEST_F(ShellMessageTest, AReleaseClearsThePressedControlEvenWhenNothingTakesIt)
     Control pressed(2);
     gPressedControl = &pressed;
     gLeftButtonDown = 1;
-    EXPECT_EQ(DispatchShellMessage(HostMsg{nullptr, WM_LBUTTONUP, 0, MakeLParam(1, 1), 0}, 1, 1), 0);
+    EXPECT_EQ(DispatchShellMessage(HostMsg{nullptr, WM_LBUTTONUP, 0, MakeLParam(1, 1), 0, 1, 1}), 0);
     EXPECT_EQ(gPressedControl, nullptr);
     EXPECT_EQ(gLeftButtonDown, 0u);
-    // The point is the one given with the message, left of or above the screen too.
+    // The point is the cursor's as the message recorded it, left of or above the screen too.
     Listener listener;
     gUiDispatcher->AddMouseHandler(&listener, &listener.m_rect, 512, UiMouse(&Listener::OnMouse), 512);
     listener.m_rect = UiRect{-100, -100, 10, 10};
     gSeen.clear();
-    DispatchShellMessage(HostMsg{nullptr, WM_MOUSEMOVE, 0, MakeLParam(200, 300), 0}, -5, -7);
+    DispatchShellMessage(HostMsg{nullptr, WM_MOUSEMOVE, 0, MakeLParam(200, 300), 0, -5, -7});
     ASSERT_EQ(gSeen.size(), 1u);
     EXPECT_EQ(gSeen[0].a, -5);
     EXPECT_EQ(gSeen[0].b, -7);

@@ -91,7 +91,7 @@ protected:
     // Mouse messages as the shell loop hands them on.
     static int Send(uint32_t message, int32_t x, int32_t y, WPARAM flags = 0)
     {
-        return int(DispatchShellMessage(HostMsg{nullptr, message, flags, MakeLParam(x, y), 0}, x, y));
+        return int(DispatchShellMessage(HostMsg{nullptr, message, flags, MakeLParam(x, y), 0, x, y}));
     }
     static void Move(int32_t x, int32_t y) { Send(WM_MOUSEMOVE, x, y, gLeftButtonDown ? MK_LBUTTON : 0); }
     static void Down(int32_t x, int32_t y) { Send(WM_LBUTTONDOWN, x, y, MK_LBUTTON); }

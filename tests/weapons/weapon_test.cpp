@@ -13,10 +13,11 @@
 #include "weaponworld.h"
 #include "weapons/energyshield.h"
 #include "weapons/mines.h"
+#include "weapons/powerup.h"
 #include "weapons/spriteshots.h"
 #include "world/humanplayer.h"
-#include "world/powerupdrop_standin.h"
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -286,32 +287,40 @@ TEST_F(WeaponTest, TheShieldRisesOnceAtTheOwnerAndItsCollapseStartsTheReload)
     wraith.m_pEnergyShield->Recycle();
 }
 
-TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpThroughThePlayer)
+TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpRoundTheWraith)
 {
     SetRecord(m_record, 12, 5000.7f, 3000, 650);
     m_record.m_ammunition = 2;
     RemoteHealthLauncher launcher(m_owner, &m_record, kNoFireSound, nullptr);
-    gPowerUpDropAnswer = nullptr;
-    EXPECT_EQ(launcher.Fire(m_gunMatrix), kWeaponNotReady);   // nothing made, nothing spent
+    // Without a living Wraith the player drops nothing, and nothing is spent.
+    EXPECT_EQ(launcher.Fire(m_gunMatrix), kWeaponNotReady);
     EXPECT_EQ(launcher.m_ammunition, 2);
-    EXPECT_EQ(gLastPowerUpDrop.player, gPlayers[0]);
-    EXPECT_EQ(gLastPowerUpDrop.kind, 1);
-    EXPECT_EQ(gLastPowerUpDrop.amount, 650);
-    EXPECT_EQ(gLastPowerUpDrop.falling, 1);
-    EXPECT_EQ(gLastPowerUpDrop.spread, 128);
-    EXPECT_EQ(gLastPowerUpDrop.nearest, 3000.0f);
-    EXPECT_EQ(gLastPowerUpDrop.farthest, 5000.0f);
-    EXPECT_EQ(gLastPowerUpDrop.noRemote, 1);
     EXPECT_EQ(gNoRemotePowerUps, 0);
 
-    Dummy* made = Target(0, 69, {61000, 500, 61000});
-    gPowerUpDropAnswer = made;
+    auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
+    human->m_pWraith = new WraithUnit;
+    human->m_pWraith->m_hitPoints = 100;
+    human->m_pWraith->m_position = {60000.0f, 0.0f, 60000.0f};
     EXPECT_EQ(launcher.Fire(m_gunMatrix), kWeaponFired);
     EXPECT_EQ(launcher.m_ammunition, 1);
-    int calls = gPowerUpDropCalls;
+    EXPECT_EQ(gNoRemotePowerUps, 0);
+    // A falling health power-up of the amount, 3000 to 5000 units ahead of the Wraith.
+    std::vector<Powerup*> made;
+    for (WorldObject* o = human->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
+        if (o->m_type == 69)
+            made.push_back(static_cast<Powerup*>(o));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->m_kind, 1);
+    EXPECT_EQ(made[0]->m_value, 650);
+    EXPECT_EQ(made[0]->m_mode, 3);
+    float dx = made[0]->m_position.x - 60000.0f, dz = made[0]->m_position.z - 60000.0f;
+    float distance = std::sqrt(dx * dx + dz * dz);
+    EXPECT_GE(distance, 2999.0f);
+    EXPECT_LE(distance, 5001.0f);
+    EXPECT_GT(dz, 0.0f);   // the narrow arc about the heading 0, along +z
+
     EXPECT_EQ(launcher.Fire(m_gunMatrix), kWeaponNotReady);   // it fires once
-    EXPECT_EQ(gPowerUpDropCalls, calls);
-    gPowerUpDropAnswer = nullptr;
+    EXPECT_EQ(launcher.m_ammunition, 1);
     EXPECT_EQ(launcher.FireAngles(0, 0, 0, m_gunMatrix), kWeaponEmpty);
 }
 

@@ -309,7 +309,7 @@ TEST_F(HumanTest, CommandPointsFollowTheWraithLevelAndTheAllowanceThePlayerCount
     HumanPlayer* h = Human(0);
     for (const Case& c : cases) {
         h->m_techLevels[21] = c.wraithLevel;
-        gPlayerCount = c.players;
+        gParticipantCount = c.players;
         h->m_unitCounts[2] = 7;
         h->TickObjects();
         EXPECT_EQ(h->m_commandPointsLeft, c.points) << c.wraithLevel;

@@ -100,9 +100,9 @@ protected:
         gHits.clear();
         gIsMultiplayer = 0;
         gLastRunTick = 0;
-        gNetTickLead = 0.0f;
-        gNetTickLeadTick = 0;
-        gNetTickLeadOffset = 0.0f;
+        gConvergeTicks = 0.0f;
+        gFrameSimTick = 0;
+        gTickLagAverage = 0.0f;
         gGameTick = 0;
         for (int32_t& a : gAlliances) a = 0;
     }
@@ -497,8 +497,8 @@ TEST_F(MobileTest, DrawnStateSnapsInSinglePlayerAndGlidesInNetworkGames)
     object.m_renderHeading = 2040;
     object.m_renderPitch = 10;
     object.m_renderRoll = 1020;
-    gNetTickLead = 4.0f;
-    gNetTickLeadTick = 3;
+    gConvergeTicks = 4.0f;
+    gFrameSimTick = 3;
     gLastRunTick = 4;
     object.m_renderStamp = 3;
     // k = 4 - (4 - 3) = 3
@@ -530,8 +530,8 @@ TEST_F(MobileTest, BallisticDrawnStateRunsAheadInNetworkGames)
 
     gIsMultiplayer = 1;
     gLastRunTick = 100;
-    gNetTickLeadTick = 97;
-    gNetTickLeadOffset = 0.5f;   // n = 100 - trunc(97.5) = 3
+    gFrameSimTick = 97;
+    gTickLagAverage = 0.5f;   // n = 100 - trunc(97.5) = 3
     shot.UpdateRenderState();
     EXPECT_EQ(shot.m_renderPosition.x, 5030.0f);
     EXPECT_EQ(shot.m_renderPosition.y, 94.0f);

@@ -344,7 +344,7 @@ TEST(ObjectBankFiles, AModelThatCannotBeLoadedEndsTheProgramNamingIt)
     kit::BdmNode many = kit::MakeBox({1, 1, 1}, {0, 0, 0}, 0);
     for (int i = 0; i < 1500; ++i) many.faces.push_back(many.faces[0]);
     ASSERT_TRUE(game.AddStored("models\\srmw.bdm",
-                               kit::BuildPlainBdm(300, {}, many, bankfixture::Collision(1, 0), {}, {}).Data()));
+                               kit::BuildPlainBdm(300, {}, many, kit::PlaceholderCollision(1, 0), {}, {}).Data()));
     ASSERT_TRUE(game.Write(dir.File("tessarok.cln")));
     LoadArchiveDirectories();
     EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(0), "srmw\\.bdm: 1512 faces pass the table");

@@ -63,7 +63,7 @@ protected:
         for (int s = 0; s < kPlayerSlots; ++s)
             gAlliances[s * 10 + s] = 1;
         gGameTick = 0;
-        gPlayerCount = 1;
+        gParticipantCount = 1;
         SetRealTick(0);
     }
 
@@ -83,7 +83,7 @@ protected:
         gForcedGuid = 0;
         gRunningTickMessage = 0;
         gGameTick = 0;
-        gPlayerCount = 0;
+        gParticipantCount = 0;
         memset(gAlliances, 0, sizeof gAlliances);
     }
 

@@ -84,8 +84,10 @@ TEST_F(PlayerTest, TheTickThinksUnitsThenTicksLivingObjectsOfEveryList)
     p->Activate();
     gPlayers[8]->Activate();
     LinkActivePlayers();
-    ASSERT_EQ(gActivePlayers, p);
-    EXPECT_EQ(p->m_pNextActive, gPlayers[8]);
+    // The chain runs from the highest slot in play down.
+    ASSERT_EQ(gActivePlayers, gPlayers[8]);
+    EXPECT_EQ(gPlayers[8]->m_pNextActive, p);
+    EXPECT_EQ(p->m_pNextActive, nullptr);
 
     auto* unit = static_cast<CountingUnit*>(Placed(p, 22, kUnitFlags, Vec3{5000, 0, 5000}));
     auto* dead = static_cast<CountingUnit*>(Placed(p, 22, kUnitFlags, Vec3{5000, 0, 6000}));

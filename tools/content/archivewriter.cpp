@@ -29,6 +29,17 @@ bool ArchiveWriter::Add(const std::string& path, std::vector<uint8_t> data, uint
     return true;
 }
 
+bool ArchiveWriter::Has(const std::string& path) const
+{
+    std::string lower = path;
+    for (char& c : lower)
+        c = char(tolower((unsigned char)c));
+    for (const Entry& e : m_entries)
+        if (e.path == lower)
+            return true;
+    return false;
+}
+
 bool ArchiveWriter::AddStored(const std::string& path, const std::vector<uint8_t>& data)
 {
     return Add(path, data, uint32_t(data.size()), false);

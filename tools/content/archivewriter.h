@@ -24,6 +24,9 @@ public:
     // A packed entry with the pairs given as they are.
     bool AddPackedPairs(const std::string& path, const std::vector<uint8_t>& pairs, uint32_t unpackedSize);
 
+    // Whether an entry of the path (compared in lower case) was added.
+    bool Has(const std::string& path) const;
+
     Bytes Build() const;
     bool Write(const std::string& file) const;
 

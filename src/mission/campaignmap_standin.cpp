@@ -1,0 +1,10 @@
+// STAND-IN until the campaign map is built: the chosen missions are recorded.
+#include "mission/campaignmap_standin.h"
+
+std::vector<int32_t> gChosenCampaignMissions;
+
+int32_t ChooseCampaignMission(UiObject*, int32_t, uint32_t missionId)
+{
+    gChosenCampaignMissions.push_back(int32_t(missionId));
+    return 1;
+}

@@ -1,0 +1,429 @@
+// Mission set-up and teardown, in their fixed orders.
+#include "mission/missionsetup.h"
+
+#include "ai/imperiumsettings.h"
+#include "host/hostsys.h"
+#include "host/hostwindow.h"
+#include "host/hosttime.h"
+#include "mission/level.h"
+#include "mission/map.h"
+#include "mission/missiondesc.h"
+#include "mission/missionloop.h"
+#include "mission/savegame.h"
+#include "mission/script.h"
+#include "net/netgame.h"
+#include "net/session.h"
+#include "net/takeover.h"
+#include "platform/debuglog.h"
+#include "platform/gameclock.h"
+#include "platform/newnew.h"
+#include "platform/nodepool.h"
+#include "platform/textutil.h"
+#include "player/camera.h"
+#include "player/cockpitgun.h"
+#include "player/headsup.h"
+#include "player/hudmenu.h"
+#include "player/input.h"
+#include "player/overhead.h"
+#include "player/wraith.h"
+#include "render/graphicsoptions.h"
+#include "render/flash.h"
+#include "render/palette.h"
+#include "render/crater.h"
+#include "render/depthgrid.h"
+#include "render/effectpoly.h"
+#include "render/patchcache.h"
+#include "render/terrain.h"
+#include "sound/cdaudio.h"
+#include "sound/soundman.h"
+#include "ui/display.h"
+#include "ui/flare.h"
+#include "ui/image.h"
+#include "ui/loading.h"
+#include "ui/namedbitmap.h"
+#include "ui/text.h"
+#include "units/citadel.h"
+#include "units/commander.h"
+#include "units/upgrade.h"
+#include "units/vehicles.h"
+#include "weapons/effectobject.h"
+#include "weapons/wreckage.h"
+#include "world/areapath.h"
+#include "world/humanplayer.h"
+#include "world/imperiumplayer.h"
+#include "world/levelblocks.h"
+#include "world/localpath.h"
+#include "world/missionend.h"
+#include "world/obbank.h"
+#include "world/util3d.h"
+#include "world/worldrandom.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int32_t gMapSlotCount = 0;
+void (*gMissionTraceHook)(const char* step) = nullptr;
+
+namespace {
+
+// The sound group every mission loads.
+constexpr int kMissionSoundGroup = 5;
+
+// Step of the loading screen: one of its 28 equal parts. The labels name the stage; the
+// screen does not show them.
+void LoadingStep(const char* label, const char* label2 = nullptr)
+{
+    TraceMissionStep(label);
+    StepLoadingScreen();
+    (void)label2;
+}
+
+void MakePrototypes(std::initializer_list<uint8_t> types)
+{
+    for (uint8_t type : types)
+        MakePrototype(type, 0);
+}
+
+void AddPools(std::initializer_list<std::pair<uint8_t, int32_t>> pools)
+{
+    for (auto [type, count] : pools)
+        AddPoolInstances(type, 0, count);
+}
+
+// Content the mission cannot start without ends the program with its exit code, after a
+// diagnostic that names what is missing, on standard error and in a message box.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void ExitForContent(int code, const char* format, ...)
+{
+    char text[600];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
+    exit(code);
+}
+
+// A failed table build ends the program with exit code 0, naming the table.
+void Require(int result, const char* what)
+{
+    if (!result)
+        ExitForContent(0, "The mission cannot start: %s failed", what);
+}
+
+}  // namespace
+
+void LoadLevelSettings()
+{
+    for (Player* p : gPlayers)
+        if (p)
+            p->ClearTechLevels();
+    SetLevelDefaults();
+    ResetMissionDescription();
+
+    char name[kLevelNameSize];
+    MakeSafeFileName(gLevelName, name, sizeof name);
+    char path[sizeof gLevelFolder + kLevelNameSize + 2];
+    snprintf(path, sizeof path, "%s\\%s", gLevelFolder, name);
+    if (!ParseLflFile(path))
+        return;
+    ReadMissionDescription();
+
+    for (int slot = 0; slot < kPlayerSlots; ++slot) {
+        Player* p = gPlayers[slot];
+        if (!p)
+            continue;
+        if (gIsMultiplayer)
+            p->m_sharedGuidCounter = 1;
+        p->m_counters.Reset();
+        for (int other = 0; other < kPlayerSlots; ++other)
+            gAlliances[slot * kPlayerSlots + other] = other == slot ? 1 : 0;
+    }
+    gAlliances[kImperiumSlot * kPlayerSlots + kRebelSlot] = 1;
+    gAlliances[kRebelSlot * kPlayerSlots + kImperiumSlot] = 1;
+}
+
+void AssignStartSlots()
+{
+    gMapSlotCount = CountMapStartSlots(gSlkFileName);
+    if (gParticipantCount > gMapSlotCount) {
+        DebugLog("Fatal error: %d players and only %d slots\n", gParticipantCount, gMapSlotCount);
+        ExitForContent(0, "Fatal error: %d players and only %d slots in the map file grids\\%s", gParticipantCount,
+                       gMapSlotCount, gSlkFileName);
+    }
+    for (int32_t& owner : gStartSlotOwner)
+        owner = -1;
+    if (gImperiumInPlay) {
+        gStartSlotOwner[kImperiumSlot] = kImperiumSlot;
+        gPlayers[kImperiumSlot]->SetColourScheme(kImperiumSlot);
+    }
+    if (gRebelsInPlay) {
+        gStartSlotOwner[kRebelSlot] = kRebelSlot;
+        gPlayers[kRebelSlot]->SetColourScheme(kRebelSlot);
+    }
+    if (!gIsMultiplayer) {
+        gStartSlotOwner[0] = 0;
+        if (gLocalPlayer)
+            gLocalPlayer->SetColourScheme(0);
+        return;
+    }
+    for (int slot = 0; slot < kHumanSlots; ++slot)
+        if (gPlayers[slot] && gPlayers[slot]->m_active) {
+            gStartSlotOwner[slot] = slot;
+            gPlayers[slot]->SetColourScheme(slot);
+        }
+}
+
+int PersistentDataInit()
+{
+    TraceMissionStep("PersistentDataInit");
+    int displayMode = GetGraphicsOption(0);
+
+    gObjectRecordPool.Init(5, kNodeObjectRecord, 5);
+    gWeaponRecordPool.Init(1, kNodeWeaponRecord, 1);
+    gSmallMessagePool.Init(6, kNodeSmallTickMessage, 4, 0);
+    gMediumMessagePool.Init(6, kNodeMediumTickMessage, 4, 0);
+    gLargeMessagePool.Init(3, kNodeLargeTickMessage, 1, 0);
+
+    ResetUpgradePool();
+    ResetBomberAltitude();
+
+    gGameTick = 0;
+    gPrevFrameTick = 0;
+    gReviveChoice = 1;
+    gWraithControlMode = 0;
+
+    BeginLoadingScreen(28);
+    LoadingStep("A/I", "Initializing Mission");
+
+    FillRandomTable();
+    gLocalPathfinder.Reset();
+    gAreaPathfinder.Reset();
+    HostSrand(uint32_t(HostTimeOfDay()));
+    ResetFlareCache();
+
+    SetInputMode(kInputWraith);
+    gMissionFrameCallback = MissionFrame;
+
+    // The palette: the level's file over "data\bg.bmp", or the bitmap's own.
+    int paletteSet = gLevelPaletteName[0] ? SetPaletteFromFile("data\\bg.bmp", gLevelPaletteName)
+                                          : SetPaletteFromBitmap("data\\bg.bmp");
+    if (!paletteSet) {
+        if (gLevelPaletteName[0])
+            DebugLog("LoadPalette failed in PersistentDataInit: %s or %s\n", "data\\bg.bmp", gLevelPaletteName);
+        ExitForContent(0, "No palette for the mission from \"data\\bg.bmp\" and \"%s\"", gLevelPaletteName);
+    }
+
+    SelectModeFont(displayMode);
+    RebuildTextBlendTable(256, 0, 0, 0);
+    BeginLevelBlocks();
+
+    if (!LoadPockmarkBitmap())
+        ExitForContent(-57, "The pockmark bitmap data\\pockmark.bmp cannot be set up");
+
+    LoadingStep("HUD");
+    if (displayMode != 0)
+        LoadHud(displayMode);
+
+    ScoreList::s_used = 0;
+    ClearBanner();
+
+    LoadingStep("Initialize Overhead Map");
+    CursorPoint cursor;
+    GetCursorInWindow(&cursor);
+    gCursorX = cursor.x;
+    gCursorY = cursor.y;
+    ResetNamedBitmaps();
+    InitMissionScripts();
+
+    // The explosions, effects and power-ups, in their fixed order.
+    LoadingStep("Debris and Explosions");
+    MakePrototypes({54, 55, 56, 60});
+    LoadingStep("Debris and Explosions");
+    MakePrototypes({65, 58, 57});
+    LoadingStep("Debris and Explosions");
+    MakePrototypes({59, 69});
+    AddPools({{54, 30}, {55, 3}, {56, 30}});
+    LoadingStep("A/I", "Initializing Mission");
+    AddPools({{60, 10}, {65, 30}});
+    LoadingStep("Debris and Explosions");
+    AddPools({{58, 30}, {57, 15}, {59, 20}, {73, 30}, {74, 5}, {75, 20}});
+    LoadingStep("Debris and Explosions");
+    AddPools({{69, 10}});
+    MakePrototype(61, 0);
+
+    LoadingStep("Wreckage");
+    InitWreckageTable();
+    const int32_t wreckPools[3] = {10, 10, 5};
+    for (int16_t variant = 0; variant < 3; ++variant) {
+        MakePrototype(66, variant);
+        AddPoolInstances(66, variant, wreckPools[variant]);
+        LoadingStep("Wreckage");
+    }
+
+    LoadingStep("Load Support Units");
+    for (Player* p : gPlayers) {
+        if (p && p->m_active)
+            p->MakePrototypes();
+        LoadingStep("Unit");
+    }
+
+    LoadCockpitGuns();
+    LoadingStep("Loading Level File");
+
+    TraceMissionStep("LoadMapFile");
+    if (!LoadMapFile())
+        ExitForBadMap();
+
+    AssignRebelCommanders();
+    if (gImperiumInPlay)
+        static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot])->CreateImperiumAi();
+
+    LoadingStep("Initialize Overhead Map");
+    if (gLevelHasScript && !ParseScriptFile()) {
+        DebugLog("ERROR: Bad Script File..exiting game\n");
+        ExitForContent(0, "Bad script file grids\\%s", gScriptFileName);
+    }
+
+    LoadingStep("Initialize Overhead Map");
+    BuildScriptRunList();
+
+    LoadingStep("Initialize Overhead Map");
+    LoadOverheadMap(gSlkFileName, displayMode);
+    ResetCommandMenu();
+    BuildEffectRecipTable();
+    InitMessageLog();
+    EndLoadingScreen();
+
+    if (gCdAudio)
+        gCdAudio->PlayTrack(HostRand() % 5 + 5);
+
+    TraceMissionStep("SetGameResolution");
+    SetGameResolution(displayMode);
+    SetClearColour(uint8_t(gFogColour & 0xFF));
+
+    Require(BuildBlendTables(gFogColour), "BuildBlendTables");
+    Require(BuildFlashPalettes(), "BuildFlashPalettes");
+    Require(BuildPaletteShadeTables(), "BuildPaletteShadeTables");
+    Require(InitTerrainRenderer(), "InitTerrainRenderer");
+
+    SetDrawSky(GetGraphicsOption(8) ? 1 : 0);
+    CreateCameras();
+
+    TraceMissionStep("LinkActivePlayers");
+    LinkActivePlayers();
+
+    if (gIsMultiplayer) {
+        gNetGame = new NetGame(gLinkBaud, gLinkLatency);
+        gLocalHostQuitting = 0;
+        gFrameSimTick = 0;
+        gPrevAverageTarget = 0;
+        gConvergeTicks = 3.0f;
+        gTickLagAverage = 0.0f;
+    }
+
+    ResetPauseClock();
+
+    uint32_t third = 0x3EAAAA9F, last = 0x3EAAAAC1;
+    memcpy(&gPowerTriangleWeights[0], &third, 4);
+    memcpy(&gPowerTriangleWeights[1], &third, 4);
+    memcpy(&gPowerTriangleWeights[2], &last, 4);
+    gPowerTriangleValue = 3;
+    gHudSelectedObject = nullptr;
+    gHudSelectedGuid = 0;
+
+    gMissionExitRequested = 0;
+    UseFullViewHeight();
+
+    if (gSoundMan) {
+        gSoundMan->ClearSoundQueue();
+        if (gTrainingSoundGroup && !gSoundMan->IsGroupLoaded(gTrainingSoundGroup))
+            gSoundMan->LoadGroup(gTrainingSoundGroup);
+        if (!gSoundMan->IsGroupLoaded(kMissionSoundGroup))
+            gSoundMan->LoadGroup(kMissionSoundGroup);
+    }
+    TraceMissionStep("PersistentDataInit done");
+    return 1;
+}
+
+void TeardownMission()
+{
+    TraceMissionStep("TeardownMission");
+    if (gIsMultiplayer || gNetGame) {
+        delete gNetGame;
+        gNetGame = nullptr;
+    }
+
+    ClearDisplay();
+    FreeFlareCache();
+
+    if (gSoundMan) {
+        gSoundMan->StopAllSounds();
+        gSoundMan->ClearSoundQueue();
+        if (gTrainingSoundGroup && gSoundMan->IsGroupLoaded(gTrainingSoundGroup)) {
+            gSoundMan->UnloadGroup(gTrainingSoundGroup);
+            gTrainingSoundGroup = 0;
+        }
+        if (gSoundMan->IsGroupLoaded(kMissionSoundGroup))
+            gSoundMan->UnloadGroup(kMissionSoundGroup);
+    }
+
+    gMapSlotCount = 0;
+    for (int32_t& owner : gStartSlotOwner)
+        owner = -1;
+
+    UnlinkActivePlayers();
+
+    FreeFlashPalettes();
+    DestroyCameras();
+
+    FreeCitadelSites();
+
+    TraceMissionStep("ClearObjects");
+    for (Player* p : gPlayers)
+        if (p && p->m_active)
+            p->ClearObjects();
+
+    // The effects are deleted before the bank that made them is cleared.
+    DeleteActiveEffects();
+    TraceMissionStep("ClearObjectBank");
+    ClearObjectBank();
+
+    gObjectRecordPool.FreeAll();
+    gWeaponRecordPool.FreeAll();
+    gSmallMessagePool.FreeAll();
+    gMediumMessagePool.FreeAll();
+    gLargeMessagePool.FreeAll();
+
+    FreeUpgradePool();
+
+    FreeTerrain();
+    FreeDepthGrid();
+    FreeMissionScripts();
+
+    uint16_t mask = 0;
+    for (int slot = 0; slot < kPlayerSlots; ++slot)
+        if (gPlayers[slot] && gPlayers[slot]->m_active) {
+            mask = uint16_t(mask | (1u << slot));
+            gPlayers[slot]->Deactivate();
+        }
+    gLastMissionPlayers = mask;
+
+    SetInputMode(kInputNone);
+    gMissionFrameCallback = nullptr;
+
+    FreeOverheadMap();
+    FreeEffectRecipTable();
+    FreeMessageLog();
+    FreeHud();
+    FreePockmarkBitmap();
+    FreeBlendTables();
+    FreeTerrainTables();
+    FreeCockpitGuns();
+    FreeLevelBlocks();
+    FreeDepthBuffer();
+
+    gMissionFrameDrawn = 0;
+    TraceMissionStep("TeardownMission done");
+}

@@ -1,0 +1,122 @@
+// The screen table, the start and quit rows, and the five-second timer.
+#include "shell/screentable.h"
+
+#include "platform/gameinit.h"
+#include "shell/profile.h"
+#include "shell/screens_standin.h"
+#include "shell/shell.h"
+#include "shell/shellmenus.h"
+#include "sound/cdaudio.h"
+#include "ui/image.h"
+#include "ui/text.h"
+#include "ui/uidispatch.h"
+
+int32_t gDebriefReturnScreen = 88;
+int32_t gNextTimedScreen = kScreenMainMenu;
+uint32_t gTimedScreenStart = 0;
+int32_t gIntroShown = 0;
+
+int32_t ReturnOne(ShellMenus*) { return 1; }
+
+// clang-format off
+ScreenFunction gScreenTable[kScreenFunctions] = {
+    ShellMenus::EnterStartup, ReturnOne, ShellMenus::LeaveStartup,           // 0 start-up
+    ShellMenus::EnterQuit, ReturnOne, ReturnOne,                             // 1 quit
+    ShellMenus::EnterMainMenu, ReturnOne, ReturnOne,                         // 2 main menu
+    ShellMenus::EnterSoloMenu, ReturnOne, ShellMenus::LeaveSoloMenu,         // 3 SOLO menu
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 4 OPTIONS menu
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 5 controls
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 6 difficulty
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 7 graphics options
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 8 audio options
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 9 credits
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 10 level choice
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 11 customize
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 12 load game
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 13 network connection type
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 14 create game
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 15 session search
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 16 join game
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 17 game set-up
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 18 start network game
+    ShellMenus::EnterStartGame, ReturnOne, ReturnOne,                        // 19 start game
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 20 codex
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 21 campaign select
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 22 campaign map
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 23 debriefing
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 24 debriefing STATS
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 25 debriefing DETAILS
+    ShellMenus::EnterTitle, ReturnOne, ShellMenus::LeaveTitle,               // 26 title picture
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 27 credits video
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 28 network customize
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 29 training missions
+    ShellMenus::EnterMakerLogo, ReturnOne, ShellMenus::LeaveMakerLogo,       // 30 maker logo
+    ShellMenus::EnterPublisherLogo, ReturnOne, ShellMenus::LeavePublisherLogo, // 31 publisher logo
+    ShellMenus::EnterIntro, ReturnOne, ShellMenus::LeaveIntro,               // 32 intro
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 33 training video
+    ShellMenus::EnterSlides, ReturnOne, ShellMenus::LeaveSlides,             // 34 closing slides
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 35 campaign intro video
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 36 campaign won video
+    ReturnOne, ReturnOne, ReturnOne,                                         // 37 none
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 38 research
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 39 debriefing (second entry)
+    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 40 support
+};
+// clang-format on
+
+void RequestScreen(int32_t screen)
+{
+    if (gUiDispatcher)
+        gUiDispatcher->SendCommand(kShellRootId, kCmdShowScreen, screen);
+}
+
+int32_t TimedScreenAdvance(int32_t, int32_t, uint32_t)
+{
+    if (gShellTime - gTimedScreenStart >= 5000) {
+        gTimedScreenStart = gShellTime;
+        RequestScreen(gNextTimedScreen);
+    }
+    return 1;
+}
+
+// ---- row 0: start-up
+
+int32_t ShellMenus::EnterStartup(ShellMenus*)
+{
+    // The renderer's own tables are made by the game-wide initialisation.
+    GameInit();
+    LoadProfile();
+    InitMixerVolumes();
+    if (gProfile && gProfile->cdVolume != -1)
+        SetCdVolume(uint16_t(gProfile->cdVolume & 0xFFFF));
+    if (gProfile && gProfile->fxVolume != -1)
+        SetWaveVolume(uint16_t(gProfile->fxVolume & 0xFFFF));
+    if (gShellRoot)
+        gShellRoot->ListenForScreenChanges();
+    return 1;
+}
+
+int32_t ShellMenus::LeaveStartup(ShellMenus* menus)
+{
+    const int32_t target = gShellRoot ? gShellRoot->m_target : -1;
+    if (target == kScreenMakerLogo || target == kScreenQuit || gExitAfterMission)
+        return 1;
+    SetPaletteFromBitmap(kShellPalette);
+    RebuildTextBlendTable(256, kTextBlendTarget, 0, 0);
+    if (menus)
+        menus->Build();
+    return 1;
+}
+
+// ---- row 1: quit
+
+int32_t ShellMenus::EnterQuit(ShellMenus* menus)
+{
+    if (menus)
+        menus->Teardown();
+    SaveProfile();
+    gShellQuit = 1;
+    ShutdownCdAudio();
+    RestoreMixerVolumes();
+    return 1;
+}

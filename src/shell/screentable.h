@@ -1,0 +1,44 @@
+// The screen table: 41 rows of three screen functions (enter, middle, leave), indexed by
+// the screen function id row x 3 + column; a screen is named by its middle id. Also the
+// state the rows share and the requests between them.
+#pragma once
+#include <cstdint>
+#include "shell/screenstack.h"
+
+// Screens named by the code (middle ids).
+enum : int32_t {
+    kScreenStartup = 1,
+    kScreenQuit = 4,
+    kScreenMainMenu = 7,
+    kScreenSoloMenu = 10,
+    kScreenOptions = 13,
+    kScreenControls = 16,
+    kScreenCustomize = 34,
+    kScreenStartNetGame = 55,
+    kScreenStartGame = 58,
+    kScreenCampaignMap = 67,
+    kScreenDebrief = 70,
+    kScreenTitle = 79,
+    kScreenMakerLogo = 91,
+    kScreenPublisherLogo = 94,
+    kScreenIntro = 97,
+    kScreenSlides = 103,
+    kScreenUnused = 112,
+};
+
+// Mutable so that a test can put a screen of its own in a row.
+extern ScreenFunction gScreenTable[kScreenFunctions];
+
+// The shared middle function, and the enter and leave of rows that have none: 1.
+int32_t ReturnOne(ShellMenus* menus);
+
+extern int32_t gDebriefReturnScreen;   // where the debriefing's continue button goes
+extern int32_t gNextTimedScreen;       // the screen TimedScreenAdvance requests
+extern uint32_t gTimedScreenStart;     // its last advance, on gShellTime
+extern int32_t gIntroShown;            // the intro's video state has been started
+
+// Command 1000 with the screen to the shell root.
+void RequestScreen(int32_t screen);
+// The five-second timer: once 5000 ms have passed since gTimedScreenStart, requests
+// gNextTimedScreen and starts the period again.
+int32_t TimedScreenAdvance(int32_t zero, int32_t code, uint32_t data);

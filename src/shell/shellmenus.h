@@ -1,0 +1,153 @@
+// The front end's menus object: the widgets that outlive single screens (the animated main
+// menu frame, the main menu's buttons, the level choice panel with its ratings and tech
+// credit labels, the audio panel, the closing slides and the title picture) and the screen
+// functions of the screen table, which all receive it. One instance, gShellMenus, made by
+// the shell root, deleted before a mission and made again after it.
+#pragma once
+#include <cstdint>
+#include "ui/widget.h"
+
+class Button;
+class CheckBox;
+class CustomizePanel;
+class FlipbookWidget;
+class GridBox;
+class HotSpot;
+class ImageWidget;
+class RadioButton;
+class ScrollList;
+class Slider;
+class TextButton;
+class TextLabel;
+class TextScrollList;
+
+constexpr int32_t kShellMenusId = 70;
+constexpr int kMenuFrames = 8;
+constexpr int kMenuPulses = 7;
+constexpr const char* kShellPalette = "media\\palettes\\shellpal.bmp";
+constexpr const char* kMainMenuTitle = "MAIN MENU\t\t";
+
+class ShellMenus : public Widget {
+public:
+    ShellMenus();
+    ~ShellMenus() override;
+
+    // Builds whatever is missing; once per object (the level choice panel tells).
+    void Build();
+    // Deletes the widgets and the screen objects.
+    void Teardown();
+
+    // The main menu's buttons: the title, SOLO, MULTI, CODEX, OPTIONS and the side button.
+    void CreateMainMenu(int32_t flag);
+    // The side button becomes EXIT (shown and active unless the main menu's opening shows it).
+    void CreateExitButton();
+    void ShowMenuColumn(int32_t withTitle);
+    void HideMenuColumn(int32_t withTitle, int32_t withSide);
+    void ShowSoloEntries();
+    void HideSoloEntries();
+    void SetTitleText(const char* text);
+
+    // The tech credits of the level choice: "Initial Tech Credits: %d", "Credits Remaining:  %d".
+    void ShowTechCredits();
+    // The player rating (0 to 100) and the chosen level's rating, as the labels show them.
+    void ShowRatings(float playerRating, float missionRating);
+    void ShowObjectiveText(const char* description);
+    void LayoutAudioPanel();
+    void ShowAudioPanel();
+    void HideAudioPanel();
+    void SetSurroundLabel(int32_t on);
+    // A command to the key-binding list (widget 200), for the input code.
+    int32_t ForwardBindingCommand(int32_t command, int32_t argument);
+
+    // The front end's back action (Escape): the side button's own click when it is shown,
+    // else the first of the screen objects that takes it.
+    int Back();
+
+    // The main menu's build-up, started by MenuBuildTimer: the side pieces slide in, the
+    // screens and steam play, and the frames open onto the menu rows; when they are open the
+    // menu column shows.
+    void StepMenuBuild();
+    void SlideMenuPieces(int32_t full);
+    void PlayMenuScreens();
+    // Every pulse, or after some debriefing views only the first pair.
+    void StartMenuPulses();
+    void AnimateMenuFrames(int32_t withTitle);
+
+    // The screen functions: (menus) -> 1 when finished.
+    static int32_t EnterStartup(ShellMenus* menus);
+    static int32_t LeaveStartup(ShellMenus* menus);
+    static int32_t EnterQuit(ShellMenus* menus);
+    static int32_t EnterMainMenu(ShellMenus* menus);
+    static int32_t EnterSoloMenu(ShellMenus* menus);
+    static int32_t LeaveSoloMenu(ShellMenus* menus);
+    static int32_t EnterStartGame(ShellMenus* menus);
+    static int32_t EnterTitle(ShellMenus* menus);
+    static int32_t LeaveTitle(ShellMenus* menus);
+    static int32_t EnterSlides(ShellMenus* menus);
+    static int32_t LeaveSlides(ShellMenus* menus);
+    static int32_t EnterPublisherLogo(ShellMenus* menus);
+    static int32_t LeavePublisherLogo(ShellMenus* menus);
+    static int32_t EnterMakerLogo(ShellMenus* menus);
+    static int32_t LeaveMakerLogo(ShellMenus* menus);
+    static int32_t EnterIntro(ShellMenus* menus);
+    static int32_t LeaveIntro(ShellMenus* menus);
+
+    // The main menu frame.
+    ImageWidget* m_pBackground = nullptr;
+    Button* m_pLogoButton = nullptr;
+    FlipbookWidget* m_pMediumD[4] = {};
+    FlipbookWidget* m_pLargeD = nullptr;
+    FlipbookWidget* m_pUpperS = nullptr;
+    FlipbookWidget* m_pLowerS = nullptr;
+    FlipbookWidget* m_pScreens[6] = {};
+    FlipbookWidget* m_pSteam[3] = {};
+    FlipbookWidget* m_pUpperPulses[kMenuPulses] = {};
+    FlipbookWidget* m_pLowerPulses[kMenuPulses] = {};
+    FlipbookWidget* m_pExitThingy = nullptr;
+    GridBox* m_pFrames[kMenuFrames] = {};
+    // The main menu's buttons.
+    RadioButton* m_pTitleButton = nullptr;
+    RadioButton* m_pMenuButtons[4] = {};
+    RadioButton* m_pSideButton = nullptr;
+    TextButton* m_pSoloEntries[4] = {};
+    // The level choice panel.
+    TextButton* m_pLevelButtons[3] = {};
+    ScrollList* m_pLevelList = nullptr;
+    TextScrollList* m_pDescriptionList = nullptr;
+    TextLabel* m_pRatingLabels[4] = {};   // "PLAYER RATING:", the player's, "MAP RATING:", the map's
+    TextScrollList* m_pObjectiveBox = nullptr;
+    TextButton* m_pTechCreditLabels[2] = {};
+    // The audio panel.
+    TextButton* m_pCdTrackLabel = nullptr;
+    Button* m_pCdArrows[2] = {};
+    RadioButton* m_pCdModes[3] = {};
+    Slider* m_pMusicSlider = nullptr;
+    Slider* m_pFxSlider = nullptr;
+    ImageWidget* m_pMusicLabel = nullptr;
+    ImageWidget* m_pFxLabel = nullptr;
+    CheckBox* m_pSurroundButton = nullptr;
+    // The closing slides and the title picture with its click area.
+    ImageWidget* m_pSlides[3] = {};
+    ImageWidget* m_pTitlePicture = nullptr;
+    HotSpot* m_pTitleHotSpot = nullptr;
+    CustomizePanel* m_pCustomizePanel = nullptr;
+
+private:
+    // The EXIT side button in place of the side button, hidden.
+    void MakeExitButton();
+    void BuildLevelChoicePanel();
+    void BuildTechCreditLabels();
+    void BuildAudioPanel();
+    void BuildMainMenuFrame();
+    void FreeAudioPanel();
+};
+
+// Present while the front end runs; null inside a mission.
+extern ShellMenus* gShellMenus;
+
+class Control;
+// Text index of the shell's string bank (bank 4); empty without the string table.
+const char* ShellString(int index);
+// What the screens do with their controls: shown and taking the mouse, or neither.
+void ShowActive(Control* control);
+void HideInactive(Control* control);

@@ -1,0 +1,162 @@
+// The demo mission played in process: the game-wide tables a mission needs, a local session
+// with slot 0 the local player, the demo folder's archives, and PlayLevel driven frame by
+// frame on a mission clock the test sets, with a look at the world before it is torn down.
+#pragma once
+#include "host/hosttime.h"
+#include "mission/missionloop.h"
+#include "mission/missionsetup.h"
+#include "net/netgame.h"
+#include "platform/gameclock.h"
+#include "platform/startup.h"
+#include "shell/shell.h"
+#include "support/missiontables.h"
+#include "ui/uifixture.h"
+#include "world/humanplayer.h"
+#include "world/unit.h"
+#include "world/util3d.h"
+
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A unit of a test's own class for the player, in its list of units (not in the world grid).
+template <typename U>
+U* AddUnitTo(Player* p)
+{
+    auto* u = new U;
+    u->m_type = 22;
+    u->m_flags = kObjectMobile | kObjectUnit;
+    u->m_guid = p->NewGlobalGuid();
+    u->m_hitPoints = 10;
+    p->AddObject(u);
+    return u;
+}
+
+class DemoMission : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        OpenTestDisplay();
+        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
+        ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
+        EnterMissionGame("Hacker", "demo.lfl");
+        gAppActive = 1;
+        gShellQuit = 0;
+        s_this = this;
+    }
+    void TearDown() override
+    {
+        gMissionTraceHook = nullptr;
+        s_this = nullptr;
+        m_onFrame = nullptr;
+        LeaveMissionGame();
+        gShellQuit = 0;
+        EXPECT_EQ(chdir(m_oldDir), 0);
+    }
+
+    static HumanPlayer* Human(int slot) { return static_cast<HumanPlayer*>(gPlayers[slot]); }
+
+    // Plays the demo level: after set-up, onSetUp runs once; then each frame sets the mission
+    // clock to its milliseconds and runs MissionFrame, until frameMs is empty, when the
+    // mission is asked to end; beforeTeardown sees the world as the loop left it.
+    void Play(std::vector<uint32_t> frameMs, std::function<void()> onSetUp = {},
+              std::function<void()> beforeTeardown = {})
+    {
+        m_frames = std::move(frameMs);
+        m_next = 0;
+        m_onSetUp = std::move(onSetUp);
+        m_beforeTeardown = std::move(beforeTeardown);
+        m_steps.clear();
+        gMissionTraceHook = Note;
+        PlayLevel();
+        gMissionTraceHook = nullptr;
+    }
+
+    // Frames every 16 ms of the mission clock up to ms.
+    static std::vector<uint32_t> FramesUpTo(uint32_t ms)
+    {
+        std::vector<uint32_t> frames;
+        for (uint32_t t = 16; t <= ms; t += 16)
+            frames.push_back(t);
+        return frames;
+    }
+
+    // A sum over every object of the players (type, GUID, position, heading, hit points),
+    // the shared random table's index and the game tick.
+    static uint64_t WorldChecksum()
+    {
+        uint64_t sum = 1469598103934665603ull;
+        auto mix = [&sum](uint64_t v) { sum = (sum ^ v) * 1099511628211ull; };
+        auto bits = [](float f) {
+            uint32_t b;
+            memcpy(&b, &f, 4);
+            return uint64_t(b);
+        };
+        for (Player* p : gPlayers) {
+            for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listC, &p->m_listD})
+                for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext) {
+                    mix(o->m_type);
+                    mix(o->m_guid);
+                    mix(bits(o->m_position.x));
+                    mix(bits(o->m_position.y));
+                    mix(bits(o->m_position.z));
+                    mix(o->m_heading);
+                    mix(uint64_t(uint32_t(o->m_hitPoints)));
+                }
+        }
+        mix(uint64_t(gRandomIndex));
+        mix(uint64_t(gGameTick));
+        return sum;
+    }
+
+    std::vector<std::string> m_steps;   // the mission's steps as set-up, ticks and teardown name them
+    // Runs before each frame with its index, once the frame's clock is set (as the input code
+    // runs before the frame's ticks).
+    std::function<void(size_t)> m_onFrame;
+
+private:
+    static void Note(const char* step)
+    {
+        DemoMission* self = s_this;
+        if (!self)
+            return;
+        std::string s = step;
+        if (s != "BuildTankProximityGrid" && s != "RunMissionScripts" && s != "UpdateCockpitGunRecoil")
+            self->m_steps.push_back(s);
+        if (s == "PersistentDataInit done") {
+            if (self->m_onSetUp)
+                self->m_onSetUp();
+            gMissionFrameCallback = Frame;
+        } else if (s == "TeardownMission" && self->m_beforeTeardown) {
+            self->m_beforeTeardown();
+        }
+    }
+    static void Frame()
+    {
+        DemoMission* self = s_this;
+        if (self->m_next >= self->m_frames.size()) {
+            RequestMissionExit();
+            return;
+        }
+        // A little past the millisecond, so that the frame's clock reads stay in its tick.
+        gGameClockBase = HostTimeMs() - self->m_frames[self->m_next] - 2;
+        if (self->m_onFrame)
+            self->m_onFrame(self->m_next);
+        ++self->m_next;
+        MissionFrame();
+    }
+
+    static inline DemoMission* s_this = nullptr;
+    std::vector<uint32_t> m_frames;
+
+protected:
+    size_t m_next = 0;   // frames run
+
+private:
+    std::function<void()> m_onSetUp;
+    std::function<void()> m_beforeTeardown;
+    char m_oldDir[4096];
+};

@@ -1,0 +1,82 @@
+// The frames a headless run captured (TESSAROK_CAPTURE), read back as they were shown, and
+// the run of a test screen in a child of the test binary itself.
+#pragma once
+#include "platform/newnew.h"
+#include "support/process.h"
+#include "ui/image.h"
+#include "ui/widget.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdint>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+struct CapturedFrame {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rows;   // as the file keeps them, bottom row first
+    // The pixel at (x, y), top row first.
+    uint8_t At(int32_t x, int32_t y) const { return rows[size_t(height - 1 - y) * size_t(width) + size_t(x)]; }
+    // Whether any pixel of the rectangle (inclusive) differs from colour.
+    bool AnyBut(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t colour) const
+    {
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = left; x <= right; ++x)
+                if (At(x, y) != colour)
+                    return true;
+        return false;
+    }
+    // Whether the rectangle (inclusive) holds the same pixels in both frames.
+    bool Same(const CapturedFrame& other, const UiRect& r) const
+    {
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x)
+                if (At(x, y) != other.At(x, y))
+                    return false;
+        return true;
+    }
+};
+
+inline bool ReadCapturedFrame(const std::string& path, CapturedFrame* frame)
+{
+    uint8_t* pixels = nullptr;
+    if (!ReadTgaFile(&frame->width, &frame->height, &pixels, path.c_str()))
+        return false;
+    frame->rows.assign(pixels, pixels + size_t(frame->width) * size_t(frame->height));
+    PoolFree(pixels);
+    return true;
+}
+
+inline std::string SelfPath()
+{
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, size_t(n)) : std::string();
+}
+
+// Every frame_NNNN.tga of the folder, from the first on, up to the first missing one.
+inline std::vector<CapturedFrame> ReadCapturedFrames(const std::string& folder)
+{
+    std::vector<CapturedFrame> frames;
+    for (int n = 1;; ++n) {
+        char name[32];
+        snprintf(name, sizeof name, "/frame_%04d.tga", n);
+        CapturedFrame f;
+        if (!ReadCapturedFrame(folder + name, &f))
+            return frames;
+        frames.push_back(std::move(f));
+    }
+}
+
+// The disabled child test (a screen on the shell loop) of this binary, run headless in the
+// folder with the folder's "input.txt" as its script and every frame captured in "shots".
+inline ProcessResult RunScreenChild(const TempDir& dir, const std::string& childTests)
+{
+    return RunProcess(SelfPath(), {"--gtest_filter=" + childTests, "--gtest_also_run_disabled_tests"},
+                      {{"TESSAROK_HOST", "headless"},
+                       {"TESSAROK_INPUT", dir.File("input.txt")},
+                       {"TESSAROK_CAPTURE", "frames=all;dir=shots"},
+                       {"TESSAROK_LOCK_DIR", dir.Path()}},
+                      dir.Path());
+}

@@ -1,0 +1,33 @@
+// The front end's pictures, palettes and sprite sequences: the main menu's background,
+// logo buttons and animated pieces, the publisher's and maker's logo stills, the title
+// picture, the three closing slides, and the palettes they are shown with. Drawn in the
+// shell palette: the demo palette whose interface colours suit the shell's dark screens
+// (240 grid lines, 243 pressed and list frames, 245 and 246 texts and frames, 247 green
+// text, 251 a bright green, 254 the transparent key).
+#pragma once
+#include "content/archivewriter.h"
+#include "content/bmpwriter.h"
+
+#include <vector>
+
+namespace kit {
+
+std::vector<Rgb> ShellPalette();
+
+// The colours the main menu's background is painted in (its flat panel colour), and the
+// sizes of its logo button.
+constexpr uint8_t kShellBackdrop = 98;
+constexpr int kShellLogoWidth = 140, kShellLogoHeight = 40;
+// The colour that fills each logo still, the title picture and each slide, so that a
+// test can tell which one is shown.
+constexpr uint8_t kPublisherLogoColour = 34, kMakerLogoColour = 82, kTitleColour = 110;
+constexpr uint8_t kSlideColours[3] = {20, 52, 116};
+
+// The main menu's sprite sequences ("sprites\<name>.sqc"): mediumD, largeD, mmUpperS and
+// mmLowerS (30 frames, sliding in), screen1 to screen6 and steam1 to steam3 (16 frames,
+// opaque), mmUpperPulse and mmLowerPulse (30 frames) and mmExitThingy (16 frames).
+bool AddShellSequences(ArchiveWriter& archive);
+// The pictures under "media\dibs\" and the palettes under "media\palettes\".
+bool AddShellPictures(ArchiveWriter& archive);
+
+}  // namespace kit
