@@ -244,13 +244,7 @@ void DrawSky()
     if (made)
         ProjectVertices(made, gBatchVertices.next, v.centreX, v.centreY, v.focal, v.aspect);
     PremultiplyPolygonUVs(list);
-    Polygon* head = CullBackFaces(list);
-    Polygon* tail = nullptr;
-    float left, top, right, bottom;
-    GetViewClipBounds(&left, &top, &right, &bottom);
-    ClipPolygonsToScreen(&head, &tail, left, top, right, bottom, gBatchCursors);
-    if (head) {
-        tail->next = gFramePolygons;
-        gFramePolygons = head;
-    }
+    Polygon *head, *tail;
+    CullAndClipToView(list, &head, &tail);
+    PrependToFramePolygons(head, tail);
 }
