@@ -73,6 +73,8 @@ int32_t gStartedMultiplayer = 0;
 int32_t gMissionStartTick = 0;
 uint8_t gObjectViewEnded = 0;
 int32_t gParticipantCount = 0;
+int32_t gRestartRequested = 0;
+char gPendingSaveName[kPendingSaveNameSize] = "";
 
 namespace {
 
@@ -264,7 +266,7 @@ void PlayLevel()
 
     gSessionState = kSessionMissionOver;
     if (gPauseMenuPage)
-        MainPauseMenu(4);
+        MainPauseMenu(kPauseMenuClose);
     TeardownMission();
 }
 

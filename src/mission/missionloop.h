@@ -37,6 +37,14 @@ extern uint8_t gObjectViewEnded;
 // The human players taking part, counted at mission start (gPlayerCount elsewhere).
 extern int32_t gParticipantCount;
 
+// Set by the pause menu's load of a saved game, which then aborts the mission: the front end
+// runs the mission again, in a fresh local session, and that run opens gPendingSaveName.
+extern int32_t gRestartRequested;
+// The saved game the next mission opens, with its folder and extension; empty for none.
+// (gPendingSaveFile in the front end.)
+constexpr int kPendingSaveNameSize = 128;
+extern char gPendingSaveName[kPendingSaveNameSize];
+
 // Plays the level named by gLevelName: settings, start slots, set-up, the clock, the loop,
 // teardown.
 void PlayLevel();

@@ -1,5 +1,10 @@
-// STAND-IN until the pause menu code is built: counts the calls.
+// STAND-IN until the pause menu code is built: counts the calls; a single-player pause ends
+// the mission at the first frame that draws the menu.
 #include "player/pausemenu.h"
+
+#include "net/session.h"
+#include "platform/gameclock.h"
+#include "world/player.h"
 
 int32_t gPauseMenuPage = 0;
 int32_t gMenuCursorX = 0;
@@ -8,17 +13,56 @@ int gPauseMenuOpens = 0;
 int gPauseMenuCloses = 0;
 int gOptionsMenuToggles = 0;
 
+namespace {
+
+int sMainPageShown = 0;
+
+void ForgetPages()
+{
+    gPauseMenuPage = 0;
+    sMainPageShown = 0;
+}
+
+}  // namespace
+
 int MainPauseMenu(int command)
 {
-    if (command == kPauseMenuShow)
+    switch (command) {
+    case kPauseMenuBuild:
+        gPauseMenuPage = 1;
+        break;
+    case kPauseMenuShow:
         ++gPauseMenuOpens;
+        sMainPageShown = gPauseMenuPage == 1;
+        break;
+    case kPauseMenuClose:
+        ForgetPages();
+        break;
+    default:
+        break;
+    }
     return 1;
 }
 
-void CloseAllPauseMenus() { ++gPauseMenuCloses; }
+void CloseAllPauseMenus()
+{
+    ++gPauseMenuCloses;
+    ForgetPages();
+}
 
-void PopPauseMenus() { gPauseMenuPage = 0; }
-void DrawPauseMenu() {}
+void PopPauseMenus() { ForgetPages(); }
+
+void DrawPauseMenu()
+{
+    // As EXIT MISSION confirmed in a paused single-player game: resume (which closes the
+    // pages), then abort; only once the loop has recorded the pause can the clock resume.
+    if (gPauseMenuPage != 1 || !sMainPageShown || gIsMultiplayer || !gPauseRecorded)
+        return;
+    ResumeGame(0);
+    if (gLocalPlayer)
+        gLocalPlayer->AbortMission();
+}
+
 int32_t ToggleOptionsMenu(int32_t, int32_t, int32_t)
 {
     ++gOptionsMenuToggles;

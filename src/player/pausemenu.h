@@ -1,5 +1,7 @@
 // The in-game pause menus. STAND-IN: the calls the pause clock and the mission make, the open
 // page, the menu cursor and the options page toggle, until the pause menu parts are built.
+// In a single-player mission the first frame that draws the shown main page takes the
+// confirmed EXIT MISSION path, so any pause ends the mission ("Mission Aborted.").
 #pragma once
 #include <cstdint>
 
@@ -7,10 +9,15 @@ extern int32_t gPauseMenuPage;   // the page shown, 0 when no menu is open
 extern int32_t gMenuCursorX;     // the software cursor drawn over the menus
 extern int32_t gMenuCursorY;
 
-constexpr int kPauseMenuBuild = 1;
-constexpr int kPauseMenuShow = 2;
+// The page commands.
+constexpr int kPauseMenuBuild = 0;
+constexpr int kPauseMenuShow = 1;
+constexpr int kPauseMenuHide = 2;
+constexpr int kPauseMenuDraw = 3;
+constexpr int kPauseMenuClose = 4;
 constexpr int kPauseMenuRefresh = 5;
 
+// The main page's handler: build makes it the open page, show shows it, close closes it.
 int MainPauseMenu(int command);
 void CloseAllPauseMenus();
 // Closes every open page; draws the open page.

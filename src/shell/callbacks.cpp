@@ -1,6 +1,7 @@
 // The front end's callbacks.
 #include "shell/callbacks.h"
 
+#include "net/session.h"
 #include "shell/profile.h"
 #include "shell/screentable.h"
 #include "shell/shellmenus.h"
@@ -32,6 +33,15 @@ int32_t OpenCustomize(UiObject*, int32_t, uint32_t)
 int32_t ExitToSlides(UiObject*, int32_t, uint32_t)
 {
     RequestScreen(kScreenSlides);
+    return 1;
+}
+
+int32_t DebriefContinue(UiObject*, int32_t, uint32_t)
+{
+    const int32_t screen = gDebriefReturnScreen;
+    if (screen == 43 || screen == 49)
+        ResetSessionPlayers();
+    RequestScreen(screen == 37 || screen == 88 ? kScreenMainMenu : screen);
     return 1;
 }
 

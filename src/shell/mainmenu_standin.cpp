@@ -1,7 +1,10 @@
 // STAND-IN until the main menu and its sub-menus are built: the title, the column of SOLO,
 // MULTI, CODEX and OPTIONS and the EXIT side button, entering the main menu (without the CD
 // music) with its build-up, and the SOLO sub-menu, whose training and demo entries name
-// their level and start it. MULTI, CODEX and the SOLO menu's last two entries only sound.
+// their level and start it in a fresh local session. MULTI, CODEX and the SOLO menu's last
+// two entries only sound.
+#include "mission/carry.h"
+#include "net/session.h"
 #include "platform/stringtable.h"
 #include "platform/textutil.h"
 #include "shell/callbacks.h"
@@ -49,12 +52,15 @@ int32_t SoloMenuButton(UiObject*, int32_t, uint32_t)
     return 1;
 }
 
-// The training and demo entries: the level, then the start.
+// The training and demo entries: the level and a fresh local session, then the start.
 int32_t StartSoloLevel(UiObject*, int32_t, uint32_t which)
 {
     if (!gPlayerName[0])
         CopyString(gPlayerName, "PLAYER", kPlayerNameSize);
     CopyString(gLevelFileName, which == 0 ? "training1.lfl" : "demo.lfl", kLevelFileNameSize);
+    EndLocalSession();
+    ClearCampaignCarryState();
+    BeginLocalSession();
     RequestScreen(kScreenStartGame);
     return 1;
 }

@@ -1,12 +1,16 @@
 // STAND-IN until the campaign, research, support, codex, loadout and debriefing screens
-// and the mission hand-over are built.
+// are built.
 #include "shell/screens_standin.h"
 
-#include "shell/missionstart_standin.h"
+#include "shell/callbacks.h"
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
-#include "ui/uidispatch.h"
+#include "ui/button.h"
+#include "ui/image.h"
+#include "ui/text.h"
+#include "ui/textlabel.h"
+#include "world/missionend.h"
 
 CampaignScreen* gCampaignScreen = nullptr;
 ResearchScreen* gResearchScreen = nullptr;
@@ -54,21 +58,65 @@ void DeleteScreenObjects()
 
 int32_t ScreenNotBuilt(ShellMenus*) { return 1; }
 
-int32_t StartGameFromShell(int32_t, int32_t, uint32_t)
+DebriefScreen::~DebriefScreen() { Leave(); }
+
+void DebriefScreen::Enter()
 {
-    if (gUiDispatcher)
-        gUiDispatcher->RemoveTimer(StartGameFromShell);
-    // A level named on the command line is played at once; the program leaves after it.
-    if (gExitAfterMission && gLevelFileName[0])
-        PlayCommandLineLevel(gLevelFileName);
-    if (!gShellQuit)
-        RequestScreen(kScreenMainMenu);
+    SetPaletteFromBitmap(kShellPalette);
+    RebuildTextBlendTable(256, kTextBlendTarget, 0, 0);
+    if (!m_pEndText) {
+        const uint8_t colour = 246, none = 254;
+        const int32_t centre = -1;
+        m_pEndText = new TextLabel(gMissionEndText, &colour, 1, 540, 40, &centre, &centre, &none);
+        if (m_pEndText)
+            m_pEndText->MoveTo(50, 200, 30);
+    }
+    if (!m_pContinue) {
+        const uint8_t frame = 245;
+        m_pContinue = new TextButton(893, 1, "CONTINUE", 6, 110, 20, -1, -1, DebriefContinue, 0, nullptr, 0, nullptr);
+        if (m_pContinue) {
+            m_pContinue->MoveTo(265, 420, 30);
+            m_pContinue->SetFrame(&frame);
+            m_pContinue->SetSounds(77, 78, 0);
+        }
+    }
+    if (m_pEndText)
+        m_pEndText->Show();
+    ShowActive(m_pContinue);
+}
+
+void DebriefScreen::Leave()
+{
+    delete m_pEndText;
+    m_pEndText = nullptr;
+    delete m_pContinue;
+    m_pContinue = nullptr;
+}
+
+int DebriefScreen::OnBack()
+{
+    // The object lives only while the debriefing is shown.
+    if (!m_pContinue || !m_pContinue->m_visible)
+        return 0;
+    const UiRect& r = m_pContinue->m_rect;
+    const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    m_pContinue->OnLButtonDown(x, y, 0, 0);
+    m_pContinue->OnLButtonUp(x, y, 0, 0);
     return 1;
 }
 
-int32_t ShellMenus::EnterStartGame(ShellMenus*)
+int32_t ShellMenus::EnterDebrief(ShellMenus*)
 {
-    if (gUiDispatcher)
-        gUiDispatcher->AddTimer(StartGameFromShell, 0);
+    if (!gDebriefScreen)
+        gDebriefScreen = new DebriefScreen;
+    if (gDebriefScreen)
+        gDebriefScreen->Enter();
+    return 1;
+}
+
+int32_t ShellMenus::LeaveDebrief(ShellMenus*)
+{
+    delete gDebriefScreen;
+    gDebriefScreen = nullptr;
     return 1;
 }

@@ -1,14 +1,16 @@
 // The front end's screen objects. STAND-IN: the campaign map (CampaignScreen), research
-// (ResearchScreen), support (SupportScreen) and codex (CodexScreen) screens, the loadout
-// panel (CustomizePanel) and the debriefing (DebriefScreen) as empty objects that build
-// nothing and never take the back action, the screen functions of the rows whose screens
-// are not built (they have nothing to do), and the mission start from the shell, which goes
-// back to the main menu, until those screens and the mission hand-over are built.
+// (ResearchScreen), support (SupportScreen) and codex (CodexScreen) screens and the loadout
+// panel (CustomizePanel) as empty objects that build nothing and never take the back action,
+// the debriefing (DebriefScreen) as the mission's end text and the continue button on the
+// shell palette, and the screen functions of the rows whose screens are not built (they
+// have nothing to do), until those screens are built.
 #pragma once
 #include <cstdint>
 #include "platform/newnew.h"
 
 class ShellMenus;
+class TextButton;
+class TextLabel;
 
 // What every one of them answers for now.
 struct ScreenObject : PoolObject {
@@ -23,7 +25,17 @@ struct ResearchScreen : ScreenObject {};
 struct CodexScreen : ScreenObject {};
 struct SupportScreen : ScreenObject {};
 struct CustomizePanel : ScreenObject {};
-struct DebriefScreen : ScreenObject {};
+struct DebriefScreen : ScreenObject {
+    ~DebriefScreen() override;
+    // The end text (gMissionEndText) and CONTINUE (DebriefContinue), on the shell palette.
+    void Enter();
+    void Leave();
+    // Clicks CONTINUE when it is shown; 1 then.
+    int OnBack() override;
+
+    TextLabel* m_pEndText = nullptr;
+    TextButton* m_pContinue = nullptr;
+};
 
 extern CampaignScreen* gCampaignScreen;
 extern ResearchScreen* gResearchScreen;
@@ -38,6 +50,3 @@ void DeleteScreenObjects();
 
 // The enter and leave of the rows whose screens are not built: 1.
 int32_t ScreenNotBuilt(ShellMenus* menus);
-
-// The start screen's timer: removes itself and requests the main menu.
-int32_t StartGameFromShell(int32_t zero, int32_t code, uint32_t data);

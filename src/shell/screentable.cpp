@@ -38,12 +38,12 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 15 session search
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 16 join game
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 17 game set-up
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 18 start network game
+    ShellMenus::EnterStartNetGame, ReturnOne, ShellMenus::LeaveStartNetGame,  // 18 start network game
     ShellMenus::EnterStartGame, ReturnOne, ReturnOne,                        // 19 start game
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 20 codex
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 21 campaign select
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 22 campaign map
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 23 debriefing
+    ShellMenus::EnterDebrief, ReturnOne, ShellMenus::LeaveDebrief,           // 23 debriefing
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 24 debriefing STATS
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 25 debriefing DETAILS
     ShellMenus::EnterTitle, ReturnOne, ShellMenus::LeaveTitle,               // 26 title picture
@@ -59,7 +59,7 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 36 campaign won video
     ReturnOne, ReturnOne, ReturnOne,                                         // 37 none
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 38 research
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 39 debriefing (second entry)
+    ShellMenus::EnterDebrief, ReturnOne, ShellMenus::LeaveDebrief,           // 39 debriefing (second entry)
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 40 support
 };
 // clang-format on

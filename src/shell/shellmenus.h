@@ -81,6 +81,10 @@ public:
     static int32_t EnterSoloMenu(ShellMenus* menus);
     static int32_t LeaveSoloMenu(ShellMenus* menus);
     static int32_t EnterStartGame(ShellMenus* menus);
+    static int32_t EnterStartNetGame(ShellMenus* menus);
+    static int32_t LeaveStartNetGame(ShellMenus* menus);
+    static int32_t EnterDebrief(ShellMenus* menus);
+    static int32_t LeaveDebrief(ShellMenus* menus);
     static int32_t EnterTitle(ShellMenus* menus);
     static int32_t LeaveTitle(ShellMenus* menus);
     static int32_t EnterSlides(ShellMenus* menus);

@@ -2,6 +2,8 @@
 #include "sound/cdaudio.h"
 
 CdAudio* gCdAudio = nullptr;
+int gCdAudioStarts = 0;
+int gCdAudioStartEntry = -1;
 
 namespace {
 
@@ -9,6 +11,13 @@ uint16_t sCdVolume = 0;
 uint16_t sWaveVolume = 0;
 
 }  // namespace
+
+int StartCdAudio(int entry)
+{
+    ++gCdAudioStarts;
+    gCdAudioStartEntry = entry;
+    return 0;
+}
 
 void ShutdownCdAudio()
 {

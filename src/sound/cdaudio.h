@@ -1,7 +1,8 @@
 // CD music and the mixer volumes. STAND-IN: the object the window procedure notifies, the
-// track a mission asks for, the shutdown the exit handler calls, and the mixer volumes the
-// front end saves, restores, reads and sets, until the CD music code is built. Saving and
-// restoring do nothing; the volumes set are the volumes read back.
+// track a mission asks for, the start of the music (recorded, nothing plays), the shutdown
+// the exit handler calls, and the mixer volumes the front end saves, restores, reads and
+// sets, until the CD music code is built. Saving and restoring do nothing; the volumes set
+// are the volumes read back.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +14,11 @@ public:
 };
 
 extern CdAudio* gCdAudio;
+// (Re)starts the music from a play-list entry: the stand-in records the request and, with
+// no player to play it, answers 0.
+int StartCdAudio(int entry);
+extern int gCdAudioStarts;       // how often it was asked
+extern int gCdAudioStartEntry;   // the entry last asked for
 // Stops the music and the wait thread; safe to call twice.
 void ShutdownCdAudio();
 

@@ -53,22 +53,9 @@ struct Shot {
 std::vector<Shot> RunShell(const TempDir& dir, const std::vector<std::string>& args, const std::string& script,
                       int frames, int step, int* status)
 {
-    std::ofstream(dir.File("input.txt")) << script;
-    std::string list;
-    for (int n = 1; n <= frames; n += step)
-        list += (list.empty() ? "" : ",") + std::to_string(n);
     std::filesystem::remove_all(dir.File("shots"));
-    ProcessResult r = RunGame(dir.Path(), args,
-                              {{"TESSAROK_INPUT", dir.File("input.txt")},
-                               {"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"}});
-    *status = r.status;
     std::vector<Shot> shots;
-    for (int n = 1; n <= frames; n += step) {
-        char name[32];
-        snprintf(name, sizeof name, "/frame_%04d.tga", n);
-        CapturedFrame f;
-        if (!ReadCapturedFrame(dir.File("shots") + name, &f))
-            break;
+    ProcessResult r = RunGameCapturing(dir, args, script, frames, step, [&](int n, const CapturedFrame& f) {
         // The SOLO entry's middle holds its text once the column shows; before, only the
         // backdrop and the grid of its frame.
         bool solo = false;
@@ -76,7 +63,8 @@ std::vector<Shot> RunShell(const TempDir& dir, const std::vector<std::string>& a
             for (int32_t x = 150; x < 210 && !solo; ++x)
                 solo = f.At(x, y) != kit::kShellBackdrop && f.At(x, y) != kGridColour;
         shots.push_back(Shot{uint32_t(n) * kFrameMs, LookOf(f), f.At(kTitleFrameX, kTitleFrameY) == kGridColour, solo});
-    }
+    });
+    *status = r.status;
     return shots;
 }
 

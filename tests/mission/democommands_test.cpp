@@ -1,9 +1,11 @@
 // The local player's commands in the demo mission, queued as the input code queues them and
-// run at their ticks: a call-in of free soldiers, a jammer, an alliance, the abort and the
-// scheduled victory that end the loop, the random power-ups, and the same stream twice.
+// run at their ticks: a call-in of free soldiers, a jammer, an alliance, the abort (also the
+// one a pause makes) and the scheduled victory that end the loop, the random power-ups, and
+// the same stream twice.
 #include "mission/missionfixture.h"
 
 #include "player/hudmessages.h"
+#include "player/pausemenu.h"
 #include "player/wraith.h"
 #include "weapons/powerup.h"
 #include "world/missionend.h"
@@ -148,6 +150,27 @@ TEST_F(DemoCommandsTest, AnAbortEndsTheLoopAtItsTick)
     EXPECT_GE(endTick, abortTick);
     EXPECT_LE(endTick, abortTick + 2);
     EXPECT_LT(m_next, FramesUpTo(10000).size());
+    EXPECT_EQ(Human(0)->m_inGame, 0);
+}
+
+// Until the pause menu is built, a single-player pause (the window losing the focus does
+// one) ends the mission from the first frame that draws the menu, as its confirmed EXIT
+// MISSION would.
+TEST_F(DemoCommandsTest, APauseEndsTheMissionAsAbortedFromItsFirstMenuFrame)
+{
+    int32_t pauseTick = -1, endTick = -1;
+    m_onFrame = [&](size_t frame) {
+        if (frame == 100) {
+            pauseTick = gGameTick;
+            PauseGame();
+        }
+    };
+    Play(FramesUpTo(10000), {}, [&] { endTick = gGameTick; });
+    EXPECT_STREQ(gMissionEndText, "Mission Aborted.");
+    EXPECT_EQ(gGamePaused, 0);
+    EXPECT_EQ(gPauseMenuPage, 0);
+    EXPECT_GE(endTick, pauseTick);
+    EXPECT_LE(endTick, pauseTick + 3);
     EXPECT_EQ(Human(0)->m_inGame, 0);
 }
 

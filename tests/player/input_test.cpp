@@ -232,6 +232,8 @@ TEST_F(InputTest, GlobalKeysRunBeforeTheModeAndPauseGameEndsTheRoutingInSinglePl
     EXPECT_EQ(gGamePaused, 1);
     EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_CLEAR}));
     // In a network game the key pauses nothing here and goes on to the mode.
+    EXPECT_EQ(gPauseMenuPage, 1);   // the single-player pause opened the main page
+    CloseAllPauseMenus();
     gGamePaused = 0;
     gIsMultiplayer = 1;
     gRoutedInput.clear();

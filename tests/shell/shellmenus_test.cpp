@@ -4,8 +4,7 @@
 // timers; the start and quit rows; and the layout tables.
 #include "shell/shellmenus.h"
 
-#include "content/shellpictures.h"
-#include "content/toolkitpictures.h"
+#include "shellfixture.h"
 #include "mission/level.h"
 #include "platform/startup.h"
 #include "platform/stringtable.h"
@@ -21,7 +20,6 @@
 #include "ui/scrolllist.h"
 #include "ui/slider.h"
 #include "ui/textlabel.h"
-#include "ui/widgetfixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -30,53 +28,13 @@
 
 namespace {
 
-// Stands where the shell root takes screen requests (widget 69, command 1000).
-class RequestLog : public Widget {
-public:
-    RequestLog() : Widget(kShellRootId) { gUiDispatcher->AddCommand(this, kCmdShowScreen, UiCommand(&RequestLog::On)); }
-    int32_t On(int32_t screen)
-    {
-        screens.push_back(screen);
-        return 1;
-    }
-    std::vector<int32_t> screens;
-};
-
-class ShellMenusTest : public WidgetTest {
+class ShellMenusTest : public ShellTest {
 protected:
     void SetUp() override
     {
-        WidgetTest::SetUp();
-        kit::ArchiveWriter game;
-        ASSERT_TRUE(kit::AddToolkitPictures(game));
-        ASSERT_TRUE(kit::AddShellSequences(game));
-        ASSERT_TRUE(kit::AddShellPictures(game));
-        LoadArchive(game);
-        gExitAfterMission = 0;
-        m_log = new RequestLog;
+        ShellTest::SetUp();
         gShellMenus = new ShellMenus;
     }
-    void TearDown() override
-    {
-        delete gShellMenus;
-        gShellMenus = nullptr;
-        delete m_log;
-        delete gStringTable;
-        gStringTable = nullptr;
-        gExitAfterMission = 0;
-        WidgetTest::TearDown();
-    }
-    // Runs the frames of the next ms milliseconds of the UI clock.
-    static void RunFor(uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 16) {
-            gShellTime += 16;
-            gUiDispatcher->RunTicks();
-            gAnimationRegistry.StepAll();
-        }
-    }
-
-    RequestLog* m_log = nullptr;
 };
 
 TEST_F(ShellMenusTest, BuildingMakesTheWidgetsOnceAndHidden)

@@ -7,6 +7,8 @@
 #include "ui/widget.h"
 
 #include <climits>
+#include <fstream>
+#include <functional>
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -67,6 +69,31 @@ inline std::vector<CapturedFrame> ReadCapturedFrames(const std::string& folder)
             return frames;
         frames.push_back(std::move(f));
     }
+}
+
+// The program run in the folder with the script as "input.txt" and every step-th of the first
+// frames captured in "shots"; each capture that was written is handed to look (with its frame
+// number) in order, up to the first missing one. The run's result.
+inline ProcessResult RunGameCapturing(const TempDir& dir, const std::vector<std::string>& args,
+                                      const std::string& script, int frames, int step,
+                                      const std::function<void(int, const CapturedFrame&)>& look)
+{
+    std::ofstream(dir.File("input.txt")) << script;
+    std::string list;
+    for (int n = 1; n <= frames; n += step)
+        list += (list.empty() ? "" : ",") + std::to_string(n);
+    ProcessResult r = RunGame(dir.Path(), args,
+                              {{"TESSAROK_INPUT", dir.File("input.txt")},
+                               {"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"}});
+    for (int n = 1; n <= frames; n += step) {
+        char name[32];
+        snprintf(name, sizeof name, "/frame_%04d.tga", n);
+        CapturedFrame f;
+        if (!ReadCapturedFrame(dir.File("shots") + name, &f))
+            break;
+        look(n, f);
+    }
+    return r;
 }
 
 // The disabled child test (a screen on the shell loop) of this binary, run headless in the

@@ -1,0 +1,126 @@
+// A mission started from the front end and given back, as a player meets it in the demo
+// content: the main menu, SOLO, the demo entry, the demo mission, which the window losing and
+// regaining the focus pauses and the pause ends; the debriefing with the end text and
+// CONTINUE; the main menu built up again; EXIT, the slides and the end. A level named on the
+// command line plays the same way and goes straight on to the slides, never to a menu.
+#include "content/shellpictures.h"
+#include "support/frames.h"
+#include "support/process.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMenuX = 300, kMenuY = 130;   // the main menu's bare backdrop
+constexpr uint8_t kFogColour = 234;             // the demo level's
+constexpr uint8_t kGridColour = 240;
+
+enum Look { kBlack, kMenu, kMission, kDebrief, kSlide1, kSlide2, kSlide3, kOther };
+
+struct Shot {
+    Look look;
+    bool soloShown;   // the main menu's column is up
+};
+
+Shot LookOf(const CapturedFrame& f)
+{
+    for (int i = 0; i < 3; ++i)
+        if (f.At(60, 240) == kit::kSlideColours[i])
+            return {Look(kSlide1 + i), false};
+    if (f.At(kMenuX, kMenuY) == kit::kShellBackdrop) {
+        // The SOLO entry's middle holds its text once the column shows.
+        bool solo = false;
+        for (int32_t y = 165; y < 180 && !solo; ++y)
+            for (int32_t x = 150; x < 210 && !solo; ++x)
+                solo = f.At(x, y) != kit::kShellBackdrop && f.At(x, y) != kGridColour;
+        return {kMenu, solo};
+    }
+    if (std::count(f.rows.begin(), f.rows.end(), kFogColour) > 640 * 400)
+        return {kMission, false};
+    // The debriefing: the end text across the middle and CONTINUE's frame at the foot, on black.
+    bool frame = true;
+    for (int32_t y = 421; y <= 439 && frame; ++y)
+        frame = f.At(265, y) != 0;
+    if (frame && f.AnyBut(50, 200, 590, 240, 0) && !f.AnyBut(0, 0, 639, 150, 0) && !f.AnyBut(0, 300, 639, 400, 0))
+        return {kDebrief, false};
+    return {f.AnyBut(0, 0, 639, 479, 0) ? kOther : kBlack, false};
+}
+
+// Runs the demo content with the script, capturing every step-th frame; the looks in order.
+std::vector<Shot> RunDemo(const TempDir& dir, const std::vector<std::string>& args, const std::string& script,
+                          int frames, int step, int* status)
+{
+    std::vector<Shot> shots;
+    *status = RunGameCapturing(dir, args, script, frames, step,
+                               [&](int, const CapturedFrame& f) { shots.push_back(LookOf(f)); })
+                  .status;
+    return shots;
+}
+
+// The looks that name a screen, each once per stretch.
+std::vector<Look> Order(const std::vector<Shot>& shots)
+{
+    std::vector<Look> order;
+    for (const Shot& s : shots)
+        if (s.look != kBlack && s.look != kOther && (order.empty() || order.back() != s.look))
+            order.push_back(s.look);
+    return order;
+}
+
+void CopyDemo(const TempDir& dir)
+{
+    std::error_code ec;
+    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    ASSERT_FALSE(ec) << ec.message();
+}
+
+TEST(MissionStartE2eTest, FromTheMenuIntoTheDemoMissionAndBackThroughTheDebriefing)
+{
+    TempDir dir;
+    CopyDemo(dir);
+    // SOLO at 4 s, the demo entry at 5 s; the focus goes and comes back at 9 s; CONTINUE at
+    // 12 s; EXIT at 18 s; the slides take 39 s.
+    const std::string script = "4000 click 180 170\n5000 click 465 260\n9000 activate 0\n9500 activate 1\n"
+                               "12000 click 320 430\n18000 click 612 270\n90000 quit\n";
+    int status = -1;
+    std::vector<Shot> shots = RunDemo(dir, {"-dontshowintro"}, script, 3700, 5, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Order(shots), (std::vector<Look>{kMenu, kMission, kDebrief, kMenu, kSlide1, kSlide2, kSlide3}));
+
+    // The main menu after the debriefing builds up again as it did at the start: its column
+    // shows only after the frames have opened.
+    auto buildUp = [&](size_t from) {
+        while (from < shots.size() && shots[from].look != kMenu)
+            ++from;
+        size_t n = 0;
+        while (from + n < shots.size() && shots[from + n].look == kMenu && !shots[from + n].soloShown)
+            ++n;
+        EXPECT_LT(from + n, shots.size());
+        EXPECT_TRUE(from + n < shots.size() && shots[from + n].soloShown);
+        return n;
+    };
+    size_t debrief = 0;
+    while (debrief < shots.size() && shots[debrief].look != kDebrief)
+        ++debrief;
+    const size_t first = buildUp(0), again = buildUp(debrief);
+    EXPECT_GT(first, 2u);
+    EXPECT_NEAR(double(again), double(first), 1.0);
+}
+
+TEST(MissionStartE2eTest, ALevelOnTheCommandLinePlaysThenShowsTheSlidesAndEnds)
+{
+    TempDir dir;
+    CopyDemo(dir);
+    int status = -1;
+    std::vector<Shot> shots =
+        RunDemo(dir, {"demo.lfl"}, "3000 activate 0\n3500 activate 1\n60000 quit\n", 2600, 5, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Order(shots), (std::vector<Look>{kMission, kSlide1, kSlide2, kSlide3}));
+}
+
+}  // namespace
