@@ -4,6 +4,7 @@
 // write the memory dump, and the debug log names the level.
 #include "content/kitfile.h"
 #include "platform/newnew.h"
+#include "support/frames.h"
 #include "support/process.h"
 #include "ui/image.h"
 
@@ -84,19 +85,15 @@ TEST(MissionE2eTest, TheDemoLevelOnTheCommandLinePlaysUntilTheRunLimit)
         EXPECT_NEAR(bars[i] - bars[i - 1], bars.back() / 28.0, 1.0) << i;
     }
 
-    // Mission frames: the sky (the demo sky's clouds and the fog colour 234 are all of the
-    // ramp 224 .. 239) over the terrain (its tiles none of it), each a good part of the frame,
-    // not a frame cleared to the fog colour; the palette chart while both keys are held.
+    // Mission frames with the sky over the landscape; the palette chart while both keys are held.
     int missionFrames = 0, charts = 0;
     for (const Frame& f : shown) {
         bool seen[256] = {};
         for (uint8_t c : f.pixels)
             seen[c] = true;
-        const auto sky = std::count_if(f.pixels.begin(), f.pixels.end(), [](uint8_t c) { return c >= 224 && c < 240; });
-        const auto fog = std::count(f.pixels.begin(), f.pixels.end(), 234);
         if (std::count(seen, seen + 256, true) == 256)
             ++charts;
-        else if (sky > 640 * 480 / 5 && sky < 640 * 480 * 4 / 5 && fog < 640 * 480 / 2)
+        else if (ShowsDemoWorld(CapturedFrame{640, 480, f.pixels}))
             ++missionFrames;
     }
     EXPECT_GT(missionFrames, 50);
