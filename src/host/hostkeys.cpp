@@ -1,6 +1,7 @@
 // Key table: names, virtual-key codes, set-1 scan codes and USB usages.
 #include "host/hostkeys.h"
 
+#include "host/hostbackend.h"
 #include "host/hostinput.h"
 
 #include <cstring>
@@ -172,6 +173,16 @@ LPARAM HostKeyLParam(const HostKey& key, bool up, bool alt)
     if (up)
         v |= (1u << 30) | (1u << 31);
     return LPARAM(v);
+}
+
+bool HostAsyncKeyHeld(uint8_t vk)
+{
+    if (HostBackendOps* ops = HostGetBackendOps())
+        ops->PumpEvents();
+    for (const HostKey& k : kKeys)
+        if (k.vk == vk && sKeyDown[HostKeyDeviceCode(k)])
+            return true;
+    return false;
 }
 
 void HostPostKey(HostWindow* window, const HostKey& key, bool up, bool alt)

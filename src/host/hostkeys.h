@@ -32,6 +32,12 @@ LPARAM HostKeyLParam(const HostKey& key, bool up, bool alt);
 // already down makes none).
 void HostPostKey(HostWindow* window, const HostKey& key, bool up, bool alt);
 
+// Whether a key with the virtual-key code is held right now, as a wait that runs outside the
+// message loop asks: the backend's pending events are taken in first (headless: the input
+// script's lines that are due), so the answer follows the keyboard and not the last pass of
+// a loop. The messages those events make wait in the queue as usual.
+bool HostAsyncKeyHeld(uint8_t vk);
+
 // Keys currently held, by device code; the backends keep it.
 bool HostIsKeyDown(uint8_t deviceCode);
 void HostSetKeyDown(uint8_t deviceCode, bool down);

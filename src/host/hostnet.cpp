@@ -67,6 +67,11 @@ constexpr size_t kAdmittedMax = 32;
 constexpr size_t kMembersMax = 32;
 constexpr int kReadsPerPump = 512;
 
+// A member id as the service hands them out, counting up from 1: small enough that its
+// players' ids ((member << 8) | n) fit and are never 0xFFFFFFFF. Every id a datagram names,
+// the highest one given out included, is held to it, or the next id handed out could wrap.
+constexpr bool ValidMemberId(uint32_t id) { return id != 0 && id < 0xFFFFFFu; }
+
 // Times are wrapping 32-bit milliseconds: compare differences only.
 bool Elapsed(uint32_t now, uint32_t since, uint32_t ms) { return uint32_t(now - since) >= ms; }
 
@@ -1035,8 +1040,10 @@ struct HostNetSession::State {
             uint16_t p = r.U16();
             listed.push_back({mid, MakeAddress(ip, p)});
         }
-        if (!r.Ok() || r.Left() || id == 0 || id >= 0xFFFFFFu || tokenIn == 0 || sender == 0 ||
-            count > kMembersMax) {
+        bool idsValid = ValidMemberId(id) && ValidMemberId(highest) && ValidMemberId(sender);
+        for (const Listed& l : listed)
+            idsValid = idsValid && ValidMemberId(l.id);
+        if (!r.Ok() || r.Left() || !idsValid || tokenIn == 0 || count > kMembersMax) {
             ++drops[kNetDropLength];
             return;
         }
@@ -1048,7 +1055,7 @@ struct HostNetSession::State {
         players.clear();
         AddMember(sender, from, now);
         for (const Listed& l : listed)
-            if (l.id != 0 && l.id != id && l.id != sender)
+            if (l.id != id && l.id != sender)
                 AddMember(l.id, l.addr, now);
         open = true;
         joinResult = 1;
@@ -1090,7 +1097,7 @@ struct HostNetSession::State {
             uint32_t ip = r.U32();
             uint16_t p = r.U16();
             uint32_t highest = r.U32();
-            if (!r.Ok() || r.Left() || id == 0 || id >= 0xFFFFFFu)
+            if (!r.Ok() || r.Left() || !ValidMemberId(id) || !ValidMemberId(highest))
                 return false;
             if (highest > highestMember)
                 highestMember = highest;
@@ -1479,6 +1486,21 @@ HostResult HostNetSession::DestroyPlayer(HostNetId id)
     return DPERR_INVALIDPLAYER;
 }
 
+HostResult HostNetSession::GetPlayerFlags(HostNetId id, uint32_t* flags)
+{
+    State& s = *m_state;
+    if (!flags)
+        return DPERR_INVALIDPARAMS;
+    if (!s.open)
+        return DPERR_NOCONNECTION;
+    s.Pump();
+    const State::Player* p = s.FindPlayer(id);
+    if (!p)
+        return DPERR_INVALIDPLAYER;
+    *flags = p->flags;
+    return DP_OK;
+}
+
 HostResult HostNetSession::Send(HostNetId from, HostNetId to, uint32_t flags, const void* data, uint32_t size)
 {
     State& s = *m_state;
@@ -1610,7 +1632,7 @@ bool HostNetReadSystemMessage(const void* buffer, uint32_t size, HostNetSystemMe
     return true;
 }
 
-bool HostNetSendDatagram(const char* address, uint16_t port, const void* data, uint32_t size)
+bool HostNetSendDatagram(const char* address, uint16_t port, const void* data, uint32_t size, uint16_t fromPort)
 {
     sockaddr_in to;
     if (!address || !ParseAddress(address, port, &to))
@@ -1619,6 +1641,13 @@ bool HostNetSendDatagram(const char* address, uint16_t port, const void* data, u
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
+    if (fromPort) {
+        sockaddr_in local = MakeAddress(INADDR_ANY, fromPort);
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+            close(fd);
+            return false;
+        }
+    }
     ssize_t n = sendto(fd, data, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     close(fd);
     return n == ssize_t(size);

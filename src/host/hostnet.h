@@ -42,6 +42,8 @@
 //  11 game message         u32 from player, u32 to player (0: every player), 1..1024 bytes
 // Session description: u32 flags, 16 instance GUID, 16 application GUID, u32 maximum
 // players, u32 current players, u8 name length, name (at most 63 bytes).
+// Member ids (the header's sender, the new, highest and listed ids) are 1 to 0xFFFFFE; a
+// datagram that names another is dropped.
 #pragma once
 #include <cstdint>
 
@@ -164,6 +166,10 @@ public:
     HostResult CreatePlayer(HostNetId* id, const char* name, const void* data, uint32_t dataSize, uint32_t flags);
     // A local player leaves; every other member receives "player destroyed".
     HostResult DestroyPlayer(HostNetId id);
+    // The flags a player was created with (HOSTNET_PLAYER_SERVER), local or another
+    // member's: DPERR_INVALIDPLAYER for a player the session does not know. Virtual, so
+    // that a test's session object can name its own server player.
+    virtual HostResult GetPlayerFlags(HostNetId id, uint32_t* flags);
 
     // The seam that the game's packet layer goes through (a test derives and replaces both).
     // Send: a non-guaranteed message from a local player to a player, or to 0 for every
@@ -215,5 +221,6 @@ private:
 HostNetSession* HostNetCreate(const HostGuid& provider);
 
 // One datagram from a fresh socket of its own (so from another port than any session's),
-// for tests that send what a hostile or broken sender would.
-bool HostNetSendDatagram(const char* address, uint16_t port, const void* data, uint32_t size);
+// for tests that send what a hostile or broken sender would; with fromPort, from that local
+// port (one a released session gave up: a sender that took over a member's address).
+bool HostNetSendDatagram(const char* address, uint16_t port, const void* data, uint32_t size, uint16_t fromPort = 0);

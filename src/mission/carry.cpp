@@ -7,10 +7,6 @@
 #include "world/humanplayer.h"
 #include "world/objtype.h"
 
-int gCarryStateClears = 0;
-
-void ClearCampaignCarryState() { ++gCarryStateClears; }
-
 void ApplyCampaignCarryState()
 {
     for (int slot = 0; slot < kHumanSlots; ++slot) {

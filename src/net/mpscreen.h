@@ -1,8 +1,12 @@
 // The multiplayer set-up screen. STAND-IN until the multiplayer screens are built: the slot
-// count and the setting parser the session's text-entry callbacks hand their values to, and
-// the back action the front end offers it (never taken).
+// count and the setting parser the session's text-entry callbacks hand their values to, the
+// back action the front end offers it (never taken), and the buttons of the connection,
+// create and join pages that hosting and joining show, hide and switch (whoever builds the
+// pages sets them and owns them).
 #pragma once
 #include <cstdint>
+
+class TextButton;
 
 class MultiplayerScreen {
 public:
@@ -10,9 +14,15 @@ public:
     void ParseSetting(int row) { m_lastParsedRow = row; }
     // 1 when the screen took the back action.
     int OnBack() { return 0; }
+    // Shows and activates the connection page's CREATE and JOIN.
+    void ShowConnectionButtons();
 
     int32_t m_slotCount = 8;
     int m_lastParsedRow = -1;
+    TextButton* m_pConnectionCreateButton = nullptr;   // connection page
+    TextButton* m_pConnectionJoinButton = nullptr;
+    TextButton* m_pCreateButton = nullptr;             // create page's CREATE
+    TextButton* m_pJoinButton = nullptr;               // join page's JOIN
 };
 
 // Present while the network screens exist.

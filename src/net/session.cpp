@@ -1,6 +1,7 @@
 #include "net/session.h"
 
 #include "mission/level.h"
+#include "net/connect.h"
 #include "net/mpscreen.h"
 #include "net/release.h"
 #include "platform/debuglog.h"
@@ -87,6 +88,7 @@ void BeginLocalSession()
 {
     gIsMultiplayer = 0;
     gLocalDpid = -1;
+    gListFromNameServer = 0;
     gSlotCount = 8;
     gLevelName[0] = '\0';
     UpdateLevelFileType();
@@ -182,6 +184,19 @@ int32_t GetPlayerDpid(int slot)
     if (!gPlayers[slot]->IsHuman())
         return 0;
     return static_cast<HumanPlayer*>(gPlayers[slot])->m_networkId;
+}
+
+void CopyPeerText(char* dst, size_t size, const void* src, size_t srcSize)
+{
+    if (!dst || size == 0)
+        return;
+    const auto* in = static_cast<const uint8_t*>(src);
+    size_t n = 0;
+    for (; in && n < srcSize && n + 1 < size && in[n]; ++n) {
+        uint8_t c = in[n];
+        dst[n] = c < 32 || c == 127 || c == '}' || c == '~' ? ' ' : char(c);
+    }
+    dst[n] = '\0';
 }
 
 void MultiMessage(const char* text)

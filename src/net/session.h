@@ -5,6 +5,7 @@
 // network id, the network message box and wait panel, failed sends, the computer sides in
 // large games, the text-entry callbacks of the network screens).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "host/hostnet.h"
@@ -71,6 +72,12 @@ void ResetSessionSlots();
 int FindPlayerByDpid(int32_t dpid);
 // The network id of a slot's player: -1 when the slot has no player, 0 for a computer side.
 int32_t GetPlayerDpid(int slot);
+
+// A text another machine sent into a field of size bytes: at most srcSize bytes are read
+// (the text need not be terminated there), at most size - 1 kept, always terminated; every
+// byte that a button or the text renderer would take as a control (below 32, 127, '}' and
+// '~') becomes a blank, so the text shows as it reads.
+void CopyPeerText(char* dst, size_t size, const void* src, size_t srcSize);
 
 // The network code's one-line box (OK) and wait panel, 500 x 76.
 void MultiMessage(const char* text);

@@ -322,6 +322,32 @@ TEST_F(ScriptedInput, EachInputLineMakesTheRecordsAndMessagesOfItsDevice)
     }
 }
 
+// A wait outside the message loop sees Escape held while the script holds it, though it
+// takes no message; the key's messages wait in the queue for the loop after the wait.
+TEST_F(ScriptedInput, AWaitThatTakesNoMessagesSeesAHeldKey)
+{
+    HostShutdown();
+    const uint32_t start = HostTimeMs();
+    FILE* f = fopen(m_dir.File("input.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "%u keydown ESCAPE\n%u keyup ESCAPE\n", start + 50, start + 100);
+    fclose(f);
+    setenv("TESSAROK_INPUT", m_dir.File("input.txt").c_str(), 1);
+    ASSERT_TRUE(HostInit());
+    const uint8_t escape = HostFindKeyByName("ESCAPE")->vk;
+    EXPECT_FALSE(HostAsyncKeyHeld(escape));
+    HostSleep(60);
+    EXPECT_TRUE(HostAsyncKeyHeld(escape));
+    EXPECT_FALSE(HostAsyncKeyHeld('A'));
+    HostSleep(50);
+    EXPECT_FALSE(HostAsyncKeyHeld(escape));
+    std::vector<uint32_t> messages;
+    HostMsg msg;
+    while (HostPeekMessage(&msg, PM_REMOVE))
+        messages.push_back(msg.message);
+    EXPECT_EQ(messages, (std::vector<uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+}
+
 TEST_F(ScriptedInput, AButtonOtherThanLeftOrRightStopsTheStart)
 {
     testing::internal::CaptureStderr();

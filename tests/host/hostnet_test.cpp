@@ -269,6 +269,37 @@ TEST_F(HostNetTest, EightSessionsMeetAndTalk)
             EXPECT_EQ(p->s->DropCount(reason), 0u) << HostNetDropName(reason);
 }
 
+// The host's player carries the server flag to members that joined before it was made and
+// after; players nobody made are unknown.
+TEST_F(HostNetTest, EveryMemberKnowsTheServerPlayer)
+{
+    Peer& host = Create("flags");
+    Peer& early = Join(host.s->LocalPort());
+    uint8_t data[44] = {};
+    ASSERT_EQ(host.s->CreatePlayer(&host.player, "host", data, sizeof data, HOSTNET_PLAYER_SERVER), DP_OK);
+    Peer& late = Join(host.s->LocalPort());
+    MakePlayer(early, "early", 1);
+    MakePlayer(late, "late", 2);
+    Settle(300);
+    struct Case {
+        Peer* asker;
+        HostNetId player;
+        HostResult result;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {&host, host.player, DP_OK, HOSTNET_PLAYER_SERVER}, {&early, host.player, DP_OK, HOSTNET_PLAYER_SERVER},
+        {&late, host.player, DP_OK, HOSTNET_PLAYER_SERVER}, {&host, early.player, DP_OK, 0},
+        {&late, early.player, DP_OK, 0},                    {&early, 0x4444, DPERR_INVALIDPLAYER, 77},
+    };
+    for (const Case& c : cases) {
+        uint32_t flags = 77;
+        EXPECT_EQ(c.asker->s->GetPlayerFlags(c.player, &flags), c.result) << c.player;
+        EXPECT_EQ(flags, c.flags) << c.player;
+    }
+    EXPECT_EQ(host.s->GetPlayerFlags(host.player, nullptr), DPERR_INVALIDPARAMS);
+}
+
 TEST_F(HostNetTest, SendsAreCheckedBeforeAnythingLeaves)
 {
     std::unique_ptr<HostNetSession, void (*)(HostNetSession*)> closed(HostNetCreate(kHostNetTcpIpProvider),
@@ -465,10 +496,27 @@ std::vector<uint8_t> Datagram(uint8_t kind, uint32_t token, uint32_t sender, con
 
 TEST_F(HostNetTest, BadDatagramsAreDroppedAndCountedByReason)
 {
-    std::vector<Peer*> peers = Meet("target", {"host", "guest"});
-    Peer &host = *peers[0], &guest = *peers[1];
+    std::vector<Peer*> peers = Meet("target", {"host", "guest", "gone"});
+    Peer &host = *peers[0], &guest = *peers[1], &gone = *peers[2];
     uint32_t token = host.s->SessionToken();
     uint32_t guestId = guest.s->MemberId();
+    // A member whose machine went quiet without a word: the host still knows it, and a
+    // sender that took over its port speaks in its name. Its next record is its second.
+    const uint32_t goneId = gone.s->MemberId();
+    const uint16_t gonePort = gone.s->LocalPort();
+    ASSERT_TRUE(gone.s->SetImpairment("drop=1"));
+    gone.s->Release();
+    gone.s = nullptr;
+    auto memberAdded = [&](uint32_t id, uint32_t highest) {
+        kit::Bytes record;
+        record.U32(2);
+        record.U8(1);
+        record.U32(id);
+        record.U32(0x7F000001);
+        record.U16(4000);
+        record.U32(highest);
+        return Datagram(6, token, goneId, record.Data());
+    };
     kit::Bytes data;
     data.U32(guest.player);
     data.U32(host.player);
@@ -481,6 +529,7 @@ TEST_F(HostNetTest, BadDatagramsAreDroppedAndCountedByReason)
         const char* what;
         std::vector<uint8_t> bytes;
         int reason;
+        uint16_t fromPort = 0;   // 0: a stranger's socket
     };
     const Case cases[] = {
         {"short", {'T', '2', 1, 11, 0, 0}, kNetDropShort},
@@ -495,12 +544,16 @@ TEST_F(HostNetTest, BadDatagramsAreDroppedAndCountedByReason)
         {"listing request cut short", Datagram(1, 0, 0, {1, 2, 3}), kNetDropLength},
         {"join request cut short", Datagram(3, 0, 0, std::vector<uint8_t>(17, 0)), kNetDropLength},
         {"listing answer with a long name", Datagram(2, 0, 1, badName.Data()), kNetDropLength},
+        {"a member added past the last id", memberAdded(0xFFFFFFFF, 9), kNetDropLength, gonePort},
+        // The next id handed out would wrap to 0 and every later join fail.
+        {"a member added with the highest id past the last", memberAdded(9, 0xFFFFFFFF), kNetDropLength, gonePort},
     };
     for (const Case& c : cases) {
         uint32_t before[kNetDropReasons];
         for (int r = 0; r < kNetDropReasons; ++r)
             before[r] = host.s->DropCount(r);
-        ASSERT_TRUE(HostNetSendDatagram("127.0.0.1", host.s->LocalPort(), c.bytes.data(), uint32_t(c.bytes.size())))
+        ASSERT_TRUE(HostNetSendDatagram("127.0.0.1", host.s->LocalPort(), c.bytes.data(), uint32_t(c.bytes.size()),
+                                        c.fromPort))
             << c.what;
         Settle(20);
         for (int r = 0; r < kNetDropReasons; ++r)
@@ -523,10 +576,12 @@ TEST_F(HostNetTest, BadDatagramsAreDroppedAndCountedByReason)
     }
     Settle(20);
     EXPECT_TRUE(host.Texts().empty());
-    // The session goes on as before.
+    // The session goes on as before, and still takes a new member under the next id.
     EXPECT_EQ(Say(guest, host.player, "fine"), DP_OK);
     Settle(50);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"fine"});
+    Peer& late = Join(host.s->LocalPort());
+    EXPECT_EQ(late.s->MemberId(), goneId + 1);
 }
 
 }  // namespace

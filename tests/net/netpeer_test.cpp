@@ -2,10 +2,13 @@
 // folder, on the real clock and on loopback with lossy, duplicating and reordering links,
 // form one session and exchange numbered reliable messages through the network game;
 // then the creator is killed and the others' traffic goes on; meanwhile a hostile sender
-// throws garbage and forged datagrams at them, which they drop and count.
+// throws garbage and forged datagrams at them, which they drop and count. And peers in the
+// set-up modes: one hosts a game, the others join it through the front end's operations
+// and must each end in a slot of their own, or on the box that says why not.
 #include "host/hostnet.h"
 #include "support/process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -247,6 +250,197 @@ void RunPeers(int count, bool killCreator)
         for (const char* reason : {"short", "long", "header", "version", "token", "sender"})
             EXPECT_GE(drops[reason], 1u) << "peer " << i << " " << reason << "\n" << log;
     }
+}
+
+// ---- hosting and joining
+
+struct Joiner {
+    std::string password;
+    std::string box;            // the box it must end on; empty: it must get a slot
+    bool afterOthers = false;   // starts once the others have joined
+    bool holdsEsc = false;      // its script holds Esc from the start
+};
+
+struct SetUpRun {
+    int slotCount = 8;
+    std::string gameName = "Peer game";
+    std::vector<Joiner> joiners;
+    std::string impair;   // per peer, its seed added
+};
+
+// The peer's line that starts with the prefix, without it; "" when there is none.
+std::string LineAfter(const std::string& log, const std::string& prefix)
+{
+    size_t at = log.find(prefix);
+    if (at == std::string::npos)
+        return "";
+    at += prefix.size();
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+struct SetUpResult {
+    int slot = -1, state = -1;
+    std::string taken;
+};
+
+SetUpResult ParseSetUp(const std::string& line)
+{
+    SetUpResult r;
+    char taken[64] = {};
+    if (sscanf(line.c_str(), "slot %d state %d taken %63s", &r.slot, &r.state, taken) == 3)
+        r.taken = taken;
+    return r;
+}
+
+void RunSetUpPeers(const SetUpRun& run)
+{
+    TempDir root;
+    const std::string shared = root.File("shared");
+    std::filesystem::create_directories(shared);
+    // Boxes are answered by clicking where their OK button sits, as long as a peer runs.
+    const std::string script = root.File("press-ok.txt"), escScript = root.File("hold-esc.txt");
+    for (const std::string& path : {script, escScript}) {
+        std::ofstream out(path);
+        if (path == escScript)
+            out << "0 keydown ESCAPE\n";
+        for (int t = 500; t < 150000; t += 300)
+            out << t << " click 320 253\n";
+    }
+    std::vector<pid_t> pids;
+    auto start = [&](const std::string& name, const std::vector<std::string>& args, int seed, bool holdsEsc = false) {
+        const std::string folder = root.File(name), lock = root.File("lock-" + name);
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(lock);
+        std::map<std::string, std::string> env = {
+            {"TESSAROK_HOST", "headless"},  {"TESSAROK_REAL_CLOCK", "1"}, {"TESSAROK_LOCK_DIR", lock},
+            {"TESSAROK_NET_PORT", "0"},      {"TESSAROK_NET_HOSTS", ""},   {"TESSAROK_INPUT", holdsEsc ? escScript : script},
+            {"TESSAROK_DEBUG", "1"},   // the boxes shown, in the log
+            {"TESSAROK_NET_IMPAIR", run.impair.empty() ? "" : run.impair + ";seed=" + std::to_string(seed)},
+        };
+        std::vector<std::string> argv = {TESSAROK_NETPEER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_t pid = Spawn(argv, env, folder, root.File(name + ".log"));
+        ASSERT_GT(pid, 0);
+        pids.push_back(pid);
+    };
+    const int joiners = int(run.joiners.size());
+    auto logOf = [&](int i) { return ReadAll(root.File(i < 0 ? std::string("host.log") : "join" + std::to_string(i) + ".log")); };
+    auto logs = [&] {
+        std::string all = "--- host\n" + logOf(-1);
+        for (int i = 0; i < joiners; ++i)
+            all += "--- join " + std::to_string(i) + "\n" + logOf(i);
+        return all;
+    };
+    auto stopAll = [&] {
+        Touch(shared + "/stop");
+        for (pid_t p : pids)
+            kill(p, SIGKILL);
+    };
+    start("host", {"host", shared, "Hostess", run.gameName, "Secret", std::to_string(run.slotCount)}, 100);
+    std::vector<std::string> firstNames, allNames;
+    for (int i = 0; i < joiners; ++i) {
+        allNames.push_back("joined." + std::to_string(i));
+        if (!run.joiners[size_t(i)].afterOthers) {
+            firstNames.push_back(allNames.back());
+            start("join" + std::to_string(i), {"join", shared, "Joiner" + std::to_string(i), run.joiners[size_t(i)].password, std::to_string(i)}, i + 1, run.joiners[size_t(i)].holdsEsc);
+        }
+    }
+    if (!WaitFor(shared, firstNames, 150)) {
+        stopAll();
+        FAIL() << "the joins did not end\n" << logs();
+    }
+    for (int i = 0; i < joiners; ++i)
+        if (run.joiners[size_t(i)].afterOthers)
+            start("join" + std::to_string(i), {"join", shared, "Joiner" + std::to_string(i), run.joiners[size_t(i)].password, std::to_string(i)}, i + 1, run.joiners[size_t(i)].holdsEsc);
+    if (!WaitFor(shared, allNames, 150)) {
+        stopAll();
+        FAIL() << "the late joins did not end\n" << logs();
+    }
+    // The last arrivals' records reach the others within a few frames: wait until every
+    // machine in the game knows the host's taken slots (for a while; the checks below tell).
+    // Over lost datagrams only the set-up timer's repetitions would bring them all.
+    for (int waited = 0; run.impair.empty() && waited < 20000; waited += 20) {
+        const std::string hostTaken = ReadAll(shared + "/taken.host");
+        bool same = !hostTaken.empty();
+        for (int i = 0; i < joiners; ++i)
+            if (run.joiners[size_t(i)].box.empty())
+                same = same && ReadAll(shared + "/taken." + std::to_string(i)) == hostTaken;
+        if (same)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Touch(shared + "/stop");
+    for (size_t i = 0; i < pids.size(); ++i) {
+        int status = 0;
+        waitpid(pids[i], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer " << i << "\n" << logs();
+    }
+    const SetUpResult host = ParseSetUp(LineAfter(logOf(-1), "setup host "));
+    EXPECT_EQ(host.slot, 0) << logs();
+    EXPECT_EQ(host.state, 6) << logs();
+    std::string expectedTaken = "0";
+    std::vector<int> slots;
+    for (int i = 0; i < joiners; ++i) {
+        const Joiner& j = run.joiners[size_t(i)];
+        const std::string log = logOf(i);
+        const SetUpResult r = ParseSetUp(LineAfter(log, "setup join " + std::to_string(i) + " "));
+        EXPECT_EQ(LineAfter(log, "setup session "), run.gameName.empty() ? "Hostess" : run.gameName) << log;
+        if (!j.box.empty()) {
+            const size_t box = log.rfind("message box: ");
+            EXPECT_EQ(box == std::string::npos ? "" : LineAfter(log.substr(box), "message box: "), j.box) << log;
+            EXPECT_NE(r.state, 6) << log;
+            EXPECT_EQ(r.taken, "-") << "every slot is cleared\n" << log;
+            continue;
+        }
+        EXPECT_EQ(r.state, 6) << log;
+        EXPECT_EQ(LineAfter(log, "setup open "), "1") << log;
+        EXPECT_GT(r.slot, 0) << log;
+        EXPECT_LT(r.slot, run.slotCount) << log;
+        EXPECT_EQ(std::count(slots.begin(), slots.end(), r.slot), 0) << "slot " << r.slot << " twice\n" << logs();
+        slots.push_back(r.slot);
+        EXPECT_NE(("," + r.taken + ",").find("," + std::to_string(r.slot) + ","), std::string::npos) << log;
+    }
+    std::sort(slots.begin(), slots.end());
+    for (int s : slots)
+        expectedTaken += "," + std::to_string(s);
+    EXPECT_EQ(host.taken, expectedTaken) << logs();
+    // Without losses every machine has heard every record the host sent.
+    if (run.impair.empty())
+        for (int i = 0; i < joiners; ++i)
+            if (run.joiners[size_t(i)].box.empty())
+                EXPECT_EQ(ParseSetUp(LineAfter(logOf(i), "setup join " + std::to_string(i) + " ")).taken, expectedTaken)
+                    << logs();
+}
+
+TEST(SetUpPeerTest, OneThreeAndSevenClientsEachTakeASlot)
+{
+    for (int clients : {1, 3, 7}) {
+        SCOPED_TRACE(clients);
+        SetUpRun run;
+        run.joiners.assign(size_t(clients), Joiner{"Secret"});
+        RunSetUpPeers(run);
+    }
+}
+
+TEST(SetUpPeerTest, RefusedAndAbortedJoinsEndOnTheirBoxes)
+{
+    SetUpRun run;
+    run.slotCount = 3;
+    run.gameName = "";   // the session carries the host's name
+    run.joiners = {{"Secret"},
+                   {"secret", "You have a bad password"},
+                   {"Secret", "Aborted", true, true},   // gives up before any answer
+                   {"Secret"},
+                   {"Secret", "No more room in the game", true}};
+    RunSetUpPeers(run);
+}
+
+TEST(SetUpPeerTest, JoinsCompleteWhenAThirdOfTheDatagramsAreLost)
+{
+    SetUpRun run;
+    run.impair = "drop=0.3";
+    run.joiners.assign(7, Joiner{"Secret"});
+    RunSetUpPeers(run);
 }
 
 TEST(NetPeerTest, TwoPeers) { RunPeers(2, false); }

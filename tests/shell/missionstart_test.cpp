@@ -5,7 +5,7 @@
 // end text and its continue button.
 #include "shell/missionstart.h"
 
-#include "mission/carry.h"
+#include "mission/carrystate_standin.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "net/session.h"

@@ -8,22 +8,12 @@
 #include "platform/stringtable.h"
 #include "shell/screenstack.h"
 #include "shell/shell.h"
+#include "shell/requestlog.h"
 #include "shell/shellmenus.h"
 #include "ui/widgetfixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>
-
-class RequestLog : public Widget {
-public:
-    RequestLog() : Widget(kShellRootId) { gUiDispatcher->AddCommand(this, kCmdShowScreen, UiCommand(&RequestLog::On)); }
-    int32_t On(int32_t screen)
-    {
-        screens.push_back(screen);
-        return 1;
-    }
-    std::vector<int32_t> screens;
-};
 
 class ShellTest : public WidgetTest {
 protected:

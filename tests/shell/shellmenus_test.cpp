@@ -11,6 +11,7 @@
 #include "shell/callbacks.h"
 #include "shell/layout.h"
 #include "shell/profile.h"
+#include "shell/requestlog.h"
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "ui/boxes.h"

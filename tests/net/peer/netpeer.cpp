@@ -12,6 +12,9 @@
 // printing its result and its dropped-datagram counts.
 //
 //   netpeer <index> <count> <shared folder> <first messages> <second messages>
+//
+// Its set-up modes ("host" and "join", joinpeer.cpp) host and join a game through the front
+// end's operations instead.
 #include "host/host.h"
 #include "host/hostnet.h"
 #include "host/hostsys.h"
@@ -193,8 +196,12 @@ void SendTable(HostNetSession* s, HostNetId self, const std::vector<HostNetId>& 
 
 }  // namespace
 
+int RunSetUpPeer(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && (strcmp(argv[1], "host") == 0 || strcmp(argv[1], "join") == 0))
+        return RunSetUpPeer(argc, argv);
     if (argc != 6)
         return 2;
     gIndex = atoi(argv[1]);

@@ -1,0 +1,165 @@
+// Fuzz target: the set-up's session messages (HandleSessionMessage) and the session's
+// system messages (HandleSessionSystemMessage) as they reach a machine in the set-up. The
+// input's first byte sets the scene (bit 0 this machine is the host, bit 1 it is still
+// waiting for its slot, bits 2-4 the slot count less 2); then come messages, each a sender
+// byte (the system, the host's machine, a client in slot 2, a machine in no slot, this
+// machine), a u16 length (more than the receive buffer's 256 bytes is passed on as such,
+// with the buffer full) and the bytes. "Game gone" from the host's machine opens a box
+// that waits for a player and is left out. Every slot's name must stay terminated, the
+// slot count within 2-8, and every message sent one of the set-up's sizes.
+#include "fuzz/fuzz.h"
+
+#include "host/hostnet.h"
+#include "net/connect.h"
+#include "net/session.h"
+#include "net/setupmessages.h"
+#include "net/setupmsg_standin.h"
+#include "world/humanplayer.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace setupmsg;
+
+constexpr HostNetId kHostId = 0x0101;
+constexpr HostNetId kClientId = 0x0301;
+constexpr HostNetId kStrangerId = 0x0901;
+constexpr HostNetId kLocalClientId = 0x0701;
+constexpr int kMaxMessages = 64;
+constexpr uint32_t kMaxLength = kSessionMessageSize + 16;
+
+// A session object with no socket: what is sent is checked and forgotten; the host's
+// machine is the server player.
+class FuzzSession : public HostNetSession {
+public:
+    FuzzSession() : HostNetSession(DatagramSeam{}) {}
+    HostResult Send(HostNetId, HostNetId, uint32_t, const void* data, uint32_t size) override
+    {
+        FuzzCheck(data && (size == kSessionRefusalSize || size == kSessionJoinSize || size == kPlayerRecordSize));
+        sent.push_back(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size));
+        return DP_OK;
+    }
+    HostResult Receive(HostNetId*, HostNetId*, uint32_t, void*, uint32_t*) override { return DPERR_NOMESSAGES; }
+    HostResult GetPlayerFlags(HostNetId id, uint32_t* flags) override
+    {
+        *flags = id == kHostId ? HOSTNET_PLAYER_SERVER : 0;
+        return DP_OK;
+    }
+    bool ReadDatagram(uint8_t*, uint32_t, uint32_t*, uint32_t*, uint16_t*) override { return false; }
+    void WriteDatagram(uint32_t, uint16_t, const uint8_t*, uint32_t) override {}
+    void DrawRandom(void* out, uint32_t size) override { memset(out, 0x33, size); }
+
+    std::vector<std::vector<uint8_t>> sent;
+};
+
+HumanPlayer* Human(int slot) { return static_cast<HumanPlayer*>(gPlayers[slot]); }
+
+// The scene: slot 0 the host, slot 2 a client; this machine one of them or still joining.
+void SetScene(uint8_t scene, FuzzSession* session)
+{
+    CreatePlayers();
+    ResetSessionSlots();
+    gDirectPlay = session;
+    gIsMultiplayer = 1;
+    gIsHost = scene & 1;
+    gSlotCount = 2 + ((scene >> 2) & 7) % 7;
+    snprintf(gSessionPassword, sizeof gSessionPassword, "Pass");
+    Human(0)->SetIdentity(int32_t(kHostId), "host", nullptr);
+    Human(2)->SetIdentity(int32_t(kClientId), "client", nullptr);
+    gLocalDpid = int32_t(gIsHost ? kHostId : (scene & 2) ? kLocalClientId : kClientId);
+    gLocalPlayer = gIsHost ? gPlayers[0] : (scene & 2) ? nullptr : gPlayers[2];
+    gSessionState = !gIsHost && (scene & 2) ? kSessionJoining : kSessionSetUp;
+}
+
+void LeaveScene()
+{
+    ResetSessionGlobals();
+    DeletePlayers();
+}
+
+const HostNetId kSenders[] = {0, kHostId, kClientId, kStrangerId, kLocalClientId};
+
+std::vector<uint8_t> Framed(int sender, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> out = {uint8_t(sender), uint8_t(bytes.size()), uint8_t(bytes.size() >> 8)};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzReader in(data, size);
+    FuzzSession session;
+    SetScene(in.Byte(), &session);
+    for (int n = 0; n < kMaxMessages && !in.AtEnd(); ++n) {
+        const HostNetId sender = kSenders[in.Byte() % (sizeof kSenders / sizeof kSenders[0])];
+        uint32_t length = in.Byte();
+        length |= uint32_t(in.Byte()) << 8;
+        if (length > kMaxLength)
+            length = kMaxLength;
+        memset(gSessionMessage, 0, sizeof gSessionMessage);
+        std::vector<uint8_t> message(length);
+        in.Bytes(message.data(), length);
+        if (length)
+            memcpy(gSessionMessage, message.data(), length < sizeof gSessionMessage ? length : sizeof gSessionMessage);
+        if (sender == 0) {
+            HandleSessionSystemMessage(length);
+        } else {
+            if (length && gSessionMessage[0] == SESSION_GONE && sender == kHostId)
+                continue;
+            HandleSessionMessage(length, sender);
+        }
+        FuzzCheck(gSlotCount >= 2 && gSlotCount <= kSessionSlots);
+        for (int slot = 0; slot < kSessionSlots; ++slot)
+            FuzzCheck(memchr(Human(slot)->m_name, 0, kHumanNameSize) != nullptr);
+    }
+    LeaveScene();
+    return 0;
+}
+
+void WriteFuzzSeeds(FuzzSeeds& seeds)
+{
+    // What a host sends a newcomer it admits, and refuses: the game's own records.
+    FuzzSession session;
+    SetScene(1, &session);
+    for (const std::vector<uint8_t>& created :
+         {PlayerCreated(kStrangerId, PlayerData("Pass"), "Newcomer"), PlayerCreated(kStrangerId + 0x100, PlayerData("pass"), "Wrong")}) {
+        memcpy(gSessionMessage, created.data(), created.size());
+        HandleSessionSystemMessage(uint32_t(created.size()));
+    }
+    std::vector<std::vector<uint8_t>> sent = session.sent;
+    LeaveScene();
+    // The waiting client's own record: the newcomer's, in its name.
+    for (std::vector<uint8_t> m : std::vector<std::vector<uint8_t>>(sent)) {
+        if (m.size() != kPlayerRecordSize)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            m[kRecordIdAt + i] = uint8_t(kLocalClientId >> (8 * i));
+        sent.push_back(m);
+        break;
+    }
+    std::vector<uint8_t> admission = {1};
+    for (const auto& created : {PlayerCreated(kStrangerId, PlayerData("Pass"), "Newcomer"), PlayerCreated(kStrangerId, PlayerData("x"), "y")}) {
+        std::vector<uint8_t> one = Framed(0, created);
+        admission.insert(admission.end(), one.begin(), one.end());
+    }
+    seeds.Add("host_admits_and_refuses", admission);
+    std::vector<uint8_t> join = Join(kClientId);
+    std::vector<uint8_t> host = {1};
+    std::vector<uint8_t> one = Framed(2, join);
+    host.insert(host.end(), one.begin(), one.end());
+    seeds.Add("host_hears_a_join", host);
+    for (uint8_t scene : {0, 2}) {
+        std::vector<uint8_t> client = {scene};
+        for (const std::vector<uint8_t>& m : sent) {
+            std::vector<uint8_t> framed = Framed(1, m);
+            client.insert(client.end(), framed.begin(), framed.end());
+        }
+        seeds.Add("client_hears_the_host_" + std::to_string(scene), client);
+    }
+}

@@ -1,0 +1,288 @@
+// The test peer's set-up modes: hosting a game and joining one through the front end's own
+// operations and widgets, headless, on loopback. The connection list is filled and its
+// "TCP/IP" item clicked; then
+//   host: the player name, game name, password and slot count go through their text
+//         entries, CREATE hosts the game (HostGame) and the set-up timer's receive step runs
+//         every frame;
+//   join: the join screen's list is refilled until the host's session shows, its item is
+//         clicked and JOIN pressed (JoinGame); once in, the receive step runs as on the host.
+// The host writes "host" (its port) into the shared folder once its game is up; a joining
+// peer writes "joined.<tag>" once JoinGame has returned; each in the game keeps
+// "taken.<tag>" (host: "taken.host") up to date. Both leave when "stop" appears and
+// print their slot, session state and the taken slots they know ("-" for none), and a
+// joining peer the session it chose and whether its join left the session marked open
+// (so that leaving closes it). Boxes (in the debug log, TESSAROK_DEBUG) are answered
+// by the input script (TESSAROK_INPUT), as a player would.
+//
+//   netpeer host <shared folder> <player name> <game name> <password> <slot count>
+//   netpeer join <shared folder> <player name> <password> <tag>
+#include "content/cstwriter.h"
+#include "host/host.h"
+#include "host/hostsys.h"
+#include "host/hosttime.h"
+#include "net/connect.h"
+#include "net/session.h"
+#include "net/setuptimer_standin.h"
+#include "platform/startup.h"
+#include "shell/shell.h"
+#include "ui/button.h"
+#include "ui/display.h"
+#include "ui/scrolllist.h"
+#include "ui/shellfonts.h"
+#include "ui/textentry.h"
+#include "ui/uidispatch.h"
+#include "world/humanplayer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+int RunSetUpPeer(int argc, char** argv);
+
+namespace {
+
+constexpr uint32_t kGiveUpMs = 150000;
+
+std::string sShared;
+ScrollList* sLists[2] = {};
+
+bool SharedExists(const std::string& name)
+{
+    struct stat st;
+    return stat((sShared + "/" + name).c_str(), &st) == 0;
+}
+
+void WriteShared(const std::string& name, const std::string& text)
+{
+    std::string tmp = sShared + "/." + name + ".tmp";
+    if (FILE* f = fopen(tmp.c_str(), "w")) {
+        fputs(text.c_str(), f);
+        fclose(f);
+        rename(tmp.c_str(), (sShared + "/" + name).c_str());
+    }
+}
+
+std::string ReadShared(const std::string& name)
+{
+    char line[256] = {};
+    if (FILE* f = fopen((sShared + "/" + name).c_str(), "r")) {
+        if (!fgets(line, sizeof line, f))
+            line[0] = '\0';
+        fclose(f);
+    }
+    return line;
+}
+
+[[noreturn]] void Fail(const char* why)
+{
+    printf("setup fail %s\n", why);
+    fflush(stdout);
+    exit(1);
+}
+
+// The shell fonts as blocks, written into the peer's folder.
+bool WriteFonts()
+{
+    mkdir("fonts", 0755);
+    kit::CharSetWriter font(8);
+    const int blank = font.AddGlyph(3, std::vector<uint8_t>(3 * 8, 0));
+    const int block = font.AddGlyph(5, std::vector<uint8_t>(5 * 8, 64));
+    font.MapAll(block);
+    font.Map(' ', blank);
+    for (const char* name : {"fonts/nasal8.cst", "fonts/system12.cst", "fonts/nasal14.cst"})
+        if (!font.Write(name))
+            return false;
+    return true;
+}
+
+// What the front end's operations draw with: the display, fonts, a dispatcher.
+void OpenFrontEnd()
+{
+    if (!WriteFonts())
+        Fail("fonts");
+    if (CreateMainWindow(nullptr) != 1 || SetDisplayMode(640, 480, 8) != 1)
+        Fail("display");
+    InitShellFonts();
+    gUiDispatcher = new UiDispatcher;
+    CreateFocusRing();
+    gAppActive = 1;
+    gShellTime = HostTimeMs();
+}
+
+ScrollList* MakeList(int32_t id, ScrollListNotify notify, int32_t top)
+{
+    auto* list = new ScrollList(id, kListHoverTracking | kListClickable, notify, nullptr);
+    list->SetWidth(300);
+    list->SetHeight(120);
+    list->MoveTo(20, top, 1);
+    list->Show();
+    list->Activate();
+    return list;
+}
+
+// Presses and releases the mouse on a list's item, as a player's click does.
+void ClickItem(ScrollList* list, Control* item)
+{
+    const int32_t x = item->m_rect.left + 2, y = item->m_rect.top + 2;
+    list->OnLButtonDown(x, y, MK_LBUTTON, 0);
+    list->OnLButtonUp(x, y, 0, 0);
+}
+
+// The connection list filled and its "TCP/IP" item chosen.
+void ChooseTcpIp()
+{
+    ScrollList* list = sLists[0] = MakeList(600, RefreshConnectionList, 20);
+    RefreshConnectionList(list, kCmdListNotify, 0);
+    for (int32_t i = 0; Control* item = list->GetItem(i); ++i) {
+        const char* label = GetItemText(static_cast<Button*>(item));
+        if (label && strcmp(label, "TCP/IP") == 0) {
+            ClickItem(list, item);
+            break;
+        }
+    }
+    if (!gSelectedProvider || !gConnectionTcpIp || gConnectionLobby)
+        Fail("no TCP/IP connection");
+}
+
+void Enter(TextEntry* entry, const char* text, int (*callback)(TextEntry*, int, uint32_t))
+{
+    entry->SetText(text);
+    callback(entry, 0, 0);
+}
+
+std::string TakenSlots()
+{
+    std::string out;
+    for (int slot = 0; slot < kSessionSlots; ++slot) {
+        const auto* p = static_cast<const HumanPlayer*>(gPlayers[slot]);
+        if (p && p->IsHuman() && p->m_inGame)
+            out += (out.empty() ? "" : ",") + std::to_string(slot);
+    }
+    return out.empty() ? "-" : out;
+}
+
+int LocalSlot()
+{
+    for (int slot = 0; slot < kSessionSlots; ++slot)
+        if (gLocalPlayer && gPlayers[slot] == gLocalPlayer)
+            return slot;
+    return -1;
+}
+
+// The set-up timer's receive step frame by frame until "stop"; "taken.<tag>" follows the
+// taken slots this machine knows.
+void RunSetUp(const std::string& tag)
+{
+    const uint32_t start = HostTimeMs();
+    std::string known;
+    while (!SharedExists("stop")) {
+        if (HostTimeMs() - start > kGiveUpMs)
+            Fail("never stopped");
+        gShellTime = HostTimeMs();
+        ConfigTimer(0, 1010, 0);
+        if (TakenSlots() != known) {
+            known = TakenSlots();
+            WriteShared("taken." + tag, known + "\n");
+        }
+        HostSleep(5);
+    }
+}
+
+int Host(const char* player, const char* game, const char* password, const char* slots)
+{
+    int32_t font = 1, x = 20, y = 200, w = 200, h = 20;
+    auto* entry = new TextEntry(700, &font, "", &x, &y, &w, &h);
+    Enter(entry, player, OnPlayerNameEntered);
+    Enter(entry, game, OnGameNameEntered);
+    Enter(entry, password, OnPasswordEntered);
+    Enter(entry, slots, OnSlotCountEntered);
+    delete entry;
+    if (!HostGame(nullptr, 0, 0))
+        Fail("HostGame");
+    WriteShared("host", std::to_string(gDirectPlay->LocalPort()) + "\n");
+    RunSetUp("host");
+    printf("setup host slot %d state %d taken %s\n", LocalSlot(), gSessionState, TakenSlots().c_str());
+    return 0;
+}
+
+int Join(const char* player, const char* password, const char* tag)
+{
+    const uint32_t start = HostTimeMs();
+    std::string port;
+    while ((port = ReadShared("host")).empty()) {
+        if (HostTimeMs() - start > kGiveUpMs)
+            Fail("no host");
+        HostSleep(20);
+    }
+    setenv("TESSAROK_NET_HOSTS", ("127.0.0.1:" + std::to_string(atoi(port.c_str()))).c_str(), 1);
+    int32_t font = 1, x = 20, y = 200, w = 200, h = 20;
+    auto* entry = new TextEntry(700, &font, "", &x, &y, &w, &h);
+    Enter(entry, player, OnPlayerNameEntered);
+    Enter(entry, password, OnPasswordEntered);
+    delete entry;
+    if (!OnJoinChosen(nullptr, 0, 0))
+        Fail("OnJoinChosen");
+
+    ScrollList* list = sLists[1] = MakeList(kSessionListId, RefreshSessionList, 240);
+    OpenSessionList();
+    Control* item = nullptr;
+    while (!item) {
+        if (HostTimeMs() - start > kGiveUpMs)
+            Fail("no session listed");
+        RefreshSessionList(list, kCmdListNotify, 0);
+        item = list->GetItem(0);
+    }
+    const char* label = GetItemText(static_cast<Button*>(item));
+    const std::string session = label ? label : "";
+    ClickItem(list, item);
+    const int joined = JoinGame(nullptr, 0, 0);
+    const int opened = gSessionOpen;
+    CloseSessionList();
+    WriteShared("joined." + std::string(tag), "done\n");
+    if (joined)
+        RunSetUp(tag);
+    else
+        while (!SharedExists("stop"))
+            HostSleep(20);
+    printf("setup join %s slot %d state %d taken %s\n", tag, LocalSlot(), gSessionState, TakenSlots().c_str());
+    printf("setup session %s\n", session.c_str());
+    printf("setup open %d\n", opened);
+    return 0;
+}
+
+}  // namespace
+
+int RunSetUpPeer(int argc, char** argv)
+{
+    const std::string mode = argv[1];
+    if (!((mode == "host" && argc == 7) || (mode == "join" && argc == 6)))
+        return 2;
+    sShared = argv[2];
+    if (!HostInit())
+        return 3;
+    uint32_t lockError = 0;
+    const int lock = HostAcquireInstanceLock("Tessarok2", &lockError);
+    if (lock < 0)
+        Fail("instance lock");
+    OpenFrontEnd();
+    CreatePlayers();
+    gIsMultiplayer = 1;
+    ChooseTcpIp();
+    const int status = mode == "host" ? Host(argv[3], argv[4], argv[5], argv[6]) : Join(argv[3], argv[4], argv[5]);
+    fflush(stdout);
+    if (gDirectPlay) {
+        gDirectPlay->Release();
+        gDirectPlay = nullptr;
+    }
+    for (ScrollList* list : sLists)
+        delete list;
+    DeletePlayers();
+    delete gUiDispatcher;
+    gUiDispatcher = nullptr;
+    FreeFocusRing();
+    FreeShellFonts();
+    HostReleaseInstanceLock(lock);
+    return status;
+}
