@@ -495,7 +495,8 @@ bool kit::WriteDemoLandscape(const std::string& root)
     map.blockWord = "demo";
     map.blockValues = {2, 0x2A};
     map.terrain = kit::BuildTerrainBlock(block).Data();
-    map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 0}, {97.5f, 138.5f, 225}};
+    // The first human starts past its home site, facing it.
+    map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 180}, {97.5f, 138.5f, 225}};
     for (const SiteDef& s : kSites) {
         kit::MapCitadelDef c;
         c.owner = s.owner;
