@@ -14,6 +14,7 @@
 #include "player/overhead.h"
 #include "player/target.h"
 #include "player/wraith.h"
+#include "render/effectpoly.h"
 #include "render/polybuffers.h"
 #include "render/raster.h"
 #include "ui/display.h"
@@ -66,6 +67,7 @@ public:
         InitTextRenderer(nullptr);
         InitRasterTables();
         InitPolyBuffers();
+        BuildEffectRecipTable();
         BuildTrigTables();
         BuildObjectTypeTable();
         CreatePlayers();
@@ -116,6 +118,7 @@ public:
         gHudMessages = nullptr;
         gObjectTypes[kTypeWraith].humanStats = nullptr;
         FreePolyBuffers();
+        FreeEffectRecipTable();
         FreeTextRenderer();
         FreeShellFonts();
         FreeArchiveDirectories();

@@ -51,6 +51,7 @@ void QueueFromCamera(benchmark::State& state, ModelNode* (*load)(), const Camera
     BuildTrigTables();
     InitRenderer();
     InitPolyBuffers();
+    AllocDrawBucketPools();
     gHalfFov = 30.0f;
     SetViewParams(&gViewParams, 320, 240, 480, 360, 60, 420, 80, 560);
     const Camera& c = cameras[state.range(0)];
@@ -64,7 +65,7 @@ void QueueFromCamera(benchmark::State& state, ModelNode* (*load)(), const Camera
         ResetDrawBuckets();
         faces.Restore();
         QueueModel(model, placement, 0x19, 17512.0f, 500.0f);
-        benchmark::DoNotOptimize(gBucketedLists[0].head);
+        benchmark::DoNotOptimize(gDrawBucketEntries[0].head);
     }
     auto end = std::chrono::steady_clock::now();
 
@@ -78,7 +79,7 @@ void QueueFromCamera(benchmark::State& state, ModelNode* (*load)(), const Camera
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(faces.FaceCount()));
     state.counters["vs_transform"] = Seconds(start, end) / Seconds(baseStart, baseEnd);
     FreePolyBuffers();
-    ResetDrawBuckets();
+    FreeDrawBucketPools();
     delete model;
 }
 

@@ -3,28 +3,18 @@
 // triangles, at 640 x 480 and 1024 x 768. Each reports pixels per second and, as
 // vs_memset, its time over that of one memset pass over the colour and depth buffers of
 // the same size, measured in the same run.
+#include "benchframe.h"
 #include "render/palette.h"
 #include "render/polygon.h"
 #include "render/raster.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int kTexture = 256;
-
-struct Frame {
-    int32_t width, height;
-    std::vector<uint8_t> colour;
-    std::vector<uint16_t> depth;
-    Frame(int32_t w, int32_t h) : width(w), height(h), colour(size_t(w) * size_t(h), 17), depth(size_t(w) * size_t(h))
-    {
-        ClearDepthBuffer(depth.data(), w * h * 2);
-    }
-};
 
 // A list of polygons with their own vertices and attributes.
 struct Scene {
@@ -102,13 +92,7 @@ void TriangleField(Scene& s, int32_t w, int32_t h, uint32_t flags)
     s.Link(flags);
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
-
-// Draws the scene each iteration (the depth buffer cleared outside the timing for the
-// depth-tested kinds, so that every pixel passes), then times as many memset passes.
+// Draws the scene each iteration.
 void Fill(benchmark::State& state, void (*build)(Scene&, int32_t, int32_t, uint32_t))
 {
     const uint32_t flags = uint32_t(state.range(0));
@@ -118,32 +102,13 @@ void Fill(benchmark::State& state, void (*build)(Scene&, int32_t, int32_t, uint3
     for (int r = 0; r < 256; ++r)
         for (int c = 0; c < 256; ++c)
             gShadeTable[r * 256 + c] = uint8_t((c + r) & 0xFF);
-    Frame frame(w, h);
+    BenchFrame frame(w, h);
     Scene scene;
     build(scene, w, h, flags);
-    const bool depthTested = flags & kPolyDepthTest;
 
-    double drawing = 0;
-    for (auto _ : state) {
-        if (depthTested) {
-            state.PauseTiming();
-            ClearDepthBuffer(frame.depth.data(), w * h * 2);
-            state.ResumeTiming();
-        }
-        auto a = std::chrono::steady_clock::now();
+    TimeFrameFills(state, frame, flags & kPolyDepthTest, [&] {
         RasterizePolygons(frame.colour.data(), w, frame.depth.data(), w, &scene.polygons[0], w, h);
-        benchmark::ClobberMemory();
-        drawing += Seconds(a, std::chrono::steady_clock::now());
-    }
-    auto a = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < int64_t(state.iterations()); ++i) {
-        memset(frame.colour.data(), int(i), frame.colour.size());
-        memset(frame.depth.data(), int(i), frame.depth.size() * 2);
-        benchmark::ClobberMemory();
-    }
-    double baseline = Seconds(a, std::chrono::steady_clock::now());
-    state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
-    state.counters["vs_memset"] = drawing / baseline;
+    });
 }
 
 // Flat, affine, perspective, translucent, translucent depth-tested, depth-tested model,

@@ -1,79 +1,20 @@
 // The terrain's point queries over the demo map, each as a ratio to one pass that only reads
 // the cell under every point, and the demo terrain loaded from its tile packs as a ratio to
 // loading it from its tile bitmaps. Both sides of each ratio are measured in the same run.
-#include "content/demolandscape.h"
-#include "mission/level.h"
-#include "mission/mapfile.h"
-#include "platform/startup.h"
-#include "platform/textutil.h"
 #include "render/depthgrid.h"
 #include "render/terrain.h"
 #include "render/terrainheight.h"
-#include "render/tilepack.h"
-#include "world/levelblocks.h"
+#include "support/demoterrain.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The demo landscape written into a temporary folder, the working directory moved there.
-class DemoLandscape {
-public:
-    DemoLandscape()
-    {
-        if (!mkdtemp(m_dir) || chdir(m_dir) != 0)
-            return;
-        m_ok = kit::WriteDemoLandscape(m_dir);
-        CopyString(gSlkFileName, "demo.slk", sizeof gSlkFileName);
-        BeginLevelBlocks();
-    }
-    ~DemoLandscape()
-    {
-        FreeTerrain();
-        FreeDepthGrid();
-        FreeLevelBlocks();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    // The map's terrain block, from the packs or from the bitmaps.
-    bool Load(bool fromPacks)
-    {
-        FreeTerrain();
-        FreeLevelBlocks();
-        BeginLevelBlocks();
-        gUseTerrainPaks = fromPacks ? 1 : 0;
-        gGenerateTerrainPaks = 0;
-        FILE* map = fopen("grids/demo.slk", "rb");
-        if (!map)
-            return false;
-        MapHeader header;
-        bool ok = ParseMapHeader(map, &header) && fseek(map, header.terrainOffset, SEEK_SET) == 0 &&
-                  ReadTerrainBlock(map) == 1;
-        fclose(map);
-        return ok;
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    char m_dir[32] = "/tmp/tessarok-bench-XXXXXX";
-    bool m_ok = false;
-};
-
-DemoLandscape& Demo()
-{
-    static DemoLandscape demo;
-    static bool loaded = demo.Ok() && demo.Load(true);
-    (void)loaded;
-    return demo;
-}
+DemoLandscape& Demo() { return LoadedDemoLandscape(); }
 
 struct Point {
     float x, z;

@@ -32,13 +32,15 @@
 #include "player/msglog.h"
 #include "player/target.h"
 #include "player/wraith.h"
-#include "render/frameparts_standin.h"
 #include "render/graphicsoptions.h"
 #include "render/drawbuckets.h"
+#include "render/effectpoly.h"
 #include "render/flash.h"
-#include "render/lighthalo_standin.h"
+#include "render/lighthalo.h"
 #include "render/polybuffers.h"
+#include "render/quadbatch.h"
 #include "render/raster.h"
+#include "render/terrainwalk.h"
 #include "render/view.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
@@ -372,9 +374,10 @@ void RenderMissionFrame()
     LockBackBuffer();
     RasterizePolygons(static_cast<uint8_t*>(gSurfaceDesc.pixels), gSurfaceDesc.pitch, GetDepthBuffer(),
                       gScreenWidth, gFramePolygons, gScreenWidth, gScreenHeight);
-    DrawLightHalos(static_cast<uint8_t*>(gSurfaceDesc.pixels), gSurfaceDesc.pitch, GetDepthBuffer(), gScreenWidth);
+    DrawLightHalos(static_cast<uint8_t*>(gSurfaceDesc.pixels), gSurfaceDesc.pitch, GetDepthBuffer(), gScreenWidth,
+                   gScreenWidth, gScreenHeight);
     DrawEffectPolygons(static_cast<uint8_t*>(gSurfaceDesc.pixels), gSurfaceDesc.pitch, GetDepthBuffer(), gScreenWidth,
-                       gEffectPolygonHead);
+                       gEffectPolygonHead, gScreenWidth, gScreenHeight);
     DrawEnergyBall();
     if (objectView) {
         int32_t top = int32_t(topInset), bottom = int32_t(bottomInset);
@@ -489,7 +492,7 @@ void DrawMissionWorld()
 
     UpdateTarget();
     DrawTerrain(&gViewFrustum, gCameraView);
-    if (gEffectPolygonHead || gLightHalosThisFrame)
+    if (gEffectPolygonHead || LightHaloCount() > 0)
         ApplyMaskRects(gFramePolygons);
 }
 

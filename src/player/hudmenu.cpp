@@ -7,7 +7,7 @@
 #include "player/input.h"
 #include "player/target.h"
 #include "player/wraith.h"
-#include "render/effectpoly_standin.h"
+#include "render/effectpoly.h"
 #include "sound/soundman.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"

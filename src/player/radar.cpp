@@ -9,7 +9,7 @@
 #include "player/overhead.h"
 #include "player/playercalls_standin.h"
 #include "player/wraith.h"
-#include "render/effectpoly_standin.h"
+#include "render/effectpoly.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
 #include "world/humanplayer.h"

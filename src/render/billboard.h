@@ -32,14 +32,17 @@ public:
     void SetSize(int16_t textureWidth, int16_t textureHeight, float size);
     void SetSizeFloat(float size);
     void SetBitmap(uint8_t* texels) { m_texture.pixels = texels; }
-    // Places the quad at the world position and queues it for drawing.
-    void Project(const float position[3]);
-    // The picture (a level block) becomes the texture and the billboard is sized; a picture
-    // that cannot be read ends the program with exit code 151617.
+    // The texture from the bitmap (freed with the level) at the world size; a bitmap that
+    // cannot be read ends the program (151617) after saying which.
     void LoadBitmap(float size, const char* name);
-    // Centred on the screen position, size and height in pixels, turned by the angle, and
-    // drawn at once into the frame (pitch bytes a row) of width x height pixels: without the
-    // depth buffer, or at the depth with the game view's. Texel row 0 lies along the top.
+    // Translucent (0x4800), the colour value kept in every vertex's w.
+    void SetColour(int32_t value);
+    // Places the quad at the world position, turned by the billboard spin, and queues it in
+    // the draw buckets; nothing for a texture without texels, width or height.
+    void Project(const float position[3]);
+    // At the screen position (pixels), turned by the angle, rasterised at once into the
+    // frame (pitch bytes a row) of width x height pixels: without the depth buffer, or with
+    // the game view's at the depth. Texel row 0 lies along the quad's top.
     void DrawNow(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, int32_t width, int32_t height);
     void DrawNowAtDepth(float x, float y, int16_t angle, uint8_t* bits, int32_t pitch, float depth, int32_t width,
                         int32_t height);
@@ -58,8 +61,9 @@ public:
 // A new billboard, or null when memory runs out.
 Billboard* CreateBillboard();
 
-// The sine and cosine of the angle every projected billboard is turned by.
+constexpr int kExitBillboardBitmap = 151617;
+
+// The spin every projected billboard is turned by: the camera sets it to minus its roll.
 extern float gBillboardSpinSin;
 extern float gBillboardSpinCos;
-// The current camera sets it every frame to minus its roll.
 void SetBillboardSpin(int16_t angle);

@@ -42,6 +42,14 @@ void PopMatrix()
         --s->top;
 }
 
+int32_t MatrixPushesLeft()
+{
+    if (!Selected())
+        return 0;
+    int32_t top = sStacks[0].top > sStacks[1].top ? sStacks[0].top : sStacks[1].top;
+    return kMatrixStackSlots - 1 - top;
+}
+
 void GetMatrix(float* out)
 {
     if (MatrixStack* s = Selected())

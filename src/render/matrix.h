@@ -16,6 +16,8 @@ void SelectMatrixStack(int32_t stack);
 void PushMatrix();
 // Drops the top unless the stack is at its bottom slot.
 void PopMatrix();
+// How many PushMatrix calls on the selected stack succeed from here (0 with no stack).
+int32_t MatrixPushesLeft();
 void GetMatrix(float* out);
 // top = top . m (m applied first).
 void MultMatrix(const float* m);

@@ -452,6 +452,23 @@ void GetViewClipBounds(float* left, float* top, float* right, float* bottom)
     *bottom = gViewParams.bottom - 1.0f;
 }
 
+void CullAndClipToView(Polygon* list, Polygon** head, Polygon** tail)
+{
+    *head = CullBackFaces(list);
+    *tail = nullptr;
+    float left, top, right, bottom;
+    GetViewClipBounds(&left, &top, &right, &bottom);
+    ClipPolygonsToScreen(head, tail, left, top, right, bottom, gBatchCursors);
+}
+
+void PrependToFramePolygons(Polygon* head, Polygon* tail)
+{
+    if (!head || !tail)
+        return;
+    tail->next = gFramePolygons;
+    gFramePolygons = head;
+}
+
 void QueueMeshPolygons(const float* matrix, uint32_t flags, float farZ, const float* position, float radius,
                        const float* points, PolyVertex* out, int32_t pointCount, Polygon* polygons,
                        int32_t polygonCount, const uint8_t* shadeTable, const uint8_t* blendTable)
@@ -472,11 +489,8 @@ void QueueMeshPolygons(const float* matrix, uint32_t flags, float farZ, const fl
     const ViewParams& v = gViewParams;
     ProjectVertices(out, out + pointCount, v.centreX, v.centreY, v.focal, v.aspect);
     ProjectVertices(made, madeEnd, v.centreX, v.centreY, v.focal, v.aspect);
-    Polygon* head = CullBackFaces(list);
-    Polygon* tail = nullptr;
-    float left, top, right, bottom;
-    GetViewClipBounds(&left, &top, &right, &bottom);
-    ClipPolygonsToScreen(&head, &tail, left, top, right, bottom, gBatchCursors);
+    Polygon *head, *tail;
+    CullAndClipToView(list, &head, &tail);
     if (head)
         AddToDrawBuckets(position, radius, head, tail);
 }
@@ -493,15 +507,9 @@ void QueueMeshPolygonsDirect(const float* matrix, uint32_t, const float*, float,
     }
     const ViewParams& v = gViewParams;
     ProjectVertices(out, out + pointCount, v.centreX, v.centreY, v.focal, v.aspect);
-    Polygon* head = CullBackFaces(list);
-    Polygon* tail = nullptr;
-    float left, top, right, bottom;
-    GetViewClipBounds(&left, &top, &right, &bottom);
-    ClipPolygonsToScreen(&head, &tail, left, top, right, bottom, gBatchCursors);
-    if (head) {
-        tail->next = gFramePolygons;
-        gFramePolygons = head;
-    }
+    Polygon *head, *tail;
+    CullAndClipToView(list, &head, &tail);
+    PrependToFramePolygons(head, tail);
 }
 
 float ProjectPoint(float* point)

@@ -46,6 +46,11 @@ void ClipPolygonsToScreen(Polygon** head, Polygon** tail, float left, float top,
                           const PolyCursors& cursors);
 // The screen clip bounds of the mesh paths for the view rectangle of gViewParams.
 void GetViewClipBounds(float* left, float* top, float* right, float* bottom);
+// The projected list's back faces culled and the rest clipped to the view's clip bounds on
+// the frame's batch buffers; the new list's head and tail (both null when nothing is left).
+void CullAndClipToView(Polygon* list, Polygon** head, Polygon** tail);
+// The list from head to tail put in front of the frame's polygon list (nothing when null).
+void PrependToFramePolygons(Polygon* head, Polygon* tail);
 
 // A whole mesh through the frame's batch buffers into the draw buckets.
 void QueueMeshPolygons(const float* matrix, uint32_t flags, float farZ, const float* position, float radius,

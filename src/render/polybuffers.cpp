@@ -22,23 +22,6 @@ Polygon* gFramePolygons = nullptr;
 namespace {
 
 template <typename T>
-bool Allocate(BatchCursor<T>& cursor, int32_t count)
-{
-    cursor.base = static_cast<T*>(PoolAlloc(sizeof(T) * size_t(count)));
-    cursor.next = cursor.base;
-    cursor.end = cursor.base ? cursor.base + count : nullptr;
-    return cursor.base != nullptr;
-}
-
-template <typename T>
-void Free(BatchCursor<T>& cursor)
-{
-    if (cursor.base)
-        PoolFree(cursor.base);
-    cursor.base = cursor.next = cursor.end = nullptr;
-}
-
-template <typename T>
 T* Where(const BatchCursor<T>* cursor)
 {
     return cursor ? cursor->next : nullptr;
@@ -70,9 +53,9 @@ void RestoreCursors(const PolyCursors& c, const PolyCursorMark& m)
 
 int32_t InitPolyBuffers()
 {
-    if (!Allocate(gBatchPolygons, kBatchPolygons) || !Allocate(gBatchVertices, kBatchEntries) ||
-        !Allocate(gBatchVertexLists, kBatchEntries) || !Allocate(gBatchUVs, kBatchEntries * 2) ||
-        !Allocate(gBatchUVs2, kBatchEntries * 2) || !Allocate(gBatchShades, kBatchEntries))
+    if (!gBatchPolygons.Allocate(kBatchPolygons) || !gBatchVertices.Allocate(kBatchEntries) ||
+        !gBatchVertexLists.Allocate(kBatchEntries) || !gBatchUVs.Allocate(kBatchEntries * 2) ||
+        !gBatchUVs2.Allocate(kBatchEntries * 2) || !gBatchShades.Allocate(kBatchEntries))
         return 0;
     gMaskRects = static_cast<MaskRect*>(PoolAlloc(sizeof(MaskRect) * kMaxMaskRects));
     if (!gMaskRects)
@@ -83,12 +66,12 @@ int32_t InitPolyBuffers()
 
 void FreePolyBuffers()
 {
-    Free(gBatchPolygons);
-    Free(gBatchVertices);
-    Free(gBatchVertexLists);
-    Free(gBatchUVs);
-    Free(gBatchUVs2);
-    Free(gBatchShades);
+    gBatchPolygons.Free();
+    gBatchVertices.Free();
+    gBatchVertexLists.Free();
+    gBatchUVs.Free();
+    gBatchUVs2.Free();
+    gBatchShades.Free();
     if (gMaskRects)
         PoolFree(gMaskRects);
     gMaskRects = nullptr;

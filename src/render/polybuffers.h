@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/newnew.h"
 #include "render/polygon.h"
+
+#include <cstddef>
 
 // Storage taken forward from a block during a frame. A take that does not fit is refused
 // (null) and counted, so that nothing is written past the block; the high-water mark is the
@@ -31,6 +34,19 @@ struct BatchCursor {
         return p;
     }
     void Reset() { next = base; }
+    // A block of n elements from the pool; false when it cannot be had.
+    bool Allocate(int32_t n)
+    {
+        base = next = static_cast<T*>(PoolAlloc(sizeof(T) * size_t(n)));
+        end = base ? base + n : nullptr;
+        return base != nullptr;
+    }
+    void Free()
+    {
+        if (base)
+            PoolFree(base);
+        base = next = end = nullptr;
+    }
 };
 
 // The cursors a pipeline stage takes from; one an attribute no polygon carries may be null.

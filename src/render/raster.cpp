@@ -237,8 +237,15 @@ int32_t BuildEdges(const Polygon& p, const PolygonSetup& s, bool attributes, int
         float yPrestep = float(e.first) - va->y;
         float x = va->x + slope * yPrestep;
         int32_t slope16, x16;
-        if (!FloorFits(slope * kFixedOne, &slope16) || !FloorFits(x * kFixedOne, &x16))
+        if (!FloorFits(x * kFixedOne, &x16))
             return -1;
+        // An edge on one scanline is never stepped: nearly level, its slope may be past any
+        // 16.16 value without harm (terrain triangles seen edge-on have such edges).
+        if (!FloorFits(slope * kFixedOne, &slope16)) {
+            if (e.first != e.last)
+                return -1;
+            slope16 = 0;
+        }
         e.slope = uint32_t(slope16);
         e.slopeInt = slope16 >> 16;
         e.x = uint32_t(x16);

@@ -30,12 +30,22 @@ void DepthSpan(uint16_t* __restrict dst, int32_t n, uint32_t d0, uint32_t step)
 void TextureSpan(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict texels, int32_t width,
                  int64_t lastTexel, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)
 {
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t u = int32_t(u0 + uint32_t(i) * du) >> 16;
-        int32_t v = int32_t(v0 + uint32_t(i) * dv) >> 16;
-        int64_t at = int64_t(v) * width + u;
-        at = at < 0 ? 0 : at > lastTexel ? lastTexel : at;
-        dst[i] = texels[at];
+    // In blocks: the texel addresses first (the vectoriser takes this pass), then the reads.
+    // The integer parts are within +-32768 and the width below 65536, so v x width + u
+    // keeps within 32 bits.
+    const int32_t last = lastTexel < 0x7FFFFFFF ? int32_t(lastTexel) : 0x7FFFFFFF;
+    int32_t at[64];
+    for (int32_t start = 0; start < n; start += 64) {
+        const int32_t m = n - start < 64 ? n - start : 64;
+        const uint32_t ub = u0 + uint32_t(start) * du, vb = v0 + uint32_t(start) * dv;
+        for (int32_t i = 0; i < m; ++i) {
+            int32_t u = int32_t(ub + uint32_t(i) * du) >> 16;
+            int32_t v = int32_t(vb + uint32_t(i) * dv) >> 16;
+            int32_t a = v * width + u;
+            at[i] = a < 0 ? 0 : a > last ? last : a;
+        }
+        for (int32_t i = 0; i < m; ++i)
+            dst[start + i] = texels[at[i]];
     }
 }
 

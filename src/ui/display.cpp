@@ -63,7 +63,6 @@ int32_t gCursorCentreY = 0;
 
 namespace {
 
-int32_t sPreviousRunTick = 0;
 
 void AppendErrorFile(const char* format, int value)
 {
@@ -238,7 +237,7 @@ void SetGameResolution(int32_t row)
     gPalette = palette;
     HostSetSurfacePalette(gPrimarySurface, gPalette);
 
-    LoadLevelSky(gLevelSkyName[0] ? gLevelSkyName : "tempsky");
+    LoadSky(gLevelSkyName[0] ? gLevelSkyName : "tempsky");
 
     ReloadHud(row);
     ReloadOverheadMap(row);
@@ -273,11 +272,11 @@ void BeginFrame()
         HostRestoreSurface(gPrimarySurface);
 
     int32_t t = gLastRunTick;
-    if (t < 0 || sPreviousRunTick > 0x40000000)
+    if (t < 0 || gLastSkyTick1 > 0x40000000)
         DebugLog("gLastSkyTick2: %d\n", t);
-    gTickDeltas[gTickDeltaIndex] = float(t - std::min(sPreviousRunTick, t));
+    gTickDeltas[gTickDeltaIndex] = float(t - std::min(gLastSkyTick1, t));
     gTickDeltaIndex = (gTickDeltaIndex + 1) % 20;
-    sPreviousRunTick = t;
+    gLastSkyTick1 = t;
 
     if (gBackBuffer)
         HostColourFill(gBackBuffer, nullptr, gClearColour);

@@ -9,7 +9,7 @@
 #include "net/session.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
-#include "render/cratermark_standin.h"
+#include "render/crater.h"
 #include "render/modelnode.h"
 #include "sound/soundman.h"
 #include "units/unitstats.h"

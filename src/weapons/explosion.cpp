@@ -7,10 +7,9 @@
 #include "net/netgame.h"
 #include "platform/debuglog.h"
 #include "platform/nodepool.h"
-#include "render/billboardcolour_standin.h"
 #include "render/billboardmodel.h"
 #include "render/graphicsoptions.h"
-#include "render/lighthalo_standin.h"
+#include "render/lighthalo.h"
 #include "render/terrainheight.h"
 #include "sound/soundman.h"
 #include "ui/sequence.h"
@@ -461,7 +460,7 @@ void SmokeColumn::Tick()
         model->m_billboard.m_size = size;
         model->m_billboard.m_height = size;
         if (m_life - age <= m_fadeTime)
-            SetBillboardColour(&model->m_billboard, (m_life - age) * 255 / m_fadeTime);
+            model->m_billboard.SetColour((m_life - age) * 255 / m_fadeTime);
     }
 
     if (p.x > 0.0f && p.x < kWorldSize && p.z > 0.0f && p.z < kWorldSize) {

@@ -1,9 +1,10 @@
 // The real program plays the demo level named on its command line until the run limit closes
-// the window: the loading bar grows in 28 equal steps, the mission frames are cleared in the
-// level's fog colour, Page Up with Page Down shows the palette chart, Space, Ctrl and Shift
+// the window: the loading bar grows in 28 equal steps, the mission frames show the landscape
+// under the level's sky, Page Up with Page Down shows the palette chart, Space, Ctrl and Shift
 // write the memory dump, and the debug log names the level.
 #include "content/kitfile.h"
 #include "platform/newnew.h"
+#include "support/frames.h"
 #include "support/process.h"
 #include "ui/image.h"
 
@@ -84,8 +85,7 @@ TEST(MissionE2eTest, TheDemoLevelOnTheCommandLinePlaysUntilTheRunLimit)
         EXPECT_NEAR(bars[i] - bars[i - 1], bars.back() / 28.0, 1.0) << i;
     }
 
-    // Mission frames mostly in the demo level's fog colour under the HUD, the palette chart while
-    // both keys are held.
+    // Mission frames with the sky over the landscape; the palette chart while both keys are held.
     int missionFrames = 0, charts = 0;
     for (const Frame& f : shown) {
         bool seen[256] = {};
@@ -93,7 +93,7 @@ TEST(MissionE2eTest, TheDemoLevelOnTheCommandLinePlaysUntilTheRunLimit)
             seen[c] = true;
         if (std::count(seen, seen + 256, true) == 256)
             ++charts;
-        else if (std::count(f.pixels.begin(), f.pixels.end(), 234) > 640 * 480 / 2)
+        else if (ShowsDemoWorld(CapturedFrame{640, 480, f.pixels}))
             ++missionFrames;
     }
     EXPECT_GT(missionFrames, 50);

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t kMenuX = 300, kMenuY = 130;   // the main menu's bare backdrop
-constexpr uint8_t kFogColour = 234;             // the demo level's
 constexpr uint8_t kGridColour = 240;
 
 enum Look { kBlack, kMenu, kMission, kDebrief, kSlide1, kSlide2, kSlide3, kOther };
@@ -39,7 +38,7 @@ Shot LookOf(const CapturedFrame& f)
                 solo = f.At(x, y) != kit::kShellBackdrop && f.At(x, y) != kGridColour;
         return {kMenu, solo};
     }
-    if (std::count(f.rows.begin(), f.rows.end(), kFogColour) > 640 * 400)
+    if (ShowsDemoWorld(f))
         return {kMission, false};
     // The debriefing: the end text across the middle and CONTINUE's frame at the foot, on black.
     bool frame = true;

@@ -629,9 +629,9 @@ TEST_F(HudTest, AReloadForANewModeKeepsTheViewSetAndEmptiesTheMessageLines)
 TEST_F(HudTest, TheWholeHudOfEveryRowAndViewSetIsAsRecorded)
 {
     const uint32_t expected[5][3] = {
-        {852469368u, 401377429u, 587045288u},    {3465709987u, 1110239491u, 2522522452u},
-        {2122228082u, 4222902701u, 2123594691u}, {2004619143u, 3017536104u, 2775013955u},
-        {4143974450u, 444061729u, 2331439951u},
+        {1388399800u, 1615112469u, 587045288u},    {1809006179u, 473302364u, 2522522452u},
+        {2792243154u, 662130637u, 2123594691u}, {3271118279u, 1563960456u, 2775013955u},
+        {4280161010u, 1221227425u, 2331439951u},
     };
     m_human->m_pControlledVehicle = m_wraith;
     for (int row = 0; row < 5; ++row)

@@ -1,8 +1,9 @@
 // What the head-up display draws with, for the tests that draw it: the shell fonts of the
-// current folder, the text renderer with its built-in font, the rasteriser's tables and the
-// polygon buffers; and the back buffer read back, top row first.
+// current folder, the text renderer with its built-in font, the rasteriser's tables, the
+// effect fills' reciprocals and the polygon buffers; and the back buffer read back, top row first.
 #pragma once
 #include "platform/startup.h"
+#include "render/effectpoly.h"
 #include "render/polybuffers.h"
 #include "render/raster.h"
 #include "ui/display.h"
@@ -22,10 +23,12 @@ inline void StartHudDrawing()
     InitTextRenderer(nullptr);
     ASSERT_EQ(InitRasterTables(), 1);
     ASSERT_EQ(InitPolyBuffers(), 1);
+    ASSERT_EQ(BuildEffectRecipTable(), 1);
 }
 
 inline void StopHudDrawing()
 {
+    FreeEffectRecipTable();
     FreePolyBuffers();
     FreeTextRenderer();
     FreeShellFonts();

@@ -36,8 +36,8 @@ struct CameraCase {
 std::vector<Polygon*> Bucketed()
 {
     std::vector<Polygon*> all;
-    for (int32_t i = 0; i < gBucketedListCount; ++i) {
-        std::vector<Polygon*> list = ListOf(gBucketedLists[i].head);
+    for (const DrawBucketEntry* object : QueuedObjects()) {
+        std::vector<Polygon*> list = ListOf(object->head);
         all.insert(all.end(), list.begin(), list.end());
     }
     return all;
@@ -60,6 +60,7 @@ TEST(MeshView, TheDemoTankSeenFromThreeCamerasStaysInsideTheView)
     gHalfFov = 30.0f;
     ASSERT_EQ(InitRenderer(), 1);
     ASSERT_EQ(InitPolyBuffers(), 1);
+    ASSERT_EQ(AllocDrawBucketPools(), 1);
     SetViewParams(&gViewParams, 320, 240, 480, 360, kTop, kBottom, kLeft, kRight);
     float left, top, right, bottom;
     GetViewClipBounds(&left, &top, &right, &bottom);
@@ -119,8 +120,8 @@ TEST(MeshView, TheDemoTankSeenFromThreeCamerasStaysInsideTheView)
         LockBackBuffer();
         ClipRect saved = gClipRect;
         SetClipRect(kLeft, kTop, kRight, kBottom);
-        for (int32_t i = 0; i < gBucketedListCount; ++i)
-            DrawPolylines(gBucketedLists[i].head, kOutline);
+        for (const DrawBucketEntry* object : QueuedObjects())
+            DrawPolylines(object->head, kOutline);
         gClipRect = saved;
         UnlockBackBuffer();
         FlipDisplay();
@@ -143,7 +144,7 @@ TEST(MeshView, TheDemoTankSeenFromThreeCamerasStaysInsideTheView)
     }
     HostSetCaptureRequest("");
     FreePolyBuffers();
-    ResetDrawBuckets();
+    FreeDrawBucketPools();
     delete tank;
 }
 

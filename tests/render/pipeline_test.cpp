@@ -419,6 +419,7 @@ protected:
         FullView();
         SetCameraView(gCameraView, 0, 0, 0, 0, 0, 0);
         ASSERT_EQ(InitPolyBuffers(), 1);
+        ASSERT_EQ(AllocDrawBucketPools(), 1);
         ResetPolyBuffers();
         ResetDrawBuckets();
         gFramePolygons = nullptr;
@@ -426,7 +427,7 @@ protected:
     void TearDown() override
     {
         FreePolyBuffers();
-        ResetDrawBuckets();
+        FreeDrawBucketPools();
         gFramePolygons = nullptr;
     }
     static constexpr float kIdentity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
@@ -478,11 +479,14 @@ TEST_F(MeshPathTest, QueueMeshPolygonsKeepsOnlyTheOwnColourKeyAndFillsTheDefault
         const float position[3] = {1, 2, 3};
         QueueMeshPolygons(kIdentity, c.given, 1000, position, 77, mesh.points, mesh.out, 5, mesh.faces, 2, c.shade,
                           c.blend);
-        ASSERT_EQ(gBucketedListCount, 1);
-        const BucketedList& entry = gBucketedLists[0];
-        EXPECT_FLOAT_EQ(entry.centre[0], 1);
-        EXPECT_FLOAT_EQ(entry.centre[2], 3);
-        EXPECT_FLOAT_EQ(entry.radius, 77);
+        // The sphere at (1, 2, 3) of radius 77 covers patches 63 and 0 along x and z.
+        ASSERT_EQ(QueuedObjects().size(), 1u);
+        ASSERT_EQ(gDrawBucketEntryCount, 4);
+        const DrawBucketEntry& entry = gDrawBucketEntries[0];
+        EXPECT_EQ(entry.xStart, 63);
+        EXPECT_EQ(entry.xEnd, 1);
+        EXPECT_EQ(entry.zStart, 63);
+        EXPECT_EQ(entry.zEnd, 1);
         std::vector<Polygon*> out = ListOf(entry.head);
         ASSERT_EQ(out.size(), 3u);   // face 0, and face 1's fan of two
         EXPECT_EQ(entry.tail, out.back());
@@ -516,7 +520,7 @@ TEST_F(MeshPathTest, QueueMeshPolygonsDirectPrependsItsListWithTheBillboardFlags
     EXPECT_EQ(out[1], &earlier);
     EXPECT_EQ(mesh.faces[0].flags, 0x119u);
     EXPECT_EQ(mesh.faces[0].shadeTable, nullptr);
-    EXPECT_EQ(gBucketedListCount, 0);
+    EXPECT_EQ(gDrawBucketEntryCount, 0);
 }
 
 TEST_F(MeshPathTest, AFrameBeyondTheBatchBuffersDropsAndCountsWithoutWritingPastThem)
@@ -554,8 +558,8 @@ TEST_F(MeshPathTest, AFrameBeyondTheBatchBuffersDropsAndCountsWithoutWritingPast
     EXPECT_GE(gBatchVertexLists.highWater, kBatchEntries + 4);
     EXPECT_EQ(gBatchVertexLists.next, gBatchVertexLists.end);
     EXPECT_EQ(gBatchVertices.next - gBatchVertices.base, 600);   // the dropped ones gave theirs back
-    ASSERT_EQ(gBucketedListCount, 1);
-    EXPECT_EQ(ListOf(gBucketedLists[0].head).size(), 600u);
+    ASSERT_EQ(QueuedObjects().size(), 1u);
+    EXPECT_EQ(ListOf(QueuedObjects()[0]->head).size(), 600u);
 
     // The next frame starts from the first slots again.
     ResetPolyBuffers();

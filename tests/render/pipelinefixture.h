@@ -2,6 +2,7 @@
 // vertex list and attribute arrays, and scratch cursors over blocks of exact sizes (so
 // that a write past one is caught under the address sanitizer).
 #pragma once
+#include "render/drawbuckets.h"
 #include "render/polybuffers.h"
 
 #include <initializer_list>
@@ -72,4 +73,15 @@ inline std::vector<Polygon*> ListOf(Polygon* head)
     for (Polygon* p = head; p; p = p->next)
         out.push_back(p);
     return out;
+}
+
+// The object lists queued in the draw buckets this frame, each once, in the order queued
+// (an object has an entry for every patch its sphere covers).
+inline std::vector<const DrawBucketEntry*> QueuedObjects()
+{
+    std::vector<const DrawBucketEntry*> objects;
+    for (int32_t i = 0; i < gDrawBucketEntryCount; ++i)
+        if (objects.empty() || objects.back()->head != gDrawBucketEntries[i].head)
+            objects.push_back(&gDrawBucketEntries[i]);
+    return objects;
 }

@@ -636,7 +636,10 @@ TEST_F(RasterTest, BadPolygonsAreRefusedAndNothingIsWrittenOutsideTheTarget)
         {"depth without a depth buffer", {{1, 1, 5, 1}, {1, 8, 5, 1}, {8, 8, 5, 1}}, kPolyDepthTest, false, true},
         {"a triangle far larger than the target", {{-3000, -3000, 5, 1}, {-3000, 3000, 5, 1}, {3000, 3000, 5, 1}},
          kPolyDepthWrite, true, false},
-        {"an edge too flat for its slope", {{0, 5, 5, 1}, {0, 6, 5, 1}, {30000, 5.9999f, 5, 1}}, 0, true, true},
+        {"an edge too flat for its slope over two scanlines",
+         {{-16600, 4.99f, 5, 1}, {-16600, 9, 5, 1}, {16600, 9, 5, 1}, {16600, 6, 5, 1}}, 0, true, true},
+        {"an edge too flat for its slope on one scanline", {{0, 5, 5, 1}, {0, 6, 5, 1}, {30000, 5.9999f, 5, 1}}, 0,
+         true, false},
     };
     for (const Case& c : cases) {
         std::vector<PolyVertex> v = c.v;
@@ -682,6 +685,23 @@ TEST_F(RasterTest, BadPolygonsAreRefusedAndNothingIsWrittenOutsideTheTarget)
     many.count = 20;
     cv.Draw(&many);
     EXPECT_GT(std::count(cv.frame.begin(), cv.frame.end(), 9), 50);
+}
+
+TEST_F(RasterTest, APolygonWithANearlyLevelEdgeOnOneScanlineIsDrawn)
+{
+    // A quad whose top edge falls 0.0015 over 59 pixels across the boundary of rows 3 and 4,
+    // as terrain seen edge-on gives: the edge's slope is past any 16.16 value, the rest of
+    // the quad is an ordinary shape.
+    Shape quad({{0.5f, 3.9995f, 5, 1}, {0.5f, 9.5f, 5, 1}, {20.5f, 9.5f, 5, 1}, {20.5f, 4.001f, 5, 1}}, 0);
+    quad.p.colour = 9;
+    Canvas cv(24, 12);
+    int32_t refused = gRasterRefused;
+    cv.Draw(&quad.p);
+    EXPECT_EQ(gRasterRefused - refused, 0);
+    for (int y = 5; y <= 9; ++y)
+        for (int x = 1; x <= 20; ++x)
+            EXPECT_EQ(cv.At(x, y), 9) << x << ", " << y;
+    EXPECT_TRUE(cv.CanariesIntact());
 }
 
 }  // namespace

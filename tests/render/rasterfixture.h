@@ -2,9 +2,11 @@
 // margins around them, and the tiny scenes with the exact pixels they must give.
 #pragma once
 #include "pipelinefixture.h"
+#include "render/palette.h"
 #include "render/pipeline.h"
 #include "render/raster.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -123,6 +125,26 @@ inline void ExpectScene(Canvas& c, const Scene& s, uint8_t background)
     ExpectPixels(c.width, c.height, [&](int32_t x, int32_t y) { return c.At(x, y); }, s, background);
     EXPECT_TRUE(c.CanariesIntact()) << s.name;
 }
+
+// The shade table kept and put back round a test; Synthetic() makes row r move colour c by
+// r - 32 (row 32 leaves it, as the palette's table does), so that a pixel drawn over colour 0
+// shows the shift it took.
+class ShadeTableGuard {
+public:
+    ShadeTableGuard() { m_saved.assign(gShadeTable, gShadeTable + 256 * 256); }
+    ~ShadeTableGuard() { std::copy(m_saved.begin(), m_saved.end(), gShadeTable); }
+    ShadeTableGuard(const ShadeTableGuard&) = delete;
+    ShadeTableGuard& operator=(const ShadeTableGuard&) = delete;
+    static void Synthetic()
+    {
+        for (int r = 0; r < 256; ++r)
+            for (int c = 0; c < 256; ++c)
+                gShadeTable[r * 256 + c] = uint8_t((c + r - 32) & 0xFF);
+    }
+
+private:
+    std::vector<uint8_t> m_saved;
+};
 
 // The tiny scenes, each small enough for a 24 x 16 target.
 namespace scenes {

@@ -21,6 +21,19 @@
 #include <unistd.h>
 #include <vector>
 
+// What loading models from a demo archive made: the wreck pieces, the named bitmaps and
+// their names, the level's blocks, the archive's directories and files.
+inline void ReleaseDemoArchive()
+{
+    FreePieceModels();
+    FreeNamedBitmapNames();
+    ResetNamedBitmaps();
+    FreeLevelBlocks();
+    BeginLevelBlocks();
+    FreeArchiveDirectories();
+    CloseArchiveFiles();
+}
+
 // The demo archive in a temporary folder that is the working folder while this lives.
 class DemoModelArchive {
 public:
@@ -36,13 +49,7 @@ public:
     }
     ~DemoModelArchive()
     {
-        FreePieceModels();
-        FreeNamedBitmapNames();
-        ResetNamedBitmaps();
-        FreeLevelBlocks();
-        BeginLevelBlocks();
-        FreeArchiveDirectories();
-        CloseArchiveFiles();
+        ReleaseDemoArchive();
         unlink("tessarok.cln");
         if (chdir(m_oldDir) == 0)
             rmdir(m_dir);
@@ -57,10 +64,10 @@ private:
     bool m_ok = false;
 };
 
-// The heavy tank's hull, turret and gun; null when it cannot be read.
-inline ModelNode* LoadDemoTank()
+// A turreted model's hull, turret and gun; null when it cannot be read.
+inline ModelNode* LoadDemoTurreted(const char* name)
 {
-    static const char* const kNames[] = {"pht1"};
+    const char* const names[] = {name};
     float half[3], radius;
     CollisionSphere* spheres = nullptr;
     int32_t counts[3], guns = 0, wrecks = 0;
@@ -68,7 +75,7 @@ inline ModelNode* LoadDemoTank()
     ModelNode* model = nullptr;
     Vec3* gunPoints = nullptr;
     DebrisPart* pieces = nullptr;
-    if (!LoadTurretedBdmModel(0, kNames, half, &radius, &spheres, &counts[0], &counts[1], &counts[2], pivots, &model,
+    if (!LoadTurretedBdmModel(0, names, half, &radius, &spheres, &counts[0], &counts[1], &counts[2], pivots, &model,
                               &guns, &gunPoints, &wrecks, &pieces))
         return nullptr;
     PoolFree(spheres);
@@ -76,6 +83,9 @@ inline ModelNode* LoadDemoTank()
     PoolFree(pieces);
     return model;
 }
+
+// The heavy tank; null when it cannot be read.
+inline ModelNode* LoadDemoTank() { return LoadDemoTurreted("pht1"); }
 
 // The utility building's walls and roof; null when it cannot be read.
 inline ModelNode* LoadDemoBuilding()
@@ -95,6 +105,20 @@ inline ModelNode* LoadDemoBuilding()
     PoolFree(pieces);
     return model;
 }
+
+// The tree; null when it cannot be read.
+inline ModelNode* LoadDemoTree()
+{
+    static const char* const kNames[] = {"DECIDTREE"};
+    float half[3], radius;
+    ModelNode* model = nullptr;
+    if (!LoadBdmModel(0, kNames, half, &radius, nullptr, nullptr, &model, nullptr, nullptr, nullptr, nullptr))
+        return nullptr;
+    return model;
+}
+
+// The Wraith; null when it cannot be read.
+inline ModelNode* LoadDemoWraith() { return LoadDemoTurreted("ppt1"); }
 
 // The faces of every part of a tree as loaded, put back before each queueing (the
 // pipeline rewrites the records it is given).

@@ -40,6 +40,23 @@ struct CapturedFrame {
     }
 };
 
+// Whether the frame shows the demo mission's world: its upper quarter more than half sky
+// round the head-up display's panels and radar (the demo sky's clouds and the fog colour the
+// far terrain fades to are all of the ramp 224 .. 239) and its lower quarter mostly terrain
+// (the demo's tiles use none of that ramp).
+inline bool ShowsDemoWorld(const CapturedFrame& f)
+{
+    const int32_t quarter = f.height / 4;
+    int64_t skyAbove = 0, skyBelow = 0;
+    for (int32_t y = 0; y < quarter; ++y)
+        for (int32_t x = 0; x < f.width; ++x) {
+            skyAbove += f.At(x, y) >= 224 && f.At(x, y) < 240;
+            skyBelow += f.At(x, f.height - 1 - y) >= 224 && f.At(x, f.height - 1 - y) < 240;
+        }
+    const int64_t area = int64_t(quarter) * f.width;
+    return skyAbove > area / 2 && skyBelow < area / 4;
+}
+
 inline bool ReadCapturedFrame(const std::string& path, CapturedFrame* frame)
 {
     uint8_t* pixels = nullptr;

@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 #include <sstream>
 #include <vector>
 
@@ -88,6 +90,11 @@ protected:
         kit::ArchiveWriter game;
         kit::Picture bg = MakePicture(8, 8, [](int x, int y) { return x + y; });
         ASSERT_TRUE(game.AddStored("data\\bg.bmp", kit::BuildBmp(bg).Data()));
+        // Two skies told apart by their widths.
+        for (auto [name, width] : {std::pair<const char*, int>{"tempsky", 8}, {"dusk", 12}}) {
+            kit::Picture sky = MakePicture(width, 4, [](int, int) { return 230; });
+            ASSERT_TRUE(game.AddStored(std::string("grids\\skies\\") + name + ".bmp", kit::BuildBmp(sky).Data()));
+        }
         folder.LoadArchive(game);
     }
 };
@@ -197,7 +204,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     }
     EXPECT_EQ(gHudRes, 3);
     EXPECT_EQ(gOverheadMapRow, 3);
-    EXPECT_STREQ(gLoadedSkyName, "tempsky");
+    EXPECT_EQ(gSkyMain.width, 8);   // "tempsky", the level naming none
     EXPECT_EQ(gCentreViewRectSets, views + 1);
     CursorPoint centre{};
     GetCursorInWindow(&centre);
@@ -209,7 +216,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     SetGameResolution(0);
     EXPECT_EQ(gDepthBufferWidth, 320);
     EXPECT_EQ(gDepthBufferHeight, 240);
-    EXPECT_STREQ(gLoadedSkyName, "dusk");
+    EXPECT_EQ(gSkyMain.width, 12);
     EXPECT_EQ(gHudRes, 0);
 
     // A mission is set up in its session's state: a local game's 8, a network game's 7.

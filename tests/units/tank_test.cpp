@@ -3,7 +3,7 @@
 // clock, and the saved record with its refusals.
 #include "fieldworld.h"
 
-#include "render/cratermark_standin.h"
+#include "render/terrain.h"
 #include "render/modelnode.h"
 #include "support/savedgame.h"
 #include "units/tanks.h"
@@ -124,7 +124,9 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
         MultiplyMatrix34(&turret, tank->m_matrix, tank->m_turretMatrix);
         MultiplyMatrix34(&gun, turret, tank->m_gunMatrix);
         const int losses = Human(0)->GetTotalLosses(), kills = gPlayers[8]->GetTotalKills();
-        const int craters = gCraterMarkCalls, shatters = gShatterCalls;
+        const int shatters = gShatterCalls;
+        TerrainCell& under = TerrainCellAt(int32_t(at.x) >> 9, int32_t(at.z) >> 9);
+        under.shade = 0;
 
         tank->Destroy(killer);
         tank->Recycle();
@@ -156,10 +158,8 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
         EXPECT_EQ(gunPiece->m_spin, 0);
         EXPECT_EQ(gunPiece->m_lifetime, 0);
 
-        EXPECT_EQ(gCraterMarkCalls, craters + 1);
-        EXPECT_EQ(gLastCraterMark.x, at.x);
-        EXPECT_EQ(gLastCraterMark.z, at.z);
-        EXPECT_EQ(gLastCraterMark.size, 1024);
+        // A crater of 1024 darkens the cells round the wreck to the darkest shade.
+        EXPECT_EQ(under.shade, 255);
         EXPECT_EQ(gShatterCalls, shatters + 1);
         EXPECT_EQ(gLastShatter.object, static_cast<WorldObject*>(tank));
         EXPECT_EQ(gLastShatter.art, -1);

@@ -4,7 +4,8 @@
 #include "weapons/explosion.h"
 
 #include "render/billboardmodel.h"
-#include "render/lighthalo_standin.h"
+#include "render/lighthalo.h"
+#include "render/view.h"
 #include "ui/sequence.h"
 #include "units/digcrater_standin.h"
 #include "weaponworld.h"
@@ -206,20 +207,27 @@ TEST_F(ExplosionTest, CratersFollowTheirScheduleAndLargeBlastsLightUp)
     EXPECT_EQ(gLastDigCrater.radius, 2);
     EXPECT_EQ(gLastDigCrater.depth, 1.0f);
 
-    // The halo: a blast wider than 100 fades from its start.
+    // The halo: a blast wider than 100 fades from its start. The view looks at the blast
+    // from 3000 units along -z.
+    ASSERT_EQ(InitLightHaloPool(), 1);
+    SetViewParams(&gViewParams, 320, 240, 640, 480, 0, 480, 0, 640);
+    SetCameraView(gCameraView, 60000, 300, 57000, 0, 0, 0);
+    auto halo = [](int32_t n) { return gLightHaloPool->records[n]; };
     Explosion* wide = Blast(0, {60000, 300, 60000}, 0, kBlastNoSmoke, 0, 23, 200.0f);
-    int halos = gLightHaloCalls;
     gLastRunTick = wide->m_startTick;
     wide->Animate();
-    EXPECT_EQ(gLightHaloCalls, halos + 1);
-    EXPECT_FLOAT_EQ(gLastLightHalo.size, 600.0f);
-    EXPECT_FLOAT_EQ(gLastLightHalo.strength, 9.0f);
+    ASSERT_EQ(LightHaloCount(), 1);
+    EXPECT_FLOAT_EQ(halo(0).peak, 600.0f);
+    EXPECT_FLOAT_EQ(halo(0).intensity, 9.0f);
+    EXPECT_FLOAT_EQ(halo(0).depth, 3000.0f);
     gLastRunTick = wide->m_startTick + 47;
     wide->Animate();
-    EXPECT_FLOAT_EQ(gLastLightHalo.size, 0.0f);
+    ASSERT_EQ(LightHaloCount(), 2);
+    EXPECT_FLOAT_EQ(halo(1).peak, 0.0f);
     Explosion* small = Blast(0, {60000, 300, 60000}, 0, kBlastNoSmoke, 0, 23, 100.0f);
     small->Animate();
-    EXPECT_EQ(gLightHaloCalls, halos + 2);
+    EXPECT_EQ(LightHaloCount(), 2);
+    FreeLightHaloPool();
 }
 
 TEST_F(ExplosionTest, TheNukeLaysNineBlastsWithTheBigOneAtItsCentre)

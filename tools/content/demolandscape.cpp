@@ -506,6 +506,8 @@ bool kit::WriteDemoLandscape(const std::string& root)
     map.blockWord = "demo";
     map.blockValues = {2, 0x2A};
     map.terrain = kit::BuildTerrainBlock(block).Data();
+    // The first human starts just past its home site, facing away from it towards the two
+    // tanks; the burning pool lies behind it.
     map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 0}, {97.5f, 138.5f, 225}};
     for (const SiteDef& s : kSites) {
         kit::MapCitadelDef c;

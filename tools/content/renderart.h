@@ -1,0 +1,18 @@
+// The renderer's own bitmaps in the demo: the pockmark that small hits leave on the
+// terrain and the level sky "tempsky" (its dome's centre and ring, and its horizon band). Colours keep to ramps the terrain and model shade tables darken alike
+// (nothing in 176..191); 254 is transparent.
+#pragma once
+#include "content/bmpwriter.h"
+
+namespace kit {
+
+// "data\pockmark.bmp": a dark, ragged splat of 32 x 32 texels on colour 254.
+Picture PockmarkPicture();
+
+// "grids\skies\tempsky.bmp": the dome's centre, 64 x 64 soft clouds on the sky ramp;
+// "tempsky2.bmp" the ring as large, a little darker; "tempskyt.bmp" the horizon band, a
+// skyline of hills over colour 254 (128 x 32). Widths are multiples of 4.
+Picture SkyDomePicture(bool ring);
+Picture SkyHorizonPicture();
+
+}  // namespace kit
