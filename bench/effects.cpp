@@ -116,7 +116,7 @@ void Sky(benchmark::State& state)
         return;
     }
     SetViewParams(&gViewParams, float(w) / 2, float(h) / 2, float(w), float(h), 0, float(h), 0, float(w));
-    Camera camera;
+    FixedCamera camera;
     camera.heading = 300;
     camera.pitch = pitch;
     camera.roll = 0;

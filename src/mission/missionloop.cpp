@@ -29,7 +29,8 @@
 #include "player/keycommands.h"
 #include "player/overhead.h"
 #include "player/pausemenu.h"
-#include "player/reticule.h"
+#include "player/msglog.h"
+#include "player/target.h"
 #include "player/wraith.h"
 #include "render/graphicsoptions.h"
 #include "render/drawbuckets.h"
@@ -69,9 +70,7 @@ int32_t gPrevAverageTarget = 0;
 int32_t gMissionExitRequested = 0;
 void (*gMissionFrameCallback)() = nullptr;
 int32_t gMissionFrameDrawn = 0;
-int32_t gStartedMultiplayer = 0;
 int32_t gMissionStartTick = 0;
-uint8_t gObjectViewEnded = 0;
 int32_t gParticipantCount = 0;
 int32_t gRestartRequested = 0;
 char gPendingSaveName[kPendingSaveNameSize] = "";
@@ -87,7 +86,7 @@ constexpr uint8_t kVkNext = 0x22;
 
 // Objects with this flag are not drawn; any of these offers the object to the reticule.
 constexpr uint32_t kObjectNotDrawn = 0x200000;
-constexpr uint32_t kReticuleCandidateFlags = 0x20001c0;
+constexpr uint32_t kTargetCandidateFlags = 0x20001c0;
 constexpr uint8_t kTypeExplosion = 54;
 
 HumanPlayer* LocalHuman()
@@ -207,12 +206,8 @@ void PlayLevel()
 
     LoadLevelSettings();
 
-    if (gProfile) {
-        // The sensitivity and the curve, and the invert flag.
-        gMouseControl.m_multipliers[0] = gProfile->mouseSensitivity;
-        gMouseControl.m_multipliers[1] = gProfile->mouseAcceleration;
-        gMouseControl.m_axisOption = gProfile->flipMouse;
-    }
+    // The sensitivity and the curve, and the invert flag.
+    LoadMouseSettings();
 
     ApplyCampaignCarryState();
 
@@ -256,7 +251,7 @@ void PlayLevel()
         if (gSoundMan)
             gSoundMan->PlaySound(12, 0.0f, 0.88f, 0.0f, 1, 0);
         gSessionState = kSessionMission;
-        gStartedMultiplayer = gIsMultiplayer;
+        gShowScoreList = gIsMultiplayer;
         gMissionStartTick = gGameTick;
 
         RunMissionLoop();
@@ -278,12 +273,12 @@ void RunMissionLoop()
 
 void MissionFrame()
 {
-    if (gObjectViewEnded) {
+    if (gObjectViewLost) {
         if (gHudMessages)
             gHudMessages->Post("Wraith view", 1);
         ReturnToPreviousCamera();
         UseFullViewHeight();
-        gObjectViewEnded = 0;
+        gObjectViewLost = 0;
     }
     if (IsStreamPlaying())
         UpdateStreamedSounds();
@@ -396,8 +391,8 @@ void RenderMissionFrame()
 
     if (gInputMode == kInputWraith || gInputMode == kInputCitadelGun || gInputMode == kInputKeyCapture)
         DrawHud();
-    if (IsCommandMenuOpen())
-        DrawCommandMenu();
+    if (IsHudMenuOpen())
+        DrawHudMenu();
 
     LockBackBuffer();
     DrawHudTooltip();
@@ -405,10 +400,10 @@ void RenderMissionFrame()
     SetTextClip(0, 0, gScreenWidth, gScreenHeight);
     DrawBannerIfShown();
     if (HostGetKeyState(kVkCapital) != 0) {
-        if (gStartedMultiplayer) {
+        if (gShowScoreList) {
             SetTextColour(255);
             int32_t was = EnableTextClip(0);
-            ScoreList::Draw();
+            gScoreList.Draw();
             EnableTextClip(was);
         }
         EnableTextTransparency();
@@ -448,7 +443,7 @@ void DrawMissionWorld()
     HumanPlayer* local = LocalHuman();
     if (local && local->m_pWraith)
         RevealOverheadMapCircle(local->m_pWraith->m_position, 10000.0f);
-    ResetReticuleTarget();
+    ResetTargetCandidate();
 
     // Lights first: the objects of layer 3 add their halos.
     for (int32_t i = 0; i < gViewCellCount; ++i) {
@@ -479,8 +474,8 @@ void DrawMissionWorld()
             if ((objectView && o == cameraTarget) || (o->m_flags & kObjectNotDrawn))
                 return;
             o->UpdateRenderState();
-            if (o->m_flags & kReticuleCandidateFlags)
-                OfferReticuleCandidate(o);
+            if (o->m_flags & kTargetCandidateFlags)
+                ConsiderTargetCandidate(o);
         });
         ForEachInCell(gWorldGrid.GetCell(kLayerOverlay, c.x, c.z), [&](WorldObject* o) {
             if (o->m_type == kTypeExplosion) {
@@ -495,7 +490,7 @@ void DrawMissionWorld()
             static_cast<EffectObject*>(e)->Draw();
     }
 
-    UpdateReticuleTarget();
+    UpdateTarget();
     DrawTerrain(&gViewFrustum, gCameraView);
     if (gEffectPolygonHead || LightHaloCount() > 0)
         ApplyMaskRects(gFramePolygons);

@@ -30,10 +30,7 @@ extern void (*gMissionFrameCallback)();
 // 0 from clock start (and teardown) until the first frame was drawn (gMissionFrameRun in the
 // input code).
 extern int32_t gMissionFrameDrawn;
-extern int32_t gStartedMultiplayer;
 extern int32_t gMissionStartTick;
-// Set by the object camera when its view must end.
-extern uint8_t gObjectViewEnded;
 // The human players taking part, counted at mission start (gPlayerCount elsewhere).
 extern int32_t gParticipantCount;
 

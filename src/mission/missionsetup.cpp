@@ -22,6 +22,7 @@
 #include "player/camera.h"
 #include "player/cockpitgun.h"
 #include "player/headsup.h"
+#include "player/target.h"
 #include "player/hudmenu.h"
 #include "player/input.h"
 #include "player/overhead.h"
@@ -226,7 +227,7 @@ int PersistentDataInit()
     if (displayMode != 0)
         LoadHud(displayMode);
 
-    ScoreList::s_used = 0;
+    gScoreListUsed = 0;
     ClearBanner();
 
     LoadingStep("Initialize Overhead Map");
@@ -291,7 +292,7 @@ int PersistentDataInit()
 
     LoadingStep("Initialize Overhead Map");
     LoadOverheadMap(gSlkFileName, displayMode);
-    ResetCommandMenu();
+    ResetHudMenu();
     BuildEffectRecipTable();
     InitMessageLog();
     EndLoadingScreen();
@@ -330,8 +331,8 @@ int PersistentDataInit()
     memcpy(&gPowerTriangleWeights[1], &third, 4);
     memcpy(&gPowerTriangleWeights[2], &last, 4);
     gPowerTriangleValue = 3;
-    gHudSelectedObject = nullptr;
-    gHudSelectedGuid = 0;
+    gTarget = nullptr;
+    gTargetGuid = 0;
 
     gMissionExitRequested = 0;
     UseFullViewHeight();

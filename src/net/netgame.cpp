@@ -7,7 +7,7 @@
 #include "net/takeover.h"
 #include "net/tickmsg.h"
 #include "platform/gameclock.h"
-#include "player/headsup.h"
+#include "player/msglog.h"
 #include "world/humanplayer.h"
 
 #include <cstring>

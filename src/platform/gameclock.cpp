@@ -3,7 +3,7 @@
 #include "host/hosttime.h"
 #include "net/netgame.h"
 #include "player/camera.h"
-#include "player/headsup.h"
+#include "player/msglog.h"
 #include "player/pausemenu.h"
 #include "world/pilotcontrols.h"
 

@@ -1,12 +1,21 @@
-// Chat lines and their hidden commands. STAND-IN: the armour-off flag one of them toggles,
-// and a chat line that never opens, until the chat code is built.
+// Chat lines and their hidden commands. STAND-IN: the line starts as the player's name and
+// shows as the message log's input line, Esc drops it and Enter sends it to the log only;
+// other keys type nothing, no line is a command and nothing goes to other players, until
+// the chat code is built. The armour-off flag one of the commands toggles is kept.
 #pragma once
 #include <cstdint>
 
 struct HostInputRecord;
 
+constexpr int kChatLineSize = 40;   // 39 characters and the terminator
+
 // 1 while the chat line takes the keyboard.
 extern int32_t gChatActive;
+extern char gChatLine[kChatLineSize];
+extern int32_t gChatLength;
+extern int32_t gChatPrefixLength;
+// The line empty and closed (mission start).
+void ResetChatLine();
 // Opens the chat line (the CHAT MESSAGE key).
 void StartChatLine();
 // Every keyboard record while the line is open.

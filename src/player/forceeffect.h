@@ -1,5 +1,5 @@
 // Force-feedback effects. STAND-IN: the effect a weapon record owns, its binding to a
-// shared slot and its start, and whether a force-feedback stick is present, until the
+// shared slot, its start and stop, and whether a force-feedback stick is present, until the
 // force-feedback code is built. It drives no device; it keeps what it was asked.
 #pragma once
 #include <cstdint>
@@ -23,8 +23,10 @@ public:
         m_pKind = kind;
     }
     void Start(int32_t iterations, uint32_t flags) { ++m_starts; }
+    void Stop() { ++m_stops; }
 
     int32_t m_tableSlot = -1;
     const ForceEffectKind* m_pKind = nullptr;
     int32_t m_starts = 0;
+    int32_t m_stops = 0;
 };

@@ -1,57 +1,77 @@
-// The head-up display. STAND-IN: the centre banner (with its restart and the last
-// billboard time the mission scripts keep for it), the reload for a new display mode, the
-// screen-size setting, the selected object, the mission's load and release, the frame's
-// drawing (the message lines and a centre mark), the message log and the score list, until
-// the head-up display, message log and score list code is built.
+// The head-up display: everything drawn over the 3D view while the player drives the
+// Wraith, mans a citadel gun or looks through the object camera. Its layout comes from one
+// table with a rectangle per row and display mode; its pictures from the art folders of
+// the display mode it is loaded for; what it shows from the view set the current camera
+// chose (0 the Wraith, 1 a citadel gun, 2 the remote camera).
 #pragma once
 #include <cstdint>
 
-class WorldObject;
+#include "player/msglog.h"
 
-void ShowBanner(int durationMs, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void HideBanner();
-extern char gBannerText[256];   // what the banner shows, empty when hidden
-// Shows the banner's text again for seconds; the stand-in keeps the seconds.
-void SetBannerTime(int seconds);
-extern int gBannerSeconds;
-// The seconds the last billboard of the mission scripts was shown for.
-extern int gLastBillboardTime;
+class CharSet;
 
-// Reloads the head-up display's art for a display mode row and lays out its message lines.
-void ReloadHud(int row);
-// Resets the view's bottom inset (SetViewShift(0.0)).
-void UseFullViewHeight();
-// The HUD option: 0 hidden, 1 or 2 shown; larger values become 0. Stores it and resets the
-// view's bottom inset so that the 3D view is recomputed. Also called SetHudStyle (the view
-// size graphics option re-applies it under that name).
-void SetScreenSize(int32_t value);
-extern int32_t gHudMode;
-extern int gHudRow;   // the row the stand-in was last reloaded for, -1 before
+struct HudLayoutRect {
+    int32_t left, top, right, bottom;   // a row used as a point has only left and top
+};
 
-// The local player's selected object and the GUID it had when it was selected.
-extern WorldObject* gHudSelectedObject;
-extern uint32_t gHudSelectedGuid;
+constexpr int kHudLayoutRows = 38;
+constexpr int kHudLayoutModes = 5;
+constexpr int32_t kNoHudLoaded = 5;
+constexpr int kAutoCallModes = 17;
 
-// Mission set-up and teardown of a display mode's HUD; the object view's insets of its
-// layout (none here).
-void LoadHud(int row);
-void FreeHud();
+// Rows 35-37 are filled at program start-up (InitHudLayoutRows); rows 13 and 14 are unused.
+extern HudLayoutRect gHudLayoutTable[kHudLayoutRows][kHudLayoutModes];
+void InitHudLayoutRows();
+// The row for the display mode the HUD is loaded for; for a given mode. Empty for a row or
+// a mode outside the table.
+HudLayoutRect HudRect(int row);
+HudLayoutRect HudRectForMode(int row, int mode);
+
+extern int32_t gHudRes;               // the display mode the art is loaded for; 5 for none
+extern int32_t gHudView;              // the view set
+extern int32_t gHudMode;              // the HUD option: 0 hidden, 1 or 2 shown
+extern int32_t gShownCommandPoints;   // -1 until first shown
+extern const char* const gAutoCallLabels[kAutoCallModes];
+
+// Everything for the display mode: pictures, buttons, identification icons, the radar.
+void LoadHud(int mode);
+// The object view's top and bottom insets of the 3D view: the layout table holds none, so 0.
 extern float gObjectViewTopInset;
 extern float gObjectViewBottomInset;
-// The frame's HUD: the message lines and a mark at the centre of the view.
+void FreeHud();
+// For a new display mode: the art of that mode, the view set kept, the message lines reset.
+void ReloadHud(int mode);
+// A new view set re-lays out the call-in buttons.
+void SetHudView(int32_t view);
+int32_t GetHudView();
+
+// Once a frame in the driving, popup-menu and citadel-gun input modes, after the world.
 void DrawHud();
-void DrawEnergyBall();
-void DrawHudTooltip();
-// The centre banner: emptied at mission start, drawn while shown.
-void ClearBanner();
-void DrawBannerIfShown();
-// The message log of chat and game lines.
-void InitMessageLog();
-void FreeMessageLog();
-void DrawMessageLog();
-// The network score list, shown while Caps Lock is on.
-class ScoreList {
-public:
-    static void Draw();
-    static int32_t s_used;   // 0: the next row update clears every row
-};
+void ShowWeaponPanel();
+void DrawCitadelHudPanel();
+
+// The HUD option key: shown and hidden in turn ((gHudMode + 1) mod 2).
+void CycleScreenSize();
+// The HUD option, a value above 2 (or below 0) becoming 0. Also called SetHudStyle. Both
+// keep the value in the profile and reset the view's bottom inset so that the 3D view is
+// recomputed.
+void SetScreenSize(int32_t value);
+// Resets the view's bottom inset (SetViewShift(0.0)).
+void UseFullViewHeight();
+
+// The renderer's view rectangle saved and set to the whole screen, and put back: around the
+// HUD pieces drawn through the polygon rasteriser.
+void PushFullScreenViewClip();
+void PopViewClip();
+
+// Keep and put back the input code's three speed-burst values across input modes.
+void SaveSpeedBurstState();
+void RestoreSpeedBurstState();
+
+// A health bar in the locked back buffer: the health-bar picture (flag 2: the enemy one)
+// filling fraction of the bar from its right edge, and with flag 1 an outline round it.
+void DrawHealthBar(int32_t left, int32_t top, int32_t right, int32_t bottom, float fraction, int32_t flags);
+// Mirrors every row of a square picture left to right in place; rows pitch bytes apart (0:
+// the side). Nothing for a side below 1 or a pitch below the side.
+void MirrorSquareImageRows(uint8_t* pixels, int32_t size, int32_t pitch = 0);
+CharSet* GetDefaultHudFont();

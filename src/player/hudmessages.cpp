@@ -2,7 +2,7 @@
 #include "player/hudmessages.h"
 
 #include "mission/missionloop.h"
-#include "player/hudview.h"
+#include "player/headsup.h"
 #include "player/input.h"
 #include "ui/display.h"
 #include "ui/text.h"
@@ -17,28 +17,26 @@ int32_t gHudMessageLine = kNoHudMessageLine;
 
 namespace {
 
-// The message area by case and display mode 0..4 (320x240, 640x480 twice, 800x600,
-// 1024x768): the overhead map, the citadel gun, the remote camera, any other view.
-const int32_t kMessageAreas[4][kDisplayModeCount][4] = {
-    {{102, 230, 318, 239}, {178, 463, 638, 479}, {178, 463, 638, 479}, {6, 585, 240, 598}, {14, 750, 214, 770}},
-    {{44, 191, 170, 199}, {70, 405, 270, 417}, {70, 405, 270, 417}, {150, 526, 350, 538}, {174, 744, 374, 756}},
-    {{44, 196, 170, 204}, {220, 395, 420, 407}, {220, 395, 420, 407}, {300, 470, 500, 482}, {220, 410, 520, 422}},
-    {{5, 226, 112, 234}, {50, 460, 250, 472}, {50, 458, 250, 470}, {130, 578, 330, 590}, {171, 744, 371, 756}},
-};
+// The message area over the overhead map, by display mode 0..4 (320x240, 640x480 twice,
+// 800x600, 1024x768); the other views take theirs from the HUD's layout.
+const int32_t kOverheadMessageAreas[kDisplayModeCount][4] = {
+    {102, 230, 318, 239}, {178, 463, 638, 479}, {178, 463, 638, 479}, {6, 585, 240, 598}, {14, 750, 214, 770}};
 
 }  // namespace
 
 void HudMessages::Reset()
 {
-    int area = 3;
-    if (gInputMode == 7)
-        area = 0;
-    else if (gInputMode == 2)
-        area = 1;
-    else if (gHudView == 2)
-        area = 2;
     int mode = gCurrentDisplayMode >= 0 && gCurrentDisplayMode < kDisplayModeCount ? gCurrentDisplayMode : 1;
-    memcpy(m_rect, kMessageAreas[area][mode], sizeof m_rect);
+    if (gInputMode == 7) {
+        memcpy(m_rect, kOverheadMessageAreas[mode], sizeof m_rect);
+    } else {
+        // The citadel gun's, the remote camera's or the Wraith's area.
+        HudLayoutRect r = HudRectForMode(gInputMode == 2 ? 26 : (gHudView == 2 ? 27 : 25), mode);
+        m_rect[0] = r.left;
+        m_rect[1] = r.top;
+        m_rect[2] = r.right;
+        m_rect[3] = r.bottom;
+    }
     // Nothing is shown now, so no line holds the screen either.
     m_shown[0] = '\0';
     m_shownWidth = 0;

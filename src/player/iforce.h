@@ -1,7 +1,10 @@
 // The force-feedback stick. STAND-IN: its library is not on this platform, so loading it
-// reports it missing; until the force-feedback stick code is built.
+// reports it missing and it is never in use; until the force-feedback stick code is built.
 #pragma once
 #include <cstdint>
+
+// Nonzero while the stick is in use (the driving model's gIForceStickPresent); never here.
+extern int32_t gIForceInUse;
 
 void* LoadIForce();
 void FreeIForce();

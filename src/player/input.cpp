@@ -13,7 +13,6 @@
 #include "player/headsup.h"
 #include "player/hudmenu.h"
 #include "player/hudmessages.h"
-#include "player/hudview.h"
 #include "player/joystick.h"
 #include "player/keycommands.h"
 #include "player/keymap.h"

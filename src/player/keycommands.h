@@ -1,12 +1,29 @@
-// The in-game key and mouse commands of the input modes. STAND-IN: each handler notes the
-// record it was given, and the mouse settings they are given at mission start, until the key
-// and mouse command code is built.
+// The in-game key and mouse commands: what each bound action and each mouse record does in
+// the Wraith, citadel-gun and overhead-map input modes and on the revive prompt, the global
+// keys, the mouse steering curve, the picking of sites for turrets and buildings, and the
+// small operations the joystick shares with the keys. Nothing here changes the world
+// directly: the Wraith's own actions become commands or held controls of its vehicle
+// controls, player requests become the local player's tick messages.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "host/hostinput.h"
 
+// The TOGGLE TURRET LOCK key's state; starts at 1 (the turret starts locked).
+extern int32_t gTurretLockKey;
+// The next screenshot number to try; never reset during a run.
+extern int32_t gScreenshotCounter;
+// The sky switch of the SKY ON/OFF key; starts on.
+extern int32_t gSkyOn;
+// The mouse steering settings, taken from the player profile at each mission start.
+extern float gMouseSensitivity;
+extern float gMouseAcceleration;
+extern int32_t gInvertPitch;
+
+// At mission start: the profile's mouse settings.
+void LoadMouseSettings();
+
+// Input modes 1, 2 and 7; a press when bit 7 of the data is set, else a release.
 void WraithKeyHandler(const HostInputRecord& record);
 void CitadelGunKeyHandler(const HostInputRecord& record);
 void OverheadMapKeyHandler(const HostInputRecord& record);
@@ -18,20 +35,27 @@ void ReviveKeyHandler(const HostInputRecord& record);
 // SNAPSHOT, RESOLUTION and SKY ON/OFF, in any mode that reaches them, on a press.
 void RunGlobalKeyAction(uint32_t action);
 
-// The mouse handlers' two multipliers and axis option, copied from the profile at mission start.
-struct MouseControl {
-    float m_multipliers[2] = {1.0f, 1.0f};
-    int32_t m_axisOption = 0;
-};
-extern MouseControl gMouseControl;
+// The steering of a mouse count v (already scaled by the sensitivity): the x curve, turning
+// left for a positive count.
+int32_t MouseSteerX(int32_t v);
 
-// What the handlers were given, in order; read by tests until the handlers exist.
-enum class InputRoute { WraithKey, CitadelGunKey, OverheadMapKey, WraithMouse, CitadelGunMouse, OverheadMapMouse,
-                        ReviveKey, GlobalAction };
-struct RoutedInput {
-    InputRoute route;
-    uint32_t offset;   // the action for GlobalAction
-    uint32_t data;
-    uint32_t sequence;
-};
-extern std::vector<RoutedInput> gRoutedInput;
+// A world point for a turret 3700 ahead of the cockpit eye (or where the citadel gun looks):
+// 1, or 0 when there is none inside the world's margin of 3000.
+int PickTurretSite(float* x, float* z);
+// A free terrain cell where the vehicle's gun points, its centre, or one of 20 random points
+// in an arc around the vehicle: 1, or 0.
+int PickBuildingSite(float* x, float* z);
+// A citadel upgrade of the kind on the local player's home citadel.
+void CallInBuilding(int32_t kind);
+
+// The joystick's single commands, each as the key of the same action does it.
+void StartSpeedBurst();
+void StopSpeedBurst();
+void CallInInfantry();
+void CallInHeavyTank();
+void CallInLightTank();
+void CallInAav();
+void CallInBomber();
+void CallInBmsStrike();
+void JumpToCitadel();
+void ChangeCitadelGun();

@@ -68,3 +68,5 @@ int32_t ToggleOptionsMenu(int32_t, int32_t, int32_t)
     ++gOptionsMenuToggles;
     return 1;
 }
+
+int IsConfirmBoxOpen() { return 0; }

@@ -1,5 +1,6 @@
 // The in-game pause menus. STAND-IN: the calls the pause clock and the mission make, the open
-// page, the menu cursor and the options page toggle, until the pause menu parts are built.
+// page, the menu cursor, the options page toggle and a confirm box never open, until the
+// pause menu parts are built.
 // In a single-player mission the first frame that draws the shown main page takes the
 // confirmed EXIT MISSION path, so any pause ends the mission ("Mission Aborted.").
 #pragma once
@@ -30,3 +31,6 @@ extern int gOptionsMenuToggles;
 // How often each was called; read by tests until the menus exist.
 extern int gPauseMenuOpens;
 extern int gPauseMenuCloses;
+
+// Whether the confirm box is open; it never opens yet.
+int IsConfirmBoxOpen();

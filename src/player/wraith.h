@@ -1,72 +1,270 @@
-// The Wraith. STAND-IN: the state flags the collision queries read, the player's tank as a
-// vehicle with its command queue, the selected weapon types the map sets, the energy shield
-// it has up, the turreted form the object bank makes it in, the power-triangle settings and
-// control mode a mission starts with, and what the player's commands ask of it (its death,
-// rebirth, citadel grab, replenishing, the end of its owner's game, the overhead view's
-// centring, its turret heading, weapon slots and ammunition), each noted, until the Wraith
-// code is built.
+// The Wraith: the player's armoured command tank, object type 21. Every human player has one
+// for the whole mission. It is a unit driven through its vehicle controls: the local
+// machine moves the drawn state from the held controls, sends the drawn state that differs
+// from the world state as a move-state command for the current tick, and every machine
+// applies that command at its tick; everything else the player does reaches it as a
+// time-stamped command. It is drawn and collides as three rigid parts (body, turret turning
+// on it, gun pitching on the turret) and fires the selected weapons of its two fire groups.
 #pragma once
 #include <cstdint>
 
-#include "units/turreted.h"
 #include "world/pilotcontrols.h"
+#include "world/unit.h"
 
 class EnergyShield;
+class ForceEffect;
+class ModelNode;
+class RigidBody;
 class Weapon;
+class WorldObject;
 
 constexpr int kWraithWeaponSlots = 21;
+constexpr int kWraithRingPoints = 32;
 
-constexpr uint32_t kWraithOnGround = 0x20;   // state flag: the drawn state rests on the ground
+// State flags.
+constexpr uint32_t kWraithTeleporting = 0x01;       // controls rest until TANK_TELEPORT
+constexpr uint32_t kWraithSendTeleport = 0x02;      // the next move state goes as TANK_TELEPORT
+constexpr uint32_t kWraithTurretLocked = 0x04;      // the turret points forward
+constexpr uint32_t kWraithHalfDamage = 0x08;        // hits take a quarter (at least 1)
+constexpr uint32_t kWraithCollided = 0x10;          // the drawn state collided in the last step
+constexpr uint32_t kWraithOnGround = 0x20;          // the drawn state rests on the ground
 
-class WraithUnit : public TurretedUnit, public PilotControls {
-public:
-    WraithUnit() : TurretedUnit(21) {}
-    WraithUnit(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t hullSpheres,
-               int16_t turretSpheres, int16_t gunSpheres, const Vec3& turretPivot, const Vec3& gunPivot,
-               const Vec3& thirdPivot, Transform* model)
-        : TurretedUnit(21, halfSize, radius, spheres, hullSpheres, turretSpheres, gunSpheres, turretPivot, gunPivot,
-                       thirdPivot, model)
-    {
-    }
-    explicit WraithUnit(WorldObject* prototype) : TurretedUnit(prototype) {}
+// The held bits of the two fire groups.
+constexpr uint32_t kWraithFire1 = 0x10000;
+constexpr uint32_t kWraithFire2 = 0x20000;
 
-    // Runs the commands that are due.
-    void HandleUniverseTick() override { RunDueCommands(); }
-    void ApplyControls(int32_t) override {}
-    int SendMoveState(int32_t) override { return 0; }
-    void ExecuteCommand(TickMessage*) override {}
-    uint32_t GetOwnerGuid() override { return m_guid; }
+// The world-object flag the prototype adds.
+constexpr uint32_t kObjectWraithPrototype = 0x8;
 
-    // Its death once its hit points are gone; a rebirth at the place with the heading
-    // (full hit points again); the grab of the citadel it stands in; replenishing its
-    // hit points and ammunition; its owner out of the game (the out tick set); the overhead
-    // map centred on it.
-    void Destroyed() { ++m_deaths; }
-    void Rebirth(const Vec3& position, uint16_t heading);
-    void GrabCitadel() { ++m_grabs; }
-    void Replenish() { ++m_replenishes; }
-    void OwnerOut();
-    void CentreView() {}
-    // The primary weapon's ammunition and its full load.
-    int32_t PrimaryAmmunition() const { return m_primaryAmmunition; }
-    int32_t PrimaryFullLoad() const { return m_primaryFullLoad; }
+// A remote Wraith's drawn position reaches a new move state over this many ticks.
+extern int32_t gMoveSmoothingTicks;
+// The half sizes of the last Wraith prototype made, 100 added to the height: its height is
+// the hover height H of the driving model.
+extern float gWraithHoverExtents[3];
+// The depth value at which the Wraith no longer moves through liquid: -128 x 0.91.
+extern float gWraithWadeLimit;
+// Hidden chat commands: 1 keeps the local Wraith at full hit points, 2 also quadruples its
+// gravity and landing speed and multiplies its thrust and speed limit by 8.
+extern int32_t gGodModeLevel;
+// Nonzero: every Wraith's weapons are refilled each tick.
+extern int32_t gUnlimitedAmmo;
 
-    uint32_t m_stateFlags = 0;
-    int32_t m_selectedTypes[2] = {0, 1};   // weapon types of fire groups 0 and 1
-    EnergyShield* m_pEnergyShield = nullptr;   // the shield it raised, while it is up
-    uint16_t m_turretHeading = 0;          // over the hull's heading, 2048ths of a turn
-    Weapon* m_pWeapons[kWraithWeaponSlots] = {};   // by weapon type; slots 0..18 the special ones
-    Vec3 m_rebirthPosition = {};           // where a plain rebirth puts it
-    int32_t m_outTick = -1;                // when its owner left the game, -1 while in
-    int32_t m_primaryAmmunition = 0;
-    int32_t m_primaryFullLoad = 0;
-    int32_t m_deaths = 0;
-    int32_t m_rebirths = 0;
-    int32_t m_grabs = 0;
-    int32_t m_replenishes = 0;
-};
+// The citadel grabs and replenishings asked of the Wraiths, noted until they are built.
+extern int32_t gCitadelGrabsNoted;
+extern int32_t gReplenishesNoted;
 
-// The power triangle: three weights and a 16-bit value; and the Wraith's control mode.
+// The power triangle's three weights and value, and the Wraith's control mode: what a
+// mission starts with.
 extern float gPowerTriangleWeights[3];
 extern int16_t gPowerTriangleValue;
 extern int32_t gWraithControlMode;
+
+class WraithUnit : public Unit, public PilotControls {
+public:
+    // A Wraith without model data (tests and tools): no points, no nodes.
+    WraithUnit();
+    // The prototype: the points are body, turret and gun groups in that order; the first
+    // pivot is the turret's, then the gun matrix's offset, then the gun's pitch pivot.
+    WraithUnit(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t bodyPoints,
+               int16_t turretPoints, int16_t gunPoints, const Vec3& turretPivot, const Vec3& gunOffset,
+               const Vec3& gunPivot, Transform* model);
+    // A pooled clone.
+    explicit WraithUnit(WorldObject* prototype);
+    // Deletes its weapons, its rigid body and force effect, and returns its queued commands.
+    ~WraithUnit() override;
+
+    // The world-object and unit operations the Wraith replaces.
+    int Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll) override;
+    void UpdateMatrix() override;
+    void UpdateWorldPoints() override;
+    // The Wraith is never returned to the bank during a mission.
+    void Recycle() override {}
+    void BuildBoundingBox() override;
+    void TakeDamage(WorldObject* other, float velocityX, float velocityY, float velocityZ,
+                    const Vec3* contactPoint) override;
+    void HandleUniverseTick() override;
+    void UpdateRenderState() override;
+    // The unit's state, a tagged mask of the carried weapon types, each carried weapon's
+    // record in type order, then the two selected types.
+    void Save(SaveStream& stream) override;
+    // 0 refuses the saved game: the unit's state refused, a mask naming a type past 20, a
+    // selected type outside 0..20, or a failed stream. A record of a type the Wraith does not
+    // carry now is read and passed over, so the stream stays in step.
+    int Load(SaveStream& stream) override;
+    WorldObject* FindColliderFiltered(const Vec3& previousPosition, Vec3* contact, WorldObject* candidate) override;
+    WorldObject* FindCollider(const Vec3& previousPosition, Vec3* contact) override;
+    void UpdateRenderMatrix() override;
+    void UpdateRenderPoints() override;
+    // The Wraith keeps no cached movement statistics.
+    void CacheMovementStats() override {}
+
+    // The operations the Wraith adds.
+    virtual int TestClimbBlocked(const Vec3& previousDrawnPosition);
+    virtual int TestTerrainWall();
+    virtual void StepMotion();
+    virtual void ApplyDriveControls();
+    virtual void StartDeathCamera();
+
+    // Its vehicle controls.
+    void ApplyControls(int32_t tick) override;
+    int SendMoveState(int32_t tick) override;
+    void ExecuteCommand(TickMessage* command) override;
+    // The command owner: the Wraith's GUID (also called GetCommandOwner).
+    uint32_t GetOwnerGuid() override { return m_guid; }
+
+    // Move states.
+    void ApplyMoveState(TickMessage* command);
+    // 1, or 0 when a contact destroyed the Wraith.
+    int SettleMoveState();
+    // A multiplayer tick without a move state.
+    void ResettleInPlace();
+    // The weapon's fire result; during a speed burst the shot flies faster by the burst ratio.
+    int FireWeapon(Weapon* weapon, const Matrix34& muzzleFrame);
+
+    // Commands.
+    void PowerShiftOn();
+    void PowerShiftOff();
+    void LockTurret();
+    void FreeTurret();
+
+    // Drawn state and small operations.
+    int16_t GetLeanRoll() const;
+    void CentreTurret();
+    void MoveDrawnStateTo(const Vec3& point);
+    void Park();
+    int IgnoresCollision(WorldObject* other);
+    int FindTerrainWallNormal(Vec3* normal);
+
+    // Death and rebirth.
+    void LoseHitPoints(int32_t damage, WorldObject* attacker);
+    void Destroyed();
+    // Group 0, 1, or 2 for both.
+    void StopContinuousWeapons(int group);
+    void Rebirth(const Vec3& position, uint16_t heading);
+
+    // Citadels.
+    void GrabCitadel();
+    void Replenish();
+
+    // Its owner out of the game: the death tick set, so it explodes and is destroyed.
+    void OwnerOut();
+    // The overhead map centred on it.
+    void CentreView();
+    // The main cannon's ammunition and its full load (0 without a cannon).
+    int32_t PrimaryAmmunition() const;
+    int32_t PrimaryFullLoad() const;
+
+    // The drawn body, turret and gun frames (each relative to the one before), as the model
+    // nodes get them.
+    void DrawnFrames(Matrix34* body, Matrix34* turret, Matrix34* gun) const;
+
+    // Sets the eight extrapolators to the world state; the Wraith keeps none (nothing would
+    // read them), so there is nothing to set.
+    void ResetExtrapolators() {}
+
+    // Whether this is the local player's Wraith.
+    bool IsLocalWraith() const;
+    // The weapon of a carried type 0..20, else null.
+    Weapon* WeaponOfType(int type) const;
+    // Muzzle k (1 or 2) of a weapon type on this Wraith's model variant.
+    void GetMuzzle(int type, int k, Vec3* out) const;
+
+    Vec3 m_contactCorners[4];
+    Vec3 m_velocity;                 // drawn-state velocity a tick
+    int16_t m_turnRate;
+    int16_t m_headingChange;
+    int16_t m_prevDrawnHeading;
+    int16_t m_prevHeadingChange;
+    int16_t m_headingAcceleration;
+    Vec3 m_lastMovement;             // made by the last applied move state
+    int16_t m_lastHeadingMovement;
+    Vec3 m_prevPosition;             // world position at the start of this tick
+    int16_t m_prevHeading;
+    RigidBody* m_pRigidBody;         // owned
+    Matrix34 m_incrementMatrix;      // the rigid body's step
+    Weapon* m_pSelectedWeapons[2];   // fire group 0 (button 1) and 1 (button 2)
+    Weapon* m_pWeapons[kWraithWeaponSlots];   // owned, by weapon type; type 0 the cannon
+    Weapon* m_pTwinCannon;           // owned
+    Weapon* m_pHeldShieldWeapon;     // held slot 0: owned, waiting to be unlocked
+    Weapon* m_pHeldStageWeapon;      // held slot 1
+    int32_t m_selectedTypes[2];      // weapon types of fire groups 0 and 1
+    WorldObject* m_pActiveSpline;    // the type-14 projectile in flight
+    WorldObject* m_pActiveFlame;     // the type-17 projectile in flight
+    EnergyShield* m_pEnergyShield;   // the active shield, while it is up
+    int32_t m_shieldEnergy;          // hit points drained into the raised shield
+    int16_t m_gunPitch;
+    int16_t m_drawnGunPitch;
+    ModelNode* m_pGunNode;           // the turret node's first child
+    int16_t m_gunPointStart;
+    Matrix34 m_gunMatrix;
+    Vec3 m_gunOffset;
+    int16_t m_turretYaw;
+    int16_t m_drawnTurretYaw;
+    ModelNode* m_pTurretNode;        // the model root's first child
+    int16_t m_turretPointStart;
+    Matrix34 m_turretMatrix;
+    Vec3 m_turretPivot;
+    Vec3 m_gunPivot;
+    int16_t m_gunPitchOffset;
+    int32_t m_kickTick;              // gLastRunTick of the last firing of a kicking weapon
+    float m_gunKick;                 // 100 after such a firing, down to 0 in 15 ticks
+    int16_t m_sideLean;
+    int16_t m_foreLean;
+    int16_t m_smoothedRoll;
+    Matrix34 m_bodyOrientation;      // columns lateral, up, forward
+    Vec3 m_groundNormal;
+    uint8_t m_powerShift;
+    int32_t m_energyDrained;
+    uint8_t m_powerShiftReleased;
+    float m_speedFactor;
+    float m_armourFactor;
+    float m_twinFactor;
+    float m_enginePitch;
+    int32_t m_moveStateTick;
+    uint32_t m_stateFlags;
+    int16_t m_idleTicks;
+    int16_t m_turnTicks;
+    Vec3 m_lastSafePosition;
+    int32_t m_ammunitionAtDeath[kWraithWeaponSlots];
+    Vec3 m_ring[kWraithRingPoints];
+    float m_tractionSlopeScale;
+    float m_speedSlopeScale;
+    int32_t m_deathTick;             // -1 while the owner plays (also called the out tick)
+    Vec3 m_rebirthPosition;          // where its first placement put it: a plain rebirth's place
+    uint8_t m_hasRebirthPosition;
+    Vec3 m_smoothingCorrection;
+    int32_t m_smoothingTicksLeft;
+    Vec3 m_scratchVertices[3];       // the terrain triangle of the wall tests
+    CollisionFace m_scratchTriangle;
+    ForceEffect* m_pForceEffect;     // owned; only with force feedback
+    int32_t m_fire1StartTick;
+    int32_t m_fire2StartTick;
+    uint32_t m_tappedTriggers;       // fire bits pressed and released within one tick
+    uint8_t m_cameraMode;            // the camera mode last reported
+
+private:
+    // The defaults every constructor sets.
+    void InitWraith();
+    void BuildRing();
+    // The held slot 0 or 1.
+    Weapon*& HeldSlot(int slot) { return slot == 0 ? m_pHeldShieldWeapon : m_pHeldStageWeapon; }
+    // Group 1's weapon fallback and the select command a local Wraith issues for it.
+    void FallBackWeapon(int group);
+    void SelectType(int group, int type);
+    // Terrain and depth under a point.
+    float GroundLevelAt(float x, float z) const;
+    // The matrix product world x turret x gun.
+    void MuzzleFrame(Matrix34* out) const;
+    // The gun tilt of the camera-mode rule for a frame of body x turret.
+    int GunTilt(const Matrix34& bodyTurret, bool chaseCamera) const;
+    // Rebuilds the drawn matrices, points and the corner and box transforms.
+    void RebuildDrawnState();
+    // Deletes every weapon object.
+    void DeleteWeapons();
+    // The drawn copies take the world state.
+    void DrawnFromWorld();
+    // The first object of the nine cells around the drawn state that the Wraith touches and
+    // does not ignore, other than skipped; checkpoints told and passed when asked.
+    WorldObject* ScanForCollider(const Vec3& previousPosition, Vec3* contact, WorldObject* skipped,
+                                 bool passCheckpoints);
+};

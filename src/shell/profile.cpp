@@ -5,7 +5,7 @@
 #include "platform/newnew.h"
 #include "platform/startup.h"
 #include "platform/textutil.h"
-#include "player/hudview.h"
+#include "player/headsup.h"
 #include "render/graphicsoptions.h"
 #include "shell/difficulty.h"
 #include "shell/shell.h"
@@ -168,7 +168,7 @@ void PlayerProfile::Apply()
     SetGraphicsOption(15, graphicsOptions[15]);
     for (int option = 2; option <= 14; ++option)
         SetGraphicsOption(option, graphicsOptions[option]);
-    gHudView = hudView > 1 ? 1 : hudView;
+    gHudMode = hudView > 1 ? 1 : hudView;   // the HUD option
     SetGraphicsOption(kGraphicsOptionViewSize, detailPercent);
     gDifficulty = difficulty;
 }

@@ -6,7 +6,7 @@
 #include "net/netgame.h"
 #include "platform/debuglog.h"
 #include "player/camera.h"
-#include "player/headsup.h"
+#include "player/msglog.h"
 #include "sound/sound.h"
 #include "sound/soundstream.h"
 #include "world/util3d.h"

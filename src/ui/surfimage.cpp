@@ -34,32 +34,36 @@ void SurfaceImage::Release()
     m_surface = nullptr;
 }
 
+void DrawSurfaceImage(SurfaceImage* image)
+{
+    if (!image || !image->m_surface)
+        return;
+    int32_t x = image->m_x, y = image->m_y, w = image->m_width, h = image->m_height;
+    if (x + w < 0 || x > gScreenWidth - 1 || y + h < 0 || y > gScreenHeight - 1)
+        return;
+    HostRect source{0, 0, w, h};
+    if (x < 0) {
+        source.left = -x;
+        x = 0;
+    }
+    if (y < 0) {
+        source.top = -y;
+        y = 0;
+    }
+    if (x + (source.right - source.left) > gScreenWidth)
+        source.right = source.left + (gScreenWidth - x);
+    if (y + (source.bottom - source.top) > gScreenHeight)
+        source.bottom = source.top + (gScreenHeight - y);
+    if (HostBltFast(gBackBuffer, x, y, image->m_surface, &source, HOST_BLT_SRCCOLORKEY) != HOST_S_OK) {
+        HostRect target{x, y, x + (source.right - source.left), y + (source.bottom - source.top)};
+        HostBlt(gBackBuffer, &target, image->m_surface, &source, 0);
+    }
+}
+
 void DrawSurfaceImages(SurfaceImage* chain)
 {
     if (!chain)
         chain = gSurfaceImages;
-    for (SurfaceImage* image = chain; image; image = image->m_next) {
-        if (!image->m_surface)
-            continue;
-        int32_t x = image->m_x, y = image->m_y, w = image->m_width, h = image->m_height;
-        if (x + w < 0 || x > gScreenWidth - 1 || y + h < 0 || y > gScreenHeight - 1)
-            continue;
-        HostRect source{0, 0, w, h};
-        if (x < 0) {
-            source.left = -x;
-            x = 0;
-        }
-        if (y < 0) {
-            source.top = -y;
-            y = 0;
-        }
-        if (x + (source.right - source.left) > gScreenWidth)
-            source.right = source.left + (gScreenWidth - x);
-        if (y + (source.bottom - source.top) > gScreenHeight)
-            source.bottom = source.top + (gScreenHeight - y);
-        if (HostBltFast(gBackBuffer, x, y, image->m_surface, &source, HOST_BLT_SRCCOLORKEY) != HOST_S_OK) {
-            HostRect target{x, y, x + (source.right - source.left), y + (source.bottom - source.top)};
-            HostBlt(gBackBuffer, &target, image->m_surface, &source, 0);
-        }
-    }
+    for (SurfaceImage* image = chain; image; image = image->m_next)
+        DrawSurfaceImage(image);
 }

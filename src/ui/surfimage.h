@@ -25,3 +25,5 @@ extern SurfaceImage* gSurfaceImages;
 SurfaceImage* CreateSurfaceImage();
 // Blits every picture of the chain (null = gSurfaceImages) that is at least partly on screen.
 void DrawSurfaceImages(SurfaceImage* chain);
+// The one picture alone, whatever chain it is in.
+void DrawSurfaceImage(SurfaceImage* image);

@@ -30,7 +30,6 @@ constexpr uint8_t kTypeSoldier = 22;
 constexpr uint8_t kTypeExplosion = 54;
 constexpr uint8_t kTypeTeleporter = 61;
 constexpr uint8_t kTypeMineCanister = 70;
-constexpr uint8_t kUnitHitsAlliedSoldiers = 0x01;   // the Wraith's placement sets it
 constexpr uint8_t kSplashCell = 0x10 | 0x40;
 
 bool Allied(int a, int b) { return a < 10 && b < 10 && gAlliances[a * 10 + b] != 0; }

@@ -5,7 +5,7 @@
 
 #include "mission/missionloop.h"
 #include "platform/savestream.h"
-#include "player/energyball_standin.h"
+#include "player/target.h"
 #include "player/forceeffect.h"
 #include "player/wraith.h"
 #include "render/flash.h"

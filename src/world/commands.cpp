@@ -10,8 +10,8 @@
 #include "platform/debuglog.h"
 #include "player/camera.h"
 #include "player/headsup.h"
+#include "player/target.h"
 #include "player/hudmenu.h"
-#include "player/hudview.h"
 #include "player/input.h"
 #include "player/overhead.h"
 #include "render/terrainheight.h"
@@ -83,8 +83,10 @@ void HumanPlayer::ReturnToWraith()
     ReturnToPreviousCamera();
     SetInputMode(kInputWraith);
     SetHudView(0);
-    if (IsCommandMenuOpen())
-        ClampMouseToMenuRect();
+    if (IsHudMenuOpen()) {
+        int32_t dx = 0, dy = 0;
+        ClampMouseToMenuRect(&dx, &dy);
+    }
     PlayLocalSound(16);
     PostLine("RETURNED TO WRAITH");
 }
@@ -545,11 +547,11 @@ void Player::SampleControls(int32_t tick)
     if (!IsHuman())
         return;
     auto* self = static_cast<HumanPlayer*>(this);
-    if (gHudSelectedGuid != self->m_rememberedTargetGuid) {
-        if (gHudSelectedGuid == 0)
+    if (gTargetGuid != self->m_rememberedTargetGuid) {
+        if (gTargetGuid == 0)
             SendTick(PLAYER_UNSET_TARGET);
         else
-            SendTickInt(PLAYER_UPDATE_TARGET, int32_t(gHudSelectedGuid));
+            SendTickInt(PLAYER_UPDATE_TARGET, int32_t(gTargetGuid));
     }
     int issued = 0;
     if (self->m_pWraith)

@@ -38,7 +38,7 @@ inline uint16_t VehicleAimHeading(const WorldObject* vehicle)
         return 0;
     uint32_t turret = 0;
     if (vehicle->m_type == kTypeWraith)
-        turret = static_cast<const WraithUnit*>(vehicle)->m_turretHeading;
+        turret = uint16_t(static_cast<const WraithUnit*>(vehicle)->m_turretYaw);
     else if (vehicle->m_type == kTypeCitadelTurret)
         turret = static_cast<const CitadelTurret*>(vehicle)->m_gunHeading;
     return uint16_t((uint32_t(vehicle->m_heading) + turret) & 2047);

@@ -82,7 +82,7 @@ void HumanPlayer::QuitGame(int withDebugLines)
     CopyString(name, m_name, sizeof name);
     ShowBanner(5000, format, name);   // five seconds
     bool alive = m_pWraith && (withDebugLines ? m_pWraith->m_hitPoints != 0 : m_pWraith->m_hitPoints > 0);
-    if (alive && m_pWraith->m_outTick == -1)
+    if (alive && m_pWraith->m_deathTick == -1)
         m_pWraith->OwnerOut();
     if (withDebugLines)
         DebugLog("removeturrets\n");

@@ -425,7 +425,7 @@ void MobileObject::TransformCorners(const Matrix34& matrix)
 {
     if (!m_pRenderOutline || !m_pOutline)
         return;
-    for (int i = 0; i < kOutlineSegments; ++i) {
+    for (int i = 0; i < m_outlineCount; ++i) {
         TransformPoint(&m_pRenderOutline[i].start, matrix, m_pOutline[i].start);
         TransformPoint(&m_pRenderOutline[i].end, matrix, m_pOutline[i].end);
     }

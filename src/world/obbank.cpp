@@ -742,10 +742,11 @@ ObjectRoot* TakeFreeClone(ObjectRoot* prototype, uint8_t type, int16_t variant)
 
 ObjectRoot* TakeObject(uint8_t type, int16_t variant)
 {
+    // A single-prototype type keeps its one prototype in slot 0 whatever the variant.
     ObjectRoot* prototype = nullptr;
-    if (type < kObjectTypeCount && gObjectTypes[type].prototypes && variant >= 0 &&
-        variant < gObjectTypes[type].variantCount)
-        prototype = gObjectTypes[type].prototypes[variant];
+    int slot = PrototypeSlot(type, variant);
+    if (slot >= 0)
+        prototype = gObjectTypes[type].prototypes[slot];
     if (!prototype)
         prototype = MakePrototype(type, variant);
     if (!prototype)

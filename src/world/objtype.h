@@ -10,7 +10,7 @@
 
 struct UnitStats;
 struct DebrisPart;
-struct BitmapImage;
+struct SurfaceImage;
 class ObjectRoot;
 
 constexpr int kObjectTypeCount = 129;        // rows 0..128
@@ -39,7 +39,7 @@ struct ObjectTypeInfo {
     int32_t bounty;                 // money for destroying one
     int32_t iconRow;                // type whose identification icon the HUD shows
     const char* iconName;           // "%s\IdIcons\id%s.bmp" name, or null
-    BitmapImage* iconImage;         // loaded and freed by the HUD
+    SurfaceImage* iconImage;        // loaded and freed by the HUD
     const char* displayName;        // HUD target label and overhead map, or null
     const char* imperiumLevelKey;   // level-file key setting slot 8's tech level, or null
     const char* rebelLevelKey;      // level-file key setting slot 9's tech level, or null

@@ -6,7 +6,7 @@
 #include "net/netgame.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
-#include "player/headsup.h"
+#include "player/target.h"
 #include "player/wraith.h"
 #include "units/citadel.h"
 #include "units/citadelturret.h"
@@ -169,8 +169,8 @@ void Player::SendTickPosGUID(uint8_t kind, uint32_t xBits, uint32_t zBits, int n
 
 void Player::SendTargetTick()
 {
-    WorldObject* s = gHudSelectedObject;
-    uint32_t g = gHudSelectedGuid;
+    WorldObject* s = gTarget;
+    uint32_t g = gTargetGuid;
     if (!s || !IsHuman())
         return;
     auto* self = static_cast<HumanPlayer*>(this);

@@ -22,6 +22,7 @@ struct MovementPath;
 struct UnitStats;
 
 // Unit flags.
+constexpr uint8_t kUnitHitsAlliedSoldiers = 0x1;   // the Wraith's placement sets it
 constexpr uint8_t kUnitAvoidOtherSide = 0x2;   // turn the other way when avoiding
 constexpr uint8_t kUnitUpgraded = 0x4;
 constexpr uint8_t kUnitMoved = 0x8;            // position or angles changed this tick

@@ -27,6 +27,7 @@
 #include "world/util3d.h"
 #include "world/weaponrecord.h"
 #include "world/worldgrid.h"
+#include "weapons/weapon.h"
 
 #include <cstring>
 
@@ -156,6 +157,10 @@ WraithUnit* GiveFuzzWraith(HumanPlayer* player)
     wraith->m_guid = player->NewGlobalGuid();
     wraith->m_hitPoints = 100;
     wraith->m_position = Vec3{40000.0f, 0.0f, 40000.0f};
+    // Two weapons, so that a saved record carries their states and a load reads some into
+    // weapons and passes others over.
+    wraith->m_pWeapons[0] = new Gun(wraith, nullptr, 0, Vec3{}, Vec3{}, 0, 0, 1, 0, nullptr);
+    wraith->m_pWeapons[12] = new RemoteHealthLauncher(wraith, nullptr, 0, nullptr);
     player->m_pWraith = wraith;
     return wraith;
 }
@@ -166,12 +171,26 @@ void ReturnFuzzWraith(HumanPlayer* player)
     player->m_pWraith = nullptr;
     if (!wraith)
         return;
-    // A refused load has already put it back.
+    // A Wraith never goes back to the bank by recycling (the player keeps it for the whole
+    // mission, a refused load included): it is put back on the free list here.
     ObjectRoot* self = static_cast<WorldObject*>(wraith);
-    for (ObjectRoot* c = static_cast<ObjectRoot*>(wraith->m_pPrototype)->m_next; c; c = c->m_next)
-        if (c == self)
-            return;
-    wraith->Recycle();
+    auto* prototype = static_cast<ObjectRoot*>(wraith->m_pPrototype);
+    for (ObjectRoot* c = prototype->m_next; c; c = c->m_next)
+        FuzzCheck(c != self);
+    gWorldGrid.Unregister(wraith);
+    wraith->ReleaseContacts();
+    wraith->ClearCommands();
+    for (Weapon*& w : wraith->m_pWeapons) {
+        delete w;
+        w = nullptr;
+    }
+    wraith->m_pSelectedWeapons[0] = wraith->m_pSelectedWeapons[1] = nullptr;
+    wraith->m_guid = 0;
+    self->m_prev = prototype;
+    self->m_next = prototype->m_next;
+    if (prototype->m_next)
+        prototype->m_next->m_prev = self;
+    prototype->m_next = self;
 }
 
 void ReturnFuzzObjects(int slot)

@@ -74,7 +74,7 @@ TEST_F(DemoCommandsTest, ACallInOfFreeSoldiersTeleportsThemInAheadOfTheWraith)
         HumanPlayer* h = Human(0);
         seen.freeAfter = h->m_freeUnits[kFreeSoldiers];
         seen.wraith = h->m_pWraith->m_position;
-        seen.aim = (uint32_t(h->m_pWraith->m_heading) + h->m_pWraith->m_turretHeading) & 2047;
+        seen.aim = (uint32_t(h->m_pWraith->m_heading) + h->m_pWraith->m_turretYaw) & 2047;
         for (WorldObject* s : ObjectsOf(h, 22))
             seen.soldiers.push_back(s->m_position);
     });

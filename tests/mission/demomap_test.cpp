@@ -1,10 +1,12 @@
 // The demo's map read with the demo's prototypes: every object row's object stands on the
 // ground at its position, the citadel sites have their pads at terrain height, the Wraiths
-// stand at the human starts, and the map offers two human start slots.
+// stand at the human starts armed from the demo model, and the map offers two human start
+// slots.
 #include "mission/mapfixture.h"
 
 #include "player/wraith.h"
 #include "units/citadel.h"
+#include "weapons/weapon.h"
 #include "units/upgrade.h"
 #include "world/localpath.h"
 
@@ -144,3 +146,31 @@ TEST_F(DemoMapTest, TheLandscapeWrapsWithoutAStepAndIsMostlyWalkable)
 }
 
 }  // namespace
+
+// The demo's Wraith armed from the demo model: the cannon fires from its first two points,
+// the missiles from the next two, and the twin cannon sits beside the first pair.
+TEST_F(DemoMapTest, TheDemoWraithIsArmedFromItsModelsMuzzlePoints)
+{
+    ASSERT_EQ(LoadMapFile(), 1);
+    auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
+    WraithUnit* wraith = human->m_pWraith;
+    ASSERT_NE(wraith, nullptr);
+    const Vec3* points = gObjectTypes[kTypeWraith].pointLists[0];
+    ASSERT_EQ(gObjectTypes[kTypeWraith].pointCounts[0], 4);
+    struct Case {
+        int type;
+        int first, second;
+    };
+    for (Case c : {Case{0, 0, 1}, Case{1, 2, 3}}) {
+        auto* gun = static_cast<Gun*>(wraith->m_pWeapons[c.type]);
+        ASSERT_NE(gun, nullptr) << c.type;
+        EXPECT_FLOAT_EQ(gun->m_muzzle1.x, points[c.first].x) << c.type;
+        EXPECT_FLOAT_EQ(gun->m_muzzle1.z, points[c.first].z) << c.type;
+        EXPECT_FLOAT_EQ(gun->m_muzzle2.x, points[c.second].x) << c.type;
+        EXPECT_FLOAT_EQ(gun->m_muzzle2.y, points[c.second].y) << c.type;
+    }
+    auto* twin = static_cast<Gun*>(wraith->m_pTwinCannon);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->m_twoMuzzles, 1);
+    EXPECT_NE(twin->m_muzzle1.x, twin->m_muzzle2.x);
+}

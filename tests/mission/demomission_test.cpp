@@ -5,6 +5,7 @@
 
 #include "ai/imperiumsettings.h"
 #include "mission/map.h"
+#include "player/msglog.h"
 #include "world/worldgrid.h"
 #include "mission/script.h"
 #include "net/clocksync.h"
@@ -175,7 +176,7 @@ TEST_F(DemoMissionTest, ANetworkGameStartsAtTickOneAndAGameOfOneFallsBackToSingl
     bool netGame = false;
     Play({100, 140, 180, 220}, [&] { startTick = gGameTick; },
          [&] {
-             started = gStartedMultiplayer;
+             started = gShowScoreList;
              ticks = gGameTick;
              netGame = gNetGame != nullptr;
          });
@@ -200,7 +201,7 @@ TEST_F(DemoMissionTest, ANetworkGameStartsAtTickOneAndAGameOfOneFallsBackToSingl
     gSessionState = 8;
     Play({16});
     EXPECT_EQ(gIsMultiplayer, 0);
-    EXPECT_EQ(gStartedMultiplayer, 0);
+    EXPECT_EQ(gShowScoreList, 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "net/takeover.h"
 #include "net/tickmsg.h"
 #include "platform/gameclock.h"
-#include "player/headsup.h"
+#include "player/msglog.h"
 #include "world/humanplayer.h"
 #include "world/missionend.h"
 
@@ -166,7 +166,7 @@ struct Machine {
     int pauseRecorded = 0, paused = 0;
     int exitRequested = 0;
     char endText[kMissionEndTextSize] = {};
-    char banner[256] = {};
+    char banner[kBannerTextSize] = {};
 
     // Swaps this machine's share with the globals: once to run it, once more to put it away.
     void Swap()

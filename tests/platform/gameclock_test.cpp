@@ -3,7 +3,7 @@
 
 #include "host/hosttime.h"
 #include "net/netgame.h"
-#include "player/headsup.h"
+#include "player/msglog.h"
 #include "player/pausemenu.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ TEST_F(GameClockTest, SinglePlayerUsesThePauseMenuAndMultiplayerTheBanner)
     EXPECT_STREQ(gBannerText, "Game Paused.");
     NotePauseTime();
     ResumeGame(0);
-    EXPECT_STREQ(gBannerText, "");
+    EXPECT_EQ(gBannerShown, 0);
     EXPECT_EQ(gPauseMenuOpens, opens + 1);
 }
 

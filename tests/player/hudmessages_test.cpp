@@ -6,7 +6,7 @@
 #include "host/hostdisplay.h"
 #include "mission/missionloop.h"
 #include "player/headsup.h"
-#include "player/hudview.h"
+#include "player/headsup.h"
 #include "player/input.h"
 #include "support/process.h"
 #include "ui/charset.h"

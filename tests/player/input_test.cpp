@@ -1,36 +1,33 @@
 // Reading and routing input: sequence order, the drop before the game runs, the routes of
 // each input mode, the pause and pause-menu rules, key capture, the revive banner, lost and
-// overflowed reads, and the set-up's report of a failed step.
+// overflowed reads, and the set-up's report of a failed step. What a record did shows in
+// the vehicles' controls and queues, the local player's ticks and the captured keys.
 #include "inputfixture.h"
 
-#include "player/hudview.h"
+#include "player/headsup.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
 using InputTest = InputWorld;
 
-constexpr uint8_t kW = 0x11, kEsc = 0x01, kP = 0x19, kSpace = 57, kSysRq = 0xB7;
-constexpr uint32_t kDown = HOST_INPUT_PRESSED;
+constexpr uint8_t kW = 0x11, kEsc = 0x01, kP = 0x19, kSpace = 57, kSysRq = 0xB7, kH = 35;
 
 TEST_F(InputTest, KeyboardAndMouseRecordsAreTakenStrictlyBySequence)
 {
-    Key(kW, true);
-    HostInputMouse(HOST_MOUSE_X, 3);
+    // Each record queues a command of its own on the Wraith, so their order is the order
+    // the records were taken in.
+    Key(kSpace, true);
     HostInputMouse(HOST_MOUSE_LEFT, 1);
-    Key(kW, false);
-    HostInputMouse(HOST_MOUSE_Y, -2);
-    Key(0x1E, true);
+    Key(kH, true);
+    HostInputMouse(HOST_MOUSE_RIGHT, 1);
+    Key(kSpace, false);
+    HostInputMouse(HOST_MOUSE_LEFT, 0);
     PollInput(nullptr);
-    EXPECT_EQ(Routes(), (std::vector<Routed>{{InputRoute::WraithKey, kW, kDown},
-                                             {InputRoute::WraithMouse, HOST_MOUSE_X, 3},
-                                             {InputRoute::WraithMouse, HOST_MOUSE_LEFT, kDown},
-                                             {InputRoute::WraithKey, kW, 0},
-                                             {InputRoute::WraithMouse, HOST_MOUSE_Y, uint32_t(-2)},
-                                             {InputRoute::WraithKey, 0x1E, kDown}}));
-    for (size_t i = 1; i < gRoutedInput.size(); ++i)
-        EXPECT_GT(gRoutedInput[i].sequence, gRoutedInput[i - 1].sequence);
+    EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_POWER_SHIFT_ON, TANK_FIRE_WEAPON1, TANK_REPAIR_SELF,
+                                                      TANK_FIRE_WEAPON2, TANK_POWER_SHIFT_OFF, TANK_END_FIRE1}));
 }
 
 TEST_F(InputTest, RecordsBeforeTheFirstFrameOrTheSecondTickAreReadAndThrownAway)
@@ -50,59 +47,72 @@ TEST_F(InputTest, RecordsBeforeTheFirstFrameOrTheSecondTickAreReadAndThrownAway)
         gMissionFrameDrawn = c.frameRun;
         gGameTick = c.tick;
         gInputMode = c.mode;
-        gRoutedInput.clear();
+        m_wraith.ClearControls();
         gCapturedKeys.clear();
         Key(kW, true);
         PollInput(nullptr);
-        size_t seen = gRoutedInput.size() + gCapturedKeys.size();
-        EXPECT_EQ(seen, c.kept ? 1u : 0u) << c.frameRun << " " << c.tick << " " << c.mode;
+        auto seen = [&] { return (m_wraith.m_heldBits & kControlMoveForward ? 1u : 0u) + gCapturedKeys.size(); };
+        size_t first = seen();
+        EXPECT_EQ(first, c.kept ? 1u : 0u) << c.frameRun << " " << c.tick << " " << c.mode;
         // Thrown away means gone: a later pass does not see them.
         gMissionFrameDrawn = 1;
         gGameTick = 5;
         PollInput(nullptr);
-        EXPECT_EQ(gRoutedInput.size() + gCapturedKeys.size(), seen);
+        EXPECT_EQ(seen(), first);
     }
 }
 
 TEST_F(InputTest, EachInputModeRoutesToItsHandlers)
 {
-    // A press and a release of W, then a mouse move.
+    // W pressed with a mouse move, then W let go: what each mode's handlers made of it.
     struct Case {
         int32_t mode;
-        std::vector<Routed> routed;
+        bool onGun;                  // the local player drives the citadel turret
+        uint32_t wraithHeld, gunHeld;   // after the press
+        int16_t wraithTurn, gunTurn;    // the turret-yaw axis after the move of 4
+        int32_t cursorMoved;
+        size_t playerTicks;          // after both records
         std::vector<uint32_t> captured;
     };
     const Case cases[] = {
-        {kInputNone, {}, {}},
-        {kInputWraith,
-         {{InputRoute::WraithKey, kW, kDown}, {InputRoute::WraithKey, kW, 0}, {InputRoute::WraithMouse, 0, 4}},
-         {}},
-        {kInputCitadelGun,
-         {{InputRoute::CitadelGunKey, kW, kDown},
-          {InputRoute::CitadelGunKey, kW, 0},
-          {InputRoute::CitadelGunMouse, 0, 4}},
-         {}},
-        {kInputRevive, {{InputRoute::ReviveKey, kW, kDown}}, {}},
-        {kInputOutOfGame, {}, {}},
-        {kInputMode5, {}, {}},
-        {kInputMode6, {}, {}},
-        {kInputOverheadMap,
-         {{InputRoute::OverheadMapKey, kW, kDown},
-          {InputRoute::OverheadMapKey, kW, 0},
-          {InputRoute::OverheadMapMouse, 0, 4}},
-         {}},
-        {kInputKeyCapture, {}, {kW}},
+        {kInputNone, false, 0, 0, 0, 0, 0, 0, {}},
+        {kInputWraith, false, kControlMoveForward, 0, -1, 0, 0, 0, {}},
+        {kInputCitadelGun, true, 0, kControlLookUp, 0, -1, 0, 0, {}},
+        {kInputRevive, false, 0, 0, 0, 0, 0, 1, {}},   // only the press, and only once
+        {kInputOutOfGame, false, 0, 0, 0, 0, 0, 0, {}},
+        {kInputMode5, false, 0, 0, 0, 0, 0, 0, {}},
+        {kInputMode6, false, 0, 0, 0, 0, 0, 0, {}},
+        {kInputOverheadMap, false, kControlMoveForward, 0, 0, 0, 4, 0, {}},
+        {kInputKeyCapture, false, 0, 0, 0, 0, 0, 0, {kW}},
     };
     for (const Case& c : cases) {
         gInputMode = c.mode;
-        gRoutedInput.clear();
+        gReviveChoice = 2;
+        m_local.m_pControlledVehicle = c.onGun ? static_cast<WorldObject*>(&m_turret) : &m_wraith;
+        m_wraith.ClearControls();
+        m_wraith.ClearAxes();
+        m_turret.ClearControls();
+        m_turret.ClearAxes();
+        gCursorX = 100;
         gCapturedKeys.clear();
-        Tap(kW);
+        Key(kW, true);
         HostInputMouse(HOST_MOUSE_X, 4);
         PollInput(nullptr);
-        EXPECT_EQ(Routes(), c.routed) << "mode " << c.mode;
+        EXPECT_EQ(m_wraith.m_heldBits, c.wraithHeld) << "mode " << c.mode;
+        EXPECT_EQ(m_turret.m_heldBits, c.gunHeld) << "mode " << c.mode;
+        EXPECT_EQ(m_wraith.m_axis3, c.wraithTurn) << "mode " << c.mode;
+        EXPECT_EQ(m_turret.m_axis3, c.gunTurn) << "mode " << c.mode;
+        EXPECT_EQ(gCursorX, 100 + c.cursorMoved) << "mode " << c.mode;
+        Key(kW, false);
+        PollInput(nullptr);
+        EXPECT_EQ(m_wraith.m_heldBits, 0u) << "mode " << c.mode;
+        EXPECT_EQ(m_turret.m_heldBits, 0u) << "mode " << c.mode;
+        EXPECT_EQ(LocalTicks().size(), c.playerTicks) << "mode " << c.mode;
         EXPECT_EQ(gCapturedKeys, c.captured) << "mode " << c.mode;
+        FreeTickMessageChain(m_local.m_pTickHead);
+        m_local.m_pTickHead = m_local.m_pTickTail = nullptr;
     }
+    m_local.m_pControlledVehicle = &m_wraith;
 }
 
 TEST_F(InputTest, SpaceCannotBeCapturedAndEveryOtherCodeCan)
@@ -115,7 +125,10 @@ TEST_F(InputTest, SpaceCannotBeCapturedAndEveryOtherCodeCan)
     ASSERT_EQ(gCapturedKeys.size(), 255u);
     for (uint32_t i = 0; i < 255; ++i)
         EXPECT_EQ(gCapturedKeys[i], i < kSpace ? i : i + 1);
-    EXPECT_TRUE(gRoutedInput.empty());
+    // Nothing reached the mission's handlers.
+    EXPECT_EQ(m_wraith.m_heldBits, 0u);
+    EXPECT_TRUE(Queued(m_wraith).empty());
+    EXPECT_TRUE(LocalTicks().empty());
     // Binding joystick buttons, the keys capture nothing.
     ToggleKeyConfigMode();
     EXPECT_EQ(GetKeyConfigMode(), 0);
@@ -144,11 +157,15 @@ TEST_F(InputTest, WhilePausedOnlyMenuOrPauseGameActAndTheMouseIsDropped)
         gGamePaused = 1;
         gPauseRecorded = 1;
         gPauseMenuCloses = 0;
-        gRoutedInput.clear();
+        int32_t shots = gScreenshotCounter;
         HostInputMouse(HOST_MOUSE_X, 5);
         Key(c.code, true);
         PollInput(nullptr);
-        EXPECT_TRUE(gRoutedInput.empty()) << int(c.code);
+        // Neither the Wraith nor the global keys saw the press or the mouse.
+        EXPECT_EQ(m_wraith.m_heldBits, 0u) << int(c.code);
+        EXPECT_EQ(m_wraith.m_axis3, 0) << int(c.code);
+        EXPECT_TRUE(Queued(m_wraith).empty()) << int(c.code);
+        EXPECT_EQ(gScreenshotCounter, shots) << int(c.code);
         Key(c.code, false);
         PollInput(nullptr);
         if (c.multiplayer) {
@@ -174,7 +191,8 @@ TEST_F(InputTest, APausePageOfANetworkGameTakesOnlyTheMenuKeyAndTheMouse)
         Tap(code);
     HostInputMouse(HOST_MOUSE_X, 5);
     PollInput(nullptr);
-    EXPECT_TRUE(gRoutedInput.empty());
+    EXPECT_EQ(m_wraith.m_axis3, 0);
+    EXPECT_TRUE(Queued(m_wraith).empty());
     EXPECT_EQ(gPauseMenuCloses, 0);
     EXPECT_EQ(gGamePaused, 0);
     ASSERT_EQ(gShellMessagesSeen.size(), 1u);   // the mouse went to the menu
@@ -218,29 +236,35 @@ TEST_F(InputTest, OverThePauseMenusTheMouseMovesTheMenuCursorAndClicks)
     }
     EXPECT_EQ(gMenuCursorX, 639);
     EXPECT_EQ(gMenuCursorY, 379);
-    EXPECT_TRUE(gRoutedInput.empty());
+    // The Wraith neither steers nor fires.
+    EXPECT_EQ(m_wraith.m_axis2, 0);
+    EXPECT_EQ(m_wraith.m_axis3, 0);
+    EXPECT_TRUE(Queued(m_wraith).empty());
 }
 
 TEST_F(InputTest, GlobalKeysRunBeforeTheModeAndPauseGameEndsTheRoutingInSinglePlayer)
 {
     BindKeyToAction(kP, kActionPauseGame);
+    int32_t shots = gScreenshotCounter;
     Key(kSysRq, true);
     Key(kP, true);
+    Key(kSpace, true);   // after the pause: not routed
     PollInput(nullptr);
-    EXPECT_EQ(Routes(), (std::vector<Routed>{{InputRoute::GlobalAction, kActionSnapshot, 0},
-                                             {InputRoute::WraithKey, kSysRq, kDown}}));
+    EXPECT_GT(gScreenshotCounter, shots);
     EXPECT_EQ(gGamePaused, 1);
     EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_CLEAR}));
     // In a network game the key pauses nothing here and goes on to the mode.
     EXPECT_EQ(gPauseMenuPage, 1);   // the single-player pause opened the main page
     CloseAllPauseMenus();
     gGamePaused = 0;
+    gPauseRecorded = 0;
     gIsMultiplayer = 1;
-    gRoutedInput.clear();
+    m_wraith.ClearCommands();
     Key(kP, true);
+    Key(kSpace, true);
     PollInput(nullptr);
-    EXPECT_EQ(Routes(), (std::vector<Routed>{{InputRoute::WraithKey, kP, kDown}}));
     EXPECT_EQ(gGamePaused, 0);
+    EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_POWER_SHIFT_ON}));
 }
 
 TEST_F(InputTest, EitherShiftOrCtrlKeyHoldsItsFlagInEveryMode)
@@ -269,11 +293,14 @@ TEST_F(InputTest, AnOverflowedReadReleasesWhatIsHeldAndReadsTheModifiers)
     m_wraith.StartLookUp(1.0f);
     HostSetKeyDown(54, true);   // right Shift held, its record lost
     for (int i = 0; i < 33; ++i)
-        Key(kW, true);
+        Key(kH, true);
     PollInput(nullptr);
-    EXPECT_EQ(gRoutedInput.size(), 32u);
+    // 32 records fitted; after them everything is let go.
+    std::vector<uint8_t> expected(32, TANK_REPAIR_SELF);
+    expected.push_back(TANK_END_FIRE1);
+    expected.push_back(TANK_END_FIRE2);
     EXPECT_EQ(m_wraith.m_heldBits, 0u);
-    EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_END_FIRE1, TANK_END_FIRE2}));
+    EXPECT_EQ(Queued(m_wraith), expected);
     EXPECT_EQ(gShiftDown, 1);
     EXPECT_EQ(gCtrlDown, 0);
 
@@ -366,8 +393,9 @@ TEST_F(InputTest, TheRevivePromptNamesTheChoiceItCanOffer)
         SetInputMode(kInputWraith);
         SetInputMode(kInputRevive);
         EXPECT_STREQ(gBannerText, c.banner) << c.lives << " " << c.citadel << " " << c.choice;
+        EXPECT_EQ(gBannerShown, 1);
         SetInputMode(kInputWraith);
-        EXPECT_STREQ(gBannerText, "");
+        EXPECT_EQ(gBannerShown, 0);
     }
 }
 
@@ -460,12 +488,13 @@ TEST_F(InputTest, ASetUpStepThatFailsIsReportedByItsTextAndEndsTheSetUp)
     HostInputFocus(false);
     EXPECT_EQ(InitInput(nullptr, nullptr), 1);
     EXPECT_EQ(gJoystickPresent, 0);
-    Key(kW, true);
+    Key(kH, true);
     HostInputFocus(true);
     AcquireInputDevice(1);
-    Key(kW, true);
+    Key(kH, true);
     PollInput(nullptr);
-    EXPECT_EQ(gRoutedInput.size(), 1u);
+    std::vector<uint8_t> queued = Queued(m_wraith);
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), uint8_t(TANK_REPAIR_SELF)), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The input code set up as in a mission: both devices made and acquired, the default key
 // map, the local player with its Wraith, a mission frame run and the game at tick 5. Records
-// are made through the host, as the backends make them.
+// are made through the host, as the backends make them; what the mode's handlers did shows
+// in the vehicles' controls and command queues and in the local player's tick queue.
 #pragma once
 #include "host/hostinput.h"
 #include "host/hostkeys.h"
@@ -26,19 +27,6 @@
 
 #include <gtest/gtest.h>
 #include <vector>
-
-// A routed record without its sequence number.
-struct Routed {
-    InputRoute route;
-    uint32_t offset;
-    uint32_t data;
-    bool operator==(const Routed& o) const { return route == o.route && offset == o.offset && data == o.data; }
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Routed& r)
-{
-    return os << "{route " << int(r.route) << ", " << r.offset << ", " << r.data << "}";
-}
 
 // What reached the UI dispatcher's mouse handlers, through a listener over the whole screen.
 struct ShellMessageSeen {
@@ -93,7 +81,6 @@ protected:
         gScreenWidth = 640;
         gScreenHeight = 480;
         DrainMessages();
-        gRoutedInput.clear();
         gCapturedKeys.clear();
         gShellMessagesSeen.clear();
         gUiDispatcher = new UiDispatcher;
@@ -104,6 +91,8 @@ protected:
         ReleaseInput();
         m_wraith.ClearCommands();
         m_turret.ClearCommands();
+        FreeTickMessageChain(m_local.m_pTickHead);
+        m_local.m_pTickHead = m_local.m_pTickTail = nullptr;
         m_local.m_claimedCitadels.m_pNext = nullptr;
         gLocalPlayer = nullptr;
         gInputMode = kInputNone;
@@ -135,13 +124,6 @@ protected:
         HostInputKey(code, true);
         HostInputKey(code, false);
     }
-    static std::vector<Routed> Routes()
-    {
-        std::vector<Routed> out;
-        for (const RoutedInput& r : gRoutedInput)
-            out.push_back({r.route, r.offset, r.data});
-        return out;
-    }
     // The window messages posted so far (message and wParam), taken off the queue.
     static std::vector<std::pair<uint32_t, WPARAM>> DrainMessages()
     {
@@ -156,6 +138,14 @@ protected:
     {
         std::vector<uint8_t> kinds;
         for (const TickMessage* m = controls.m_commandHead; m; m = m->Next())
+            kinds.push_back(m->m_kind);
+        return kinds;
+    }
+    // The kinds of the local player's queued tick messages.
+    std::vector<uint8_t> LocalTicks() const
+    {
+        std::vector<uint8_t> kinds;
+        for (const TickMessage* m = m_local.m_pTickHead; m; m = m->Next())
             kinds.push_back(m->m_kind);
         return kinds;
     }

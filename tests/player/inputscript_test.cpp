@@ -69,19 +69,14 @@ TEST_F(InputScriptTest, ScriptedKeysMovesAndButtonsReachTheHandlersInOrder)
         }
     }
 
-    const uint32_t W = 0x11, S = 0x1F, kDown = HOST_INPUT_PRESSED;
-    EXPECT_EQ(Routes(), (std::vector<Routed>{{InputRoute::WraithKey, W, kDown},
-                                             {InputRoute::WraithMouse, HOST_MOUSE_X, 5},
-                                             {InputRoute::WraithMouse, HOST_MOUSE_Y, uint32_t(-6)},
-                                             {InputRoute::WraithMouse, HOST_MOUSE_LEFT, kDown},
-                                             {InputRoute::WraithMouse, HOST_MOUSE_WHEEL, uint32_t(HOST_WHEEL_NOTCH)},
-                                             {InputRoute::WraithKey, S, kDown},
-                                             {InputRoute::WraithKey, S, 0},
-                                             {InputRoute::WraithMouse, HOST_MOUSE_RIGHT, kDown},
-                                             {InputRoute::WraithMouse, HOST_MOUSE_RIGHT, 0}}));
-    // Taking the devices back let go of what was held, once.
+    // The first two records came before the game ran and were thrown away; W was held
+    // and then let go on the return with the left button; the mouse turned the turret and
+    // the gun; the wheel does nothing.
     EXPECT_EQ(m_wraith.m_heldBits, 0u);
-    EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_END_FIRE1, TANK_END_FIRE2}));
+    EXPECT_EQ(m_wraith.m_axis3, MouseSteerX(2));   // 5 x 0.45
+    EXPECT_EQ(m_wraith.m_axis2, -2);               // -6 x 0.45, negated by the y curve
+    EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_FIRE_WEAPON1, TANK_END_FIRE1, TANK_END_FIRE2,
+                                                      TANK_FIRE_WEAPON2, TANK_END_FIRE2}));
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ protected:
     }
     TempDir m_dir;
     char m_old[4096] = "";
-    Camera m_camera;
+    FixedCamera m_camera;
     Camera* m_savedCamera = nullptr;
     int32_t m_tick = 0;
 };

@@ -56,11 +56,11 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
         uint32_t colour, depth;
     };
     const Expected expected[] = {{0xa9c4471a, 0xcc5c4c9a},
-                                 {0xbef5cf9b, 0x01caba89},
-                                 {0x8240b18c, 0x238c37ca},
-                                 {0xde5c136e, 0x77e745dc},
-                                 {0x82bb49bb, 0xef21ddf1},
-                                 {0xfae22fe0, 0xed9acb77}};
+                                 {0x5692e968, 0x01caba89},
+                                 {0xbdbca60e, 0x238c37ca},
+                                 {0xcacf921f, 0x77e745dc},
+                                 {0x71346b96, 0xef21ddf1},
+                                 {0xe4420718, 0xed9acb77}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
     const int32_t quadDrops = gQuadDrops, haloRefusals = gLightHaloRefusals;
     const int64_t batchOverflows = int64_t(gBatchPolygons.overflows) + gBatchVertices.overflows +

@@ -84,7 +84,7 @@ protected:
     }
     TempDir m_dir;
     char m_old[4096] = "";
-    Camera m_camera;
+    FixedCamera m_camera;
     Camera* m_saved = nullptr;
     float m_speed = 1.0f;
 };

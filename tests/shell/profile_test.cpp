@@ -4,7 +4,7 @@
 #include "shell/profile.h"
 
 #include "content/profilewriter.h"
-#include "player/hudview.h"
+#include "player/headsup.h"
 #include "render/graphicsoptions.h"
 #include "shell/difficulty.h"
 #include "shell/shell.h"
@@ -37,7 +37,7 @@ protected:
         gProfile = nullptr;
         SetDefaultGraphicsOptions();
         gDifficulty = 1;
-        gHudView = 0;
+        gHudMode = 0;
         EXPECT_EQ(chdir(m_oldDir), 0);
     }
     static void WriteFile(const std::vector<uint8_t>& bytes)
@@ -127,7 +127,7 @@ TEST_F(ProfileTest, AFileIsReadAsWrittenAndWrittenBackByteForByte)
     EXPECT_EQ(GetGraphicsOption(kGraphicsOptionFieldOfView), 75);
     EXPECT_EQ(GetGraphicsOption(kGraphicsOptionSmoke), 1);
     EXPECT_EQ(gDifficulty, 2);
-    EXPECT_EQ(gHudView, 0);
+    EXPECT_EQ(gHudMode, 0);
     EXPECT_EQ(Bytes(p), written);
     gProfile->Write();
     EXPECT_EQ(ReadFile(), written);
@@ -210,7 +210,7 @@ TEST_F(ProfileTest, AppliedValuesAreLimitedAndTheNameIsCut)
     EXPECT_EQ(gProfile->graphicsOptions[8], 1);
     EXPECT_EQ(GetGraphicsOption(8), 1);
     EXPECT_EQ(gProfile->hudView, 3);   // kept as read
-    EXPECT_EQ(gHudView, 1);            // the HUD takes at most 1
+    EXPECT_EQ(gHudMode, 1);            // the HUD takes at most 1
     EXPECT_EQ(std::string(gPlayerName), std::string(31, 'N'));
 }
 

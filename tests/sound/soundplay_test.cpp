@@ -5,7 +5,7 @@
 #include "host/hosttime.h"
 #include "net/netgame.h"
 #include "player/camera.h"
-#include "player/headsup.h"
+#include "player/msglog.h"
 #include "sound/sound.h"
 #include "soundtests.h"
 #include "world/util3d.h"
@@ -95,7 +95,7 @@ TEST_F(SoundPlayTest, AVolumeOfExactlyOneIsTheMasterVolume)
 
 TEST_F(SoundPlayTest, PansAroundTheListenerFollowItsHeading)
 {
-    Camera listener;
+    FixedCamera listener;
     listener.x = 1000.0f;
     listener.z = 2000.0f;
     gCurrentCamera = &listener;
@@ -126,7 +126,7 @@ TEST_F(SoundPlayTest, PansAroundTheListenerFollowItsHeading)
 TEST_F(SoundPlayTest, PlaySoundAtFadesAndPansOnlyByItsFlags)
 {
     StartThree();
-    Camera listener;
+    FixedCamera listener;
     gCurrentCamera = &listener;
     const Vec3 left = {-60, 0, 0};
     struct Case {
@@ -297,13 +297,14 @@ TEST_F(SoundPlayTest, TheLastBroadcastPlaysAgainWithItsBannerUnlessItStillPlays)
 {
     StartThree();
     gLastBillboardTime = 6;
-    gBannerSeconds = 0;
+    ClearBanner();
     gSoundMan->ReplayBroadcastMessage();   // none yet
     EXPECT_TRUE(sound.Played().empty());
     gSoundMan->m_nBroadcastSound = 1;
     gSoundMan->ReplayBroadcastMessage();
     EXPECT_EQ(sound.PlayedIds(), std::vector<int>{1});
-    EXPECT_EQ(gBannerSeconds, 6);
+    EXPECT_EQ(gBannerShown, 1);
+    EXPECT_EQ(gBannerEndTick - gBannerStartTick, 6 * 1000 / 32);   // six seconds of ticks
     gSoundMan->ReplayBroadcastMessage();   // still playing
     EXPECT_EQ(sound.PlayedIds().size(), 1u);
     HostSleep(200);

@@ -456,7 +456,7 @@ private:
     char m_oldDir[4096] = "";
     bool m_entered = false;
     bool m_ok = false;
-    Camera m_camera;
+    FixedCamera m_camera;
     Camera* m_savedCamera = nullptr;
     SequenceModel* m_soldierPrototype = nullptr;
     std::vector<Soldier> m_soldiers;

@@ -40,9 +40,10 @@ struct CapturedFrame {
     }
 };
 
-// Whether the frame shows the demo mission's world: its upper quarter mostly sky (the demo
-// sky's clouds and the fog colour the far terrain fades to are all of the ramp 224 .. 239)
-// and its lower quarter mostly terrain (the demo's tiles use none of that ramp).
+// Whether the frame shows the demo mission's world: its upper quarter more than half sky
+// round the head-up display's panels and radar (the demo sky's clouds and the fog colour the
+// far terrain fades to are all of the ramp 224 .. 239) and its lower quarter mostly terrain
+// (the demo's tiles use none of that ramp).
 inline bool ShowsDemoWorld(const CapturedFrame& f)
 {
     const int32_t quarter = f.height / 4;
@@ -53,7 +54,7 @@ inline bool ShowsDemoWorld(const CapturedFrame& f)
             skyBelow += f.At(x, f.height - 1 - y) >= 224 && f.At(x, f.height - 1 - y) < 240;
         }
     const int64_t area = int64_t(quarter) * f.width;
-    return skyAbove > area * 3 / 4 && skyBelow < area / 4;
+    return skyAbove > area / 2 && skyBelow < area / 4;
 }
 
 inline bool ReadCapturedFrame(const std::string& path, CapturedFrame* frame)

@@ -166,7 +166,7 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
 {
     TestFolder folder;
     ArchiveWithBackground(folder);
-    int hud = gHudRow, overhead = gOverheadMapRow, views = gCentreViewRectSets;
+    int hud = gHudRes, overhead = gOverheadMapRow, views = gCentreViewRectSets;
     // The start, a closed session and a mission that is over.
     for (int state : {0, 1, 12}) {
         gSessionState = state;
@@ -178,7 +178,7 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
         EXPECT_EQ(gModeChanging, 0) << state;
         SetGameResolution(1);
     }
-    EXPECT_EQ(gHudRow, hud);
+    EXPECT_EQ(gHudRes, hud);
     EXPECT_EQ(gOverheadMapRow, overhead);
     EXPECT_EQ(gCentreViewRectSets, views);
 }
@@ -202,7 +202,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
         EXPECT_EQ(c.green, demo[size_t(i)].green) << i;
         EXPECT_EQ(c.blue, demo[size_t(i)].blue) << i;
     }
-    EXPECT_EQ(gHudRow, 3);
+    EXPECT_EQ(gHudRes, 3);
     EXPECT_EQ(gOverheadMapRow, 3);
     EXPECT_EQ(gSkyMain.width, 8);   // "tempsky", the level naming none
     EXPECT_EQ(gCentreViewRectSets, views + 1);
@@ -217,14 +217,14 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     EXPECT_EQ(gDepthBufferWidth, 320);
     EXPECT_EQ(gDepthBufferHeight, 240);
     EXPECT_EQ(gSkyMain.width, 12);
-    EXPECT_EQ(gHudRow, 0);
+    EXPECT_EQ(gHudRes, 0);
 
     // A mission is set up in its session's state: a local game's 8, a network game's 7.
     for (int state : {8, 7}) {
         gSessionState = state;
         SetGameResolution(state == 8 ? 1 : 0);
         EXPECT_EQ(gDepthBufferWidth, state == 8 ? 640 : 320) << state;
-        EXPECT_EQ(gHudRow, state == 8 ? 1 : 0) << state;
+        EXPECT_EQ(gHudRes, state == 8 ? 1 : 0) << state;
     }
 }
 

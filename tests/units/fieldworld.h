@@ -133,6 +133,6 @@ protected:
     static constexpr int kSoundCount = 672;
     TempDir m_dir;
     char m_oldDir[4096];
-    Camera m_camera;
+    FixedCamera m_camera;
     SoundLog m_sounds;
 };

@@ -4,8 +4,10 @@
 #include "weapons/weapon.h"
 
 #include "platform/savestream.h"
-#include "player/energyball_standin.h"
+#include "player/target.h"
+#include "player/camera.h"
 #include "player/forceeffect.h"
+#include "player/headsup.h"
 #include "player/forcekinds.h"
 #include "player/wraith.h"
 #include "render/flash.h"
@@ -405,6 +407,13 @@ protected:
 
 TEST_F(DisruptorTest, TheReleaseWindowAndStageFollowTheTimeHeld)
 {
+    // The local player's Wraith charging in the cockpit view shows the energy ball.
+    CockpitCamera cockpit(nullptr);
+    Camera* const savedCamera = gCurrentCamera;
+    CockpitCamera* const savedCockpit = gCockpitCamera;
+    gCockpitCamera = &cockpit;
+    gCurrentCamera = &cockpit;
+    gHudView = 0;
     struct Case {
         int32_t held;
         int techLevel;
@@ -444,6 +453,14 @@ TEST_F(DisruptorTest, TheReleaseWindowAndStageFollowTheTimeHeld)
     EXPECT_EQ(m_sounds.Events(HostAudioEventKind::Stop, 13).size(), 7u);
     EXPECT_EQ(m_sounds.Count(13), 7u);
     EXPECT_EQ(gEnergyBallShown, 1);
+    // Another camera: the ball stays hidden.
+    HideEnergyBall();
+    ObjectCamera other;
+    gCurrentCamera = &other;
+    ChargeAndRelease(t, 40, 0);
+    EXPECT_EQ(gEnergyBallShown, 0);
+    gCurrentCamera = savedCamera;
+    gCockpitCamera = savedCockpit;
 }
 
 TEST_F(DisruptorTest, ChargingDrainsEveryTwelfthTickAndTheLastRoundStopsTheStage)

@@ -212,7 +212,7 @@ protected:
     static constexpr int kSounds = 170;   // every id the weapons play; 19 and 168 fade with distance
     TempDir m_dir;
     char m_oldDir[4096];
-    Camera m_camera;
+    FixedCamera m_camera;
     SoundLog m_sounds;
     std::unique_ptr<Dummy> m_dummyPrototype;
     std::vector<std::unique_ptr<Dummy>> m_dummies;

@@ -5,7 +5,9 @@
 
 #include "mission/level.h"
 #include "net/session.h"
+#include "player/wraith.h"
 #include "weapons/weapon.h"
+#include "world/weaponrecord.h"
 #include "world/order.h"
 
 #include <cmath>
@@ -42,6 +44,8 @@ protected:
     void SetUp() override
     {
         CommandWorld::SetUp();
+        gCitadelGrabsNoted = 0;
+        gReplenishesNoted = 0;
         SetHumanStat(21, 0, 100);   // the Wraith's maximum hit points
         SetHumanStat(27, kStatPrice, 400);
         human->m_money = 1000;
@@ -119,6 +123,11 @@ TEST_F(AutoActionTest, TheCitadelUnderTheWraithComesFirstThenTheTarget)
         {"another player's citadel", inSite1, gPlayers[1], false, 100, 10, 1},
         {"outside every citadel", Vec3{30000.0f, 0.0f, 30000.0f}, nullptr, false, 100, 10, 1},
     };
+    // The Wraith's main cannon, full at 10 rounds.
+    WeaponRecord cannonRecord;
+    cannonRecord.m_ammunition = 10;
+    Gun cannon(wraith, &cannonRecord, kNoFireSound, Vec3{}, Vec3{}, 0, 0, 1, 0, nullptr);
+    wraith->m_pWeapons[0] = &cannon;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         human->m_claimedCitadels.m_pNext = nullptr;
@@ -132,11 +141,11 @@ TEST_F(AutoActionTest, TheCitadelUnderTheWraithComesFirstThenTheTarget)
             RaiseTower(&sites[1]);
         wraith->m_position = c.at;
         wraith->m_hitPoints = c.hitPoints;
-        wraith->m_primaryAmmunition = c.ammunition;
-        wraith->m_primaryFullLoad = 10;
+        cannon.m_ammunition = c.ammunition;
         human->UpdateAutoAction();
         EXPECT_EQ(human->m_autoAction, c.action);
     }
+    wraith->m_pWeapons[0] = nullptr;
     human->m_pControlledVehicle = nullptr;
     human->UpdateAutoAction();
     EXPECT_EQ(human->m_autoAction, 0);
@@ -247,8 +256,8 @@ TEST_F(AutoActionTest, TheKeyGrabsReplenishesAndCallsInAsTheActionSays)
     AutoCallIn(0, 0, 0, 0);
     human->m_autoAction = 11;
     AutoCallIn(0, 0, 0, 0);
-    EXPECT_EQ(wraith->m_grabs, 1);
-    EXPECT_EQ(wraith->m_replenishes, 1);
+    EXPECT_EQ(gCitadelGrabsNoted, 1);
+    EXPECT_EQ(gReplenishesNoted, 1);
 
     // 7 in single player: the SAM site is placed at the call-in point from the tower.
     ReadyTowerAtSite0(2);
@@ -276,7 +285,7 @@ TEST_F(AutoActionTest, TheKeyGrabsReplenishesAndCallsInAsTheActionSays)
     wraith->m_hitPoints = 0;
     human->m_autoAction = 10;
     AutoCallIn(0, 0, 0, 0);
-    EXPECT_EQ(wraith->m_grabs, 1);
+    EXPECT_EQ(gCitadelGrabsNoted, 1);
 }
 
 TEST_F(AutoActionTest, InANetworkGameTheKeySendsTheOrdinaryCommands)
@@ -323,7 +332,7 @@ TEST_F(AutoActionTest, InANetworkGameTheKeySendsTheOrdinaryCommands)
     remote->m_autoAction = 10;
     TickMessage* m = Command(remote, PLAYER_AUTO_CALL_IN);
     Run(remote, m);
-    EXPECT_EQ(remote->m_pWraith->m_grabs, 0);
+    EXPECT_EQ(gCitadelGrabsNoted, 0);
 }
 
 TEST_F(AutoActionTest, PowerUpsArePickedByWeightAndTheSpecialWeaponNeedsItsSlot)

@@ -8,8 +8,8 @@
 #include "player/camera.h"
 #include "player/headsup.h"
 #include "player/hudmessages.h"
-#include "player/hudview.h"
 #include "player/input.h"
+#include "player/target.h"
 #include "render/terrain.h"
 #include "units/citadelturret.h"
 #include "units/tanks.h"
@@ -89,8 +89,8 @@ protected:
         delete gHudMessages;
         gHudMessages = nullptr;
         gTickingPlayer = nullptr;
-        gHudSelectedGuid = 0;
-        gHudSelectedObject = nullptr;
+        gTargetGuid = 0;
+        gTarget = nullptr;
         gInputMode = kInputNone;
         gHudView = 0;
         gReviveChoice = 0;

@@ -3,6 +3,8 @@
 // and the frame's sampling that turns the head-up display's choices into commands.
 #include "command_fixture.h"
 
+#include "world/worldgrid.h"
+
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/script.h"
@@ -32,6 +34,13 @@ protected:
         gOrbitCamera = &orbitCamera;
         gCurrentCamera = nullptr;
     }
+    void TearDown() override
+    {
+        // A rebirth places the Wraith in the world grid; it leaves it before it is deleted.
+        if (human->m_pWraith)
+            gWorldGrid.Unregister(human->m_pWraith);
+        CommandWorld::TearDown();
+    }
 
     // A claimed citadel of the player with a ready tower.
     CitadelTurret* ReadyTower(int id, HumanPlayer* p = nullptr)
@@ -46,7 +55,7 @@ protected:
         human->m_pCameraSubject = turret;
     }
 
-    Camera gunCamera;
+    CitadelGunCamera gunCamera;
     OrbitCamera orbitCamera;
 };
 
@@ -240,6 +249,8 @@ TEST_F(CommandsTest, RebirthsTakeALifeAndComeBackWhereTheKindSays)
                 Claim(human, id, false);
             }
         }
+        // Destroyed: out of the world grid with no hit points.
+        gWorldGrid.Unregister(wraith);
         wraith->m_position = Vec3{30000.0f, 0.0f, 30000.0f};
         wraith->m_hitPoints = 0;
         human->m_lives = 2;
@@ -262,16 +273,18 @@ TEST_F(CommandsTest, ARebirthNeedsADeadWraithAndALifeLeft)
     // Single player: a living Wraith is not reborn; a choice already made stays.
     human->m_lives = 2;
     gReviveChoice = 1;
+    const uint32_t firstGuid = wraith->m_guid;
     RunShort(human, PLAYER_REBIRTH_STARTING_LOC, 0);
     EXPECT_EQ(human->m_lives, 2);
-    EXPECT_EQ(wraith->m_rebirths, 0);
+    EXPECT_EQ(wraith->m_guid, firstGuid);   // not placed again
     EXPECT_EQ(gReviveChoice, 1);
 
     // No lives left: nothing in single player, the mission ends in a network game.
     wraith->m_hitPoints = 0;
     human->m_lives = 0;
     RunShort(human, PLAYER_REBIRTH, 0);
-    EXPECT_EQ(wraith->m_rebirths, 0);
+    EXPECT_EQ(wraith->m_hitPoints, 0);
+    EXPECT_EQ(wraith->m_guid, firstGuid);
     EXPECT_EQ(gMissionExitRequested, 0);
     gIsMultiplayer = 1;
     RunShort(human, PLAYER_REBIRTH, 0);
@@ -282,8 +295,8 @@ TEST_F(CommandsTest, ARebirthNeedsADeadWraithAndALifeLeft)
     wraith->m_hitPoints = 100;
     human->m_lives = 1;
     RunShort(human, PLAYER_REBIRTH, 0);
-    EXPECT_EQ(wraith->m_deaths, 1);
-    EXPECT_EQ(wraith->m_rebirths, 1);
+    EXPECT_NE(wraith->m_guid, firstGuid);   // placed again with a new GUID
+    EXPECT_GT(wraith->m_hitPoints, 0);
     EXPECT_EQ(human->m_lives, 0);
 }
 
@@ -658,7 +671,7 @@ TEST_F(CommandsTest, SamplingTurnsTheDisplaysChoicesIntoCommands)
     };
 
     // The display's target differs: 53 with it, or 52 for none; the player's own fields wait.
-    gHudSelectedGuid = unit->m_guid;
+    gTargetGuid = unit->m_guid;
     EXPECT_EQ(kindsAfter(12), std::vector<int>{PLAYER_UPDATE_TARGET});
     EXPECT_EQ(human->m_pTickHead->GetInt(0), int32_t(unit->m_guid));
     EXPECT_EQ(human->m_rememberedTargetGuid, 0u);
@@ -666,7 +679,7 @@ TEST_F(CommandsTest, SamplingTurnsTheDisplaysChoicesIntoCommands)
     human->m_rememberedTargetGuid = unit->m_guid;
     human->m_pRememberedTarget = unit;
     EXPECT_TRUE(kindsAfter(13).empty());
-    gHudSelectedGuid = 0;
+    gTargetGuid = 0;
     EXPECT_EQ(kindsAfter(14), std::vector<int>{PLAYER_UNSET_TARGET});
     human->m_rememberedTargetGuid = 0;
 

@@ -277,7 +277,7 @@ TEST_F(DamageTest, ALethalHitExplodesTheObjectOnceAndRecyclesIt)
 TEST_F(DamageTest, AnExplosionWithASoundPlaysItAtTheBlastsDistanceFromTheListener)
 {
     StockExplosions(1);
-    Camera listener;
+    FixedCamera listener;
     listener.x = 1000.0f;
     listener.z = 2000.0f;
     gCurrentCamera = &listener;

@@ -85,13 +85,13 @@ TEST_F(MissionEndTest, ScheduledEndsTellTheLocalPlayerAndADelayOfZeroLeavesAtOnc
         human->m_pTickHead = human->m_pTickTail = nullptr;
         human->m_endTick = -1;
         human->m_quitSent = 0;
-        wraith->m_outTick = -1;
+        wraith->m_deathTick = -1;
         human->EndMission(c.success, c.text, c.delay, 0);
         EXPECT_STREQ(gMissionEndText, c.text);
         EXPECT_EQ(human->m_endTick, 100 + c.delay);
         EXPECT_EQ(human->m_counters.m_missionOutcome, c.success);
         EXPECT_EQ(human->m_counters.m_quitIndicator, 0);
-        EXPECT_EQ(wraith->m_outTick, 100);
+        EXPECT_EQ(wraith->m_deathTick, 100);
         EXPECT_EQ(Told(), c.told);
         EXPECT_EQ(sound.PlayedIds(), c.sounds);
         EXPECT_EQ(QueuedKinds(human), c.queued);
@@ -208,7 +208,7 @@ TEST_F(MissionEndTest, ThreePlayersLeavingOneByOneEndAsASinglePlayerHost)
     EXPECT_EQ(gIsMultiplayer, 1);
     EXPECT_NE(gNetGame, nullptr);
     EXPECT_EQ(bob->m_networkId, -1);
-    EXPECT_EQ(bob->m_pWraith->m_outTick, 100);
+    EXPECT_EQ(bob->m_pWraith->m_deathTick, 100);
     EXPECT_EQ(sites[1].m_pPadUpgrades[1], nullptr);
     EXPECT_EQ(sites[1].m_owner, nullptr);
     EXPECT_EQ(sites[2].m_owner, cy);
@@ -241,13 +241,13 @@ TEST_F(MissionEndTest, TheTimeOutsLeaveSkipsTheOutForAWraithBelowZero)
     peer->m_pWraith->m_hitPoints = -3;
     peer->HandlePlayerStatus();
     EXPECT_EQ(peer->m_inGame, 0);
-    EXPECT_EQ(peer->m_pWraith->m_outTick, -1);
+    EXPECT_EQ(peer->m_pWraith->m_deathTick, -1);
     EXPECT_EQ(gParticipantCount, 3);
 
     HumanPlayer* other = Peer(2, "Cy");
     other->m_pWraith->m_hitPoints = -3;
     Run(other, Command(other, PLAYER_QUIT_GAME));
-    EXPECT_EQ(other->m_pWraith->m_outTick, 100);
+    EXPECT_EQ(other->m_pWraith->m_deathTick, 100);
 }
 
 TEST_F(MissionEndTest, AMissionsWeaponStaysOnlyWhenItWasWonWithoutLeaving)

@@ -440,9 +440,14 @@ TEST_F(MobileTest, TheWraithDrivesThroughSoldiersUntilItRestsOnTheGround)
     wraith.m_position = wraith.m_renderPosition = {70000.0f, 0.0f, 70000.0f};
     Vec3 contact;
     const Vec3 previous = {69800.0f, 0.0f, 70000.0f};
+    gAlliances[0 * 10 + 5] = 1;   // the soldier's side is the Wraith's ally
     EXPECT_EQ(wraith.FindColliderFiltered(previous, &contact, far), nullptr);
     wraith.m_stateFlags |= kWraithOnGround;
     EXPECT_EQ(wraith.FindColliderFiltered(previous, &contact, far), soldier);
+    // An enemy soldier is passed over even on the ground.
+    gAlliances[0 * 10 + 5] = 0;
+    EXPECT_EQ(wraith.FindColliderFiltered(previous, &contact, far), nullptr);
+    gAlliances[0 * 10 + 5] = 1;
 
     // Other movers always meet the soldier.
     MobileObject tank;

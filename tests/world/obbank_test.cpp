@@ -10,6 +10,8 @@
 #include "render/modelnode.h"
 #include "ui/sequence.h"
 #include "units/scenery.h"
+#include "units/structure.h"
+#include "player/wraith.h"
 #include "units/buildings.h"
 #include "units/turreted.h"
 #include "weapons/effectart.h"
@@ -132,10 +134,10 @@ TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
               100);
 
     // The Wraith: turreted, its gun points and wreck pieces in its row's lists.
-    auto* wraith = static_cast<TurretedUnit*>(MakePrototype(21, 0));
+    auto* wraith = static_cast<WraithUnit*>(static_cast<WorldObject*>(MakePrototype(21, 0)));
     EXPECT_EQ(wraith->m_sphereCount, 3);
-    EXPECT_EQ(wraith->m_hullSpheres, 1);
-    EXPECT_EQ(wraith->m_gunSpheres, 1);
+    EXPECT_EQ(wraith->m_turretPointStart, 1);
+    EXPECT_EQ(wraith->m_sphereCount - wraith->m_gunPointStart, 1);
     EXPECT_EQ(wraith->m_turretPivot.y, 100.0f);
     ModelNode* hull = static_cast<ModelNode*>(wraith->m_pModel);
     ASSERT_NE(hull->m_pFirstChild, nullptr);
@@ -243,10 +245,22 @@ TEST_F(ObjectBankTest, TheSecondBombModelBeforePlayAndTheRefusalDuringPlay)
     ASSERT_NE(during, nullptr);
     W(during)->Recycle();
     AddPoolInstances(64, 0, 2);
-    // ... but the second model's variant is past the row's count and always asks for a
-    // prototype: that ends the program.
-    EXPECT_EXIT(TakeObject(64, 1), testing::ExitedWithCode(0), "Trying to make prototype of 64");
+    // ... the second model's slot too, past the row's count as it is ...
+    ObjectRoot* second = TakeObject(64, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(W(second)->m_pPrototype, wka1);
+    W(second)->Recycle();
+    // ... and any variant of a single-prototype type from its one prototype ...
+    gSessionState = 0;
+    AddPoolInstances(54, 0, 1);
+    gSessionState = kSessionMission;
+    ObjectRoot* blast = TakeObject(54, 3);
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(W(blast)->m_pPrototype, gObjectTypes[54].prototypes[0]);
+    W(blast)->Recycle();
+    // ... but a prototype not made yet ends the program.
     EXPECT_EXIT(MakePrototype(23, 0), testing::ExitedWithCode(0), "Trying to make prototype of 23");
+    EXPECT_EXIT(TakeObject(55, 2), testing::ExitedWithCode(0), "Trying to make prototype of 55");
     gSessionState = 0;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/startup.h"
 #include "render/modelnode.h"
 #include "ui/namedbitmap.h"
+#include "units/structure.h"
+#include "player/wraith.h"
 #include "units/buildings.h"
 #include "units/tank.h"
 #include "units/turreted.h"
@@ -66,7 +68,7 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     }
 
     // The Wraith: hull with its canopy (transparent faces), turret and gun; its gun points.
-    auto* wraith = static_cast<TurretedUnit*>(gObjectTypes[21].prototypes[0]);
+    auto* wraith = static_cast<WraithUnit*>(static_cast<WorldObject*>(gObjectTypes[21].prototypes[0]));
     auto* hull = static_cast<ModelNode*>(wraith->m_pModel);
     ModelNode* turret = hull->m_pFirstChild;
     ASSERT_NE(turret, nullptr);
@@ -75,8 +77,12 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     ASSERT_NE(canopy, nullptr);
     EXPECT_EQ(canopy->m_pPart->m_pFaces[0].flags, 0x101u);
     EXPECT_EQ(hull->m_renderFlags, 0x02);
-    EXPECT_EQ(wraith->m_hullSpheres + wraith->m_turretSpheres + wraith->m_gunSpheres, 4);
-    EXPECT_EQ(gObjectTypes[21].pointCounts[0], 2);
+    EXPECT_EQ(wraith->m_sphereCount, 4);
+    EXPECT_EQ(wraith->m_turretPointStart, 2);
+    EXPECT_EQ(wraith->m_gunPointStart, 3);
+    EXPECT_EQ(wraith->m_pTurretNode, turret);
+    EXPECT_EQ(wraith->m_pGunNode, turret->m_pFirstChild);
+    EXPECT_EQ(gObjectTypes[21].pointCounts[0], 4);   // the cannon's two muzzles, then the missiles'
     EXPECT_EQ(gObjectTypes[21].wreckPieceCounts[0], 3);
 
     // The tank's gun recoils on its keys.

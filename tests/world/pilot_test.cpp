@@ -121,7 +121,8 @@ TEST_F(PilotTest, EveryStartSetsItsBitClearsItsPartnerAndStoresItsValue)
 
 TEST_F(PilotTest, WithTheChaseCameraCurrentLookKeysTurnItByTwelve)
 {
-    Camera chase;
+    ChaseCamera chase(nullptr);
+    chase.pitch = 0;
     chase.heading = 5;
     gChaseCamera = &chase;
     gCurrentCamera = &chase;

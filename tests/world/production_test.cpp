@@ -68,7 +68,7 @@ protected:
         // The Wraith looks east and its turret a quarter turn further, so units come in
         // to the south-east.
         wraith->m_heading = 512;
-        wraith->m_turretHeading = 256;
+        wraith->m_turretYaw = 256;
     }
     void TearDown() override
     {

@@ -44,7 +44,7 @@ protected:
 
     std::unique_ptr<HumanPlayer> m_players[8];
     WorldObject m_subjects[8];
-    Camera m_camera;   // the fixture's, so the current camera never points at a finished test's
+    FixedCamera m_camera;   // the fixture's, so the current camera never points at a finished test's
 };
 
 TEST_F(ProximityTest, SubjectAtTheOriginMarksFiveByFiveCells)

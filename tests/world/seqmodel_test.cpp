@@ -68,7 +68,7 @@ protected:
     const uint8_t* Shown() const { return m_model->m_billboard.m_texture.pixels; }
 
     PosedObject m_owner;
-    Camera m_camera;
+    FixedCamera m_camera;
     SequenceModel* m_model = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "player_fixture.h"
 
 #include "mission/map.h"
+#include "player/target.h"
 #include "support/padupgrade.h"
 #include "player/headsup.h"
 #include "units/citadel.h"
@@ -56,8 +57,8 @@ protected:
             delete t;
         gCitadelSites = nullptr;
         gCitadelSiteCount = 0;
-        gHudSelectedObject = nullptr;
-        gHudSelectedGuid = 0;
+        gTarget = nullptr;
+        gTargetGuid = 0;
         PlayerWorld::TearDown();
     }
 
@@ -428,8 +429,8 @@ TEST_F(TickPlayerTest, SellingTheSelectionNamesTheUnitOrTheUpgradesPad)
         if (c.selected == &building && c.kind < 0)
             site->m_pPadUpgrades[2] = nullptr;
         unit.m_flags = kUnitFlags | c.extraFlags;
-        gHudSelectedObject = c.selected;
-        gHudSelectedGuid = c.guid;
+        gTarget = c.selected;
+        gTargetGuid = c.guid;
         TickMessage* before = human->m_pTickTail;
         human->SendTargetTick();
         TickMessage* m = human->m_pTickTail;

@@ -451,7 +451,7 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     prototype.m_next = &puff;
     puff.m_prev = &prototype;
     BankSlot(58) = &prototype;
-    Camera camera;
+    FixedCamera camera;
     camera.x = 60000;
     camera.z = 60000;
     gCurrentCamera = &camera;

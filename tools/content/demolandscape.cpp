@@ -3,6 +3,8 @@
 // village, the Imperium's tanks and the starts of the Imperium and two humans. Every height,
 // shade and tile is periodic over the map, so nothing steps at the world's seam.
 #include "content/demolandscape.h"
+#include "content/tgawriter.h"
+#include "content/hudbuttons.h"
 
 #include "content/bmpwriter.h"
 #include "content/cstwriter.h"
@@ -267,6 +269,12 @@ private:
                     h = shore - 120.0f;
                     m_deep[size_t(z) * kSize + x] = 0x40;
                 }
+                // A small burning pool behind the first human start, deep enough to destroy
+                // a Wraith that stays in it.
+                if (std::hypot(fx - 40.5f, fz - 71.5f) < 2.6f) {
+                    h -= 160.0f;
+                    m_deep[size_t(z) * kSize + x] = 0x40;
+                }
                 m_height[size_t(z) * kSize + x] = h;
             }
         // Level the citadel sites at the mean height of their ground.
@@ -445,6 +453,9 @@ void AddObjects(kit::MapFile& map, const Landscape& land, const kit::TerrainBloc
             o.link = "imp_col_" + std::to_string(i);
         map.objects.push_back(o);
     }
+    // Two in view ahead of the first human start, facing it, side by side.
+    map.objects.push_back(row(33, 4, 40.5f, 85.5f, 180.0f));
+    map.objects.push_back(row(33, 4, 44.5f, 85.5f, 180.0f));
     // Guards round the unclaimed sites.
     const float guards[][3] = {{78.5f, 140.5f, 45}, {91.5f, 142.5f, 315}, {205.5f, 180.5f, 90}, {220.5f, 199.5f, 180}};
     for (const auto& g : guards)
@@ -495,8 +506,9 @@ bool kit::WriteDemoLandscape(const std::string& root)
     map.blockWord = "demo";
     map.blockValues = {2, 0x2A};
     map.terrain = kit::BuildTerrainBlock(block).Data();
-    // The first human starts past its home site, facing it.
-    map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 180}, {97.5f, 138.5f, 225}};
+    // The first human starts just past its home site, facing away from it towards the two
+    // tanks; the burning pool lies behind it.
+    map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 0}, {97.5f, 138.5f, 225}};
     for (const SiteDef& s : kSites) {
         kit::MapCitadelDef c;
         c.owner = s.owner;
@@ -520,7 +532,11 @@ bool kit::WriteDemoLandscape(const std::string& root)
     map.paths.push_back(patrol);
 
     const std::string grids = root + "/grids";
+    // The overhead picture the radar and the overhead map show for the demo level.
+    kit::Picture overhead = kit::BuildOverheadPicture(block);
+    overhead.colours = kit::DemoPalette();
     return kit::WriteFile(grids + "/demo.slk", kit::BuildMapFile(map).Data()) &&
+           kit::WriteTga(grids + "/gohs/demo.tga", overhead) &&
            kit::WriteFile(grids + "/packs/demo_01.pak", kit::BuildTilePack(32, levels[0]).Data()) &&
            kit::WriteFile(grids + "/packs/demo_02.pak", kit::BuildTilePack(16, levels[1]).Data()) &&
            kit::WriteFile(grids + "/packs/demo_03.pak", kit::BuildTilePack(8, levels[2]).Data()) &&
@@ -571,5 +587,8 @@ bool kit::WriteDemoMap(const std::string& root, const std::string& base, kit::Ma
         snprintf(suffix, sizeof suffix, "_%02d.pak", level);
         ok = kit::CopyFile(grids + "/packs/demo" + suffix, grids + "/packs/" + base + suffix);
     }
-    return ok;
+    // The overhead picture of the level of the same name.
+    kit::Picture overhead = kit::BuildOverheadPicture(block);
+    overhead.colours = kit::DemoPalette();
+    return ok && kit::WriteTga(grids + "/gohs/" + base + ".tga", overhead);
 }

@@ -100,7 +100,7 @@ Bytes Wraith()
                                     {{0, 110, 40}, MakeBox({35, 10, 45}, {0, 0, 0}, 2)}};
     return BuildTurretedBdm(kVersion, {"dwraith.bmp", "dwgun.bmp", "dcanopy_trans.bmp"}, hull, turret, gun,
                             collision, 2, 1, {Point{0, 70, 0}, Point{0, 20, 30}, Point{0, 0, 0}},
-                            {{-20, 95, 200}, {20, 95, 200}}, wrecks);
+                            {{-20, 95, 200}, {20, 95, 200}, {-40, 80, 120}, {40, 80, 120}}, wrecks);
 }
 
 Bytes Building()

@@ -43,8 +43,8 @@ std::vector<Rgb> DemoPalette()
         {90, 130, 180},   // 242 frame light
         {200, 220, 255},  // 243 text light
         {255, 200, 64},   // 244 text highlight
-        {24, 40, 72},     // 245 blend target (dark blue)
-        {0, 0, 0},        // 246 blend target (black)
+        {150, 255, 200},  // 245 blend target and mode-font text (bright mint)
+        {255, 240, 100},  // 246 blend target and HUD text (bright yellow)
         {160, 200, 160},  // 247 text green
         {255, 96, 64},    // 248 text warning
         {128, 128, 144},  // 249 text disabled
@@ -54,7 +54,7 @@ std::vector<Rgb> DemoPalette()
     p[250] = Rgb{64, 64, 64};
     p[251] = Rgb{0, 255, 0};
     p[252] = Rgb{0, 160, 255};
-    p[253] = Rgb{255, 255, 200};
+    p[253] = Rgb{24, 40, 88};     // the banner's fill, dark under its 246 text
     p[254] = Rgb{255, 0, 255};
     p[255] = Rgb{255, 255, 255};
     return p;

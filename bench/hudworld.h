@@ -1,0 +1,147 @@
+// The head-up display's benchmarks' world: the headless screen, the demo's HUD art in a
+// temporary folder's archive, blocky shell fonts, the players with a Wraith for the local
+// one and a target of the Imperium.
+#pragma once
+#include "content/archivewriter.h"
+#include "content/cstwriter.h"
+#include "content/demohud.h"
+#include "host/host.h"
+#include "host/hostdisplay.h"
+#include "mission/missionloop.h"
+#include "platform/archive.h"
+#include "player/headsup.h"
+#include "player/hudmessages.h"
+#include "player/overhead.h"
+#include "player/target.h"
+#include "player/wraith.h"
+#include "render/effectpoly.h"
+#include "render/polybuffers.h"
+#include "render/raster.h"
+#include "ui/display.h"
+#include "ui/shellfonts.h"
+#include "ui/text.h"
+#include "units/unitstats.h"
+#include "world/humanplayer.h"
+#include "world/objtype.h"
+#include "world/player.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+inline double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The headless screen, the demo's HUD art in a temporary folder's archive, blocky shell
+// fonts, the players with a Wraith for the local one and a target of the Imperium.
+class HudWorld {
+public:
+    HudWorld()
+    {
+        static bool hostReady = [] {
+            setenv("TESSAROK_HOST", "headless", 1);
+            return HostInit();
+        }();
+        m_ok = hostReady && mkdtemp(m_dir) && chdir(m_dir) == 0;
+        kit::ArchiveWriter game;
+        m_ok = m_ok && kit::AddDemoHudArt(game) && game.Write(std::string(m_dir) + "/tessarok.cln");
+        kit::CharSetWriter font(8);
+        int block = font.AddGlyph(5, std::vector<uint8_t>(5 * 8, 64));
+        font.MapAll(block);
+        for (const char* name : {"nasal8.cst", "system12.cst", "nasal14.cst"})
+            m_ok = m_ok && font.Write(std::string(m_dir) + "/fonts/" + name);
+        if (!m_ok)
+            return;
+        LoadArchiveDirectories();
+        m_ok = (gMainWindow || CreateMainWindow(nullptr) == 1) && gDirectDraw;
+        InitShellFonts();
+        InitTextRenderer(nullptr);
+        InitRasterTables();
+        InitPolyBuffers();
+        BuildEffectRecipTable();
+        BuildTrigTables();
+        BuildObjectTypeTable();
+        CreatePlayers();
+        gLocalPlayer = gPlayers[0];
+        CreateHudMessages();
+        for (UnitStats& s : m_stats) {
+            for (int32_t& a : s.m_attributes)
+                a = 0;
+            s.m_attributes[kUnitStatHitPoints] = 1000;
+        }
+        gObjectTypes[kTypeWraith].humanStats = m_stats;
+        gObjectTypes[kTypeWraith].humanLevelCount = 4;
+        const float half[3] = {90.0f, 55.0f, 140.0f};
+        auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * 4));
+        spheres[0] = {{0, 40, 60}, 95};
+        spheres[1] = {{0, 40, -60}, 95};
+        spheres[2] = {{0, 95, 0}, 55};
+        spheres[3] = {{0, 95, 110}, 25};
+        m_prototype.reset(new WraithUnit(half, 170.0f, spheres, 2, 1, 1, Vec3{0, 70, 0}, Vec3{0, 20, 30},
+                                         Vec3{0, 0, 0}, nullptr));
+        m_wraith.reset(new WraithUnit(m_prototype.get()));
+        auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
+        m_wraith->m_guid = human->NewGlobalGuid();
+        m_wraith->m_hitPoints = 600;
+        human->m_pWraith = m_wraith.get();
+        human->m_pControlledVehicle = m_wraith.get();
+        human->m_money = 12345;
+        human->m_lives = 3;
+        human->m_autoAction = 3;
+        m_target.m_type = 23;
+        m_target.m_guid = (5u << 6) | 8u;
+        gTarget = &m_target;
+        gTargetGuid = m_target.m_guid;
+    }
+    ~HudWorld()
+    {
+        gTarget = nullptr;
+        gTargetGuid = 0;
+        FreeHud();
+        FreeOverheadMap();
+        auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
+        human->m_pWraith = nullptr;
+        human->m_pControlledVehicle = nullptr;
+        m_wraith.reset();
+        m_prototype.reset();
+        DeletePlayers();
+        delete gHudMessages;
+        gHudMessages = nullptr;
+        gObjectTypes[kTypeWraith].humanStats = nullptr;
+        FreePolyBuffers();
+        FreeEffectRecipTable();
+        FreeTextRenderer();
+        FreeShellFonts();
+        FreeArchiveDirectories();
+        CloseArchiveFiles();
+    }
+    bool Use(int row, int view)
+    {
+        if (!m_ok)
+            return false;
+        SetGameResolution(row);
+        ReloadOverheadMap(row);
+        LoadHud(row);
+        SetHudView(view);
+        SelectModeFont(row);
+        return gScreenWidth == gDisplayModes[row].m_width;
+    }
+
+    bool m_ok = false;
+    char m_dir[32] = "/tmp/hudbenchXXXXXX";
+    UnitStats m_stats[4];
+    std::unique_ptr<WraithUnit> m_prototype;
+    std::unique_ptr<WraithUnit> m_wraith;
+    WorldObject m_target;
+};
+
+}  // namespace
