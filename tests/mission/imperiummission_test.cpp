@@ -1,7 +1,7 @@
 // The demo's Imperium level played in process: the AI's initial squad sends the tank nearest
 // the free site there and takes it, the tower coming by ship for its price; the defence runs
 // at every sense after that; the attack that follows sends the other tanks to the human
-// tower, and they fire at it.
+// tower, and they fire at it: their mind-gun balls clear the ground and wear the tower down.
 #include "missionfixture.h"
 
 #include "ai/imperiumai.h"
@@ -36,6 +36,10 @@ TEST_F(ImperiumMission, TheSquadTakesTheFreeSiteAndTheWaveFiresAtTheHumanTower)
     std::set<Unit*> attackers, firedAtTower;
     std::map<Unit*, int32_t> lastFire;
     std::set<int32_t> defenceTicks;   // the ticks task 4 was activated or finished at
+    // The human tower as first seen, and its hit points frame by frame (0 once it has fallen).
+    WorldObject* tower = nullptr;
+    uint32_t towerGuid = 0;
+    int32_t towerStartHp = 0, towerLowestHp = 0, firstShotAtTowerTick = -1, firstTowerHitTick = -1;
     m_onFrame = [&](size_t) {
         ImperiumAi* ai = Imperium()->m_pAi;
         ASSERT_NE(ai, nullptr);
@@ -49,6 +53,16 @@ TEST_F(ImperiumMission, TheSquadTakesTheFreeSiteAndTheWaveFiresAtTheHumanTower)
             EXPECT_TRUE(ai->IsTaskActive(8));
             EXPECT_EQ(gCitadelSites[kImperiumSite]->m_owner, Imperium());
             ASSERT_NE(humanTower, nullptr);
+            tower = humanTower;
+            towerGuid = tower->m_guid;
+            towerStartHp = towerLowestHp = tower->m_hitPoints;
+        }
+        if (tower) {
+            const int32_t towerHp = tower->m_guid == towerGuid ? tower->m_hitPoints : 0;
+            if (firstTowerHitTick < 0 && towerHp < towerStartHp)
+                firstTowerHitTick = gGameTick;
+            if (towerHp < towerLowestHp)
+                towerLowestHp = towerHp;
         }
         if (!squadTank && ai->m_pWaveUnits[8][0])
             squadTank = ai->m_pWaveUnits[8][0];
@@ -76,8 +90,11 @@ TEST_F(ImperiumMission, TheSquadTakesTheFreeSiteAndTheWaveFiresAtTheHumanTower)
                 continue;
             auto* tank = static_cast<TankUnit*>(o);
             auto seen = lastFire.find(tank);
-            if (seen != lastFire.end() && tank->m_pTarget == humanTower && tank->m_lastFireTime != seen->second)
+            if (seen != lastFire.end() && tank->m_pTarget == humanTower && tank->m_lastFireTime != seen->second) {
                 firedAtTower.insert(tank);
+                if (firstShotAtTowerTick < 0)
+                    firstShotAtTowerTick = gGameTick;
+            }
             lastFire[tank] = tank->m_lastFireTime;
         }
         endTick = gGameTick;
@@ -98,6 +115,10 @@ TEST_F(ImperiumMission, TheSquadTakesTheFreeSiteAndTheWaveFiresAtTheHumanTower)
     EXPECT_EQ(attackers.count(squadTank), 0u);
     // They reach it and fire at it.
     EXPECT_GE(firedAtTower.size(), 1u);
+    // Their balls hit it: it loses hit points once the firing starts, and not before.
+    ASSERT_GT(towerStartHp, 0);
+    EXPECT_LT(towerLowestHp, towerStartHp) << "the wave's fire never hurt the human tower";
+    EXPECT_GE(firstTowerHitTick, firstShotAtTowerTick);
 }
 
 }  // namespace

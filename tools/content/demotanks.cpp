@@ -19,23 +19,25 @@ constexpr uint32_t kModelVersion = 300;
 
 BdmSphere Sphere(float x, float y, float z, float r) { return {{x, y, z}, r}; }
 
-// The Imperium's heavy tank: a wide hull, a flat turret and a twin gun firing from both
-// barrels' ends.
+// The Imperium's heavy tank: a wide hull, a tall turret and a twin gun on its roof, firing
+// from both barrels' ends. The muzzles stand 250 above the ground: the mind-gun ball's box
+// reaches 200 below its centre as it leaves them, and a lower muzzle puts it into the ground
+// on its first tick, so that it never reaches anything.
 Bytes ImperiumHeavyTank()
 {
     BdmNode hull = MakeBox({130, 40, 170}, {0, 40, 0}, 0);
     hull.radius = 220;
-    BdmNode turret = MakeBox({85, 22, 80}, {0, 22, 0}, 1);
+    BdmNode turret = MakeBox({85, 45, 80}, {0, 45, 0}, 1);
     BdmNode gun = MakeBox({40, 10, 100}, {0, 0, 100}, 1);
     BdmCollision collision;
     collision.radius = 220;
     collision.halfSize = {130, 70, 170};
-    collision.spheres = {Sphere(0, 40, 85, 130), Sphere(0, 40, -85, 130), Sphere(0, 110, 0, 85),
-                         Sphere(0, 110, 170, 40)};
+    collision.spheres = {Sphere(0, 40, 85, 130), Sphere(0, 40, -85, 130), Sphere(0, 125, 0, 90),
+                         Sphere(0, 180, 170, 40)};
     std::vector<BdmWreck> wrecks = {{{0, 40, 0}, MakeBox({120, 25, 160}, {0, 0, 0}, 0)},
-                                         {{0, 110, 0}, MakeBox({75, 20, 70}, {0, 0, 0}, 1)}};
+                                         {{0, 125, 0}, MakeBox({75, 40, 70}, {0, 0, 0}, 1)}};
     return BuildTurretedBdm(kModelVersion, {"dimptank.bmp", "dimpturret.bmp"}, hull, turret, gun, collision, 2,
-                                 1, {Point{0, 80, 0}, Point{0, 22, 50}, Point{0, 0, 0}},
+                                 1, {Point{0, 80, 0}, Point{0, 100, 50}, Point{0, 0, 0}},
                                  {{-25, 0, 200}, {25, 0, 200}}, wrecks);
 }
 
