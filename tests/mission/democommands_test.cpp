@@ -217,8 +217,12 @@ TEST_F(DemoCommandsTest, RandomPowerUpsFallNearTheWraithAtTheLevelsIntervals)
             drops[o->m_guid] = {gGameTick, std::sqrt(dx * dx + dz * dz), static_cast<Powerup*>(o)->m_kind};
         }
     };
-    // Three minutes: some picks give nothing, so enough dues for more than one drop.
+    // Three minutes: some picks give nothing, so enough dues for more than one drop. The
+    // Imperium's tanks ahead of the start would destroy the Wraith long before: god mode keeps
+    // it whole, so that the drops keep coming round it.
+    gGodModeLevel = 1;
     Play(FramesUpTo(180000));
+    gGodModeLevel = 0;
     ASSERT_GE(drops.size(), 2u);
     ASSERT_GE(dues.size(), 3u);
     // 20 to 40 seconds apart: 625 to 1250 ticks, the first after the mission's start.
@@ -260,11 +264,15 @@ TEST_F(DemoCommandsTest, TheSameCommandStreamTwiceGivesTheSameWorld)
     for (int run = 0; run < 2; ++run) {
         if (run == 1)
             gSessionState = 8;
-        m_onFrame = stream;
+        // The most called-in units seen at once: the Imperium's tanks ahead may destroy some
+        // of them before the end.
+        m_onFrame = [&, run](size_t frame) {
+            stream(frame);
+            units[run] = std::max(units[run], ObjectsOf(Human(0), 22).size() + ObjectsOf(Human(0), 51).size());
+        };
         Play(FramesUpTo(5000), {}, [&] {
             sums[run] = WorldChecksum();
             ticks[run] = gGameTick;
-            units[run] = ObjectsOf(Human(0), 22).size() + ObjectsOf(Human(0), 51).size();
         });
     }
     EXPECT_EQ(ticks[0], ticks[1]);
