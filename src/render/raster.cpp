@@ -43,6 +43,12 @@ constexpr float kCoordinateLimit = 32767.0f;
 // behaviour.
 inline uint32_t FloorWord(float v)
 {
+    // Within the int32 range the truncation, less one for a negative fraction, is the
+    // floor: past 2^24 every float is whole, so converting back is exact where it matters.
+    if (v > -2147483648.0f && v < 2147483648.0f) {
+        const int32_t t = int32_t(v);
+        return uint32_t(t - int32_t(float(t) > v));
+    }
     float f = std::floor(v);
     if (!(f >= -9.0e18f && f <= 9.0e18f))
         return 0x80000000u;
@@ -308,42 +314,67 @@ inline void StepEdge(Edge& e, const PolygonSetup& s, bool left)
 
 // The perspective-correct texture of a span from xl to xr (drawing only first .. end):
 // exact values at each block of 16 and at the last pixel, affine steps between. Also the
-// depths 1 / w at the first and last pixel.
+// depths 1 / w at the first and last pixel. The block ends are stepped along the whole
+// span, but divided and drawn only where the blocks meet the part drawn; the divisions of
+// a scanline are one pass the vectoriser takes.
 void PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, const Edge& right, int32_t xl,
                      int32_t xr, int32_t first, int32_t end, float* zFirst, float* zLast)
 {
+    constexpr int32_t kEnds = kRasterMaxRow / 16 + 4;   // blocks meeting a row, and one end
     float U = left.value.u, V = left.value.v, W = left.value.depth;
-    float Z = 1.0f / W;
-    float u = U * Z, v = V * Z;
-    *zFirst = Z;
+    *zFirst = 1.0f / W;
+    const float stepU = 16.0f * s.dx.u, stepV = 16.0f * s.dx.v, stepW = 16.0f * s.dx.depth;
     int32_t pos = xl;
-    auto draw = [&](int32_t count, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv) {
-        int32_t from = pos > first ? pos : first, to = pos + count < end ? pos + count : end;
-        if (from < to) {
-            uint32_t skip = uint32_t(from - pos);
-            TextureSpan(dst + from, to - from, s.texels, s.width, s.lastTexel, u0 + skip * du, v0 + skip * dv, du, dv);
-        }
-    };
-    while (xr - pos > 16) {
-        float U2 = U + 16.0f * s.dx.u, V2 = V + 16.0f * s.dx.v, W2 = W + 16.0f * s.dx.depth;
-        float Z2 = 1.0f / W2;
-        float u2 = U2 * Z2, v2 = V2 * Z2;
-        draw(16, FloorWord(u * kFixedOne), FloorWord(v * kFixedOne), FloorWord((u2 - u) * 0.0625f * kFixedOne),
-             FloorWord((v2 - v) * 0.0625f * kFixedOne));
-        U = U2;
-        V = V2;
-        W = W2;
-        u = u2;
-        v = v2;
+    while (xr - pos > 16 && pos + 16 <= first) {
+        U = U + stepU;
+        V = V + stepV;
+        W = W + stepW;
         pos += 16;
     }
-    int32_t n = xr - pos;
+    const int32_t start = pos;   // the first block drawn
+    float ends[3][kEnds];
+    int32_t count = 0;
+    ends[0][0] = U, ends[1][0] = V, ends[2][0] = W;
+    while (xr - pos > 16 && pos < end) {
+        U = U + stepU;
+        V = V + stepV;
+        W = W + stepW;
+        pos += 16;
+        ++count;
+        ends[0][count] = U, ends[1][count] = V, ends[2][count] = W;
+    }
+    const bool partial = xr - pos <= 16;   // the last, shorter block is drawn too
+    const int32_t known = count + 1;
+    float eu[kEnds], ev[kEnds];
+    for (int32_t k = 0; k < known; ++k) {
+        const float z = 1.0f / ends[2][k];
+        eu[k] = ends[0][k] * z;
+        ev[k] = ends[1][k] * z;
+    }
+
+    TextureBlock blocks[kEnds];
+    int32_t drawn = 0;
+    auto add = [&](int32_t at, int32_t n, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv) {
+        int32_t from = at > first ? at : first, to = at + n < end ? at + n : end;
+        if (from < to) {
+            uint32_t skip = uint32_t(from - at);
+            blocks[drawn++] = {from, to - from, u0 + skip * du, v0 + skip * dv, du, dv};
+        }
+    };
+    for (int32_t k = 0; k < count; ++k)
+        add(start + 16 * k, 16, FloorWord(eu[k] * kFixedOne), FloorWord(ev[k] * kFixedOne),
+            FloorWord((eu[k + 1] - eu[k]) * 0.0625f * kFixedOne), FloorWord((ev[k + 1] - ev[k]) * 0.0625f * kFixedOne));
     float Ul = right.value.u - s.dx.u, Vl = right.value.v - s.dx.v, Wl = right.value.depth - s.dx.depth;
     float Zl = 1.0f / Wl;
-    float ul = Ul * Zl, vl = Vl * Zl;
-    float r = Reciprocal(n - 1);
-    draw(n, FloorWord(u * kFixedOne), FloorWord(v * kFixedOne), FloorWord((ul - u) * r * kFixedOne),
-         FloorWord((vl - v) * r * kFixedOne));
+    if (partial) {
+        const int32_t n = xr - pos;
+        const float u = eu[count], v = ev[count];
+        float ul = Ul * Zl, vl = Vl * Zl;
+        float r = Reciprocal(n - 1);
+        add(pos, n, FloorWord(u * kFixedOne), FloorWord(v * kFixedOne), FloorWord((ul - u) * r * kFixedOne),
+            FloorWord((vl - v) * r * kFixedOne));
+    }
+    TextureBlocks(dst, s.texels, s.width, s.lastTexel, blocks, drawn);
     *zLast = Zl;
 }
 

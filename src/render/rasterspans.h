@@ -17,6 +17,15 @@ void DepthSpan(uint16_t* dst, int32_t n, uint32_t d0, uint32_t step);
 void TextureSpan(uint8_t* dst, int32_t n, const uint8_t* texels, int32_t width, int64_t lastTexel, uint32_t u0,
                  uint32_t v0, uint32_t du, uint32_t dv);
 
+// One run of a span drawn by TextureBlocks: n pixels from dst + at, as TextureSpan draws them.
+struct TextureBlock {
+    int32_t at, n;
+    uint32_t u0, v0, du, dv;
+};
+// TextureSpan for each block in turn, all of one texture.
+void TextureBlocks(uint8_t* dst, const uint8_t* texels, int32_t width, int64_t lastTexel, const TextureBlock* blocks,
+                   int32_t count);
+
 // mask[i] = 0xFF where depth[i] < stored[i], else 0: equal depths fail.
 void DepthTestSpan(uint8_t* mask, const uint16_t* depth, const uint16_t* stored, int32_t n);
 // The colour key: 0 for colour 254, 0xFF for every other colour (the colour-key table),
