@@ -71,12 +71,14 @@ bool StyleIsBold(TTF_Font* font)
 // The file and whether it is bold already, for a face and weight.
 bool ResolveFace(const char* face, bool bold, std::string* path, bool* fileIsBold)
 {
-    for (const FaceFile& f : sAddedFaces)
-        if (face && strcasecmp(f.face.c_str(), face) == 0) {
-            *path = f.path;
-            *fileIsBold = f.bold;
-            return true;
-        }
+    // The file of the face at the weight asked for, else the face's file of the other weight.
+    for (int anyWeight = 0; anyWeight < 2; ++anyWeight)
+        for (const FaceFile& f : sAddedFaces)
+            if (face && (anyWeight || f.bold == bold) && strcasecmp(f.face.c_str(), face) == 0) {
+                *path = f.path;
+                *fileIsBold = f.bold;
+                return true;
+            }
     // "Arial", and any face nobody supplies.
     *path = bold ? FirstReadable(kArialBold, std::size(kArialBold)) : "";
     *fileIsBold = !path->empty();
@@ -201,10 +203,14 @@ int HostAddFontResource(const char* gamePath)
     if (!probe)
         return 0;
     bool bold = StyleIsBold(probe);
+    // One file per face and weight: a newer file of a face and weight already supplied takes
+    // its place, so a face added again from another folder (the first one gone) still opens.
     auto add = [&](const std::string& face) {
-        for (const FaceFile& f : sAddedFaces)
-            if (strcasecmp(f.face.c_str(), face.c_str()) == 0)
+        for (FaceFile& f : sAddedFaces)
+            if (f.bold == bold && strcasecmp(f.face.c_str(), face.c_str()) == 0) {
+                f.path = path;
                 return;
+            }
         sAddedFaces.push_back({face, path, bold});
     };
     std::string file = path.substr(path.rfind('/') + 1);

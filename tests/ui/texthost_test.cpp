@@ -6,7 +6,9 @@
 #include "content/kitfile.h"
 #include "support/process.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +105,16 @@ TEST_F(HostTextTest, FacesWeightsAndTheGamesFontFiles)
     EXPECT_EQ(HostAddFontResource((dir.Path() + "/fonts/missing.ttf").c_str()), 0);
     EXPECT_EQ(HostAddFontResource((dir.Path() + "/fonts/junk.ttf").c_str()), 0);
     std::string demo = std::string(TESSAROK_DEMO_DIR) + "/fonts/neuropol.ttf";
+    {
+        // The face first added from a folder that is gone by the time it is drawn with: the
+        // file added again from elsewhere takes its place.
+        TempDir gone;
+        std::ifstream in(demo, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_TRUE(kit::WriteFile(gone.File("fonts/neuropol.ttf"), bytes));
+        ASSERT_EQ(HostAddFontResource((gone.Path() + "/fonts/neuropol.ttf").c_str()), 1);
+    }
     ASSERT_EQ(HostAddFontResource(demo.c_str()), 1);
     HostFont* neuropol = HostCreateFont(-12, HOST_FW_NORMAL, "Neuropol");
     HostFont* family = HostCreateFont(-12, HOST_FW_NORMAL, "DejaVu Sans");
