@@ -2,6 +2,7 @@
 // temporary folder's archive, blocky shell fonts, the players with a Wraith for the local
 // one and a target of the Imperium.
 #pragma once
+#include "benchwraith.h"
 #include "content/archivewriter.h"
 #include "content/cstwriter.h"
 #include "content/demohud.h"
@@ -80,14 +81,7 @@ public:
         }
         gObjectTypes[kTypeWraith].humanStats = m_stats;
         gObjectTypes[kTypeWraith].humanLevelCount = 4;
-        const float half[3] = {90.0f, 55.0f, 140.0f};
-        auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * 4));
-        spheres[0] = {{0, 40, 60}, 95};
-        spheres[1] = {{0, 40, -60}, 95};
-        spheres[2] = {{0, 95, 0}, 55};
-        spheres[3] = {{0, 95, 110}, 25};
-        m_prototype.reset(new WraithUnit(half, 170.0f, spheres, 2, 1, 1, Vec3{0, 70, 0}, Vec3{0, 20, 30},
-                                         Vec3{0, 0, 0}, nullptr));
+        m_prototype.reset(MakeBenchWraithPrototype());
         m_wraith.reset(new WraithUnit(m_prototype.get()));
         auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
         m_wraith->m_guid = human->NewGlobalGuid();

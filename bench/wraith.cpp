@@ -2,6 +2,7 @@
 // units, the same with three pushes and three spins of its rigid body live, and boxed in by
 // walls so that every one of the 28 slide trials runs. Each is reported as a multiple of
 // the empty tick (the same players without objects) measured in the same run.
+#include "benchwraith.h"
 #include "mission/missionloop.h"
 #include "platform/nodepool.h"
 #include "player/rigidbody.h"
@@ -59,14 +60,7 @@ public:
         gObjectTypes[kTypeWraith].humanStats = m_stats;
         gObjectTypes[kTypeWraith].humanLevelCount = 4;
 
-        const float half[3] = {90.0f, 55.0f, 140.0f};
-        auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * 4));
-        spheres[0] = {{0, 40, 60}, 95};
-        spheres[1] = {{0, 40, -60}, 95};
-        spheres[2] = {{0, 95, 0}, 55};
-        spheres[3] = {{0, 95, 110}, 25};
-        m_prototype.reset(new WraithUnit(half, 170.0f, spheres, 2, 1, 1, Vec3{0, 70, 0}, Vec3{0, 20, 30},
-                                         Vec3{0, 0, 0}, nullptr));
+        m_prototype.reset(MakeBenchWraithPrototype());
         m_wraith.reset(new WraithUnit(m_prototype.get()));
         auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
         human->m_pControlledVehicle = m_wraith.get();
