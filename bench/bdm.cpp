@@ -1,6 +1,6 @@
 // Model files: reading the demo's models from the game archive (the trees, collision,
 // gun points and wreck pieces), and cloning a model tree for a new object.
-#include "world/bdm.h"
+#include "world/objects/bdm.h"
 
 #include "render/modelnode.h"
 #include "support/demomodels.h"

@@ -7,9 +7,9 @@
 #include "support/padupgrade.h"
 #include "units/upgrade.h"
 #include "weapons/projectile.h"
-#include "world/humanplayer.h"
-#include "world/objtype.h"
-#include "world/weaponrecord.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/objtype.h"
+#include "world/objects/weaponrecord.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "render/raster.h"
 #include "render/sky.h"
 #include "render/view.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

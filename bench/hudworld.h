@@ -22,9 +22,9 @@
 #include "ui/shellfonts.h"
 #include "ui/text.h"
 #include "units/unitstats.h"
-#include "world/humanplayer.h"
-#include "world/objtype.h"
-#include "world/player.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "ai/imperiumai.h"
 #include "ai/imperiumsettings.h"
 #include "mission/level.h"
-#include "world/imperiumplayer.h"
+#include "world/sides/imperiumplayer.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -17,14 +17,14 @@
 #include "support/missiontables.h"
 #include "ui/display.h"
 #include "ui/text.h"
-#include "world/humanplayer.h"
-#include "world/localpath.h"
-#include "world/obbank.h"
-#include "world/objtype.h"
-#include "world/order.h"
-#include "world/unit.h"
-#include "world/util3d.h"
-#include "world/worldgrid.h"
+#include "world/sides/humanplayer.h"
+#include "world/paths/localpath.h"
+#include "world/objects/obbank.h"
+#include "world/objects/objtype.h"
+#include "world/units/order.h"
+#include "world/units/unit.h"
+#include "world/maths/util3d.h"
+#include "world/objects/worldgrid.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include "render/pipeline.h"
 #include "render/view.h"
 #include "support/demomodels.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include "player/camera.h"
 #include "player/radar.h"
 #include "ui/draw2d.h"
-#include "world/worldgrid.h"
+#include "world/objects/worldgrid.h"
 
 namespace {
 

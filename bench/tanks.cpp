@@ -8,7 +8,7 @@
 #include "units/field.h"
 #include "units/tank.h"
 #include "units/upgrade.h"
-#include "world/citadelplayer.h"
+#include "world/sides/citadelplayer.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -2,9 +2,9 @@
 // their ticks, as a vehicle's queue, a player's queue and the sorted insertion see them.
 #include "mission/missionloop.h"
 #include "platform/gameclock.h"
-#include "world/humanplayer.h"
-#include "world/pilotcontrols.h"
-#include "world/tickmessage.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/pilotcontrols.h"
+#include "world/objects/tickmessage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,13 +5,13 @@
 #include "mission/missionloop.h"
 #include "platform/nodepool.h"
 #include "render/terrain.h"
-#include "world/humanplayer.h"
-#include "world/localpath.h"
-#include "world/objtype.h"
-#include "world/order.h"
-#include "world/player.h"
-#include "world/unit.h"
-#include "world/util3d.h"
+#include "world/sides/humanplayer.h"
+#include "world/paths/localpath.h"
+#include "world/objects/objtype.h"
+#include "world/units/order.h"
+#include "world/sides/player.h"
+#include "world/units/unit.h"
+#include "world/maths/util3d.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

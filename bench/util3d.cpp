@@ -2,8 +2,8 @@
 // distances, headings from vectors, orientation matrices and their inverse, line of sight.
 #include "render/terrain.h"
 #include "render/terrainheight.h"
-#include "world/lineofsight.h"
-#include "world/util3d.h"
+#include "world/paths/lineofsight.h"
+#include "world/maths/util3d.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

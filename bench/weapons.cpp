@@ -10,11 +10,11 @@
 #include "ui/namedbitmap.h"
 #include "weapons/explosion.h"
 #include "weapons/lasershot.h"
-#include "world/levelblocks.h"
-#include "world/obbank.h"
-#include "world/objtype.h"
-#include "world/player.h"
-#include "world/weaponrecord.h"
+#include "world/objects/levelblocks.h"
+#include "world/objects/obbank.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
+#include "world/objects/weaponrecord.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -3,9 +3,9 @@
 // objects spread over the world.
 #include "platform/nodepool.h"
 #include "render/terrain.h"
-#include "world/ballisticobject.h"
-#include "world/proximity.h"
-#include "world/worldgrid.h"
+#include "world/objects/ballisticobject.h"
+#include "world/objects/proximity.h"
+#include "world/objects/worldgrid.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

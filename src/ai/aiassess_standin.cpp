@@ -7,7 +7,7 @@
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "units/citadel.h"
-#include "world/imperiumplayer.h"
+#include "world/sides/imperiumplayer.h"
 
 void ImperiumAi::AssessSites(int force)
 {

@@ -14,8 +14,8 @@
 #include "mission/map.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
-#include "world/imperiumplayer.h"
-#include "world/order.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/units/order.h"
 
 #include <cmath>
 

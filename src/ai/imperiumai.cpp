@@ -11,8 +11,8 @@
 #include "platform/debuglog.h"
 #include "units/citadel.h"
 #include "weapons/weapon.h"
-#include "world/imperiumplayer.h"
-#include "world/route.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/paths/route.h"
 
 #include <algorithm>
 

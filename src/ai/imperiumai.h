@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "ai/planner_standin.h"
+#include "ai/planner.h"
 #include "ai/teamsim.h"
-#include "world/unit.h"
+#include "world/units/unit.h"
 
 class CitadelSite;
 class Route;

@@ -7,8 +7,8 @@
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "units/citadel.h"
-#include "world/imperiumplayer.h"
-#include "world/util3d.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/maths/util3d.h"
 
 #include <cstdint>
 

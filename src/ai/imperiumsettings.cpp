@@ -3,7 +3,7 @@
 
 #include "mission/level.h"
 #include "net/netgame.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // STAND-IN until the Imperium planner is built: its site arrays.
-#include "ai/planner_standin.h"
+#include "ai/planner.h"
 
 #include "units/citadel.h"
 

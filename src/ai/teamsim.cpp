@@ -2,7 +2,7 @@
 #include "ai/teamsim.h"
 
 #include "net/netgame.h"
-#include "world/player.h"
+#include "world/sides/player.h"
 
 uint32_t gArmingTowerGuid = 0;
 

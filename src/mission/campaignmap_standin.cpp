@@ -1,5 +1,5 @@
 // STAND-IN until the campaign map is built: the chosen missions are recorded.
-#include "mission/campaignmap_standin.h"
+#include "mission/campaignmap.h"
 
 std::vector<int32_t> gChosenCampaignMissions;
 

@@ -4,8 +4,8 @@
 #include "ai/imperiumsettings.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
-#include "world/humanplayer.h"
-#include "world/objtype.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/objtype.h"
 
 void ApplyCampaignCarryState()
 {

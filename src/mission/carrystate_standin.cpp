@@ -1,9 +1,9 @@
 // STAND-IN until the campaign player records and the level settings are built.
-#include "mission/carrystate_standin.h"
+#include "mission/carrystate.h"
 
 #include "mission/level.h"
 #include "net/session.h"
-#include "world/weapontable.h"
+#include "world/objects/weapontable.h"
 
 CampaignPlayerRecord gCampaignPlayerRecords[8];
 CampaignPlayerRecord gNetCampaignPlayerRecords[8];

@@ -11,9 +11,9 @@
 #include "platform/debuglog.h"
 #include "platform/errorreport.h"
 #include "platform/textutil.h"
-#include "world/objtype.h"
-#include "world/player.h"
-#include "world/weapontable.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
+#include "world/objects/weapontable.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -22,12 +22,12 @@
 #include "units/pathlines.h"
 #include "units/buildings.h"
 #include "weapons/mines.h"
-#include "world/areapath.h"
-#include "world/humanplayer.h"
-#include "world/imperiumplayer.h"
-#include "world/obbank.h"
-#include "world/objtype.h"
-#include "world/unit.h"
+#include "world/paths/areapath.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/objects/obbank.h"
+#include "world/objects/objtype.h"
+#include "world/units/unit.h"
 
 #include <cstdlib>
 #include <cstring>

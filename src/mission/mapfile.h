@@ -29,7 +29,7 @@
 
 #include "platform/newnew.h"
 #include "units/citadel.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cstring>
 #include <type_traits>

@@ -55,10 +55,10 @@
 #include "units/upgrade.h"
 #include "weapons/effectobject.h"
 #include "weapons/explosion.h"
-#include "world/humanplayer.h"
-#include "world/proximity.h"
-#include "world/worldgrid.h"
-#include "world/worldobject.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/proximity.h"
+#include "world/objects/worldgrid.h"
+#include "world/objects/worldobject.h"
 
 int32_t gGameTick = 0;
 int32_t gLastRunTick = 0;

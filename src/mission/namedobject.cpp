@@ -3,7 +3,7 @@
 
 #include "platform/newnew.h"
 #include "platform/textutil.h"
-#include "world/worldobject.h"
+#include "world/objects/worldobject.h"
 
 namespace {
 

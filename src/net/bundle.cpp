@@ -5,8 +5,8 @@
 #include "net/packet.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
-#include "world/humanplayer.h"
-#include "world/tickmessage.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/tickmessage.h"
 
 #include <cstring>
 

@@ -3,13 +3,13 @@
 
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
-#include "mission/carrystate_standin.h"
+#include "mission/carrystate.h"
 #include "net/mpscreen.h"
 #include "net/nameserver.h"
 #include "net/release.h"
 #include "net/session.h"
-#include "net/setupmsg_standin.h"
-#include "net/setuptimer_standin.h"
+#include "net/setupmsg.h"
+#include "net/setuptimer.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
 #include "platform/textutil.h"
@@ -21,7 +21,7 @@
 #include "ui/display.h"
 #include "ui/scrolllist.h"
 #include "ui/uidispatch.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "net/tickmsg.h"
 #include "platform/gameclock.h"
 #include "player/msglog.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cstring>
 

@@ -17,7 +17,7 @@
 #include "net/session.h"
 #include "net/tickmsg.h"
 #include "platform/nodepool.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 class Player;
 class TickMessage;

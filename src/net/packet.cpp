@@ -9,7 +9,7 @@
 #include "net/takeover.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
-#include "world/player.h"
+#include "world/sides/player.h"
 
 #include <cstring>
 

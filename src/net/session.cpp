@@ -10,7 +10,7 @@
 #include "shell/msgbox.h"
 #include "shell/shell.h"
 #include "ui/textentry.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,15 +1,15 @@
 // STAND-IN until the set-up messages are built: admission, records that take and give up
 // slots, SESSION_JOIN answered, the refusals and SESSION_GONE, players destroyed.
-#include "net/setupmsg_standin.h"
+#include "net/setupmsg.h"
 
 #include "host/hosttime.h"
-#include "mission/carrystate_standin.h"
+#include "mission/carrystate.h"
 #include "net/connect.h"
 #include "net/mpscreen.h"
 #include "net/session.h"
-#include "net/setuptimer_standin.h"
+#include "net/setuptimer.h"
 #include "render/graphicsoptions.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // STAND-IN until the set-up timer and launch are built: ConfigTimer's receive step.
-#include "net/setuptimer_standin.h"
+#include "net/setuptimer.h"
 
 #include "net/connect.h"
 #include "net/session.h"

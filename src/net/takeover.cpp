@@ -4,7 +4,7 @@
 #include "net/netgame.h"
 #include "net/packet.h"
 #include "net/session.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 int32_t gLocalHostQuitting = 0;
 int32_t gPeerQuittingHost[8] = {};

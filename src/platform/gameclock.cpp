@@ -5,7 +5,7 @@
 #include "player/camera.h"
 #include "player/msglog.h"
 #include "player/pausemenu.h"
-#include "world/pilotcontrols.h"
+#include "world/objects/pilotcontrols.h"
 
 uint32_t gGameClockBase = 0;
 uint32_t gPauseTime = 0;

@@ -4,8 +4,8 @@
 
 #include "net/packetbuffer.h"
 #include "platform/debuglog.h"
-#include "world/tickmessage.h"
-#include "world/weaponrecord.h"
+#include "world/objects/tickmessage.h"
+#include "world/objects/weaponrecord.h"
 
 RecordPool gObjectRecordPool;
 RecordPool gWeaponRecordPool;

@@ -21,14 +21,14 @@
 #include "shell/shell.h"
 #include "sound/cdaudio.h"
 #include "ui/display.h"
-#include "world/areapath.h"
-#include "world/localpath.h"
-#include "world/minemask.h"
-#include "world/missionend.h"
-#include "world/order.h"
-#include "world/route.h"
-#include "world/util3d.h"
-#include "world/worldgrid.h"
+#include "world/paths/areapath.h"
+#include "world/paths/localpath.h"
+#include "world/paths/minemask.h"
+#include "world/sides/missionend.h"
+#include "world/units/order.h"
+#include "world/paths/route.h"
+#include "world/maths/util3d.h"
+#include "world/objects/worldgrid.h"
 
 #include <cstdio>
 #include <cstdlib>

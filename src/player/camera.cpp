@@ -6,7 +6,7 @@
 #include "mission/viewrect.h"
 #include "platform/gameclock.h"
 #include "player/headsup.h"
-#include "player/playercalls_standin.h"
+#include "player/playercalls.h"
 #include "player/target.h"
 #include "player/wraith.h"
 #include "render/billboard.h"
@@ -15,9 +15,9 @@
 #include "render/terrainheight.h"
 #include "render/view.h"
 #include "units/citadelturret.h"
-#include "world/humanplayer.h"
-#include "world/tickmessage.h"
-#include "world/worldgrid.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/tickmessage.h"
+#include "world/objects/worldgrid.h"
 
 #include <cmath>
 

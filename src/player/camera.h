@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/newnew.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 class WorldObject;
 class WraithUnit;

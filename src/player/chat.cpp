@@ -6,8 +6,8 @@
 #include "player/input.h"
 #include "player/msglog.h"
 #include "sound/soundman.h"
-#include "world/humanplayer.h"
-#include "world/player.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/player.h"
 
 #include <cstdio>
 #include <cstring>

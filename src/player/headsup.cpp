@@ -26,9 +26,9 @@
 #include "ui/imagewidget.h"
 #include "ui/surfimage.h"
 #include "ui/text.h"
-#include "world/humanplayer.h"
-#include "world/objtype.h"
-#include "world/player.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
 
 #include <algorithm>
 #include <cmath>

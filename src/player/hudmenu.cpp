@@ -15,10 +15,10 @@
 #include "units/citadel.h"
 #include "units/upgrade.h"
 #include "weapons/weapon.h"
-#include "world/humanplayer.h"
-#include "world/objtype.h"
-#include "world/tickmessage.h"
-#include "world/weapontable.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/objtype.h"
+#include "world/objects/tickmessage.h"
+#include "world/objects/weapontable.h"
 
 #include <algorithm>
 #include <cstdio>

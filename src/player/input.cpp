@@ -20,9 +20,9 @@
 #include "player/wraith.h"
 #include "shell/shellinput.h"
 #include "ui/display.h"
-#include "world/humanplayer.h"
-#include "world/pilotcontrols.h"
-#include "world/tickmessage.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/pilotcontrols.h"
+#include "world/objects/tickmessage.h"
 
 HostInput* gInputService = nullptr;
 HostInputDevice* gMouseDevice = nullptr;

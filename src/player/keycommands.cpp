@@ -14,7 +14,7 @@
 #include "player/keymap.h"
 #include "player/overhead.h"
 #include "player/pausemenu.h"
-#include "player/playercalls_standin.h"
+#include "player/playercalls.h"
 #include "player/radar.h"
 #include "player/target.h"
 #include "player/wraith.h"
@@ -24,11 +24,11 @@
 #include "ui/image.h"
 #include "render/view.h"
 #include "units/citadelturret.h"
-#include "world/humanplayer.h"
-#include "world/lineofsight.h"
-#include "world/localpath.h"
-#include "world/tickmessage.h"
-#include "world/worldrandom.h"
+#include "world/sides/humanplayer.h"
+#include "world/paths/lineofsight.h"
+#include "world/paths/localpath.h"
+#include "world/objects/tickmessage.h"
+#include "world/maths/worldrandom.h"
 
 #include <bit>
 #include <cstdio>

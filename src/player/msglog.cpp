@@ -14,8 +14,8 @@
 #include "player/hudlock.h"
 #include "ui/draw2d.h"
 #include "ui/text.h"
-#include "world/humanplayer.h"
-#include "world/player.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/player.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -9,7 +9,7 @@
 #include "mission/missionloop.h"
 #include "net/session.h"
 #include "player/input.h"
-#include "player/playercalls_standin.h"
+#include "player/playercalls.h"
 #include "ui/charset.h"
 #include "platform/archive.h"
 #include "platform/newnew.h"
@@ -19,8 +19,8 @@
 #include "ui/text.h"
 #include "render/billboard.h"
 #include "ui/display.h"
-#include "world/player.h"
-#include "world/tickmessage.h"
+#include "world/sides/player.h"
+#include "world/objects/tickmessage.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "net/session.h"
 #include "platform/gameclock.h"
-#include "world/player.h"
+#include "world/sides/player.h"
 
 int32_t gPauseMenuPage = 0;
 int32_t gMenuCursorX = 0;

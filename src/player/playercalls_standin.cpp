@@ -1,7 +1,7 @@
 // STAND-IN until the player commands, the citadel sites and the player profile are built.
-#include "player/playercalls_standin.h"
+#include "player/playercalls.h"
 
-#include "world/worldobject.h"
+#include "world/objects/worldobject.h"
 
 int PrecheckCommand(Player*, uint8_t, int32_t, int32_t) { return 1; }
 

@@ -7,16 +7,16 @@
 #include "player/camera.h"
 #include "player/headsup.h"
 #include "player/overhead.h"
-#include "player/playercalls_standin.h"
+#include "player/playercalls.h"
 #include "player/wraith.h"
 #include "render/effectpoly.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
-#include "world/humanplayer.h"
-#include "world/mobileobject.h"
-#include "world/player.h"
-#include "world/util3d.h"
-#include "world/worldgrid.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/mobileobject.h"
+#include "world/sides/player.h"
+#include "world/maths/util3d.h"
+#include "world/objects/worldgrid.h"
 
 #include <algorithm>
 #include <cmath>

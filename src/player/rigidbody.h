@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/newnew.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 constexpr int kRigidBodyContacts = 3;
 

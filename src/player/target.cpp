@@ -13,12 +13,12 @@
 #include "sound/soundman.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
-#include "world/humanplayer.h"
-#include "world/lineofsight.h"
-#include "world/mobileobject.h"
-#include "world/player.h"
-#include "world/worldgrid.h"
-#include "world/worldrules.h"
+#include "world/sides/humanplayer.h"
+#include "world/paths/lineofsight.h"
+#include "world/objects/mobileobject.h"
+#include "world/sides/player.h"
+#include "world/objects/worldgrid.h"
+#include "world/objects/worldrules.h"
 
 #include <algorithm>
 #include <cmath>

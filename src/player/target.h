@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 class Billboard;
 class WorldObject;

@@ -13,14 +13,14 @@
 #include "render/terrainheight.h"
 #include "sound/soundman.h"
 #include "weapons/explosion.h"
-#include "world/ballisticobject.h"
+#include "world/objects/ballisticobject.h"
 #include "weapons/weapon.h"
-#include "world/humanplayer.h"
-#include "world/obbank.h"
-#include "world/tickmessage.h"
-#include "world/weaponrecord.h"
-#include "world/weapontable.h"
-#include "world/worldgrid.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/obbank.h"
+#include "world/objects/tickmessage.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/weapontable.h"
+#include "world/objects/worldgrid.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "world/pilotcontrols.h"
-#include "world/unit.h"
+#include "world/objects/pilotcontrols.h"
+#include "world/units/unit.h"
 
 class EnergyShield;
 class ForceEffect;

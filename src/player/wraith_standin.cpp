@@ -13,8 +13,8 @@
 #include "render/terrainheight.h"
 #include "weapons/energyshield.h"
 #include "weapons/weapon.h"
-#include "world/humanplayer.h"
-#include "world/worldgrid.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/worldgrid.h"
 
 void WraithUnit::TakeDamage(WorldObject* other, float, float, float, const Vec3*)
 {

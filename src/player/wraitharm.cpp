@@ -9,11 +9,11 @@
 #include "platform/savestream.h"
 #include "player/keycommands.h"
 #include "units/unitstats.h"
-#include "world/worldgrid.h"
+#include "world/objects/worldgrid.h"
 #include "weapons/weapon.h"
-#include "world/humanplayer.h"
-#include "world/weaponrecord.h"
-#include "world/weapontable.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/weapontable.h"
 
 #include <bit>
 

@@ -8,9 +8,9 @@
 #include "player/hudmenu.h"
 #include "player/hudmessages.h"
 #include "weapons/weapon.h"
-#include "world/player.h"
-#include "world/tickmessage.h"
-#include "world/weaponrecord.h"
+#include "world/sides/player.h"
+#include "world/objects/tickmessage.h"
+#include "world/objects/weaponrecord.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "render/terrainheight.h"
 #include "render/modelnode.h"
 #include "sound/soundman.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cmath>
 #include <cstring>

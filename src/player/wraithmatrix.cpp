@@ -9,10 +9,10 @@
 #include "render/modelnode.h"
 #include "units/gate.h"
 #include "weapons/wreckage.h"
-#include "world/humanplayer.h"
-#include "world/tickmessage.h"
-#include "world/worldgrid.h"
-#include "world/worldrules.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/tickmessage.h"
+#include "world/objects/worldgrid.h"
+#include "world/objects/worldrules.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "ui/display.h"
 #include "ui/image.h"
 #include "ui/sequence.h"
-#include "world/util3d.h"
-#include "world/worldobject.h"
+#include "world/maths/util3d.h"
+#include "world/objects/worldobject.h"
 
 float gBillboardSpinSin = 0.0f;
 float gBillboardSpinCos = 1.0f;

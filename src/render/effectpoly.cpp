@@ -7,7 +7,7 @@
 #include "render/polygon.h"
 #include "render/view.h"
 #include "ui/display.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 struct LightHalo {
     int32_t top, left, bottom, right;   // clipped: rows top .. bottom - 1, columns left .. right - 1

@@ -14,7 +14,7 @@
 #include "render/terrain.h"
 #include "render/terrainheight.h"
 #include "render/view.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cstring>
 

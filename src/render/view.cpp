@@ -3,7 +3,7 @@
 
 #include "ui/display.h"
 #include "ui/draw2d.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cmath>
 #include <cstring>

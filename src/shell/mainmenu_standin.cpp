@@ -3,7 +3,7 @@
 // music) with its build-up, and the SOLO sub-menu, whose training and demo entries name
 // their level and start it in a fresh local session. MULTI, CODEX and the SOLO menu's last
 // two entries only sound.
-#include "mission/carrystate_standin.h"
+#include "mission/carrystate.h"
 #include "net/session.h"
 #include "platform/stringtable.h"
 #include "platform/textutil.h"

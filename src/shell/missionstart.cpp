@@ -2,7 +2,7 @@
 // shell loop, the menus come back and the next screen is requested.
 #include "shell/missionstart.h"
 
-#include "mission/carrystate_standin.h"
+#include "mission/carrystate.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "net/release.h"

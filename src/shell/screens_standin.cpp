@@ -1,6 +1,6 @@
 // STAND-IN until the campaign, research, support, codex, loadout and debriefing screens
 // are built.
-#include "shell/screens_standin.h"
+#include "shell/screens.h"
 
 #include "shell/callbacks.h"
 #include "shell/screentable.h"
@@ -10,7 +10,7 @@
 #include "ui/image.h"
 #include "ui/text.h"
 #include "ui/textlabel.h"
-#include "world/missionend.h"
+#include "world/sides/missionend.h"
 
 CampaignScreen* gCampaignScreen = nullptr;
 ResearchScreen* gResearchScreen = nullptr;

@@ -3,7 +3,7 @@
 
 #include "platform/debuglog.h"
 #include "platform/gameinit.h"
-#include "shell/screens_standin.h"
+#include "shell/screens.h"
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"

@@ -3,7 +3,7 @@
 
 #include "platform/gameinit.h"
 #include "shell/profile.h"
-#include "shell/screens_standin.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
 #include "sound/cdaudio.h"

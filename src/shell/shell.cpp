@@ -6,7 +6,7 @@
 #include "player/input.h"
 #include "shell/screenstack.h"
 #include "shell/screentable.h"
-#include "shell/shellkeys_standin.h"
+#include "shell/shellkeys.h"
 #include "sound/soundstream.h"
 #include "ui/display.h"
 #include "ui/shellfonts.h"

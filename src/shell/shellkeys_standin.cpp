@@ -1,6 +1,6 @@
 // STAND-IN until the shell's key handling is built: Escape goes back, no other key has a
 // meaning yet.
-#include "shell/shellkeys_standin.h"
+#include "shell/shellkeys.h"
 
 #include "shell/shellmenus.h"
 #include "ui/uidispatch.h"

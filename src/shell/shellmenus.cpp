@@ -9,7 +9,7 @@
 #include "shell/callbacks.h"
 #include "shell/layout.h"
 #include "shell/profile.h"
-#include "shell/screens_standin.h"
+#include "shell/screens.h"
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "sound/cdaudio.h"

@@ -1,5 +1,5 @@
 // STAND-IN until the technology lists are built: the calls are recorded.
-#include "shell/techlist_standin.h"
+#include "shell/techlist.h"
 
 std::vector<TechTextCall> gTechTextCalls;
 

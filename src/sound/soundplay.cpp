@@ -9,7 +9,7 @@
 #include "player/msglog.h"
 #include "sound/sound.h"
 #include "sound/soundstream.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cmath>
 

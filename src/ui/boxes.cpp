@@ -1,7 +1,7 @@
 // Boxes, grids and panels.
 #include "ui/boxes.h"
 
-#include "mission/campaignmap_standin.h"
+#include "mission/campaignmap.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
 #include "ui/display.h"

@@ -6,7 +6,7 @@
 #include "platform/archive.h"
 #include "platform/newnew.h"
 #include "ui/display.h"
-#include "world/levelblocks.h"
+#include "world/objects/levelblocks.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "ui/spinbox.h"
 
 #include "shell/shellmenus.h"
-#include "shell/techlist_standin.h"
+#include "shell/techlist.h"
 #include "ui/boxes.h"
 #include "ui/imagewidget.h"
 #include "ui/scrolllist.h"

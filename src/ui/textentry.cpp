@@ -4,7 +4,7 @@
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 #include "platform/textutil.h"
-#include "shell/shellkeys_standin.h"
+#include "shell/shellkeys.h"
 #include "ui/draw2d.h"
 #include "ui/shellfonts.h"
 #include "ui/text.h"

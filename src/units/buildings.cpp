@@ -1,7 +1,7 @@
 // STAND-IN until these buildings are built.
 #include "units/buildings.h"
 
-#include "world/objtype.h"
+#include "world/objects/objtype.h"
 
 UnitBuilding::UnitBuilding(uint8_t type, const float halfSize[3], float radius, int32_t partCount,
                            StructurePart* parts, int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount,

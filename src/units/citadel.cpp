@@ -15,10 +15,10 @@
 #include "platform/savestream.h"
 #include "render/terrainheight.h"
 #include "units/upgrade.h"
-#include "world/citadelplayer.h"
-#include "world/obbank.h"
-#include "world/tickmessage.h"
-#include "world/worldobject.h"
+#include "world/sides/citadelplayer.h"
+#include "world/objects/obbank.h"
+#include "world/objects/tickmessage.h"
+#include "world/objects/worldobject.h"
 
 #include <cmath>
 

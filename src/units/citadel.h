@@ -5,7 +5,7 @@
 // the sites it owns in a newest-first list headed by an empty site.
 #pragma once
 #include "platform/newnew.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // STAND-IN until the crater digging is built: keeps the last call.
-#include "units/digcrater_standin.h"
+#include "units/digcrater.h"
 
 DigCraterCall gLastDigCrater = {};
 int32_t gDigCraterCalls = 0;

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "world/staticobject.h"
-#include "world/plainform.h"
+#include "world/objects/staticobject.h"
+#include "world/objects/plainform.h"
 
 class BillboardModel;
 class Player;

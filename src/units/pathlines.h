@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/newnew.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 // A line made from a path; it copies the points it is given.
 class PathLine : public PoolObject {

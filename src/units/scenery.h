@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/staticobject.h"
+#include "world/objects/staticobject.h"
 
 // Scenery 108..126 (type 108) and artifacts 127..128 (type 127): the object keeps its variant.
 class VariantScenery : public StaticObject {

@@ -1,4 +1,4 @@
 // STAND-IN until the sites' guards are built.
-#include "units/siteguard_standin.h"
+#include "units/siteguard.h"
 
 Unit* GetBuildingSiteUnit(const WorldObject&) { return nullptr; }

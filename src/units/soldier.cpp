@@ -1,7 +1,7 @@
 // STAND-IN until the unit code is built.
 #include "units/soldier.h"
 
-#include "world/seqmodel.h"
+#include "world/objects/seqmodel.h"
 
 Soldier::Soldier(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount,
                  SequenceModel* model)

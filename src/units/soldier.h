@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/unit.h"
+#include "world/units/unit.h"
 
 class SequenceModel;
 

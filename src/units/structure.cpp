@@ -14,12 +14,12 @@
 #include "weapons/explosion.h"
 #include "weapons/lighteffects.h"
 #include "weapons/projectile.h"
-#include "weapons/shatter_standin.h"
+#include "weapons/shatter.h"
 #include "weapons/wreckage.h"
-#include "world/obbank.h"
-#include "world/objtype.h"
-#include "world/player.h"
-#include "world/proximity.h"
+#include "world/objects/obbank.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
+#include "world/objects/proximity.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "world/bdm.h"
-#include "world/staticobject.h"
+#include "world/objects/bdm.h"
+#include "world/objects/staticobject.h"
 
 class FireEffect;
 class Player;

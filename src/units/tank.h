@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/unit.h"
+#include "world/units/unit.h"
 
 class Gun;
 class ModelNode;

@@ -7,12 +7,12 @@
 #include "mission/missionloop.h"
 #include "units/unitstats.h"
 #include "weapons/weapon.h"
-#include "world/lineofsight.h"
-#include "world/order.h"
-#include "world/player.h"
-#include "world/proximity.h"
-#include "world/weaponrecord.h"
-#include "world/worldrules.h"
+#include "world/paths/lineofsight.h"
+#include "world/units/order.h"
+#include "world/sides/player.h"
+#include "world/objects/proximity.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/worldrules.h"
 
 #include <cmath>
 #include <cstdlib>

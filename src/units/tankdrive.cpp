@@ -10,14 +10,14 @@
 #include "net/session.h"
 #include "render/terrainheight.h"
 #include "sound/soundman.h"
-#include "world/lineofsight.h"
-#include "world/localpath.h"
-#include "world/order.h"
-#include "world/player.h"
-#include "world/route.h"
-#include "world/worldgrid.h"
-#include "world/worldrandom.h"
-#include "world/worldrules.h"
+#include "world/paths/lineofsight.h"
+#include "world/paths/localpath.h"
+#include "world/units/order.h"
+#include "world/sides/player.h"
+#include "world/paths/route.h"
+#include "world/objects/worldgrid.h"
+#include "world/maths/worldrandom.h"
+#include "world/objects/worldrules.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 
 #include "units/unitstats.h"
 #include "weapons/weapon.h"
-#include "world/imperiumplayer.h"
-#include "world/player.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/sides/player.h"
 
 void SwarmLightTank::MakeWeapons(Player* owner)
 {

@@ -7,7 +7,7 @@
 #include "render/terrainheight.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
-#include "world/worldgrid.h"
+#include "world/objects/worldgrid.h"
 
 void TransportShip::HandleUniverseTick()
 {

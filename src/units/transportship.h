@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "world/mobileobject.h"
-#include "world/plainform.h"
+#include "world/objects/mobileobject.h"
+#include "world/objects/plainform.h"
 
 class Upgrade;
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/unit.h"
+#include "world/units/unit.h"
 
 class WorldObject;
 

@@ -3,8 +3,8 @@
 #include "units/unitstats.h"
 
 #include "platform/stringtable.h"
-#include "world/objtype.h"
-#include "world/weapontable.h"
+#include "world/objects/objtype.h"
+#include "world/objects/weapontable.h"
 
 const int32_t kDefaultUnitRecord[kUnitStatCount] = {250, 0,  0, 0, 10, 10, 10, 10, 50, 0, 100,
                                                    0,   0,  100, 0, 3, -1, 0,  0,  0,  0, 1};

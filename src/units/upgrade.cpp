@@ -20,14 +20,14 @@
 #include "units/unitstats.h"
 #include "units/upgradestructure.h"
 #include "weapons/tprtexpl.h"
-#include "world/ballisticobject.h"
-#include "world/citadelplayer.h"
-#include "world/humanplayer.h"
-#include "world/localpath.h"
-#include "world/obbank.h"
-#include "world/player.h"
-#include "world/worldgrid.h"
-#include "world/worldrandom.h"
+#include "world/objects/ballisticobject.h"
+#include "world/sides/citadelplayer.h"
+#include "world/sides/humanplayer.h"
+#include "world/paths/localpath.h"
+#include "world/objects/obbank.h"
+#include "world/sides/player.h"
+#include "world/objects/worldgrid.h"
+#include "world/maths/worldrandom.h"
 
 #include <cmath>
 

@@ -12,9 +12,9 @@
 #include "render/modelnode.h"
 #include "units/transportship.h"
 #include "units/upgrade.h"
-#include "world/humanplayer.h"
-#include "world/player.h"
-#include "world/worldgrid.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/player.h"
+#include "world/objects/worldgrid.h"
 
 #include <cstring>
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "world/unit.h"
+#include "world/units/unit.h"
 #include "units/transportship.h"
-#include "world/plainform.h"
+#include "world/objects/plainform.h"
 
 // The anti-air vehicle (type 24).
 class AavUnit : public PlainFormOf<Unit, 24> {

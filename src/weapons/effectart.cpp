@@ -4,8 +4,8 @@
 #include "host/hostwindow.h"
 #include "platform/newnew.h"
 #include "render/modelnode.h"
-#include "world/bdm.h"
-#include "world/worldobject.h"
+#include "world/objects/bdm.h"
+#include "world/objects/worldobject.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,9 +11,9 @@
 #include "host/hostsys.h"
 #include "sound/soundman.h"
 #include "weapons/particleburst.h"
-#include "world/proximity.h"
-#include "world/worldgrid.h"
-#include "world/worldobject.h"
+#include "world/objects/proximity.h"
+#include "world/objects/worldgrid.h"
+#include "world/objects/worldobject.h"
 
 EffectObject gActiveEffects;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/nodepool.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 class Transform;
 class WorldObject;

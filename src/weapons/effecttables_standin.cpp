@@ -1,5 +1,5 @@
 // STAND-IN until the spline and flachette projectiles are built: no table is filled.
-#include "weapons/effecttables_standin.h"
+#include "weapons/effecttables.h"
 
 Sequence* gEffectSprites[3] = {};
 

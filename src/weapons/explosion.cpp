@@ -13,12 +13,12 @@
 #include "render/terrainheight.h"
 #include "sound/soundman.h"
 #include "ui/sequence.h"
-#include "units/digcrater_standin.h"
+#include "units/digcrater.h"
 #include "weapons/smokepuff.h"
-#include "world/obbank.h"
-#include "world/player.h"
-#include "world/proximity.h"
-#include "world/worldgrid.h"
+#include "world/objects/obbank.h"
+#include "world/sides/player.h"
+#include "world/objects/proximity.h"
+#include "world/objects/worldgrid.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "weapons/effectobject.h"
-#include "world/mobileobject.h"
+#include "world/objects/mobileobject.h"
 
 class BillboardModel;
 class Player;

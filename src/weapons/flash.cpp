@@ -1,7 +1,7 @@
 // STAND-IN until the flash code is built.
 #include "weapons/flash.h"
 
-#include "world/worldobject.h"
+#include "world/objects/worldobject.h"
 
 void FlashEffect::Start(const Vec3& position, int32_t delay, int32_t)
 {

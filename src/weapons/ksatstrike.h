@@ -3,8 +3,8 @@
 #pragma once
 
 #include "render/transform.h"
-#include "world/mobileobject.h"
-#include "world/plainform.h"
+#include "world/objects/mobileobject.h"
+#include "world/objects/plainform.h"
 
 // The strike's own model, made by its class.
 class KsatModel : public Transform {

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "weapons/projectile.h"
-#include "world/ballisticobject.h"
-#include "world/plainform.h"
-#include "world/staticobject.h"
+#include "world/objects/ballisticobject.h"
+#include "world/objects/plainform.h"
+#include "world/objects/staticobject.h"
 
 class WeaponRecord;
 

@@ -3,7 +3,7 @@
 
 #include "platform/newnew.h"
 #include "render/builtmesh.h"
-#include "world/bdm.h"
+#include "world/objects/bdm.h"
 
 PowerupModel gPowerupModels[kPowerupModels];
 

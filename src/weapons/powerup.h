@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/ballisticobject.h"
+#include "world/objects/ballisticobject.h"
 
 class BuiltMeshNode;
 class ModelNode;

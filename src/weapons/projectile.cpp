@@ -11,12 +11,12 @@
 #include "units/gate.h"
 #include "weapons/effectobject.h"
 #include "weapons/explosion.h"
-#include "world/obbank.h"
-#include "world/player.h"
-#include "world/proximity.h"
-#include "world/unit.h"
-#include "world/weaponrecord.h"
-#include "world/worldgrid.h"
+#include "world/objects/obbank.h"
+#include "world/sides/player.h"
+#include "world/objects/proximity.h"
+#include "world/units/unit.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/worldgrid.h"
 
 #include <cmath>
 

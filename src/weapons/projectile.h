@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "world/ballisticobject.h"
-#include "world/util3d.h"
+#include "world/objects/ballisticobject.h"
+#include "world/maths/util3d.h"
 
 class WeaponRecord;
 

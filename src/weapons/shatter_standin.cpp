@@ -1,5 +1,5 @@
 // STAND-IN until the effect objects' debris is built: keeps the last call.
-#include "weapons/shatter_standin.h"
+#include "weapons/shatter.h"
 
 ShatterCall gLastShatter = {};
 int32_t gShatterCalls = 0;

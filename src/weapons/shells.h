@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "weapons/projectile.h"
-#include "world/ballisticobject.h"
-#include "world/plainform.h"
+#include "world/objects/ballisticobject.h"
+#include "world/objects/plainform.h"
 
 // Type 2.
 class ShrapnelGrenade : public PlainFormOf<Projectile, 2> {

@@ -1,7 +1,7 @@
 // STAND-IN until the projectile classes are built.
 #include "weapons/spriteshots.h"
 
-#include "world/seqmodel.h"
+#include "world/objects/seqmodel.h"
 
 SpriteShot::SpriteShot(uint8_t type, const float halfSize[3], float radius, CollisionSphere* spheres,
                        int16_t sphereCount, SequenceModel* model)

@@ -8,8 +8,8 @@
 #include "units/upgrade.h"
 #include "units/upgradestructure.h"
 #include "units/vehicles.h"
-#include "world/player.h"
-#include "world/util3d.h"
+#include "world/sides/player.h"
+#include "world/maths/util3d.h"
 
 #include <initializer_list>
 

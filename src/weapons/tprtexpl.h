@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/mobileobject.h"
+#include "world/objects/mobileobject.h"
 
 class BillboardModel;
 class WorldObject;

@@ -14,12 +14,12 @@
 #include "weapons/mines.h"
 #include "weapons/projectile.h"
 #include "weapons/spriteshots.h"
-#include "world/humanplayer.h"
-#include "world/obbank.h"
-#include "world/player.h"
-#include "world/player.h"
-#include "world/weaponrecord.h"
-#include "world/worldgrid.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/obbank.h"
+#include "world/sides/player.h"
+#include "world/sides/player.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/worldgrid.h"
 
 int32_t Gun::sLastLowAmmunitionWarning = 0;
 int32_t DropLauncher::sLastLowAmmunitionWarning = 0;

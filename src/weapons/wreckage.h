@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/ballisticobject.h"
+#include "world/objects/ballisticobject.h"
 
 class BuiltMeshNode;
 class FireEffect;

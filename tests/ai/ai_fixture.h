@@ -9,7 +9,7 @@
 #include "mission/level.h"
 #include "net/session.h"
 #include "net/takeover.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <map>
 

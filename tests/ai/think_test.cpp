@@ -5,7 +5,7 @@
 
 #include "mission/savegame.h"
 #include "support/savedgame.h"
-#include "world/order.h"
+#include "world/units/order.h"
 
 #include <cmath>
 #include <functional>

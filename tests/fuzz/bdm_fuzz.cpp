@@ -11,8 +11,8 @@
 #include "render/modelnode.h"
 #include "ui/namedbitmap.h"
 #include "weapons/wreckmodels.h"
-#include "world/bdm.h"
-#include "world/levelblocks.h"
+#include "world/objects/bdm.h"
+#include "world/objects/levelblocks.h"
 
 namespace {
 

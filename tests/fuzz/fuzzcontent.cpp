@@ -4,7 +4,7 @@
 // executables link with --wrap for it (tests/fuzz/CMakeLists.txt).
 #include "platform/newnew.h"
 #include "ui/image.h"
-#include "world/levelblocks.h"
+#include "world/objects/levelblocks.h"
 
 #include <cstring>
 

@@ -25,13 +25,13 @@
 #include "render/terrain.h"
 #include "units/citadel.h"
 #include "units/pathlines.h"
-#include "world/areapath.h"
-#include "world/humanplayer.h"
-#include "world/levelblocks.h"
-#include "world/localpath.h"
-#include "world/obbank.h"
-#include "world/player.h"
-#include "world/proximity.h"
+#include "world/paths/areapath.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/levelblocks.h"
+#include "world/paths/localpath.h"
+#include "world/objects/obbank.h"
+#include "world/sides/player.h"
+#include "world/objects/proximity.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
 
-#include "world/minemask.h"
+#include "world/paths/minemask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

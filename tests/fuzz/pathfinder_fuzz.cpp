@@ -5,9 +5,9 @@
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
 
-#include "world/areapath.h"
-#include "world/localpath.h"
-#include "world/route.h"
+#include "world/paths/areapath.h"
+#include "world/paths/localpath.h"
+#include "world/paths/route.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "platform/newnew.h"
 #include "shell/debrief.h"
 #include "units/citadel.h"
-#include "world/humanplayer.h"
-#include "world/imperiumplayer.h"
-#include "world/obbank.h"
-#include "world/worldobject.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/objects/obbank.h"
+#include "world/objects/worldobject.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // simplified, a search that loads has its open routes popped in order.
 #include "fuzz/fuzz.h"
 
-#include "world/route.h"
+#include "world/paths/route.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

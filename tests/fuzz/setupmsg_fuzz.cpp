@@ -13,8 +13,8 @@
 #include "net/connect.h"
 #include "net/session.h"
 #include "net/setupmessages.h"
-#include "net/setupmsg_standin.h"
-#include "world/humanplayer.h"
+#include "net/setupmsg.h"
+#include "world/sides/humanplayer.h"
 
 #include <cstring>
 #include <string>

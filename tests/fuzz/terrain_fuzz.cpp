@@ -11,7 +11,7 @@
 #include "platform/startup.h"
 #include "render/terrain.h"
 #include "render/tilepack.h"
-#include "world/levelblocks.h"
+#include "world/objects/levelblocks.h"
 
 #include <string>
 

@@ -16,10 +16,10 @@
 #include "net/session.h"
 #include "support/padupgrade.h"
 #include "units/upgrade.h"
-#include "world/humanplayer.h"
-#include "world/obbank.h"
-#include "world/player.h"
-#include "world/tickmessage.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/obbank.h"
+#include "world/sides/player.h"
+#include "world/objects/tickmessage.h"
 
 #include <cstring>
 

@@ -8,14 +8,14 @@
 
 #include "mission/missionloop.h"
 #include "mission/map.h"
-#include "world/areapath.h"
-#include "world/localpath.h"
-#include "world/obbank.h"
-#include "world/order.h"
-#include "world/player.h"
-#include "world/proximity.h"
-#include "world/unit.h"
-#include "world/util3d.h"
+#include "world/paths/areapath.h"
+#include "world/paths/localpath.h"
+#include "world/objects/obbank.h"
+#include "world/units/order.h"
+#include "world/sides/player.h"
+#include "world/objects/proximity.h"
+#include "world/units/unit.h"
+#include "world/maths/util3d.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "mission/missionloop.h"
 #include "player/wraith.h"
 #include "weapons/weapon.h"
-#include "world/humanplayer.h"
-#include "world/player.h"
-#include "world/weaponrecord.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/player.h"
+#include "world/objects/weaponrecord.h"
 
 namespace {
 

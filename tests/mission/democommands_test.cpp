@@ -8,8 +8,8 @@
 #include "player/pausemenu.h"
 #include "player/wraith.h"
 #include "weapons/powerup.h"
-#include "world/missionend.h"
-#include "world/tickmessage.h"
+#include "world/sides/missionend.h"
+#include "world/objects/tickmessage.h"
 
 #include <cmath>
 #include <algorithm>

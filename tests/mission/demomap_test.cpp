@@ -8,7 +8,7 @@
 #include "units/citadel.h"
 #include "weapons/weapon.h"
 #include "units/upgrade.h"
-#include "world/localpath.h"
+#include "world/paths/localpath.h"
 
 #include <algorithm>
 #include <cstdlib>

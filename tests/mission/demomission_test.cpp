@@ -6,15 +6,15 @@
 #include "ai/imperiumsettings.h"
 #include "mission/map.h"
 #include "player/msglog.h"
-#include "world/worldgrid.h"
+#include "world/objects/worldgrid.h"
 #include "mission/script.h"
 #include "net/clocksync.h"
 #include "platform/nodepool.h"
 #include "ui/display.h"
 #include "weapons/effectobject.h"
-#include "world/missionend.h"
-#include "world/obbank.h"
-#include "world/unit.h"
+#include "world/sides/missionend.h"
+#include "world/objects/obbank.h"
+#include "world/units/unit.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "units/citadel.h"
 #include "units/tank.h"
 #include "units/upgrade.h"
-#include "world/imperiumplayer.h"
-#include "world/order.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/units/order.h"
 
 #include <map>
 #include <set>

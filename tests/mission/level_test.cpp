@@ -11,9 +11,9 @@
 #include "net/netgame.h"
 #include "render/terrainfixture.h"
 #include "support/process.h"
-#include "world/humanplayer.h"
-#include "world/objtype.h"
-#include "world/player.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "units/upgrade.h"
 #include "units/buildings.h"
 #include "weapons/mines.h"
-#include "world/localpath.h"
-#include "world/unit.h"
+#include "world/paths/localpath.h"
+#include "world/units/unit.h"
 
 #include <cmath>
 

@@ -19,7 +19,7 @@
 #include "units/markers.h"
 #include "units/pathlines.h"
 #include "world/bankfixture.h"
-#include "world/levelblocks.h"
+#include "world/objects/levelblocks.h"
 #include "world/player_fixture.h"
 
 #include <initializer_list>

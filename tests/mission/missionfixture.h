@@ -11,9 +11,9 @@
 #include "shell/shell.h"
 #include "support/missiontables.h"
 #include "ui/uifixture.h"
-#include "world/humanplayer.h"
-#include "world/unit.h"
-#include "world/util3d.h"
+#include "world/sides/humanplayer.h"
+#include "world/units/unit.h"
+#include "world/maths/util3d.h"
 
 #include <cstring>
 #include <functional>

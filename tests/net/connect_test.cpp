@@ -10,8 +10,8 @@
 #include "host/hosttime.h"
 #include "net/release.h"
 #include "net/session.h"
-#include "net/setupmsg_standin.h"
-#include "net/setuptimer_standin.h"
+#include "net/setupmsg.h"
+#include "net/setuptimer.h"
 #include "platform/startup.h"
 #include "shell/msgbox.h"
 #include "shell/screentable.h"
@@ -19,7 +19,7 @@
 #include "ui/display.h"
 #include "ui/scrolllist.h"
 #include "ui/widgetfixture.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -15,8 +15,8 @@
 #include "net/tickmsg.h"
 #include "platform/gameclock.h"
 #include "player/msglog.h"
-#include "world/humanplayer.h"
-#include "world/missionend.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/missionend.h"
 
 #include <cstdint>
 #include <cstring>

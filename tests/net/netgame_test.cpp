@@ -7,7 +7,7 @@
 #include "net/release.h"
 #include "netfixture.h"
 #include "platform/nodepool.h"
-#include "world/tickmessage.h"
+#include "world/objects/tickmessage.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -11,7 +11,7 @@
 #include "shell/shell.h"
 #include "support/process.h"
 #include "ui/textentry.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "host/hostnet.h"
 #include "net/connect.h"
 #include "net/session.h"
-#include "net/setupmsg_standin.h"
-#include "world/player.h"
+#include "net/setupmsg.h"
+#include "world/sides/player.h"
 
 #include <cstdint>
 #include <cstring>

@@ -8,12 +8,12 @@
 #include "player/hudmessages.h"
 #include "platform/stringtable.h"
 #include "shell/shell.h"
-#include "shell/shellkeys_standin.h"
+#include "shell/shellkeys.h"
 #include "sound/soundman.h"
 #include "support/process.h"
 #include "ui/text.h"
-#include "weapons/effecttables_standin.h"
-#include "world/player.h"
+#include "weapons/effecttables.h"
+#include "world/sides/player.h"
 
 #include <cstdio>
 #include <cstdlib>

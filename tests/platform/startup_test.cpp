@@ -10,7 +10,7 @@
 #include "platform/gameclock.h"
 #include "shell/shell.h"
 #include "ui/display.h"
-#include "world/missionend.h"
+#include "world/sides/missionend.h"
 
 #include <cstdlib>
 #include <cstring>

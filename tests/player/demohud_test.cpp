@@ -7,7 +7,7 @@
 #include "platform/newnew.h"
 #include "ui/display.h"
 #include "ui/image.h"
-#include "world/objtype.h"
+#include "world/objects/objtype.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -20,9 +20,9 @@
 #include "ui/shellfonts.h"
 #include "ui/text.h"
 #include "units/unitstats.h"
-#include "world/imperiumplayer.h"
-#include "world/levelblocks.h"
-#include "world/objtype.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/objects/levelblocks.h"
+#include "world/objects/objtype.h"
 #include "../ui/uifixture.h"
 
 #include <string>

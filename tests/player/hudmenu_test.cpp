@@ -21,7 +21,7 @@
 #include "units/citadel.h"
 #include "units/upgrade.h"
 #include "weapons/weapon.h"
-#include "world/tickmessage.h"
+#include "world/objects/tickmessage.h"
 #include "../ui/uifixture.h"
 
 #include <cmath>

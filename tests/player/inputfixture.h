@@ -22,8 +22,8 @@
 #include "ui/display.h"
 #include "ui/uidispatch.h"
 #include "units/citadelturret.h"
-#include "world/humanplayer.h"
-#include "world/tickmessage.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/tickmessage.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -16,7 +16,7 @@
 #include "support/process.h"
 #include "ui/draw2d.h"
 #include "ui/image.h"
-#include "world/localpath.h"
+#include "world/paths/localpath.h"
 
 #include <bit>
 #include <cstring>

@@ -7,7 +7,7 @@
 
 #include "player/keycommands.h"
 #include "support/savedgame.h"
-#include "world/obbank.h"
+#include "world/objects/obbank.h"
 
 #include <cstring>
 

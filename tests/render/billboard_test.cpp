@@ -16,9 +16,9 @@
 #include "support/process.h"
 #include "ui/display.h"
 #include "ui/sequence.h"
-#include "world/levelblocks.h"
-#include "world/util3d.h"
-#include "world/worldobject.h"
+#include "world/objects/levelblocks.h"
+#include "world/maths/util3d.h"
+#include "world/objects/worldobject.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include "platform/archive.h"
 #include "support/process.h"
 #include "ui/image.h"
-#include "world/levelblocks.h"
+#include "world/objects/levelblocks.h"
 
 #include <algorithm>
 #include <unistd.h>

@@ -17,7 +17,7 @@
 #include "support/process.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <functional>
 

@@ -6,7 +6,7 @@
 #include "render/effectpoly.h"
 #include "render/view.h"
 #include "ui/display.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

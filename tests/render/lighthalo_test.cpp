@@ -6,7 +6,7 @@
 #include "render/lighthalo.h"
 #include "render/polybuffers.h"
 #include "render/view.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "render/polygon.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "support/demomodels.h"
 #include "support/process.h"
 #include "ui/draw2d.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 
 #include "mission/missionloop.h"
 #include "platform/newnew.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cmath>
 #include <cstring>

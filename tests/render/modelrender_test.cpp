@@ -13,7 +13,7 @@
 #include "render/quadbatch.h"
 #include "render/view.h"
 #include "platform/newnew.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "pipelinefixture.h"
 #include "render/drawbuckets.h"
 #include "render/view.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "render/drawbuckets.h"
 #include "render/quadbatch.h"
 #include "render/terrainheight.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "render/view.h"
 #include "support/process.h"
 #include "ui/display.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "render/terrain.h"
 #include "render/tilepack.h"
 #include "support/process.h"
-#include "world/levelblocks.h"
+#include "world/objects/levelblocks.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "render/patchmesh.h"
 #include "render/pipeline.h"
 #include "render/terrainwalk.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <map>
 

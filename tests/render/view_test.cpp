@@ -6,7 +6,7 @@
 #include "player/headsup.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

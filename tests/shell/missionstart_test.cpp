@@ -5,21 +5,21 @@
 // end text and its continue button.
 #include "shell/missionstart.h"
 
-#include "mission/carrystate_standin.h"
+#include "mission/carrystate.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "net/session.h"
 #include "platform/textutil.h"
 #include "shell/callbacks.h"
 #include "shell/profile.h"
-#include "shell/screens_standin.h"
+#include "shell/screens.h"
 #include "shell/screentable.h"
 #include "shellfixture.h"
 #include "sound/cdaudio.h"
 #include "ui/button.h"
 #include "ui/display.h"
 #include "ui/textlabel.h"
-#include "world/missionend.h"
+#include "world/sides/missionend.h"
 
 #include <cstring>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "sound/soundstream.h"
 #include "support/process.h"
 #include "support/soundfixture.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cstdio>
 #include <cstdlib>

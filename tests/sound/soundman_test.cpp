@@ -7,7 +7,7 @@
 #include "sound/sound.h"
 #include "sound/soundstream.h"
 #include "soundtests.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "player/msglog.h"
 #include "sound/sound.h"
 #include "soundtests.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "content/wavewriter.h"
 #include "host/hosttime.h"
 #include "soundtests.h"
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <algorithm>
 #include <cstdio>

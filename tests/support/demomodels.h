@@ -13,8 +13,8 @@
 #include "render/view.h"
 #include "ui/namedbitmap.h"
 #include "weapons/wreckmodels.h"
-#include "world/bdm.h"
-#include "world/levelblocks.h"
+#include "world/objects/bdm.h"
+#include "world/objects/levelblocks.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -42,10 +42,10 @@
 #include "ui/namedbitmap.h"
 #include "ui/sequence.h"
 #include "weapons/wreckmodels.h"
-#include "world/levelblocks.h"
-#include "world/seqmodel.h"
-#include "world/util3d.h"
-#include "world/worldobject.h"
+#include "world/objects/levelblocks.h"
+#include "world/objects/seqmodel.h"
+#include "world/maths/util3d.h"
+#include "world/objects/worldobject.h"
 
 #include <cmath>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "platform/textutil.h"
 #include "render/depthgrid.h"
 #include "render/terrain.h"
-#include "world/levelblocks.h"
+#include "world/objects/levelblocks.h"
 
 #include <cstdio>
 #include <filesystem>

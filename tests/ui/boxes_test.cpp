@@ -4,7 +4,7 @@
 // the campaign marker's parts.
 #include "ui/boxes.h"
 
-#include "mission/campaignmap_standin.h"
+#include "mission/campaignmap.h"
 #include "shell/shellmenus.h"
 #include "ui/textlabel.h"
 #include "widgetfixture.h"

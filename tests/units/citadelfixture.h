@@ -11,7 +11,7 @@
 #include "units/transportship.h"
 #include "units/upgrade.h"
 #include "units/upgradestructure.h"
-#include "world/citadelplayer.h"
+#include "world/sides/citadelplayer.h"
 
 #include <initializer_list>
 #include <map>

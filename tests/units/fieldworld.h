@@ -14,8 +14,8 @@
 #include "units/tank.h"
 #include "weapons/weapon.h"
 #include "weapons/wreckage.h"
-#include "world/imperiumplayer.h"
-#include "world/worldgrid.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/objects/worldgrid.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

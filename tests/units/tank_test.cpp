@@ -7,8 +7,8 @@
 #include "render/modelnode.h"
 #include "support/savedgame.h"
 #include "units/tanks.h"
-#include "weapons/shatter_standin.h"
-#include "world/citadelplayer.h"
+#include "weapons/shatter.h"
+#include "world/sides/citadelplayer.h"
 
 #include <cmath>
 

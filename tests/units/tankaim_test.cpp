@@ -5,7 +5,7 @@
 #include "fieldworld.h"
 
 #include "weapons/projectile.h"
-#include "world/worldrules.h"
+#include "world/objects/worldrules.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include "net/netgame.h"
 #include "render/terrainheight.h"
-#include "world/route.h"
+#include "world/paths/route.h"
 
 #include <cmath>
 

@@ -6,9 +6,9 @@
 #include "content/bankwriter.h"
 #include "platform/stringtable.h"
 #include "support/process.h"
-#include "world/objtype.h"
-#include "world/player.h"
-#include "world/weapontable.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
+#include "world/objects/weapontable.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -7,7 +7,7 @@
 #include "render/lighthalo.h"
 #include "render/view.h"
 #include "ui/sequence.h"
-#include "units/digcrater_standin.h"
+#include "units/digcrater.h"
 #include "weaponworld.h"
 #include "weapons/smokepuff.h"
 

@@ -8,7 +8,7 @@
 #include "weaponworld.h"
 #include "weapons/explosion.h"
 #include "weapons/particleburst.h"
-#include "world/unit.h"
+#include "world/units/unit.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 #include "weapons/mines.h"
 #include "weapons/powerup.h"
 #include "weapons/spriteshots.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cmath>
 #include <map>

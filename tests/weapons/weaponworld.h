@@ -20,14 +20,14 @@
 #include "ui/namedbitmap.h"
 #include "weapons/effectobject.h"
 #include "world/bankfixture.h"
-#include "world/levelblocks.h"
-#include "world/obbank.h"
-#include "world/objtype.h"
-#include "world/player.h"
-#include "world/proximity.h"
-#include "world/weaponrecord.h"
-#include "world/mobileobject.h"
-#include "world/worldgrid.h"
+#include "world/objects/levelblocks.h"
+#include "world/objects/obbank.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
+#include "world/objects/proximity.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/mobileobject.h"
+#include "world/objects/worldgrid.h"
 
 #include <gtest/gtest.h>
 #include <memory>

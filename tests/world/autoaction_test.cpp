@@ -7,8 +7,8 @@
 #include "net/session.h"
 #include "player/wraith.h"
 #include "weapons/weapon.h"
-#include "world/weaponrecord.h"
-#include "world/order.h"
+#include "world/objects/weaponrecord.h"
+#include "world/units/order.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 // The ".bdm" readers on kit-written models: the trees of every version, the tails of the
 // four loaders, the bitmap table and its "trans" faces, the texture-coordinate clamp, the
 // blocks an absent out argument reads past, and malformed and truncated files refused.
-#include "world/bdm.h"
+#include "world/objects/bdm.h"
 
 #include "render/modelnode.h"
 #include "world/bdmfixture.h"
-#include "world/worldobject.h"
+#include "world/objects/worldobject.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

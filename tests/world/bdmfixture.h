@@ -9,7 +9,7 @@
 #include "support/process.h"
 #include "ui/namedbitmap.h"
 #include "weapons/wreckmodels.h"
-#include "world/levelblocks.h"
+#include "world/objects/levelblocks.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -16,8 +16,8 @@
 #include "units/vehicles.h"
 #include "weapons/powerup.h"
 #include "weapons/tprtexpl.h"
-#include "world/localpath.h"
-#include "world/worldrandom.h"
+#include "world/paths/localpath.h"
+#include "world/maths/worldrandom.h"
 
 #include <algorithm>
 #include <cstring>

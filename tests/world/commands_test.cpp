@@ -3,13 +3,13 @@
 // and the frame's sampling that turns the head-up display's choices into commands.
 #include "command_fixture.h"
 
-#include "world/worldgrid.h"
+#include "world/objects/worldgrid.h"
 
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/script.h"
 #include "player/overhead.h"
-#include "world/order.h"
+#include "world/units/order.h"
 
 namespace {
 

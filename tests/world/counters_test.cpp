@@ -1,9 +1,9 @@
 // Player statistics counters: start values, the counting rules, totals and allied sums.
-#include "world/playercounters.h"
+#include "world/sides/playercounters.h"
 
 #include "mission/missionloop.h"
 #include "player_fixture.h"
-#include "world/objtype.h"
+#include "world/objects/objtype.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "weapons/wreckage.h"
-#include "world/weaponrecord.h"
-#include "world/worldrules.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/worldrules.h"
 
 #include <cmath>
 #include <memory>

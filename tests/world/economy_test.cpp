@@ -6,9 +6,9 @@
 #include "player/overhead.h"
 #include "platform/savestream.h"
 #include "render/palette.h"
-#include "world/tickmessage.h"
-#include "world/weaponrecord.h"
-#include "world/weapontable.h"
+#include "world/objects/tickmessage.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/weapontable.h"
 
 #include <cstdio>
 #include <cstring>

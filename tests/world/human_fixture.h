@@ -11,7 +11,7 @@
 #include "support/process.h"
 #include "ui/namedbitmap.h"
 #include "world/bankfixture.h"
-#include "world/levelblocks.h"
+#include "world/objects/levelblocks.h"
 #include "mission/savegame.h"
 #include "shell/debrief.h"
 #include "shell/difficulty.h"
@@ -24,7 +24,7 @@
 #include "units/upgradestructure.h"
 #include "support/padupgrade.h"
 #include "weapons/explosion.h"
-#include "world/imperiumplayer.h"
+#include "world/sides/imperiumplayer.h"
 
 #include <algorithm>
 #include <map>

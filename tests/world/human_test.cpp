@@ -4,10 +4,10 @@
 #include "human_fixture.h"
 
 #include "player/camera.h"
-#include "world/rebelplayer.h"
-#include "world/weaponrecord.h"
+#include "world/sides/rebelplayer.h"
+#include "world/objects/weaponrecord.h"
 #include "weapons/powerup.h"
-#include "world/weapontable.h"
+#include "world/objects/weapontable.h"
 
 #include <string>
 

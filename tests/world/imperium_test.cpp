@@ -3,8 +3,8 @@
 #include "human_fixture.h"
 
 #include "platform/savestream.h"
-#include "world/rebelplayer.h"
-#include "world/weaponrecord.h"
+#include "world/sides/rebelplayer.h"
+#include "world/objects/weaponrecord.h"
 
 #include <cstdio>
 #include "support/savedgame.h"

@@ -1,9 +1,9 @@
 // Terrain line of sight, ground-hit tracing and the obstacle-map line test on small
 // synthetic maps.
-#include "world/lineofsight.h"
+#include "world/paths/lineofsight.h"
 
 #include "render/terrain.h"
-#include "world/localpath.h"
+#include "world/paths/localpath.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "platform/debuglog.h"
 #include "render/terrain.h"
 #include "units/citadel.h"
-#include "world/areapath.h"
-#include "world/localpath.h"
-#include "world/minemask.h"
-#include "world/util3d.h"
+#include "world/paths/areapath.h"
+#include "world/paths/localpath.h"
+#include "world/paths/minemask.h"
+#include "world/maths/util3d.h"
 
 #include "pathsupport.h"
 

@@ -1,6 +1,6 @@
 // Mobile and ballistic objects: the ballistic step, leaving the world, sphere freezing,
 // contacts and their exclusions, the collider queries, the drawn state and debris.
-#include "world/ballisticobject.h"
+#include "world/objects/ballisticobject.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include "weapons/explosion.h"
 #include "weapons/wreckage.h"
 #include "world/bankslot.h"
-#include "world/obbank.h"
-#include "world/humanplayer.h"
-#include "world/player.h"
-#include "world/worldgrid.h"
+#include "world/objects/obbank.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/player.h"
+#include "world/objects/worldgrid.h"
 
 namespace {
 

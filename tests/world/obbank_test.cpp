@@ -1,7 +1,7 @@
 // The object bank over a fixture archive holding a model for every recipe: every type
 // code's prototype, the free lists, the variant checks, the second bomb model, the refusal
 // during play, and the clearing at mission end.
-#include "world/obbank.h"
+#include "world/objects/obbank.h"
 
 #include "net/session.h"
 #include "platform/startup.h"
@@ -20,8 +20,8 @@
 #include "weapons/particleburst.h"
 #include "world/bankfixture.h"
 #include "world/bdmfixture.h"
-#include "world/seqmodel.h"
-#include "world/worldobject.h"
+#include "world/objects/seqmodel.h"
+#include "world/objects/worldobject.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

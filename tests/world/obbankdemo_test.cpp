@@ -1,7 +1,7 @@
 // The demo content's models make the prototypes of every type the demo mission uses: the
 // Wraith, the heavy tank, the utility building, the tree and the effects that mission
 // set-up makes. Once made, play takes objects of them without making anything new.
-#include "world/obbank.h"
+#include "world/objects/obbank.h"
 
 #include "net/session.h"
 #include "platform/archive.h"
@@ -14,9 +14,9 @@
 #include "units/tank.h"
 #include "units/turreted.h"
 #include "weapons/wreckmodels.h"
-#include "world/levelblocks.h"
-#include "world/objtype.h"
-#include "world/worldobject.h"
+#include "world/objects/levelblocks.h"
+#include "world/objects/objtype.h"
+#include "world/objects/worldobject.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "world/objtype.h"
+#include "world/objects/objtype.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Order records: the pool, pushes with their priority rules, pops in and out of rings,
 // freeing whole stacks, and the saved form.
-#include "world/order.h"
+#include "world/units/order.h"
 
 #include "pathsupport.h"
 #include "platform/savestream.h"
-#include "world/worldobject.h"
+#include "world/objects/worldobject.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -6,10 +6,10 @@
 // same save and load.
 #include "mission/map.h"
 #include "units/citadel.h"
-#include "world/areapath.h"
-#include "world/imperiumplayer.h"
-#include "world/localpath.h"
-#include "world/util3d.h"
+#include "world/paths/areapath.h"
+#include "world/sides/imperiumplayer.h"
+#include "world/paths/localpath.h"
+#include "world/maths/util3d.h"
 
 #include "pathsupport.h"
 #include "pathterrain.h"

@@ -1,7 +1,7 @@
 // The local pathfinder, the obstacle map and the slope rule, on small synthetic terrains.
 #include "platform/newnew.h"
 #include "render/terrain.h"
-#include "world/localpath.h"
+#include "world/paths/localpath.h"
 
 #include "pathsupport.h"
 

@@ -1,13 +1,13 @@
 // Vehicle controls: the paired control bits, the axes, the chase camera's look steps, and
 // commands stamped with the real clock that run at their tick.
-#include "world/pilotcontrols.h"
+#include "world/objects/pilotcontrols.h"
 
 #include "host/hosttime.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
 #include "platform/gameclock.h"
 #include "player/camera.h"
-#include "world/tickmessage.h"
+#include "world/objects/tickmessage.h"
 
 #include <gtest/gtest.h>
 #include <vector>

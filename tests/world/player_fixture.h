@@ -7,15 +7,15 @@
 #include "platform/nodepool.h"
 #include "player/wraith.h"
 #include "host/hosttime.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 #include "world/bankslot.h"
-#include "world/obbank.h"
-#include "world/objtype.h"
-#include "world/player.h"
-#include "world/tickmessage.h"
-#include "world/missionend.h"
-#include "world/unit.h"
-#include "world/util3d.h"
+#include "world/objects/obbank.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
+#include "world/objects/tickmessage.h"
+#include "world/sides/missionend.h"
+#include "world/units/unit.h"
+#include "world/maths/util3d.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 
 #include "units/unitstats.h"
 #include "world/bankfixture.h"
-#include "world/levelblocks.h"
-#include "world/weaponrecord.h"
-#include "world/worldrules.h"
+#include "world/objects/levelblocks.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/worldrules.h"
 
 #include <unistd.h>
 

@@ -1,14 +1,14 @@
 // The tank-proximity grid and the camera-distance tests.
-#include "world/proximity.h"
+#include "world/objects/proximity.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "player/camera.h"
-#include "world/humanplayer.h"
-#include "world/player.h"
-#include "world/worldobject.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/player.h"
+#include "world/objects/worldobject.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Routes, route chunks, the free lists and the best-first search core.
-#include "world/route.h"
+#include "world/paths/route.h"
 
 #include "pathsupport.h"
 

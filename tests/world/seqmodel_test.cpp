@@ -1,7 +1,7 @@
 // The sprite model: choosing and restarting sequences, the view angle round the owner's
 // heading, the switch to the owner's pose when a sequence ends, shading, and the sequences
 // shared by clones and owned by the prototype's model.
-#include "world/seqmodel.h"
+#include "world/objects/seqmodel.h"
 
 #include "mission/missionloop.h"
 #include "player/camera.h"
@@ -9,7 +9,7 @@
 #include "content/sqcwriter.h"
 #include "ui/sequence.h"
 #include "world/bdmfixture.h"
-#include "world/worldobject.h"
+#include "world/objects/worldobject.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
 // Static objects: the model matrix as the world matrix, and shattering into wreckage.
-#include "world/staticobject.h"
+#include "world/objects/staticobject.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include "render/modelnode.h"
 #include "weapons/wreckage.h"
 #include "world/bankslot.h"
-#include "world/obbank.h"
-#include "world/humanplayer.h"
-#include "world/player.h"
-#include "world/worldgrid.h"
+#include "world/objects/obbank.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/player.h"
+#include "world/objects/worldgrid.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tick messages: size classes and their pools, data access, and the queue order.
-#include "world/tickmessage.h"
+#include "world/objects/tickmessage.h"
 
 #include <cmath>
 #include <cstring>

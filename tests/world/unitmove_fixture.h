@@ -10,11 +10,11 @@
 #include "render/terrain.h"
 #include "shell/difficulty.h"
 #include "weapons/projectile.h"
-#include "world/weaponrecord.h"
+#include "world/objects/weaponrecord.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
-#include "world/lineofsight.h"
-#include "world/route.h"
+#include "world/paths/lineofsight.h"
+#include "world/paths/route.h"
 
 #include <cmath>
 #include <vector>

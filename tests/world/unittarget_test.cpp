@@ -4,7 +4,7 @@
 #include "unitmove_fixture.h"
 
 #include "units/unitstats.h"
-#include "world/worldrules.h"
+#include "world/objects/worldrules.h"
 
 #include <climits>
 

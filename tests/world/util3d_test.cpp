@@ -1,5 +1,5 @@
 // World maths: the tables, angle arithmetic, distances, vectors and matrices.
-#include "world/util3d.h"
+#include "world/maths/util3d.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

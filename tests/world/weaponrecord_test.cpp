@@ -1,6 +1,6 @@
 // Weapon records: the statistics mappings, the range, and the pool's reset of the force
 // effect a record owns.
-#include "world/weaponrecord.h"
+#include "world/objects/weaponrecord.h"
 
 #include "player/forceeffect.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "player/forcekinds.h"
-#include "world/weapontable.h"
+#include "world/objects/weapontable.h"
 
 namespace {
 

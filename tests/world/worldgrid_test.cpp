@@ -1,13 +1,13 @@
 // The world grid: registration and its layers, neighbourhoods, counting, the final sweep and
 // the view sectors.
-#include "world/worldgrid.h"
+#include "world/objects/worldgrid.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "weapons/effectobject.h"
-#include "world/worldobject.h"
+#include "world/objects/worldobject.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The world object root: clones, placement, recycling, collisions, owner lists, the
 // placement helpers and the saved state.
-#include "world/worldobject.h"
+#include "world/objects/worldobject.h"
 
 #include "net/netgame.h"
 #include "net/tickmsg.h"
@@ -13,13 +13,13 @@
 #include "units/unitstats.h"
 #include "weapons/effectobject.h"
 #include "weapons/smokepuff.h"
-#include "world/humanplayer.h"
-#include "world/mobileobject.h"
+#include "world/sides/humanplayer.h"
+#include "world/objects/mobileobject.h"
 #include "world/bankslot.h"
-#include "world/obbank.h"
-#include "world/objtype.h"
-#include "world/player.h"
-#include "world/worldgrid.h"
+#include "world/objects/obbank.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
+#include "world/objects/worldgrid.h"
 
 #include <cmath>
 #include <cstdio>

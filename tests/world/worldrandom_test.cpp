@@ -1,5 +1,5 @@
 // The shared random table and the random points drawn from it.
-#include "world/worldrandom.h"
+#include "world/maths/worldrandom.h"
 
 #include "host/hostsys.h"
 #include "mission/missionloop.h"

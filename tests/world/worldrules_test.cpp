@@ -1,11 +1,11 @@
 // Targeting rules, the nearest target of a unit, aiming and spoken grid references.
-#include "world/worldrules.h"
+#include "world/objects/worldrules.h"
 
 #include "player/wraith.h"
-#include "world/humanplayer.h"
-#include "world/player.h"
-#include "world/unit.h"
-#include "world/worldobject.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/player.h"
+#include "world/units/unit.h"
+#include "world/objects/worldobject.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

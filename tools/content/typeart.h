@@ -2,7 +2,7 @@
 // loads (for the programs that link the game's type table: the tests and mkdemo).
 #pragma once
 #include "content/unitart.h"
-#include "world/objtype.h"
+#include "world/objects/objtype.h"
 
 namespace kit {
 

@@ -22,7 +22,7 @@
 #include "host/hosttime.h"
 #include "net/connect.h"
 #include "net/session.h"
-#include "net/setuptimer_standin.h"
+#include "net/setuptimer.h"
 #include "platform/startup.h"
 #include "shell/shell.h"
 #include "ui/button.h"
@@ -31,7 +31,7 @@
 #include "ui/shellfonts.h"
 #include "ui/textentry.h"
 #include "ui/uidispatch.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -26,7 +26,7 @@
 #include "net/takeover.h"
 #include "net/tickmsg.h"
 #include "platform/gameclock.h"
-#include "world/humanplayer.h"
+#include "world/sides/humanplayer.h"
 
 #include <cstdio>
 #include <cstdlib>
