@@ -1,6 +1,6 @@
-// The engine's hooks into the game as they stand before the game installs its own: no game.
-// Constant-initialised, so an installation made while main has not yet run is never
-// overwritten.
+// The engine's hooks into the game as they stand before InstallGameHooks: no game.
+// Constant-initialised, so an installation made before main runs (the fuzz targets make one)
+// is never overwritten.
 #include "platform/hooks.h"
 
 namespace {

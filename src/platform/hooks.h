@@ -1,9 +1,9 @@
 // What the engine asks of the game. The engine folders (host, platform, ui, sound, render and
 // world/maths) include no game folder: where they read the game's state or want it to act, they
 // go through hooks like these, which each folder declares (this file, render/hooks.h,
-// sound/hooks.h, ui/hooks.h). The game module named at a hook installs it before main runs,
-// from the source that defines what it points at; until then, and in a program without that
-// module, a hook answers as if no game ran: tick 0, single player, no camera, nothing to do.
+// sound/hooks.h, ui/hooks.h). InstallGameHooks (platform/gameinit) points them at the game
+// (the module named at each hook owns what it points at) as the first step of the program;
+// until then a hook answers as if no game ran: tick 0, single player, no camera, nothing to do.
 #pragma once
 #include <cstdint>
 
@@ -34,9 +34,8 @@ inline int32_t LastRunTick() { return *gGameStateHooks.lastRunTick; }
 inline bool IsMultiplayer() { return *gGameStateHooks.isMultiplayer != 0; }
 
 // What pausing and resuming the game clock (gameclock) do to the game, in the order
-// PauseGame and ResumeGame call them. Installed by player/pausemenu.cpp (the menus, the
-// banner and the cameras) and world/sides/pilotcontrols.cpp (the stop commands) and
-// net/netgame.cpp (the network game's resume).
+// PauseGame and ResumeGame call them: player/ (the cameras, the pause pages, the banner),
+// world/sides/pilotcontrols (the stop commands), net/netgame (the network game's resume).
 struct GameClockHooks {
     // When the object camera is current, makes the cockpit camera current (SetCurrentCamera).
     void (*LeaveObjectCamera)();
