@@ -631,4 +631,35 @@ TEST_F(ProductionTest, AReceivedCallInReadsOnlyTheDataItsKindCarries)
     }
 }
 
+TEST_F(ProductionTest, InPlayAReceivedCallInOfAUnitTheSideNeverMadeIsDropped)
+{
+    HumanPlayer* remote = Human(1);
+    remote->Activate();
+    const int32_t state = gSessionState;
+    gSessionState = kSessionMission;
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        int type;
+        bool point;
+    };
+    const Case cases[] = {
+        {"patriot turrets", PLAYER_CALL_ABM, 28, true},
+        {"AAVs", PLAYER_CALL_AAV, 24, false},
+        {"jammers", PLAYER_CALL_JAMMER, 49, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t x = c.point ? Bits(5000.0f) : 0u;
+        remote->RouteReceivedTick(Received(remote, c.kind, x, x));
+        EXPECT_EQ(QueuedKinds(remote), std::vector<int>{c.kind});   // the mission made them
+        remote->ClearObjects();
+        // A model variant the mission never made.
+        SetHumanStat(c.type, kStatVariant, 7);
+        remote->RouteReceivedTick(Received(remote, c.kind, x, x));
+        EXPECT_TRUE(QueuedKinds(remote).empty());
+    }
+    gSessionState = state;
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "weapons/tprtexpl.h"
 #include "world/sides/commandsupport.h"
 #include "world/objects/obbank.h"
+#include "world/objects/objtype.h"
 #include "world/objects/tickmessage.h"
 #include "world/units/unit.h"
 #include "world/objects/worldrules.h"
@@ -171,17 +172,29 @@ bool IsWorldCoordinate(float v) { return std::isfinite(v) && v >= 0.0f && v <= k
 bool CarriesWorldPoint(const TickMessage& m) { return IsWorldCoordinate(m.GetFloat(0)) && IsWorldCoordinate(m.GetFloat(4)); }
 
 // A GUID carried as the first 32-bit value, of a slot that exists.
-bool CarriesPlayerGuid(const TickMessage& m) { return (uint32_t(m.GetInt(0)) & 63) < kPlayerSlots; }
+bool CarriesPlayerGuid(HumanPlayer&, const TickMessage& m) { return (uint32_t(m.GetInt(0)) & 63) < kPlayerSlots; }
 
 // A citadel index in byte 0 and a pad in byte 1.
-bool CarriesPad(const TickMessage& m) { return IsPadOf(m.GetByte(0), m.GetByte(1)); }
+bool CarriesPad(HumanPlayer&, const TickMessage& m) { return IsPadOf(m.GetByte(0), m.GetByte(1)); }
+
+// Whether the side's object of a type can be taken: while the mission loop runs, only when
+// the mission made its prototype, since the object bank answers a prototype asked for during
+// play by ending the program. A command of another machine that calls in a unit its side
+// never made is dropped.
+bool SideMadeType(HumanPlayer& p, int type)
+{
+    if (gSessionState != kSessionMission)
+        return true;   // the bank makes a missing prototype
+    int slot = PrototypeSlot(uint8_t(type), int16_t(p.GetStat(type, 3, 0)));
+    return slot >= 0 && gObjectTypes[type].prototypes[slot];
+}
 
 // Kind 28 PLAYER_QUIT_GAME: the player leaves the game.
 void LeaveGame(HumanPlayer& p, const TickMessage&) { p.QuitGame(1); }
 
 // Kind 29 PLAYER_CALL_UPGRADE (byte 0 upgrade kind, byte 1 citadel index): an upgrade called
 // down onto a citadel of the ticking player.
-bool CarriesUpgradeCall(const TickMessage& m) { return m.GetByte(0) < kUpgradeKinds && IsCitadelIndex(m.GetByte(1)); }
+bool CarriesUpgradeCall(HumanPlayer&, const TickMessage& m) { return m.GetByte(0) < kUpgradeKinds && IsCitadelIndex(m.GetByte(1)); }
 
 void CallUpgrade(HumanPlayer& p, const TickMessage& m)
 {
@@ -229,9 +242,12 @@ const CallIn& CallInOf(uint8_t kind)
     return kCallIns[0];
 }
 
-bool CarriesCallIn(const TickMessage& m)
+// The units, turrets and the bomber come from the side's own prototype (its variant); the
+// strike comes only from a launcher, which a side has with the strike's prototype.
+bool CarriesCallIn(HumanPlayer& p, const TickMessage& m)
 {
-    return CallInOf(m.m_kind).data != CallInData::kPoint || CarriesWorldPoint(m);
+    const CallIn& c = CallInOf(m.m_kind);
+    return (c.data != CallInData::kPoint || CarriesWorldPoint(m)) && (c.type == 67 || SideMadeType(p, c.type));
 }
 
 // The dry run, as the local player's own tick would run it; a and b as the input code
@@ -267,6 +283,8 @@ void CallInUnits(HumanPlayer& p, const TickMessage& m)
 
 // Kind 36 PLAYER_CALL_JAMMER (the point, two floats): a jammer bought and placed there.
 constexpr int kTypeJammer = 49;
+
+bool CarriesJammer(HumanPlayer& p, const TickMessage& m) { return CarriesWorldPoint(m) && SideMadeType(p, kTypeJammer); }
 
 int DryRunJammer(HumanPlayer& p, uint8_t, int32_t, int32_t) { return p.CanAfford(p.GetStat(kTypeJammer, 8, 0)); }
 
@@ -369,7 +387,7 @@ void ChangeAgent(HumanPlayer& p, const TickMessage&)
 // camera on an own tower or back on the Wraith.
 int EyesIndex(const TickMessage& m) { return m.GetShort(0); }
 
-bool CarriesEyes(const TickMessage& m) { return EyesIndex(m) == -1 || IsCitadelIndex(EyesIndex(m)); }
+bool CarriesEyes(HumanPlayer&, const TickMessage& m) { return EyesIndex(m) == -1 || IsCitadelIndex(EyesIndex(m)); }
 
 void ShiftEyes(HumanPlayer& p, const TickMessage& m)
 {
@@ -581,7 +599,7 @@ void JumpToOverhead(HumanPlayer& p, const TickMessage&)
 // Kind 56 PLAYER_LEAVE_OVERHEAD (byte 0 mode, byte 1 citadel index for mode 2): out of the
 // overhead map, into the remembered (mode 3) or the named (mode 2) own ready tower, else
 // the Wraith.
-bool CarriesLeaveOverhead(const TickMessage& m) { return m.GetByte(0) != 2 || IsCitadelIndex(m.GetByte(1)); }
+bool CarriesLeaveOverhead(HumanPlayer&, const TickMessage& m) { return m.GetByte(0) != 2 || IsCitadelIndex(m.GetByte(1)); }
 
 void LeaveOverhead(HumanPlayer& p, const TickMessage& m)
 {
@@ -634,7 +652,7 @@ void ChangeAllies(HumanPlayer& p, const TickMessage& m)
 struct PlayerCommand {
     uint8_t kind;
     // Whether a received command's fields may be used; null: it carries none that could be wrong.
-    bool (*carries)(const TickMessage& m);
+    bool (*carries)(HumanPlayer& p, const TickMessage& m);
     // The dry run before sending (a and b as the input code passes them); null: never refused.
     int (*dryRun)(HumanPlayer& p, uint8_t kind, int32_t a, int32_t b);
     void (*run)(HumanPlayer& p, const TickMessage& m);
@@ -649,7 +667,7 @@ constexpr PlayerCommand kPlayerCommands[] = {
     {PLAYER_CALL_AAV, CarriesCallIn, DryRunCallIn, CallInUnits},
     {PLAYER_CALL_BOMBER, CarriesCallIn, DryRunCallIn, CallInUnits},
     {PLAYER_CALL_KILLER_SAT, CarriesCallIn, DryRunCallIn, CallInUnits},
-    {PLAYER_CALL_JAMMER, CarriesWorldPoint, DryRunJammer, CallJammer},
+    {PLAYER_CALL_JAMMER, CarriesJammer, DryRunJammer, CallJammer},
     {PLAYER_AUTO_CALL_IN, nullptr, nullptr, AutoCall},
     {PLAYER_LEAVE_TANK, nullptr, nullptr, LeaveTank},
     {PLAYER_RETURN_TO_TANK, nullptr, nullptr, ReturnToTank},
@@ -696,7 +714,7 @@ const PlayerCommand* CommandOf(uint8_t kind)
 int HumanPlayer::CheckReceivedCommand(const TickMessage* m)
 {
     const PlayerCommand* c = CommandOf(m->m_kind);
-    return !c || !c->carries || c->carries(*m);
+    return !c || !c->carries || c->carries(*this, *m);
 }
 
 int HumanPlayer::PrecheckCommand(int kind, int32_t a, int32_t b)

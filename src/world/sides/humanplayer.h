@@ -124,10 +124,11 @@ public:
     // else the call-ins' production request run dry and the jammer's price; 1 for the rest.
     int PrecheckCommand(int kind, int32_t a, int32_t b) override;
     void ExecuteTickKind(TickMessage* message) override;
-    // Whether a player command received from another machine carries fields its body may use:
-    // citadel, pad and upgrade indices below their counts, GUIDs of a slot below 10, points
-    // finite and inside the world. 0: it is dropped unrun. 1 for kinds of no player command.
-    static int CheckReceivedCommand(const TickMessage* message);
+    // Whether a player command of this player's received from another machine carries fields
+    // its body may use: citadel, pad and upgrade indices below their counts, GUIDs of a slot
+    // below 10, points finite and inside the world, a called-in unit the side has made for
+    // the mission. 0: it is dropped unrun. 1 for kinds of no player command.
+    int CheckReceivedCommand(const TickMessage* message);
     // Back in the Wraith from a citadel gun or the overhead map.
     void ReturnToWraith();
     // Repairs the upgrade on a pad of a claimed citadel for money.
