@@ -151,10 +151,10 @@ void OrderUnitGroup(HumanPlayer* p, WorldObject* target, bool engage)
     EmptyUnitGroup(p);
 }
 
-// The commands, in kind order. Each is whole where it stands: the fields a received one must
-// carry (a peer's citadel and pad indices, GUIDs and points are checked before the command
-// is queued, and one that fails is dropped unrun), the dry run on the sending machine where
-// the command has one, and its body.
+// The commands, in kind order. Each is whole where it stands: what a received one must carry
+// (a peer's citadel and pad indices, GUIDs, points and called-in units are checked before the
+// command is queued, and one that fails is dropped unrun), the dry run on the sending machine
+// where the command has one, and its body.
 namespace {
 
 bool WraithHasHitPoints(const HumanPlayer& p) { return p.m_pWraith && p.m_pWraith->m_hitPoints != 0; }
