@@ -631,6 +631,19 @@ TEST_F(ProductionTest, AReceivedCallInReadsOnlyTheDataItsKindCarries)
     }
 }
 
+TEST_F(ProductionTest, AFreeBomberWithNoStartInsideTheWorldHasNoRoom)
+{
+    human->m_freeUnits[kFreeBombers] = 1;
+    // Round the corner (0, 0) at a quarter turn, every try of the ring lies on or past an edge.
+    gRandomTable[0] = 0.5f;
+    gRandomIndex = 0;
+    RunPoint(human, PLAYER_CALL_BOMBER, 0.0f, 0.0f);
+    EXPECT_TRUE(ObjectsOf(human, 25).empty());
+    EXPECT_EQ(human->m_freeUnits[kFreeBombers], 1);
+    EXPECT_EQ(Told(), std::vector<std::string>{"No room to place unit"});
+    FillRandomTable();
+}
+
 TEST_F(ProductionTest, InPlayAReceivedCallInOfAUnitTheSideNeverMadeIsDropped)
 {
     HumanPlayer* remote = Human(1);

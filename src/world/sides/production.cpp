@@ -216,8 +216,11 @@ int HumanPlayer::RequestProduction(int type, int32_t a, int32_t b, int dryRun)
                     r = PlaceNewUnits(kTypeSoldier, a, 128, 6000.0f, 500.0f, dryRun);
                 } else if (type == kTypeBomber) {
                     Vec3 start = {0.0f, 0.0f, 0.0f};
-                    RandomPointOnRing(float(a), float(b), 15000.0f, &start.x, &start.z);
-                    r = PlaceFreeBomber(start, float(a), float(b), dryRun);
+                    // A target on the world's edge may leave no start inside it: no room.
+                    if (RandomPointOnRing(float(a), float(b), 15000.0f, &start.x, &start.z))
+                        r = PlaceFreeBomber(start, float(a), float(b), dryRun);
+                    else
+                        r = 6;
                 } else {
                     r = PlaceNewUnits(type, 1, 199, 6000.0f, 1000.0f, dryRun);
                 }
