@@ -3,7 +3,7 @@
 // heavy tanks, RAIDER1 and RAIDER2, 25 cells ahead of the human start, and a human tank
 // ESCORT beside it; the human side's site with its tower behind the start and a free site to
 // the east; a patrol path, a gate line west of the start and a teleporter TP1; the training
-// sounds of group 3; and the mission script "scripted.bws", which declares a variable of
+// sounds of group 3; the Imperium's AI in play; and the mission script "scripted.bws", which declares a variable of
 // every kind, among them the map's names and places, reads a section in single player only
 // and skips one for network games that would not compile here.
 #include "content/demo.h"
@@ -78,6 +78,7 @@ bool MakeScripted(kit::DemoContent& demo)
     level.Set("SLK_FILE", std::string("scripted.slk"))
         .Set("SCRIPT_FILE", std::string("scripted.bws"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
+        .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 0)
         .Set("INIT_ENERGY", 5000)
         .Set("LOAD_TRAINING_SOUNDS", 3);
