@@ -25,8 +25,6 @@ namespace {
 constexpr uint8_t kTypeReconProbe = 11;
 constexpr int32_t kTowerFullyRaised = 30;
 
-bool TokenIs(const char* word) { return strcmp(gScriptToken, word) == 0; }
-void Next() { ReadScriptToken(gScriptToken); }
 
 // The radius of a distance value in cells, squared; false when the value is not available.
 bool RadiusSquared(ScriptValue* distance, float* out)
@@ -98,18 +96,18 @@ ScriptCondition* Failed() { return new ErrorCondition; }
 // AND / OR "(" condition condition ")" and NOT "(" condition ")", the keyword consumed.
 ScriptCondition* ParseLogic(const char* keyword, int operands)
 {
-    if (!TokenIs("(")) {
+    if (!ScriptTokenIs("(")) {
         ScriptLineError("\"(\" expected after %s, found \"%s\"", keyword, gScriptToken);
         return Failed();
     }
-    Next();
+    NextScriptToken();
     Owned<ScriptCondition> first(ParseCondition());
     Owned<ScriptCondition> second(operands == 2 ? ParseCondition() : nullptr);
-    if (!TokenIs(")")) {
+    if (!ScriptTokenIs(")")) {
         ScriptLineError("\")\" expected to close %s, found \"%s\"", keyword, gScriptToken);
         return Failed();
     }
-    Next();
+    NextScriptToken();
     if (!first || (operands == 2 && !second))
         return Failed();
     if (operands == 1)
@@ -121,8 +119,8 @@ ScriptCondition* ParseLogic(const char* keyword, int operands)
 
 ScriptCondition* ParseClose()
 {
-    if (TokenIs("HTANK")) {
-        Next();
+    if (ScriptTokenIs("HTANK")) {
+        NextScriptToken();
         Owned<ScriptPlayerRef> player(ParseExplicitPlayer());
         if (!player)
             return Failed();
@@ -148,9 +146,9 @@ ScriptCondition* ParseClose()
 
 ScriptCondition* ParseClosePoint()
 {
-    bool wraith = TokenIs("HTANK");
-    if (wraith || TokenIs("RECONS")) {
-        Next();
+    bool wraith = ScriptTokenIs("HTANK");
+    if (wraith || ScriptTokenIs("RECONS")) {
+        NextScriptToken();
         Owned<ScriptPlayerRef> player(ParseExplicitPlayer());
         if (!player)
             return Failed();
@@ -183,11 +181,11 @@ ScriptCondition* ParseCitadelOwned(int32_t towerKind)
         return Failed();
     ScriptCitadelIndex* index = nullptr;
     int32_t mode = kSiteAll;
-    if (TokenIs("ANY")) {
-        Next();
+    if (ScriptTokenIs("ANY")) {
+        NextScriptToken();
         mode = kSiteAny;
-    } else if (TokenIs("ALL")) {
-        Next();
+    } else if (ScriptTokenIs("ALL")) {
+        NextScriptToken();
     } else {
         int32_t errors = ScriptErrorCount();
         ScriptLValue* variable = ParseIntLValue();
@@ -197,7 +195,7 @@ ScriptCondition* ParseCitadelOwned(int32_t towerKind)
         } else if (IsScriptDigit(gScriptToken[0]) && ScriptErrorCount() == errors) {
             index = new CitadelIndexConst(ScriptInteger(gScriptToken));
             mode = kSiteByIndex;
-            Next();
+            NextScriptToken();
         } else {
             // The condition stands all the same, over all sites.
             FailScriptOperand(errors, "ANY, ALL or a citadel number expected, found \"%s\"", gScriptToken);
@@ -215,8 +213,8 @@ ScriptCondition* ParsePlayerProps()
     if (!player)
         return Failed();
     for (int32_t i = 0; i < 4; ++i)
-        if (TokenIs(kProperties[i])) {
-            Next();
+        if (ScriptTokenIs(kProperties[i])) {
+            NextScriptToken();
             return new PlayerPropsCondition(player.release(), i);
         }
     ScriptLineError("unknown player property \"%s\"", gScriptToken);
@@ -245,7 +243,7 @@ ScriptCondition* ParseVblTest()
     int32_t comparison = 0;
     if (!ParseCompareOp(gScriptToken, &comparison))
         return Failed();
-    Next();
+    NextScriptToken();
     Owned<ScriptValue> right(ReadValue("VBL_TEST"));
     if (!right)
         return Failed();
@@ -254,24 +252,24 @@ ScriptCondition* ParseVblTest()
 
 ScriptCondition* ParseConditionForm()
 {
-    if (TokenIs("(")) {
-        Next();
+    if (ScriptTokenIs("(")) {
+        NextScriptToken();
         ScriptCondition* inner = ParseCondition();
-        if (!TokenIs(")"))
+        if (!ScriptTokenIs(")"))
             ScriptLineError("\")\" expected after the condition, found \"%s\"", gScriptToken);
-        Next();
+        NextScriptToken();
         return inner;
     }
     static const char* const kLogic[] = {"AND", "OR", "NOT"};
     for (int i = 0; i < 3; ++i)
-        if (TokenIs(kLogic[i])) {
-            Next();
+        if (ScriptTokenIs(kLogic[i])) {
+            NextScriptToken();
             return ParseLogic(kLogic[i], i == 2 ? 1 : 2);
         }
     static const char* const kOwned[] = {"CITADEL_OWNED", "CITADEL_OWNED_W_TOWER", "CITADEL_OWNED_W_STRG_TOWER"};
     for (int32_t kind = 0; kind < 3; ++kind)
-        if (TokenIs(kOwned[kind])) {
-            Next();
+        if (ScriptTokenIs(kOwned[kind])) {
+            NextScriptToken();
             return ParseCitadelOwned(kind);
         }
     struct Form {
@@ -292,8 +290,8 @@ ScriptCondition* ParseConditionForm()
         {"VBL_TEST", ParseVblTest},
     };
     for (const Form& f : kForms)
-        if (TokenIs(f.keyword)) {
-            Next();
+        if (ScriptTokenIs(f.keyword)) {
+            NextScriptToken();
             return f.parse();
         }
     ScriptLineError("Expected token indicating start of Condition, found token \"%s\"", gScriptToken);

@@ -23,8 +23,6 @@ namespace {
 
 char sScriptPath[kLevelNameSize + 8];
 
-bool TokenIs(const char* word) { return strcmp(gScriptToken, word) == 0; }
-void Next() { ReadScriptToken(gScriptToken); }
 
 // The declaration's name, the current token; consumed when it is one. Without one the line
 // is an error.
@@ -34,15 +32,15 @@ bool TakeDeclaredName(const char* kind, char* name)
         ScriptLineError("%s: \"%s\" is no name (a letter first, at most 31 characters)", kind, gScriptToken);
         return false;
     }
-    Next();
+    NextScriptToken();
     return true;
 }
 
 bool ReadLocation(const char* kind, const char* name, Vec3* point)
 {
-    if (TokenIs("LOC"))
+    if (ScriptTokenIs("LOC"))
         return ParseLocLiteral(point) == 1;
-    if (TokenIs("VEC"))
+    if (ScriptTokenIs("VEC"))
         return ParseVecLiteral(point) == 1;
     ScriptLineError("%s %s: LOC or VEC expected, found \"%s\"", kind, name, gScriptToken);
     return false;
@@ -54,12 +52,12 @@ bool ReadLocation(const char* kind, const char* name, Vec3* point)
 template <typename Item, typename ReadItem>
 void ReadList(const char* kind, const char* name, std::vector<Item>* items, ReadItem readItem)
 {
-    if (!TokenIs("(")) {
+    if (!ScriptTokenIs("(")) {
         ScriptLineError("%s %s: \"(\" expected, found \"%s\"", kind, name, gScriptToken);
         return;
     }
-    Next();
-    if (TokenIs(")")) {
+    NextScriptToken();
+    if (ScriptTokenIs(")")) {
         ScriptLineError("%s %s: the list is empty", kind, name);
         return;
     }
@@ -68,15 +66,15 @@ void ReadList(const char* kind, const char* name, std::vector<Item>* items, Read
         if (!readItem(&item))
             return;
         items->push_back(item);
-        if (TokenIs(",")) {
-            Next();
+        if (ScriptTokenIs(",")) {
+            NextScriptToken();
             continue;
         }
-        if (!TokenIs(")")) {
+        if (!ScriptTokenIs(")")) {
             ScriptLineError("%s %s: \",\" or \")\" expected, found \"%s\"", kind, name, gScriptToken);
             return;
         }
-        Next();
+        NextScriptToken();
         return;
     }
 }
@@ -101,7 +99,7 @@ void ParseIntDeclaration()
     int32_t value = 0;
     if (BeginsScriptNumber(gScriptToken)) {
         value = ScriptInteger(gScriptToken);
-        Next();
+        NextScriptToken();
     } else {
         ScriptLineError("VINT %s: a number expected, found \"%s\"", name, gScriptToken);
     }
@@ -128,7 +126,7 @@ void ParseIntListDeclaration()
             return false;
         }
         *item = ScriptInteger(gScriptToken);
-        Next();
+        NextScriptToken();
         return true;
     });
     if (items.empty())
@@ -162,7 +160,7 @@ void ParseNameListDeclaration()
             ScriptLineError("VNAMELIST %s: \"%s\" is no name", name, gScriptToken);
             return false;
         }
-        Next();
+        NextScriptToken();
         size_t n = strlen(entry) + 1;
         *item = static_cast<char*>(PoolAlloc(n));
         if (!*item) {
@@ -186,20 +184,20 @@ void ParseNameListDeclaration()
 // VDECL consumed: the kind and its declaration.
 void ParseDeclaration()
 {
-    if (TokenIs("VINT")) {
-        Next();
+    if (ScriptTokenIs("VINT")) {
+        NextScriptToken();
         ParseIntDeclaration();
-    } else if (TokenIs("VLOC")) {
-        Next();
+    } else if (ScriptTokenIs("VLOC")) {
+        NextScriptToken();
         ParseLocDeclaration();
-    } else if (TokenIs("VINTLIST")) {
-        Next();
+    } else if (ScriptTokenIs("VINTLIST")) {
+        NextScriptToken();
         ParseIntListDeclaration();
-    } else if (TokenIs("VLOCLIST")) {
-        Next();
+    } else if (ScriptTokenIs("VLOCLIST")) {
+        NextScriptToken();
         ParseLocListDeclaration();
-    } else if (TokenIs("VNAMELIST")) {
-        Next();
+    } else if (ScriptTokenIs("VNAMELIST")) {
+        NextScriptToken();
         ParseNameListDeclaration();
     } else {
         ScriptLineError("VDECL: unknown kind of variable \"%s\"", gScriptToken);
@@ -251,17 +249,17 @@ int ParseScriptFile()
         CopyString(gScriptFault.text, "the file cannot be opened", sizeof gScriptFault.text);
         return 0;
     }
-    Next();
-    if (TokenIs("START_SCRIPT_FILE"))
-        Next();
+    NextScriptToken();
+    if (ScriptTokenIs("START_SCRIPT_FILE"))
+        NextScriptToken();
     else
         ScriptLineError("START_SCRIPT_FILE expected first, found \"%s\"", gScriptToken);
-    while (TokenIs("VDECL")) {
-        Next();
+    while (ScriptTokenIs("VDECL")) {
+        NextScriptToken();
         ParseDeclaration();
     }
     gScriptRoot = ParseStatementList();
-    if (!TokenIs("END_SCRIPT_FILE"))
+    if (!ScriptTokenIs("END_SCRIPT_FILE"))
         ScriptLineError("END_SCRIPT_FILE expected, found \"%s\"", gScriptToken);
     fclose(file);
     gScriptFile = nullptr;

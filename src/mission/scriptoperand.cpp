@@ -14,8 +14,6 @@
 
 namespace {
 
-bool TokenIs(const char* word) { return strcmp(gScriptToken, word) == 0; }
-void Next() { ReadScriptToken(gScriptToken); }
 
 Player* ActivePlayer(int32_t slot, int32_t slots)
 {
@@ -28,26 +26,26 @@ Player* ActivePlayer(int32_t slot, int32_t slots)
 // "(" a "," b "," c ")" after LOC or VEC: the three numbers, 1; or 0 after a line error.
 int ParseTriple(const char* keyword, float* a, float* b, float* c)
 {
-    Next();
+    NextScriptToken();
     float* parts[3] = {a, b, c};
     for (int i = 0; i < 3; ++i) {
         const char* expected = i == 0 ? "(" : ",";
-        if (!TokenIs(expected)) {
+        if (!ScriptTokenIs(expected)) {
             ScriptLineError("%s: \"%s\" expected, found \"%s\"", keyword, expected, gScriptToken);
             return 0;
         }
-        Next();
+        NextScriptToken();
         if (!BeginsScriptNumber(gScriptToken) || !ScriptReal(gScriptToken, parts[i])) {
             ScriptLineError("%s: a number expected, found \"%s\"", keyword, gScriptToken);
             return 0;
         }
-        Next();
+        NextScriptToken();
     }
-    if (!TokenIs(")")) {
+    if (!ScriptTokenIs(")")) {
         ScriptLineError("%s: \")\" expected, found \"%s\"", keyword, gScriptToken);
         return 0;
     }
-    Next();
+    NextScriptToken();
     return 1;
 }
 
@@ -223,7 +221,7 @@ ScriptPlayerRef* ParsePlayer()
         ScriptLineError("no player has the number %d", number);
         return nullptr;
     }
-    Next();
+    NextScriptToken();
     return new PlayerSlotRef(slot);
 }
 
@@ -247,7 +245,7 @@ ScriptCitadelIndex* ParseCitadelIndex()
         return nullptr;
     if (IsScriptDigit(gScriptToken[0])) {
         int32_t number = ScriptInteger(gScriptToken);
-        Next();
+        NextScriptToken();
         return new CitadelIndexConst(number);
     }
     ScriptLineError("a citadel number or variable expected, found \"%s\"", gScriptToken);
@@ -275,9 +273,9 @@ int ParseVecLiteral(Vec3* out)
 ScriptLocValue* ParseLocation()
 {
     Vec3 point{};
-    if (TokenIs("LOC"))
+    if (ScriptTokenIs("LOC"))
         return ParseLocLiteral(&point) ? new LocConstValue(point) : nullptr;
-    if (TokenIs("VEC"))
+    if (ScriptTokenIs("VEC"))
         return ParseVecLiteral(&point) ? new LocConstValue(point) : nullptr;
     int32_t errors = ScriptErrorCount();
     if (ScriptLocValue* variable = ParseLocVariable())
@@ -291,8 +289,8 @@ ScriptLocValue* ParseLocVariable()
     char name[kScriptNameSize];
     if (!TakeScriptName(name))
         return nullptr;
-    Next();
-    if (TokenIs("[")) {
+    NextScriptToken();
+    if (ScriptTokenIs("[")) {
         int32_t list = FindLocListVariable(name);
         if (list < 0) {
             ScriptLineError("%s is no location list", name);
@@ -316,8 +314,8 @@ ScriptNameRef* ParseObjectRef()
         ScriptLineError("a name expected, found \"%s\"", gScriptToken);
         return nullptr;
     }
-    Next();
-    if (!TokenIs("["))
+    NextScriptToken();
+    if (!ScriptTokenIs("["))
         return new ObjectNameRef(name);
     int32_t list = FindNameListVariable(name);
     if (list < 0) {

@@ -384,7 +384,7 @@ int ParsePowerUpType(int32_t* kind)
     static const char* const kWords[] = {"PU_LIVES",     "PU_HEALTH", "PU_MONEY", "PU_WEPN_BOOST",
                                          "PU_SPECIAL_WEAPON_BOOST", "PU_SOLDIERS", "PU_TANKS", "PU_AAVS",
                                          "PU_BOMBERS",   "PU_LTANKS"};
-    if (strcmp(gScriptToken, "PU_RANDOM") == 0) {
+    if (ScriptTokenIs("PU_RANDOM")) {
         *kind = -1;
         return 1;
     }
@@ -444,7 +444,7 @@ int IsStatementKeyword(const char* word) { return FindStatementKeyword(word) >= 
 ScriptAction** ParseParenActions(int32_t* count)
 {
     *count = 0;
-    if (strcmp(gScriptToken, "(") == 0) {
+    if (ScriptTokenIs("(")) {
         ReadScriptToken(gScriptToken);
     } else {
         ScriptLineError("\"(\" expected before the statements, found \"%s\"", gScriptToken);
@@ -477,7 +477,7 @@ ScriptAction** ParseParenActions(int32_t* count)
             n = 1;
         }
     }
-    if (strcmp(gScriptToken, ")") != 0)
+    if (!ScriptTokenIs(")"))
         ScriptLineError("\")\" expected after the statements, found \"%s\"", gScriptToken);
     ReadScriptToken(gScriptToken);
     *count = n;

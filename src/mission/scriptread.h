@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 class ScriptAction;
 
@@ -46,6 +47,9 @@ void BeginScriptReader(FILE* file);
 // Reads the next token into out (gScriptToken, kScriptTokenSize bytes). At the end of the
 // file the token is empty.
 void ReadScriptToken(char* out = gScriptToken);
+// The current token is the word; the token after it becomes the current one.
+inline bool ScriptTokenIs(const char* word) { return strcmp(gScriptToken, word) == 0; }
+inline void NextScriptToken() { ReadScriptToken(gScriptToken); }
 // 1 and the current token in out (kScriptNameSize bytes) when it is a name: 1 to 31
 // characters, a letter first; else "foo" and 0. Does not advance.
 int TakeScriptName(char* out);

@@ -11,9 +11,6 @@
 
 namespace {
 
-bool TokenIs(const char* word) { return strcmp(gScriptToken, word) == 0; }
-void Next() { ReadScriptToken(gScriptToken); }
-
 // What snprintf wrote, as a part's length: -1 stays "cannot be produced".
 int Printed(int n) { return n < 0 ? -1 : n; }
 
@@ -22,8 +19,8 @@ ScriptText* ParsePart(const char* text, int32_t length, bool* more)
 {
     *more = true;
     int32_t errors = ScriptErrorCount();
-    if (TokenIs("&")) {
-        Next();
+    if (ScriptTokenIs("&")) {
+        NextScriptToken();
         ScriptValue* value = ParseIntLValue();
         if (!value) {
             FailScriptOperand(errors, "\"&\" needs an integer variable, found \"%s\"", gScriptToken);
@@ -31,8 +28,8 @@ ScriptText* ParsePart(const char* text, int32_t length, bool* more)
         }
         return new TextIntPart(text, length, value);
     }
-    if (TokenIs("%")) {
-        Next();
+    if (ScriptTokenIs("%")) {
+        NextScriptToken();
         ScriptPlayerRef* player = ParseExplicitPlayer();
         if (!player) {
             FailScriptOperand(errors, "\"%%\" needs a player");
@@ -40,8 +37,8 @@ ScriptText* ParsePart(const char* text, int32_t length, bool* more)
         }
         return new TextPlayerNamePart(text, length, player);
     }
-    if (TokenIs("DIV")) {
-        Next();
+    if (ScriptTokenIs("DIV")) {
+        NextScriptToken();
         ScriptValue* dividend = ParseValue();
         ScriptValue* divisor = dividend ? ParseValue() : nullptr;
         if (!divisor) {
@@ -56,12 +53,12 @@ ScriptText* ParsePart(const char* text, int32_t length, bool* more)
             ScriptLineError("DIV needs 1 to 10 decimals, found \"%s\"", gScriptToken);
             return nullptr;
         }
-        Next();
+        NextScriptToken();
         return new TextRatioPart(text, length, dividend, divisor, decimals);
     }
-    bool ticks = TokenIs("TICKS_TO_TIME");
-    if (ticks || TokenIs("SECS_TO_TIME")) {
-        Next();
+    bool ticks = ScriptTokenIs("TICKS_TO_TIME");
+    if (ticks || ScriptTokenIs("SECS_TO_TIME")) {
+        NextScriptToken();
         ScriptValue* value = ParseValue();
         if (!value) {
             FailScriptOperand(errors, "%s needs a value, found \"%s\"", ticks ? "TICKS_TO_TIME" : "SECS_TO_TIME",
@@ -209,7 +206,7 @@ ScriptText* ParseTextExpr()
         char text[kScriptTemplateMax + 1];
         memcpy(text, gScriptToken + 1, size_t(length));
         text[length] = '\0';
-        Next();
+        NextScriptToken();
         bool more = false;
         ScriptText* part = ParsePart(text, length, &more);
         if (!part) {

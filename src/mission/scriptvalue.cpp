@@ -29,8 +29,6 @@ constexpr AttrKeyword kAttrKeywords[] = {
     {"PLAYER_CP_LAST", kAttrLastCheckpoint},     {"PLAYER_CP_TIME", kAttrCheckpointTime},
 };
 
-bool TokenIs(const char* word) { return strcmp(gScriptToken, word) == 0; }
-void Next() { ReadScriptToken(gScriptToken); }
 
 // A setting of the Wraith's power triangle, x 100 and truncated.
 int32_t Percent(float setting) { return int32_t(setting * 100.0f); }
@@ -39,11 +37,11 @@ int32_t Percent(float setting) { return int32_t(setting * 100.0f); }
 int ParseStatOperands(const char* keyword, ScriptPlayerRef** player, int32_t* counter)
 {
     *player = nullptr;
-    if (!TokenIs("(")) {
+    if (!ScriptTokenIs("(")) {
         ScriptLineError("\"(\" expected after %s, found \"%s\"", keyword, gScriptToken);
         return 0;
     }
-    Next();
+    NextScriptToken();
     int32_t errors = ScriptErrorCount();
     ScriptPlayerRef* p = ParseExplicitPlayer();
     if (!p) {
@@ -51,12 +49,12 @@ int ParseStatOperands(const char* keyword, ScriptPlayerRef** player, int32_t* co
         return 0;
     }
     const char* fault = nullptr;
-    if (TokenIs(",")) {
-        Next();
+    if (ScriptTokenIs(",")) {
+        NextScriptToken();
         *counter = FindScriptCounterName(gScriptToken);
         if (*counter >= 0) {
-            Next();
-            if (!TokenIs(")"))
+            NextScriptToken();
+            if (!ScriptTokenIs(")"))
                 fault = "\")\" expected after the counter name";
         } else {
             fault = "unknown counter name";
@@ -69,26 +67,26 @@ int ParseStatOperands(const char* keyword, ScriptPlayerRef** player, int32_t* co
         delete p;
         return 0;
     }
-    Next();
+    NextScriptToken();
     *player = p;
     return 1;
 }
 
 ScriptValue* ParseValueTerm()
 {
-    if (TokenIs("RANDOM_INT")) {
-        Next();
+    if (ScriptTokenIs("RANDOM_INT")) {
+        NextScriptToken();
         if (!IsScriptDigit(gScriptToken[0])) {
             ScriptLineError("RANDOM_INT needs a number beginning with a digit, found \"%s\"", gScriptToken);
             return nullptr;
         }
         int32_t bound = ScriptInteger(gScriptToken);
-        Next();
+        NextScriptToken();
         return new RandomIntValue(bound);
     }
     for (const AttrKeyword& a : kAttrKeywords)
-        if (TokenIs(a.word)) {
-            Next();
+        if (ScriptTokenIs(a.word)) {
+            NextScriptToken();
             int32_t errors = ScriptErrorCount();
             ScriptPlayerRef* player = ParseExplicitPlayer();
             if (!player) {
@@ -97,20 +95,20 @@ ScriptValue* ParseValueTerm()
             }
             return new PlayerAttrValue(player, a.code);
         }
-    if (TokenIs("GAME_TIME")) {
-        Next();
+    if (ScriptTokenIs("GAME_TIME")) {
+        NextScriptToken();
         return new GameTimeValue;
     }
-    if (TokenIs("SOUND_LENGTH")) {
-        Next();
+    if (ScriptTokenIs("SOUND_LENGTH")) {
+        NextScriptToken();
         int16_t id = 0;
         if (!FindScriptSound(&id))
             return nullptr;
-        Next();
+        NextScriptToken();
         return new SoundLengthValue(id);
     }
-    if (TokenIs("ALLIED_STAT")) {
-        Next();
+    if (ScriptTokenIs("ALLIED_STAT")) {
+        NextScriptToken();
         ScriptPlayerRef* player = nullptr;
         int32_t counter = 0;
         if (!ParseStatOperands("ALLIED_STAT", &player, &counter))
@@ -124,7 +122,7 @@ ScriptValue* ParseValueTerm()
         return nullptr;
     if (BeginsScriptNumber(gScriptToken)) {
         int32_t number = ScriptInteger(gScriptToken);
-        Next();
+        NextScriptToken();
         return new IntConstValue(number);
     }
     return nullptr;
@@ -272,19 +270,19 @@ int IntListElementValue::GetValue(int32_t* out)
 
 ScriptValue* ParseScriptListIndex(const char* name)
 {
-    Next();
+    NextScriptToken();
     int32_t errors = ScriptErrorCount();
     ScriptValue* index = ParseValue();
     if (!index) {
         FailScriptOperand(errors, "the index of %s is missing, found \"%s\"", name, gScriptToken);
         return nullptr;
     }
-    if (!TokenIs("]")) {
+    if (!ScriptTokenIs("]")) {
         delete index;
         ScriptLineError("\"]\" expected after the index of %s, found \"%s\"", name, gScriptToken);
         return nullptr;
     }
-    Next();
+    NextScriptToken();
     return index;
 }
 
@@ -301,8 +299,8 @@ ScriptValue* ParseValue()
 
 ScriptLValue* ParseLValue()
 {
-    if (TokenIs("PLAYER_MONEY")) {
-        Next();
+    if (ScriptTokenIs("PLAYER_MONEY")) {
+        NextScriptToken();
         int32_t errors = ScriptErrorCount();
         ScriptPlayerRef* player = ParseExplicitPlayer();
         if (!player) {
@@ -311,8 +309,8 @@ ScriptLValue* ParseLValue()
         }
         return new PlayerMoneyValue(player);
     }
-    if (TokenIs("CITADEL_LODE")) {
-        Next();
+    if (ScriptTokenIs("CITADEL_LODE")) {
+        NextScriptToken();
         int32_t errors = ScriptErrorCount();
         ScriptCitadelIndex* index = ParseCitadelIndex();
         if (!index) {
@@ -321,18 +319,18 @@ ScriptLValue* ParseLValue()
         }
         return new CitadelLodeValue(index);
     }
-    if (TokenIs("LFL_SETTINGS")) {
-        Next();
+    if (ScriptTokenIs("LFL_SETTINGS")) {
+        NextScriptToken();
         int index = FindScriptValueName(gScriptToken);
         if (index < 0) {
             ScriptLineError("unknown level setting \"%s\"", gScriptToken);
             return nullptr;
         }
-        Next();
+        NextScriptToken();
         return new LevelSettingValue(index);
     }
-    if (TokenIs("CAMPAIGN_VBL")) {
-        Next();
+    if (ScriptTokenIs("CAMPAIGN_VBL")) {
+        NextScriptToken();
         int32_t errors = ScriptErrorCount();
         ScriptValue* index = ParseValue();
         if (!index) {
@@ -341,8 +339,8 @@ ScriptLValue* ParseLValue()
         }
         return new CampaignVblValue(index);
     }
-    if (TokenIs("PLAYER_STAT")) {
-        Next();
+    if (ScriptTokenIs("PLAYER_STAT")) {
+        NextScriptToken();
         ScriptPlayerRef* player = nullptr;
         int32_t counter = 0;
         if (!ParseStatOperands("PLAYER_STAT", &player, &counter))
@@ -362,8 +360,8 @@ ScriptLValue* ParseIntLValue()
         return nullptr;
     char name[kScriptNameSize];
     TakeScriptName(name);
-    Next();
-    if (TokenIs("[")) {
+    NextScriptToken();
+    if (ScriptTokenIs("[")) {
         if (list < 0) {
             ScriptLineError("%s is no integer list", name);
             return nullptr;
