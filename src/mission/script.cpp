@@ -38,8 +38,8 @@ void FreeMissionScripts()
 {
     FreeGateLines();
     FreeCheckpointLines();
-    FreeNamedObjectRefs();
     FreeMovementPaths();
+    FreeNamedObjectRefs();
     FreeScriptStatements();
     FreeScriptVariables();
 }
