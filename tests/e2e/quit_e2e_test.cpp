@@ -1,0 +1,32 @@
+// The real program, its memory pool on, plays each demo level for a minute until the run
+// limit closes its window, and ends with status 0: everything the pool handed out is given
+// back before the pool goes, so nothing is freed into it afterwards.
+#include "support/process.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+TEST(QuitE2eTest, EveryDemoLevelPlaysAMinuteAndEndsWithStatusZero)
+{
+    TempDir dir;
+    std::error_code ec;
+    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    for (const char* level : {"demo.lfl", "battle.lfl", "citadels.lfl", "imperium.lfl"}) {
+        ProcessResult r = RunGame(dir.Path(), {level},
+                                  {{"TESSAROK_RUN_LIMIT_MS", "60000"}, {"TESSAROK_POOL", "on"},
+                                   {"TESSAROK_DEBUG", "1"}, {"TESSAROK_TRACE", "1"}});
+        EXPECT_EQ(r.status, 0) << level << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string("STARTING LEVEL: ") + level), std::string::npos) << level;
+        EXPECT_NE(r.output.find("Locked bytes   : "), std::string::npos) << level;
+        EXPECT_EQ(r.output.find("Locked bytes   : 0\n"), std::string::npos) << level << ": the pool stayed off";
+        EXPECT_NE(r.output.find("trace: exit: mutex"), std::string::npos) << level;
+        EXPECT_EQ(r.output.find("lies in the released pool"), std::string::npos) << level << "\n" << r.output;
+    }
+}
+
+}  // namespace
