@@ -19,7 +19,7 @@ bool MakeImperium(kit::DemoContent& demo)
     kit::MapFile map;
     map.comments = {"The demo Imperium: its AI against a human site, with a free site between them."};
     // The Imperium's start, then the human start west of the human site.
-    map.starts = {{200.5f, 60.5f, 270}, {40.5f, 128.5f, 90}};
+    map.starts = {{200.5f, 60.5f, 270}, {128.5f, 104.5f, 0}};
     map.citadels = {kit::DemoSite(0, 64, 128, 0), kit::DemoSite(-1, 128, 128, 0),
                     kit::DemoSite(kit::kDemoImperiumOwner, 192, 128, 0)};
     for (float x : {178.5f, 184.5f})
