@@ -103,6 +103,18 @@ protected:
         return u;
     }
 
+    // A site back to nobody's, out of its owner's list.
+    void ReleaseSite(int id)
+    {
+        CitadelSite& site = sites[id];
+        if (site.m_pPrev)
+            site.m_pPrev->m_pNext = site.m_pNext;
+        if (site.m_pNext)
+            site.m_pNext->m_pPrev = site.m_pPrev;
+        site.m_pPrev = site.m_pNext = nullptr;
+        site.m_owner = nullptr;
+    }
+
     // Every structure on a pad of the sites at its full health.
     void FullHealth()
     {

@@ -35,24 +35,12 @@ protected:
         return ai;
     }
 
-    // A site back to nobody's.
-    void Release(int id)
-    {
-        CitadelSite& site = sites[id];
-        if (site.m_pPrev)
-            site.m_pPrev->m_pNext = site.m_pNext;
-        if (site.m_pNext)
-            site.m_pNext->m_pPrev = site.m_pPrev;
-        site.m_pPrev = site.m_pNext = nullptr;
-        site.m_owner = nullptr;
-    }
-
     // The next case's map: every site free and bare, no AI, the defaults, no convoys.
     void ResetMap()
     {
         imperium()->ClearObjects();
         for (int i = 0; i < kSites; ++i) {
-            Release(i);
+            ReleaseSite(i);
             for (Upgrade*& u : sites[i].m_pPadUpgrades)
                 u = nullptr;
         }
@@ -204,7 +192,7 @@ TEST_F(SenseTest, TheFrenzyRunsItsWavesAndIsThenSpent)
 
     // With more citadels than the index not held by others the state is cleared, but the
     // waves it sent keep it spent at the next sense without a wave running.
-    Release(2);
+    ReleaseSite(2);
     ai->ActivateTask(5);
     SenseAt(ai, 1024);
     EXPECT_EQ(ai->m_nFrenzyState, 0);
