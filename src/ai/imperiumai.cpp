@@ -116,6 +116,7 @@ void ImperiumAi::MakeSiteArrays(int sites)
     m_pCallinBudget = NewSiteArray<int32_t>(sites, 20);
     m_pRepairBudget = NewSiteArray<int32_t>(sites, 2);
     m_pSiteUnits = new Unit*[sites][kAiSiteSlots]();
+    m_pSiteUnitGuids = new uint32_t[sites][kAiSiteSlots]();
     m_pSiteSlotBusy = new int32_t[sites][kAiSiteSlots]();
     m_pSiteUnitCount = NewSiteArray<int32_t>(sites, 0);
     m_pSiteUnitKinds = new int32_t[sites][3]();
@@ -142,6 +143,7 @@ void ImperiumAi::FreeSiteArrays()
                         &m_pPrevOwnSites})
         FreeArray(*a);
     FreeArray(m_pSiteUnits);
+    FreeArray(m_pSiteUnitGuids);
     FreeArray(m_pSiteSlotBusy);
     FreeArray(m_pSiteUnitKinds);
     m_nSiteCount = 0;

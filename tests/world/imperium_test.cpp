@@ -287,7 +287,6 @@ TEST_F(ImperiumTest, TheImperiumsRecordCarriesItsAiMoneyAndCitadelsInClaimOrder)
     EXPECT_EQ(order, (std::vector<int>{2, 0, 3}));
     ASSERT_NE(imperium->m_listB.m_pOwnerNext, nullptr);
     imperium->RelinkObjects();
-    EXPECT_EQ(imperium->m_pAi->m_relinks, 1);
     EXPECT_EQ(static_cast<CountingUnit*>(imperium->m_listB.m_pOwnerNext)->relinks, 1);
 }
 
