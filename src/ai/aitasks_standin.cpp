@@ -1,7 +1,6 @@
-// STAND-IN until the Imperium's task steps are built (expansion and squads, defence, attack
-// waves, hunts, development, repair, tower replacement and missile strikes). Every step
-// finishes its task except those of the squads and the attack waves, which act only through
-// the units' own orders:
+// STAND-IN until the Imperium's expansion, defence, attack-wave and hunt steps are built.
+// Every step finishes its task except those of the squads and the attack waves, which act
+// only through the units' own orders:
 // - a squad (tasks 3 and 8) targets the free site nearest the Imperium's first site (its
 //   start without one); its escort step only moves on; it sends the Imperium tank nearest
 //   the target to the site's centre over an order to take it;
@@ -169,12 +168,3 @@ void ImperiumAi::ChooseWaveTarget(int task) { FinishTask(task); }
 void ImperiumAi::PlanHunt(int task) { FinishTask(task); }
 void ImperiumAi::RunHunt(int task) { FinishTask(task); }
 void ImperiumAi::ChooseTowerlessTarget(int task) { FinishTask(task); }
-void ImperiumAi::DevelopCitadels(int task) { FinishTask(task); }
-void ImperiumAi::RepairWeakPads(int task) { FinishTask(task); }
-void ImperiumAi::RetakeCitadel(int task) { FinishTask(task); }
-void ImperiumAi::FindTowerlessSite(int task) { FinishTask(task); }
-void ImperiumAi::SendTowerBuilder(int task) { FinishTask(task); }
-void ImperiumAi::RaiseTower(int task) { FinishTask(task); }
-void ImperiumAi::RecycleSpentEnergy(int task) { FinishTask(task); }
-void ImperiumAi::ChooseMissileTarget(int task) { FinishTask(task); }
-void ImperiumAi::LaunchMissile(int task) { FinishTask(task); }

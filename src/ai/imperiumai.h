@@ -333,3 +333,7 @@ private:
 // The Imperium's AI notes that one of its citadels was hit by the attacker; nothing while
 // the Imperium has no AI.
 void RecordImperiumCitadelAttack(CitadelSite* site, WorldObject* attacker);
+
+// Whether a text taken from a string bank asks for exactly the conversions given, in order
+// ("cd": a character, then a number; "": none), so that it may be used as a format.
+bool TextTakesConversions(const char* text, const char* expected);

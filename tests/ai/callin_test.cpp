@@ -231,8 +231,9 @@ TEST_F(CallInTest, DefendersFillEmptyEscortSlotsUpToTheSitesRoom)
                 ++filled;
         EXPECT_EQ(filled, c.made);
         // From slot 7 down.
-        if (c.made > 0)
+        if (c.made > 0) {
             EXPECT_NE(ai->m_pEscortUnits[4][c.slot7Taken ? 6 : 7], nullptr);
+        }
         for (Unit* u : ai->m_pEscortUnits[4])
             if (u && u != kept)
                 u->Recycle();
