@@ -37,7 +37,9 @@ protected:
 
     void TearDown() override
     {
-        imperium()->ClearObjects();
+        // The AI before the units it may hold; the world's own teardown clears the lists.
+        delete imperium()->m_pAi;
+        imperium()->m_pAi = nullptr;
         for (Unit* u : siteUnits)
             delete u;
         siteUnits.clear();
