@@ -37,22 +37,9 @@ protected:
         for (WorldObject* o : blockers)
             delete o;
         blockers.clear();
-        gCitadelMineMasks.Free();
         AiWorldOf<CommandWorld>::TearDown();
     }
 
-    // Empty mine masks for every map citadel, as the map load makes them.
-    static void EmptyMineMasks()
-    {
-        gCitadelMineMasks.Free();
-        const int n = gCitadelSiteCount;
-        gCitadelMineMasks.m_masks = static_cast<uint8_t**>(PoolAlloc(sizeof(uint8_t*) * size_t(n)));
-        for (int c = 0; c < n; ++c) {
-            gCitadelMineMasks.m_masks[c] = static_cast<uint8_t*>(PoolAlloc(kMineMaskBytes));
-            memset(gCitadelMineMasks.m_masks[c], 0, kMineMaskBytes);
-        }
-        gCitadelMineMasks.m_count = n;
-    }
     // Marks cell (column, row) of a citadel's mine mask.
     static void MarkMine(int citadel, int column, int row)
     {

@@ -38,14 +38,8 @@ protected:
                 EXPECT_EQ(Site(int(i))->Claim(gPlayers[layout[i] == 'H' ? 1 : 0], 1), 3);
             }
         }
-        // Empty mine masks, as the map load makes them for every citadel.
         const int n = int(layout.size());
-        gCitadelMineMasks.m_masks = static_cast<uint8_t**>(PoolAlloc(sizeof(uint8_t*) * size_t(n)));
-        for (int c = 0; c < n; ++c) {
-            gCitadelMineMasks.m_masks[c] = static_cast<uint8_t*>(PoolAlloc(kMineMaskBytes));
-            memset(gCitadelMineMasks.m_masks[c], 0, kMineMaskBytes);
-        }
-        gCitadelMineMasks.m_count = n;
+        MakeEmptyMineMasks();
         Play();
         gTickingPlayer = imperium();
         ImperiumAi* ai = MakeAi(n);

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         CallInWorld::SetUp();
-        EmptyMineMasks();
+        MakeEmptyMineMasks();
         PrototypeOf(16, 0);
         record.m_damage = 25;
         delete ai->m_pMineWeapon;
