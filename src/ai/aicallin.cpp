@@ -4,6 +4,7 @@
 // keep its groups' slots on their first units, and the relink after a saved game is loaded.
 #include "ai/imperiumai.h"
 
+#include "ai/aiworld.h"
 #include "ai/imperiumsettings.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
@@ -37,9 +38,6 @@ constexpr float kLeastRingGrowth = 512.0f;
 constexpr float kAirCallInHeight = 3000.0f;
 constexpr int kTurretTries = 10;
 constexpr int kTurretSector = 512;
-
-// The player whose objects run now (the Imperium while its AI thinks).
-Player* TickingSide() { return gTickingPlayer ? gTickingPlayer : gPlayers[kImperiumSlot]; }
 
 bool InsideWorld(float x, float z) { return x > 0.0f && x < kWorldSize && z > 0.0f && z < kWorldSize; }
 

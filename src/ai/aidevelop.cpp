@@ -4,6 +4,7 @@
 // raising a new tower on an own citadel that lost it.
 #include "ai/imperiumai.h"
 
+#include "ai/aiworld.h"
 #include "ai/imperiumsettings.h"
 #include "mission/missionloop.h"
 #include "platform/debuglog.h"
@@ -20,14 +21,7 @@ constexpr int32_t kDevelopInterval = 160;
 constexpr int32_t kRetakeTicks = 3840;
 constexpr int32_t kTaskPriority = 2;
 
-int32_t CountOf(int kind)
-{
-    auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
-    return imperium && kind >= 0 && kind < kBuildingKinds ? imperium->m_buildingCounts[kind] : 0;
-}
-
 bool HasLode(const CitadelSite& site) { return site.m_claimValue > 0; }
-bool HasTower(const CitadelSite& site) { return site.PadsInUse() > 0 && site.m_pPadUpgrades[0]; }
 
 // The site's centre at any height: where the AI sends units to take or hold it.
 Vec3 CentreAnyHeight(const CitadelSite& site)
@@ -71,9 +65,9 @@ int ImperiumAi::NextBoosterUpgrade()
         return 0;
     const int prereq = kBoosterPrereq[b], booster = kBoosterKind[b];
     if (booster != kKindBmsLauncher) {
-        if (CountOf(prereq) < kBoosterPrereqCount[b])
+        if (ImperiumBuildings(prereq) < kBoosterPrereqCount[b])
             return prereq;
-        return CountOf(booster) == 0 ? booster : 0;
+        return ImperiumBuildings(booster) == 0 ? booster : 0;
     }
     bool room = false;
     for (int i = 0; i < m_nSiteCount && !room; ++i) {
@@ -82,9 +76,9 @@ int ImperiumAi::NextBoosterUpgrade()
     }
     if (!room)
         return 0;
-    if (CountOf(kKindEnergy) < 2)
+    if (ImperiumBuildings(kKindEnergy) < 2)
         return kKindEnergy;
-    return CountOf(kKindBmsLauncher) == 0 ? kKindBmsLauncher : 0;
+    return ImperiumBuildings(kKindBmsLauncher) == 0 ? kKindBmsLauncher : 0;
 }
 
 int ImperiumAi::ChooseRecycleKind(int avoid)
@@ -98,7 +92,7 @@ int ImperiumAi::ChooseRecycleKind(int avoid)
         // The launcher is kept while a strike may be near.
         if (k == kKindBmsLauncher && !m_bStrikeFarOff)
             continue;
-        const int32_t n = CountOf(k);
+        const int32_t n = ImperiumBuildings(k);
         if (n < 1)
             continue;
         if (!first && !avoidMet)
@@ -186,7 +180,7 @@ void ImperiumAi::DevelopCitadels(int task)
     auto spareKind = [&]() {
         for (int i = 12; i >= 0; --i) {
             const int kind = m_nUpgradePlan[i];
-            if (kind != kBoosterPrereq[b] && kind != kBoosterKind[b] && CountOf(kind) > 1)
+            if (kind != kBoosterPrereq[b] && kind != kBoosterKind[b] && ImperiumBuildings(kind) > 1)
                 return kind;
         }
         return 0;

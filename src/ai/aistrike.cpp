@@ -4,6 +4,7 @@
 // when no citadel is an enemy's.
 #include "ai/imperiumai.h"
 
+#include "ai/aiworld.h"
 #include "ai/imperiumsettings.h"
 #include "host/hostsys.h"
 #include "mission/missionloop.h"
@@ -47,12 +48,6 @@ const char* BuiltInText(uint32_t id)
     case kTextLaunched: return "Imperium missile launched!";
     default: return "The Imperium's missile launch failed.";
     }
-}
-
-int32_t CountOf(int kind)
-{
-    auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
-    return imperium && kind >= 0 && kind < kBuildingKinds ? imperium->m_buildingCounts[kind] : 0;
 }
 
 bool LocalOwns(const CitadelSite& site) { return gLocalPlayer && site.m_owner == gLocalPlayer; }
@@ -135,7 +130,7 @@ void ImperiumAi::ScheduleNextStrike()
 void ImperiumAi::ChooseMissileTarget(int task)
 {
     m_pTaskTarget[task] = nullptr;
-    if (CountOf(kKindBmsLauncher) < 1) {
+    if (ImperiumBuildings(kKindBmsLauncher) < 1) {
         FinishTask(task);
         return;
     }
@@ -194,7 +189,7 @@ void ImperiumAi::ChooseMissileTarget(int task)
 
 void ImperiumAi::LaunchMissile(int task)
 {
-    if (CountOf(kKindBmsLauncher) < 1) {
+    if (ImperiumBuildings(kKindBmsLauncher) < 1) {
         FinishTask(task);
         return;
     }

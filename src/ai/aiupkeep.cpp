@@ -4,6 +4,7 @@
 // next, whether a citadel is safe to build on, and the call of an upgrade onto one.
 #include "ai/imperiumai.h"
 
+#include "ai/aiworld.h"
 #include "ai/imperiumsettings.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
@@ -37,20 +38,6 @@ constexpr uint8_t kLaidByAi = 66;
 constexpr int32_t kSafeAfterTicks = 640;
 constexpr float kUnsafeWraithDistance = 15000.0f;
 
-ImperiumPlayer* Imperium() { return static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]); }
-
-// The player whose objects run now (the Imperium while its AI thinks).
-Player* TickingSide() { return gTickingPlayer ? gTickingPlayer : gPlayers[kImperiumSlot]; }
-
-int32_t CountOf(int kind)
-{
-    ImperiumPlayer* imperium = Imperium();
-    return imperium && kind >= 0 && kind < kBuildingKinds ? imperium->m_buildingCounts[kind] : 0;
-}
-
-CitadelSite* LevelSite(int i) { return gCitadelSites && i >= 0 && i < gCitadelSiteCount ? gCitadelSites[i] : nullptr; }
-
-bool HasTower(const CitadelSite& site) { return site.PadsInUse() > 0 && site.m_pPadUpgrades[0]; }
 bool HasRoom(const CitadelSite& site) { return site.m_padCount > site.m_occupiedCount; }
 
 // A mine of type 16 already standing at exactly this x and z, in the point's grid cell.
@@ -82,7 +69,7 @@ void ImperiumAi::LaySiteMines()
     }
     const int s = m_nMiningSite;
     CitadelSite* site = LevelSite(s);
-    ImperiumPlayer* imperium = Imperium();
+    ImperiumPlayer* imperium = ImperiumSide();
     // A site without a mask, or no mine weapon to arm the mines: nothing to lay there.
     if (!site || s >= gCitadelMineMasks.m_count || !gCitadelMineMasks.m_masks || !m_pMineWeapon || !imperium) {
         m_nMinedSites &= ~(1u << (s & 31));
@@ -173,7 +160,7 @@ int ImperiumAi::FirstMissingUpgrade()
 {
     Player* imperium = gPlayers[kImperiumSlot];
     for (int32_t k : m_nBasePlan) {
-        if (k <= 0 || CountOf(k) != 0)
+        if (k <= 0 || ImperiumBuildings(k) != 0)
             continue;
         if (k != kKindEnergy)
             return k;
@@ -198,8 +185,8 @@ int ImperiumAi::ChooseBooster()
     int i = gImperiumSettings.m_boosterType == -3 ? int(r * 4.0f) + 1 : int(r * 5.0f);
     for (int n = 0; n < kBoosterCodes; ++n) {
         i = (i + 1) % kBoosterCodes;
-        if (i != m_nBoosterType && CountOf(kBoosterPrereq[i]) >= kBoosterPrereqCount[i] &&
-            CountOf(kBoosterKind[i]) < 1)
+        if (i != m_nBoosterType && ImperiumBuildings(kBoosterPrereq[i]) >= kBoosterPrereqCount[i] &&
+            ImperiumBuildings(kBoosterKind[i]) < 1)
             return kBoosterKind[i];
     }
     r = DrawRandom();
@@ -208,7 +195,7 @@ int ImperiumAi::ChooseBooster()
     for (int n = 0; n < 13; ++n) {
         i = (i + 1) % 13;
         const int k = m_nBasePlan[i];
-        if (k > 0 && (kept < 0 || CountOf(k) < CountOf(kept)) && (k != kKindEnergy || room))
+        if (k > 0 && (kept < 0 || ImperiumBuildings(k) < ImperiumBuildings(kept)) && (k != kKindEnergy || room))
             kept = k;
     }
     return kept;

@@ -3,6 +3,7 @@
 #include "ai/planner.h"
 
 #include "ai/aipathfinder.h"
+#include "ai/aiworld.h"
 #include "ai/exchangesort.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
@@ -33,15 +34,8 @@ uint8_t CellByte(int cell) { return cell >= 0 && cell <= 255 ? uint8_t(cell) : u
 // The pads beyond the tower, three points of cost each.
 float PadBonus(const CitadelSite& site) { return 3.0f * float(site.m_padCount - 1); }
 
-bool HasTower(const CitadelSite* site) { return site && site->PadsInUse() > 0 && site->m_pPadUpgrades[0]; }
-
 int32_t SiteId(const CitadelSite* site) { return site ? site->m_id : -1; }
 
-// The level's site with the id, null when the table has none there.
-CitadelSite* LevelSite(int32_t id)
-{
-    return gCitadelSites && id >= 0 && id < gCitadelSiteCount ? gCitadelSites[id] : nullptr;
-}
 
 }  // namespace
 
@@ -150,7 +144,7 @@ int ImperiumPlanner::NextCandidate(int i) const
 int ImperiumPlanner::NextOrigin(int i) const
 {
     for (int k = i + 1; k < m_nSites; ++k)
-        if (HasTower(m_pOwnSites[k]))
+        if (m_pOwnSites[k] && HasTower(*m_pOwnSites[k]))
             return k;
     return -1;
 }

@@ -1,8 +1,8 @@
 // Turrets. STAND-IN: the turret classes and the BMS launcher in the turreted form the
 // object bank makes them in, with their type codes, and the launcher on its citadel pad (its
 // placements, quiet release, tower-lost switch, a charge that never completes, a launch
-// always refused and the Imperium's launch request kept but never fired), until the turret
-// and launcher code is built.
+// always refused and the Imperium's launch landing at once as a blast), until the turret and
+// launcher code is built.
 #pragma once
 #include <cstdint>
 
@@ -54,12 +54,8 @@ public:
     // A launch at the point: refused (1, not ready).
     int32_t RequestLaunch(float x, float z, int dryRun);
     // The Imperium's launch at a point, needing no charge: the point is kept and the launch
-    // requested; the stand-in fires nothing.
-    void RequestLaunch(const Vec3& point)
-    {
-        m_targetPoint = point;
-        m_launchRequested = 1;
-    }
+    // requested; the stand-in's missile lands at once, its blast at the point.
+    void RequestLaunch(const Vec3& point);
 
     Upgrade* m_pOwningUpgrade = nullptr;
     int32_t m_towerLost = 0;

@@ -123,8 +123,22 @@ bool AddBaseArchiveEntries(kit::DemoContent& demo)
                          Of("A packed entry of the front-end archive.\n" + std::string(40, '-') + "\n"));
 }
 
+// The taunt bank's texts the Imperium shows: a missile launched, a citadel chosen for a strike
+// (a grid letter, then a number) and no launcher able to fire.
+const char* TauntText(int index)
+{
+    switch (index) {
+    case 0x0a: return "Imperium missile away. Take cover, rebel.";
+    case 0x10: return "The Imperium has your citadel at %c%d in its sights.";
+    case 0x11: return "Citadel %c%d: your walls will not save you.";
+    case 0x12: return "Our missiles are looking for %c%d.";
+    case 0x14: return "You are lucky: our launcher is silent.";
+    default: return nullptr;
+    }
+}
+
 // The eight string banks, filled to their sizes with placeholder texts that say what they
-// are; no screen looks up a particular text yet.
+// are, but for the Imperium's taunts.
 bool MakeStringBanks(kit::DemoContent& demo)
 {
     const std::string& root = demo.root;
@@ -142,9 +156,12 @@ bool MakeStringBanks(kit::DemoContent& demo)
     for (const Bank& b : banks) {
         kit::StringBankWriter w;
         w.Comment(std::string(" Demo placeholders: ") + b.label + "s, " + std::to_string(b.size) + " of them.");
-        for (int i = 0; i < b.size; ++i)
-            if (!w.Add(std::string(b.label) + " " + std::to_string(i)))
+        const bool taunts = std::string(b.file) == "strtaunt.txt";
+        for (int i = 0; i < b.size; ++i) {
+            const char* text = taunts ? TauntText(i) : nullptr;
+            if (!w.Add(text ? std::string(text) : std::string(b.label) + " " + std::to_string(i)))
                 return false;
+        }
         if (!w.Write(root + "/fonts/" + b.file))
             return false;
     }
