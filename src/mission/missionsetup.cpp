@@ -15,6 +15,7 @@
 #include "net/session.h"
 #include "net/takeover.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/gameclock.h"
 #include "platform/newnew.h"
 #include "platform/nodepool.h"
@@ -93,24 +94,11 @@ void AddPools(std::initializer_list<std::pair<uint8_t, int32_t>> pools)
         AddPoolInstances(type, 0, count);
 }
 
-// Content the mission cannot start without ends the program with its exit code, after a
-// diagnostic that names what is missing, on standard error and in a message box.
-[[noreturn]] __attribute__((format(printf, 2, 3))) void ExitForContent(int code, const char* format, ...)
-{
-    char text[600];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-    exit(code);
-}
-
-// A failed table build ends the program with exit code 0, naming the table.
+// A failed table build ends the program with exit code 0 (status 1), naming the table.
 void Require(int result, const char* what)
 {
     if (!result)
-        ExitForContent(0, "The mission cannot start: %s failed", what);
+        EndForContentError(0, "Error", "The mission cannot start: %s failed", what);
 }
 
 }  // namespace
@@ -150,8 +138,8 @@ void AssignStartSlots()
     gMapSlotCount = CountMapStartSlots(gSlkFileName);
     if (gParticipantCount > gMapSlotCount) {
         DebugLog("Fatal error: %d players and only %d slots\n", gParticipantCount, gMapSlotCount);
-        ExitForContent(0, "Fatal error: %d players and only %d slots in the map file grids\\%s", gParticipantCount,
-                       gMapSlotCount, gSlkFileName);
+        EndForContentError(0, "Error", "Fatal error: %d players and only %d slots in the map file grids\\%s",
+                           gParticipantCount, gMapSlotCount, gSlkFileName);
     }
     for (int32_t& owner : gStartSlotOwner)
         owner = -1;
@@ -213,7 +201,8 @@ int PersistentDataInit()
     if (!paletteSet) {
         if (gLevelPaletteName[0])
             DebugLog("LoadPalette failed in PersistentDataInit: %s or %s\n", "data\\bg.bmp", gLevelPaletteName);
-        ExitForContent(0, "No palette for the mission from \"data\\bg.bmp\" and \"%s\"", gLevelPaletteName);
+        EndForContentError(0, "Error", "No palette for the mission from \"data\\bg.bmp\" and \"%s\"\n%s",
+                           gLevelPaletteName, GameFileProblem());
     }
 
     SelectModeFont(displayMode);
@@ -221,7 +210,7 @@ int PersistentDataInit()
     BeginLevelBlocks();
 
     if (!LoadPockmarkBitmap())
-        ExitForContent(-57, "The pockmark bitmap data\\pockmark.bmp cannot be set up");
+        EndForContentError(-57, "Error", "The pockmark bitmap data\\pockmark.bmp cannot be set up");
 
     LoadingStep("HUD");
     if (displayMode != 0)
@@ -284,7 +273,7 @@ int PersistentDataInit()
     LoadingStep("Initialize Overhead Map");
     if (gLevelHasScript && !ParseScriptFile()) {
         DebugLog("ERROR: Bad Script File..exiting game\n");
-        ExitForContent(0, "Bad script file grids\\%s", gScriptFileName);
+        EndForContentError(0, "Error", "Bad script file grids\\%s", gScriptFileName);
     }
 
     LoadingStep("Initialize Overhead Map");

@@ -11,6 +11,7 @@
 #include "net/session.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "platform/startup.h"
 #include "player/headsup.h"
@@ -105,16 +106,14 @@ void ClearFlipChain()
     }
 }
 
-// A bad palette at a mission's mode switch ends the process; the diagnostic names the file.
-[[noreturn]] void ExitWithoutPalette()
+// A bad palette at a mission's mode switch ends the process; the diagnostic names the file
+// and what is wrong with it.
+[[noreturn]] void ExitWithoutPalette(const char* problem)
 {
-    char text[300];
     if (gLevelPaletteName[0])
-        snprintf(text, sizeof text, "No palette for the mission from \"data\\bg.bmp\" and \"%s\"", gLevelPaletteName);
-    else
-        snprintf(text, sizeof text, "No palette for the mission: \"data\\bg.bmp\" is not in the archives");
-    HostMessageBox(gMainWindow, text, "Error", MB_OK);
-    exit(0);
+        EndForContentError(0, "Error", "No palette for the mission from \"data\\bg.bmp\" and \"%s\"\n%s",
+                           gLevelPaletteName, problem);
+    EndForContentError(0, "Error", "No palette for the mission from \"data\\bg.bmp\"\n%s", problem);
 }
 
 }  // namespace
@@ -223,7 +222,7 @@ void SetGameResolution(int32_t row)
 
     HostPalette* palette = nullptr;
     if (!gLevelPaletteName[0]) {
-        if (ArchiveFileExists("data\\bg.bmp")) {
+        if (GameFileInArchives("data\\bg.bmp")) {
             ReleasePalette();
             palette = MakePaletteFromBitmap(gDirectDraw, "data\\bg.bmp");
         }
@@ -231,9 +230,13 @@ void SetGameResolution(int32_t row)
         fclose(f);
         ReleasePalette();
         palette = MakeLevelPalette(gDirectDraw, "data\\bg.bmp", gLevelPaletteName);
+    } else {
+        char problem[300];
+        snprintf(problem, sizeof problem, "%s cannot be opened", gLevelPaletteName);
+        ExitWithoutPalette(problem);
     }
     if (!palette)
-        ExitWithoutPalette();
+        ExitWithoutPalette(GameFileProblem());
     gPalette = palette;
     HostSetSurfacePalette(gPrimarySurface, gPalette);
 
