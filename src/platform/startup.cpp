@@ -14,6 +14,7 @@
 #include "platform/debuglog.h"
 #include "platform/errorreport.h"
 #include "platform/gameclock.h"
+#include "platform/gameinit.h"
 #include "platform/newnew.h"
 #include "platform/nodepool.h"
 #include "platform/textutil.h"
@@ -147,6 +148,7 @@ void ParseCommandLine(int argc, char** argv)
 
 int ProgramMain(void* instance, int argc, char** argv)
 {
+    InstallGameHooks();
     TraceStep("flags");
     gUseTerrainPaks = 1;
     gGenerateTerrainPaks = 0;

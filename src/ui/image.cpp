@@ -8,7 +8,7 @@
 #include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "ui/display.h"
-#include "world/objects/levelblocks.h"
+#include "ui/hooks.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -252,7 +252,7 @@ int LoadLevelBitmapImage(BitmapImage* image, const char* path)
 {
     if (!LoadBitmapImage(image, path))
         return 0;
-    TrackLevelBlock(image->pixels);
+    gWidgetHooks.TrackLevelBlock(image->pixels);
     return 1;
 }
 

@@ -194,6 +194,9 @@ private:
     void KeepUnitGroup();
 };
 
+// 0 for the local player's Wraith, else whether the object counts as a unit.
+int IsUnitButNotLocalWraith(const WorldObject& object);
+
 // The colour remap the teleporters draw with, built once at game start.
 extern uint8_t gDefaultRemap[8 * 256];
 // Builds gDefaultRemap: the two player key colours 251 and 252 become 10 and 15.

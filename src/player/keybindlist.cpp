@@ -1,5 +1,5 @@
 // The key-binding list.
-#include "ui/keybindlist.h"
+#include "player/keybindlist.h"
 
 #include "player/input.h"
 #include "player/keymap.h"
