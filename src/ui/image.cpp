@@ -53,8 +53,10 @@ void SetMissing(const char* path, int archiveOnly)
 {
     char loss[700];
     ExplainArchiveLoss(path, loss, sizeof loss);
-    snprintf(sProblem, sizeof sProblem, "%s is %s%s%s", path,
-             archiveOnly ? "in neither archive" : "in neither archive nor on disk", loss[0] ? "; " : "", loss);
+    const char* where = ArchiveFileExists(path) ? "cannot be read"
+                        : archiveOnly           ? "is in neither archive"
+                                                : "is in neither archive nor on disk";
+    snprintf(sProblem, sizeof sProblem, "%s %s%s%s", path, where, loss[0] ? "; " : "", loss);
 }
 
 // The header fields and the colour table; the pixel rows are not looked at.
@@ -151,10 +153,10 @@ int ParseBmp(const uint8_t* data, size_t size, BmpInfo* info)
     if (!ParseBmpHeader(data, size, info))
         return 0;
     uint64_t rows = uint64_t(info->pitch) * uint64_t(std::abs(info->height));
-    if (uint64_t(info->offBits) + rows > size) {
+    const uint64_t end = uint64_t(info->offBits) + rows;
+    if (end > size) {
         *info = BmpInfo{};
-        return RefuseBmp("cut short at byte %zu: its pixel rows run to byte %llu", size,
-                         (unsigned long long)(uint64_t(info->offBits) + rows));
+        return RefuseBmp("cut short at byte %zu: its pixel rows run to byte %llu", size, (unsigned long long)end);
     }
     info->rows = data + info->offBits;
     return 1;

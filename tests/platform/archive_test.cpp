@@ -1,5 +1,6 @@
 // Resource archives written by the content kit and read back: lookups, the shell archive
-// winning, run-length unpacking, streams, and damaged archives taking the failure paths.
+// winning, run-length unpacking, streams, and damaged archives taking the failure paths and
+// naming what is wrong.
 #include "platform/archive.h"
 
 #include "content/archivewriter.h"

@@ -1,4 +1,4 @@
-// Error names and the reporter's box.
+// Error names, the reporter's box, and the end and the notices of content errors.
 #include "platform/errorreport.h"
 
 #include "host/hostresult.h"
