@@ -760,7 +760,7 @@ bool MakesWorldObject(uint8_t type)
 WorldObject* TakeSavedObject(uint8_t type, int16_t variant)
 {
     int slot = PrototypeSlot(type, variant);
-    if (slot < 0 || !MakesWorldObject(type))
+    if (slot < 0 || !MakesWorldObject(type) || type == kTypeWraith)
         return nullptr;
     ObjectRoot* prototype = gObjectTypes[type].prototypes[slot];
     if (!prototype)
