@@ -7,7 +7,6 @@
 #include "platform/debuglog.h"
 #include "platform/errorreport.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
 #include "player/wraith.h"
 #include "render/billboardmodel.h"
 #include "render/builtmesh.h"
