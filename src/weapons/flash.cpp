@@ -35,7 +35,9 @@ int32_t AddTicks(int32_t a, int64_t b)
 }
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
-float ClampWorld(float v) { return v < kWorldLow ? kWorldLow : v > kWorldHigh ? kWorldHigh : v; }
+// Within the world's x-z; a position that is no number (motion from settings values that
+// overflowed) takes the low edge rather than leaving the grid.
+float ClampWorld(float v) { return !(v >= kWorldLow) ? kWorldLow : v > kWorldHigh ? kWorldHigh : v; }
 
 // From -1 to just below 1.
 float FlashRandom() { return float(HostRand() & 255) / 128.0f - 1.0f; }
