@@ -3,7 +3,7 @@
 #include "mission/missionloop.h"
 #include "platform/gameclock.h"
 #include "world/sides/humanplayer.h"
-#include "world/objects/pilotcontrols.h"
+#include "world/sides/pilotcontrols.h"
 #include "world/objects/tickmessage.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
-// The centre view rectangle. STAND-IN: the recompute after a mode switch, until the
-// mission view code is built.
+// The centre view rectangle: the game view of the current display mode, which the message
+// boxes, the drags and the interface sounds' panning of that mode are laid out in.
 #pragma once
 
-// Recomputes the centre view rectangle of the current display mode.
+// Recomputes the centre view rectangle of the current display mode: the whole screen of
+// the mode. The mode switch of a mission and every camera switch call it.
 void SetCentreViewRect();
-extern int gCentreViewRectSets;   // how often the stand-in was asked

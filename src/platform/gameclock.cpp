@@ -1,11 +1,7 @@
 #include "platform/gameclock.h"
 
 #include "host/hosttime.h"
-#include "net/netgame.h"
-#include "player/camera.h"
-#include "player/msglog.h"
-#include "player/pausemenu.h"
-#include "world/objects/pilotcontrols.h"
+#include "platform/hooks.h"
 
 uint32_t gGameClockBase = 0;
 uint32_t gPauseTime = 0;
@@ -41,14 +37,13 @@ uint32_t GetPauseDuration()
 void PauseGame()
 {
     gGamePaused = 1;
-    if (gCurrentCamera && gCurrentCamera == gObjectCamera)
-        SetCurrentCamera(gCockpitCamera);
-    IssuePauseCommands();
-    if (!gIsMultiplayer) {
-        MainPauseMenu(kPauseMenuBuild);
-        MainPauseMenu(kPauseMenuShow);
+    gGameClockHooks.LeaveObjectCamera();
+    gGameClockHooks.IssuePauseCommands();
+    if (!IsMultiplayer()) {
+        gGameClockHooks.MainPauseMenu(kPauseMenuBuild);
+        gGameClockHooks.MainPauseMenu(kPauseMenuShow);
     } else {
-        ShowBanner(30000, "Game Paused.");
+        gGameClockHooks.ShowBanner(30000, "Game Paused.");
     }
 }
 
@@ -67,12 +62,11 @@ void ResumeGame(uint32_t waitMs)
     gGamePaused = 0;
     gPauseTime = 0;
     gPauseRecorded = 0;
-    if (!gIsMultiplayer) {
-        CloseAllPauseMenus();
+    if (!IsMultiplayer()) {
+        gGameClockHooks.CloseAllPauseMenus();
     } else {
-        if (gNetGame)
-            gNetGame->OnResume();
-        if (gIsMultiplayer)
-            HideBanner();
+        gGameClockHooks.ResetTiming();
+        if (IsMultiplayer())
+            gGameClockHooks.HideBanner();
     }
 }

@@ -4,10 +4,26 @@
 #include "host/hostsys.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
+#include "mission/campaignmap.h"
+#include "mission/level.h"
+#include "mission/missionloop.h"
+#include "mission/viewrect.h"
+#include "net/mpscreen.h"
+#include "net/netgame.h"
+#include "net/packetbuffer.h"
+#include "net/session.h"
+#include "platform/hooks.h"
 #include "platform/startup.h"
 #include "platform/stringtable.h"
+#include "player/camera.h"
+#include "player/headsup.h"
 #include "player/hudmessages.h"
+#include "player/input.h"
 #include "player/keymap.h"
+#include "player/msglog.h"
+#include "player/overhead.h"
+#include "player/pausemenu.h"
+#include "render/hooks.h"
 #include "render/lighthalo.h"
 #include "render/palette.h"
 #include "render/patchcache.h"
@@ -17,16 +33,26 @@
 #include "render/raster.h"
 #include "render/terrainwalk.h"
 #include "shell/debrief.h"
+#include "shell/profile.h"
 #include "shell/shell.h"
 #include "shell/shellkeys.h"
+#include "shell/shellmenus.h"
+#include "shell/techlist.h"
 #include "sound/cdaudio.h"
+#include "sound/hooks.h"
 #include "sound/soundman.h"
 #include "ui/charset.h"
+#include "ui/hooks.h"
 #include "ui/text.h"
 #include "units/unitstats.h"
 #include "weapons/effecttables.h"
+#include "world/objects/levelblocks.h"
+#include "world/objects/tickmessage.h"
+#include "world/objects/weaponrecord.h"
+#include "world/objects/worldobject.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/objtype.h"
+#include "world/sides/pilotcontrols.h"
 #include "world/sides/player.h"
 #include "world/maths/util3d.h"
 #include "world/objects/worldgrid.h"
@@ -167,4 +193,87 @@ void GameShutdown()
     ShutdownStep("gStringTable");
     delete gStringTable;
     gStringTable = nullptr;
+}
+
+void InstallGameHooks()
+{
+    // The game's state every engine folder reads.
+    gGameStateHooks.gameTick = &gGameTick;
+    gGameStateHooks.lastRunTick = &gLastRunTick;
+    gGameStateHooks.isMultiplayer = &gIsMultiplayer;
+    gGameStateHooks.GetCurrentCamera = [](CameraPose* pose) {
+        if (!gCurrentCamera)
+            return 0;
+        *pose = {gCurrentCamera->x,       gCurrentCamera->y,     gCurrentCamera->z,
+                 gCurrentCamera->heading, gCurrentCamera->pitch, gCurrentCamera->roll};
+        return 1;
+    };
+
+    // Pausing and resuming the game clock.
+    gGameClockHooks.LeaveObjectCamera = [] {
+        if (gCurrentCamera && gCurrentCamera == gObjectCamera)
+            SetCurrentCamera(gCockpitCamera);
+    };
+    gGameClockHooks.IssuePauseCommands = IssuePauseCommands;
+    gGameClockHooks.MainPauseMenu = MainPauseMenu;
+    gGameClockHooks.ShowBanner = [](float seconds, const char* text) { ShowBanner(seconds, "%s", text); };
+    gGameClockHooks.CloseAllPauseMenus = CloseAllPauseMenus;
+    gGameClockHooks.ResetTiming = [] {
+        if (gNetGame)
+            gNetGame->OnResume();
+    };
+    gGameClockHooks.HideBanner = HideBanner;
+
+    // The node pools' kinds of other modules, and the memory dump's name.
+    gPoolHooks.MakeTickMessageNode = MakeTickMessageNode;
+    gPoolHooks.MakePacketBufferNode = MakePacketBufferNode;
+    gPoolHooks.MakeWeaponRecordNode = MakeWeaponRecordNode;
+    gPoolHooks.levelName = gLevelName;
+
+    // The renderer: the level's settings, a sprite owner's heading, the HUD's screen size.
+    gRenderHooks.mapFileName = gSlkFileName;
+    gRenderHooks.ditherOn = &gDitherOn;
+    gRenderHooks.randDcOn = &gRandDcOn;
+    gRenderHooks.skySpeed = &gSkySpeed;
+    gRenderHooks.GetHeading = [](WorldObject* owner) { return owner->GetHeading(); };
+    gRenderHooks.SetScreenSize = [] { SetScreenSize(gHudMode); };
+
+    // The sound manager.
+    gSoundHooks.SetBannerTime = [] { SetBannerTime(float(gLastBillboardTime)); };
+    gSoundHooks.UseSurround = [] { return !gProfile || gProfile->surround ? 1 : 0; };
+
+    // The widgets: the front end's clock and menus, the callbacks they hand on.
+    gWidgetHooks.shellTime = &gShellTime;
+    gWidgetHooks.HasShellMenus = [] { return gShellMenus ? 1 : 0; };
+    gWidgetHooks.HasMultiplayerScreen = [] { return gMultiplayerScreen ? 1 : 0; };
+    gWidgetHooks.shellPaletteNumbers = &gShellPaletteNumbers;
+    gWidgetHooks.inputPaletteNumbers = &gInputPaletteNumbers;
+    gWidgetHooks.ChooseCampaignMission = ChooseCampaignMission;
+    gWidgetHooks.FillUpgradeText = FillUpgradeText;
+    gWidgetHooks.FillTechDescription = FillTechDescription;
+    gWidgetHooks.ShellEscapeKey = ShellEscapeKey;
+    gWidgetHooks.TrackLevelBlock = TrackLevelBlock;
+
+    // A mission's part of a display-mode switch.
+    gDisplayHooks.HasMission = [] {
+        return gSessionState != kSessionNone && gSessionState != kSessionClosed && gSessionState != kSessionMissionOver
+                   ? 1
+                   : 0;
+    };
+    gDisplayHooks.levelPaletteName = gLevelPaletteName;
+    gDisplayHooks.levelSkyName = gLevelSkyName;
+    gDisplayHooks.ReloadHud = ReloadHud;
+    gDisplayHooks.ReloadOverheadMap = ReloadOverheadMap;
+    gDisplayHooks.SetCentreViewRect = SetCentreViewRect;
+    gDisplayHooks.UseFullViewHeight = UseFullViewHeight;
+
+    // The key map the key-binding list shows and edits.
+    gKeyMapHooks.GetKeyConfigMode = GetKeyConfigMode;
+    gKeyMapHooks.RowCount = KeyBindingRowCount;
+    gKeyMapHooks.RowShown = KeyBindingRowShown;
+    gKeyMapHooks.RowName = KeyBindingRowName;
+    gKeyMapHooks.RowKey = KeyBindingRowKey;
+    gKeyMapHooks.KeyLabel = KeyBindingLabel;
+    gKeyMapHooks.Rebind = RebindKeyBindingRow;
+    gKeyMapHooks.ToggleOptionsMenu = ToggleOptionsMenu;
 }

@@ -13,5 +13,11 @@ void GameInit();
 // gStringTable are null.
 void GameShutdown();
 
+// Points every hook the engine folders declare (platform/hooks.h, render/hooks.h,
+// sound/hooks.h, ui/hooks.h) at the game: the first thing the program does, and the first
+// thing any other program that links the game (a test, a benchmark) does. Running it again
+// changes nothing.
+void InstallGameHooks();
+
 // Ends the process with exitCode, after a message naming the step, when result is 0.
 void RequireGameInitStep(int result, const char* step, int exitCode);

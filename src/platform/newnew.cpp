@@ -4,8 +4,8 @@
 
 #include "host/hostfile.h"
 #include "host/hostsys.h"
-#include "mission/level.h"
 #include "platform/debuglog.h"
+#include "platform/hooks.h"
 #include "platform/textutil.h"
 
 #include <cstdio>
@@ -304,9 +304,9 @@ int PoolDumpToFile()
         return -1;
     }
     char path[160];
-    if (gLevelName[0]) {
+    if (gPoolHooks.levelName[0]) {
         char safe[96];
-        MakeSafeFileName(gLevelName, safe, sizeof safe);
+        MakeSafeFileName(gPoolHooks.levelName, safe, sizeof safe);
         snprintf(path, sizeof path, "dumps\\dump_%s.txt", safe);
     } else {
         snprintf(path, sizeof path, "dumps\\memdump.txt");

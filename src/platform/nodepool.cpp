@@ -2,10 +2,8 @@
 // running average that decides when returned nodes are deleted.
 #include "platform/nodepool.h"
 
-#include "net/packetbuffer.h"
 #include "platform/debuglog.h"
-#include "world/objects/tickmessage.h"
-#include "world/objects/weaponrecord.h"
+#include "platform/hooks.h"
 
 RecordPool gObjectRecordPool;
 RecordPool gWeaponRecordPool;
@@ -27,11 +25,12 @@ PoolNode* MakePoolNode(int16_t kind, uint32_t bufferSize)
     case kNodeSmallTickMessage:
     case kNodeMediumTickMessage:
     case kNodeLargeTickMessage:
-        return MakeTickMessageNode(uint8_t(kind - kNodeSmallTickMessage));
+        return gPoolHooks.MakeTickMessageNode ? gPoolHooks.MakeTickMessageNode(uint8_t(kind - kNodeSmallTickMessage))
+                                              : nullptr;
     case kNodePacketBuffer:
-        return MakePacketBufferNode(bufferSize);
+        return gPoolHooks.MakePacketBufferNode ? gPoolHooks.MakePacketBufferNode(bufferSize) : nullptr;
     case kNodeWeaponRecord:
-        return MakeWeaponRecordNode();
+        return gPoolHooks.MakeWeaponRecordNode ? gPoolHooks.MakeWeaponRecordNode() : nullptr;
     default:
         return nullptr;
     }

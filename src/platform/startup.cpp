@@ -13,6 +13,7 @@
 #include "platform/archive.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
+#include "platform/gameinit.h"
 #include "platform/newnew.h"
 #include "platform/nodepool.h"
 #include "platform/textutil.h"
@@ -145,6 +146,7 @@ void ParseCommandLine(int argc, char** argv)
 
 int ProgramMain(void* instance, int argc, char** argv)
 {
+    InstallGameHooks();
     TraceStep("flags");
     gUseTerrainPaks = 1;
     gGenerateTerrainPaks = 0;

@@ -21,7 +21,7 @@
 #include "shell/shellinput.h"
 #include "ui/display.h"
 #include "world/sides/humanplayer.h"
-#include "world/objects/pilotcontrols.h"
+#include "world/sides/pilotcontrols.h"
 #include "world/objects/tickmessage.h"
 
 HostInput* gInputService = nullptr;

@@ -23,6 +23,7 @@
 #include "ui/draw2d.h"
 #include "ui/image.h"
 #include "render/view.h"
+#include "units/citadel.h"
 #include "units/citadelturret.h"
 #include "world/sides/humanplayer.h"
 #include "world/paths/lineofsight.h"
@@ -98,13 +99,13 @@ uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 void SendPosition(uint8_t kind, float x, float z)
 {
-    if (PrecheckCommand(gLocalPlayer, kind, int32_t(x), int32_t(z)))
+    if (gLocalPlayer->PrecheckCommand(kind, int32_t(x), int32_t(z)))
         gLocalPlayer->SendTickPosGUID(kind, Bits(x), Bits(z), 2);
 }
 
 void SendPlain(uint8_t kind, int guids)
 {
-    if (PrecheckCommand(gLocalPlayer, kind, 0, 0))
+    if (gLocalPlayer->PrecheckCommand(kind, 0, 0))
         gLocalPlayer->SendTickGUID(kind, guids);
 }
 
@@ -357,7 +358,7 @@ void StopSpeedBurst()
 
 void CallInInfantry()
 {
-    if (PrecheckCommand(gLocalPlayer, PLAYER_CALL_SOLDIER, 3, 0))
+    if (gLocalPlayer->PrecheckCommand(PLAYER_CALL_SOLDIER, 3, 0))
         gLocalPlayer->SendTickByteGUID(PLAYER_CALL_SOLDIER, 3, 6);
 }
 
@@ -790,5 +791,5 @@ void CallInBuilding(int32_t kind)
         return;
     }
     PlayFlat(kCallSound);
-    ShowUpgradeMessage(RequestUpgrade(site, kind), kind);
+    ShowUpgradeMessage(site->RequestUpgrade(int16_t(kind)), kind);
 }

@@ -1,7 +1,8 @@
 // STAND-IN until the overhead map code is built: remembers the row, loads the level's and the
 // health-bar pictures, frees the markers, draws their diamonds, keeps the flags, reveals
 // nothing, draws a cleared frame, enters by the input mode, finds nothing on the map, asks to
-// leave with no citadel selected and keeps the last upgrade message.
+// leave with no citadel selected and keeps the last upgrade message (the home citadel of an
+// upgrade call is in overheadpanels.cpp).
 #include "player/overhead.h"
 
 #include "host/hostfile.h"
@@ -162,7 +163,6 @@ void RequestLeaveOverhead(int32_t destination)
 }
 
 void ResetOverheadMapSelection() {}
-CitadelSite* FindHomeCitadel(int32_t) { return nullptr; }
 
 int gLastUpgradeMessage[2] = {0, 0};
 

@@ -6,13 +6,14 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/hooks.h"
+
 extern int32_t gPauseMenuPage;   // the page shown, 0 when no menu is open
 extern int32_t gMenuCursorX;     // the software cursor drawn over the menus
 extern int32_t gMenuCursorY;
 
-// The page commands.
-constexpr int kPauseMenuBuild = 0;
-constexpr int kPauseMenuShow = 1;
+// The page commands; kPauseMenuBuild (0) and kPauseMenuShow (1), which the game clock sends
+// too, are in platform/hooks.h.
 constexpr int kPauseMenuHide = 2;
 constexpr int kPauseMenuDraw = 3;
 constexpr int kPauseMenuClose = 4;

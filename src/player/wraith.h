@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/objects/pilotcontrols.h"
+#include "world/sides/pilotcontrols.h"
 #include "world/units/unit.h"
 
 class EnergyShield;

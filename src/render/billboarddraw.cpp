@@ -2,13 +2,13 @@
 // screen position at once, the spin, loading a bitmap, the colour; the sequence frame a
 // billboard model shows.
 #include "render/billboard.h"
+#include "platform/hooks.h"
 #include "render/billboardmodel.h"
 
-#include "mission/missionloop.h"
-#include "player/camera.h"
 #include "render/bitmapexit.h"
 #include "render/drawbuckets.h"
 #include "render/graphicsoptions.h"
+#include "render/hooks.h"
 #include "render/palette.h"
 #include "render/pipeline.h"
 #include "render/raster.h"
@@ -19,7 +19,6 @@
 #include "ui/image.h"
 #include "ui/sequence.h"
 #include "world/maths/util3d.h"
-#include "world/objects/worldobject.h"
 
 float gBillboardSpinSin = 0.0f;
 float gBillboardSpinCos = 1.0f;
@@ -177,10 +176,11 @@ void BillboardModel::Render()
     const float P[3] = {m_matrix[3], m_matrix[7], m_matrix[11]};
     int32_t view = 0;
     if (m_pSequence->m_angleCount > 1 && m_pOwner) {
-        const float cx = gCurrentCamera ? gCurrentCamera->x : 0.0f, cz = gCurrentCamera ? gCurrentCamera->z : 0.0f;
-        view = Atan2Angle(P[0] - cx, P[2] - cz) + 1024 - m_pOwner->GetHeading();
+        CameraPose camera;
+        gGameStateHooks.GetCurrentCamera(&camera);
+        view = Atan2Angle(P[0] - camera.x, P[2] - camera.z) + 1024 - gRenderHooks.GetHeading(m_pOwner);
     }
-    if (!m_pSequence->DrawFrame(&m_billboard, uint16_t(view), uint32_t(gGameTick - m_startTick - 1), m_frameRate))
+    if (!m_pSequence->DrawFrame(&m_billboard, uint16_t(view), uint32_t(GameTick() - m_startTick - 1), m_frameRate))
         return;
     if (m_renderFlags & kRenderFullBright) {
         m_billboard.ClearFlags(kPolyShadeTable);

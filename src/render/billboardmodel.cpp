@@ -1,7 +1,7 @@
 // Billboard models: construction, cloning and the sequence they show.
 #include "render/billboardmodel.h"
 
-#include "mission/missionloop.h"
+#include "platform/hooks.h"
 #include "ui/sequence.h"
 
 BillboardModel::BillboardModel() : m_pOwner(nullptr), m_pSequence(nullptr), m_startTick(0), m_frameRate(0.0f)
@@ -21,7 +21,7 @@ BillboardModel::~BillboardModel() = default;
 
 BillboardModel* BillboardModel::Clone() { return new BillboardModel(*this); }
 
-void BillboardModel::RestartAnimation() { m_startTick = gGameTick; }
+void BillboardModel::RestartAnimation() { m_startTick = GameTick(); }
 
 void BillboardModel::SetAnimation(Sequence* sequence)
 {

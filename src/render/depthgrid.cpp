@@ -3,10 +3,10 @@
 #include "render/depthgrid.h"
 
 #include "host/hostfile.h"
-#include "mission/level.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
 #include "platform/textutil.h"
+#include "render/hooks.h"
 #include "render/terrain.h"
 
 #include <cstring>
@@ -166,7 +166,7 @@ int ReadDepthFile(FILE* file)
 void MakeDepthFileName(char* out, size_t size)
 {
     char name[128];
-    MakeSafeFileName(gSlkFileName, name, sizeof name);
+    MakeSafeFileName(gRenderHooks.mapFileName, name, sizeof name);
     // The last extension becomes ".dph"; a name without one keeps it whole.
     if (char* dot = strrchr(name, '.'); dot && dot != name)
         *dot = '\0';

@@ -1,7 +1,7 @@
 // The graphics options and their defaults.
 #include "render/graphicsoptions.h"
 
-#include "player/headsup.h"
+#include "render/hooks.h"
 #include "render/view.h"
 
 int32_t gDisplayResolution = 1;
@@ -52,7 +52,7 @@ void SetGraphicsOption(int option, int value)
         float s = float((value > 0 ? value : 1) * 0.01);
         gViewSizeInverse = 1.0f / s;
         gViewSize = s < 0.1f ? 0.1f : s > 1.0f ? 1.0f : s;
-        SetScreenSize(gHudMode);
+        gRenderHooks.SetScreenSize();
         break;
     }
     case kGraphicsOptionFieldOfView:

@@ -2,8 +2,8 @@
 // animation operations on subtrees.
 #include "render/modelnode.h"
 
-#include "mission/missionloop.h"
 #include "platform/filereader.h"
+#include "platform/hooks.h"
 #include "platform/newnew.h"
 #include "world/maths/util3d.h"
 
@@ -138,13 +138,13 @@ void NodeAnimation::Update(float matrix[12])
 {
     if (!m_playing || m_keyCount <= 0)
         return;
-    int32_t elapsed = gGameTick - m_startTick;
+    int32_t elapsed = GameTick() - m_startTick;
     if (elapsed < 0)
         elapsed = 0;   // started in the future (a restored clock): hold the first key
     if (elapsed >= m_duration) {
         if (m_looping) {
             m_currentKey = 0;
-            m_startTick = gGameTick;
+            m_startTick = GameTick();
         } else {
             m_playing = 0;
             m_currentKey = m_keyCount - 1;
@@ -417,7 +417,7 @@ int ModelNode::StartAnimations(ModelNode* node)
 {
     return ForEachAnimation(node, [](ModelNode*, NodeAnimation* a) {
         a->m_playing = 1;
-        a->m_startTick = gGameTick;
+        a->m_startTick = GameTick();
     });
 }
 
@@ -425,7 +425,7 @@ int ModelNode::StartAnimationsAt(ModelNode* node, int32_t ticksAgo)
 {
     return ForEachAnimation(node, [ticksAgo](ModelNode*, NodeAnimation* a) {
         a->m_playing = 1;
-        a->m_startTick = gGameTick - ticksAgo;
+        a->m_startTick = GameTick() - ticksAgo;
     });
 }
 

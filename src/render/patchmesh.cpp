@@ -2,7 +2,7 @@
 // triangles, the texels of what shows and the region refreshes.
 #include "render/patchmesh.h"
 
-#include "mission/missionloop.h"
+#include "platform/hooks.h"
 #include "render/crater.h"
 #include "render/patchcache.h"
 #include "render/patchtexture.h"
@@ -143,8 +143,8 @@ void BuildWobbleTables()
     build(gWaveTableB, 40.0);
 }
 
-int16_t GetWaveOffsetA(float x, float z) { return gWaveTableA[(WaveStep(x) + WaveStep(z) + gGameTick) & 63]; }
-int16_t GetWaveOffsetB(float x, float z) { return gWaveTableB[(WaveStep(x) + WaveStep(z) + gGameTick) & 63]; }
+int16_t GetWaveOffsetA(float x, float z) { return gWaveTableA[(WaveStep(x) + WaveStep(z) + GameTick()) & 63]; }
+int16_t GetWaveOffsetB(float x, float z) { return gWaveTableB[(WaveStep(x) + WaveStep(z) + GameTick()) & 63]; }
 
 int32_t GetPatchDetailLevel(int32_t px, int32_t pz, float camX, float camZ, int32_t* beyondFog)
 {

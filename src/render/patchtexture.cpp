@@ -4,8 +4,8 @@
 // texels through those rows, one loop per rotation and one for the magnified tiles.
 #include "render/patchtexture.h"
 
-#include "mission/level.h"
 #include "render/graphicsoptions.h"
+#include "render/hooks.h"
 #include "render/patchcache.h"
 #include "render/terrain.h"
 #include "render/terrainshade.h"
@@ -130,7 +130,7 @@ uint32_t BuildPatch(PatchCacheEntry* entry, uint32_t wanted, bool hiRes, bool di
     const uint32_t stale = entry->dirty;
     if (!built)
         return 0;
-    const uint8_t* shades = dither && gRandDcOn ? gTerrainShadeAlternating : gTerrainShadeClamped;
+    const uint8_t* shades = dither && *gRenderHooks.randDcOn ? gTerrainShadeAlternating : gTerrainShadeClamped;
     const int32_t E = entry->texture.width;
     const Layout lay = LayoutFor(E, hiRes);
     uint8_t* texels = entry->texture.pixels;
@@ -192,6 +192,6 @@ uint32_t BuildPatchTextureLo(PatchCacheEntry* entry, uint32_t wanted) { return B
 PatchTextureBuilder SelectedPatchBuilder()
 {
     if (gHiResTextures)
-        return gDitherOn ? BuildPatchTextureHiDither : BuildPatchTextureHi;
-    return gDitherOn ? BuildPatchTextureLoDither : BuildPatchTextureLo;
+        return *gRenderHooks.ditherOn ? BuildPatchTextureHiDither : BuildPatchTextureHi;
+    return *gRenderHooks.ditherOn ? BuildPatchTextureLoDither : BuildPatchTextureLo;
 }

@@ -1,12 +1,11 @@
 // The sky: loading its bitmaps and mesh, and each frame's band and dome.
 #include "render/sky.h"
 
-#include "mission/level.h"
-#include "mission/missionloop.h"
 #include "platform/debuglog.h"
+#include "platform/hooks.h"
 #include "platform/newnew.h"
 #include "platform/textutil.h"
-#include "player/camera.h"
+#include "render/hooks.h"
 #include "render/pipeline.h"
 #include "render/view.h"
 #include "ui/display.h"
@@ -158,7 +157,7 @@ int LoadSky(const char* name)
     Wire();
 
     gSkyScroll = 0.0f;
-    gLastSkyTick1 = gGameTick;
+    gLastSkyTick1 = GameTick();
     if (gLastSkyTick1 < 0 || gLastSkyTick1 > 0x40000000)
         DebugLog("gLastSkyTick1: %d\n", gLastSkyTick1);
     gTickDeltaIndex = 0;
@@ -185,8 +184,9 @@ void DrawSky()
 {
     if (!sPolygons || (!gSkyHorizonOn && !gSkyDomeOn))
         return;
-    const Camera* camera = gCurrentCamera;
-    const int32_t h = camera ? camera->heading : 0, p = camera ? camera->pitch : 0, r = camera ? camera->roll : 0;
+    CameraPose camera;
+    gGameStateHooks.GetCurrentCamera(&camera);
+    const int32_t h = camera.heading, p = camera.pitch, r = camera.roll;
 
     if (gSkyHorizonOn) {
         const int32_t k = h % 256;
@@ -212,7 +212,7 @@ void DrawSky()
             d += t;
         if (!(d > 0.0f))
             d = 0.0f;
-        gSkyScroll = Wrapped(gSkyScroll + d * 0.05f * gSkySpeed * 0.25f);
+        gSkyScroll = Wrapped(gSkyScroll + d * 0.05f * *gRenderHooks.skySpeed * 0.25f);
         const float A = Drift(gViewFrustum.position[0]), B = Drift(gViewFrustum.position[2]);
         const float X0 = -(A + 20000.0f), Z0 = -(15000.0f + B);
         for (int row = 0; row < 5; ++row)

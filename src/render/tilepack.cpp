@@ -2,11 +2,11 @@
 #include "render/tilepack.h"
 
 #include "host/hostfile.h"
-#include "mission/level.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "platform/textutil.h"
+#include "render/hooks.h"
 #include "ui/image.h"
 
 #include <cstring>
@@ -110,7 +110,7 @@ int AllocTileTables(int count)
 void MakeTilePackName(char* out, size_t size, int level)
 {
     char base[128];
-    MakeSafeFileName(gSlkFileName, base, sizeof base);
+    MakeSafeFileName(gRenderHooks.mapFileName, base, sizeof base);
     // The map name up to its first '.'; a name without one is used whole.
     if (char* dot = strchr(base, '.'); dot && dot != base)
         *dot = '\0';

@@ -2,9 +2,9 @@
 // one buffer, and surround sounds positioned into that buffer before each play.
 #include "sound/sound.h"
 
-#include "net/netgame.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
+#include "platform/hooks.h"
 #include "platform/textutil.h"
 #include "sound/soundman.h"
 #include "sound/wavefile.h"
@@ -249,7 +249,7 @@ bool PersistentSound::IsPlaying(int voice)
 {
     if (!HasVoice(voice)) {
         // Outside a network game this once ended the program; a bad index is only logged.
-        if (gIsMultiplayer)
+        if (IsMultiplayer())
             DebugLog("Bad isplaying check %d %d\n", voice, m_nVoiceCount);
         else
             DebugLog("PersistentSound::IsPlaying() trying to check a bad buffer, file %s\n", m_szWavePath);

@@ -4,7 +4,7 @@
 #include "sound/soundman.h"
 
 #include "platform/debuglog.h"
-#include "shell/profile.h"
+#include "sound/hooks.h"
 #include "sound/sound.h"
 #include "sound/soundstream.h"
 #include "ui/display.h"
@@ -81,7 +81,7 @@ void SoundMan::LoadGroup(int group)
             sound = new PersistentSound;
         else if (info.m_nKind == kSoundStreamed)
             sound = new StreamingSound;
-        else if (info.m_nKind == kSoundSurround && (!gProfile || gProfile->surround))
+        else if (info.m_nKind == kSoundSurround && gSoundHooks.UseSurround())
             sound = new DolbySound;
         else if (info.m_nKind == kSoundSurround)
             sound = new PersistentSound;

@@ -3,10 +3,9 @@
 // last broadcast message and the surround test.
 #include "sound/soundman.h"
 
-#include "net/netgame.h"
 #include "platform/debuglog.h"
-#include "player/camera.h"
-#include "player/msglog.h"
+#include "platform/hooks.h"
+#include "sound/hooks.h"
 #include "sound/sound.h"
 #include "sound/soundstream.h"
 #include "world/maths/util3d.h"
@@ -37,16 +36,20 @@ int32_t VolumeToAttenuation(float volume)
 
 float DistanceSquaredToListener(const Vec3& p)
 {
-    float x = gCurrentCamera ? gCurrentCamera->x : 0.0f;
-    float z = gCurrentCamera ? gCurrentCamera->z : 0.0f;
+    CameraPose listener;
+    gGameStateHooks.GetCurrentCamera(&listener);
+    float x = listener.x;
+    float z = listener.z;
     return (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
 }
 
 void GetListenerPan(const Vec3* position, int32_t* pan, int32_t* frontBack)
 {
-    float lx = gCurrentCamera ? gCurrentCamera->x : 0.0f;
-    float lz = gCurrentCamera ? gCurrentCamera->z : 0.0f;
-    int heading = gCurrentCamera ? gCurrentCamera->heading : 0;
+    CameraPose listener;
+    gGameStateHooks.GetCurrentCamera(&listener);
+    float lx = listener.x;
+    float lz = listener.z;
+    int heading = listener.heading;
     float dx = position->x - lx;
     float dz = position->z - lz;
     float length = std::sqrt(dx * dx + dz * dz);
@@ -107,7 +110,7 @@ void SoundMan::PlaySoundAt(int16_t id, const Vec3* position, float pitch, uint32
     Sound* sound = m_pSounds[id];
     if (!sound) {
         // Outside a network game this once ended the program; it is only logged.
-        if (gIsMultiplayer)
+        if (IsMultiplayer())
             DebugLog("Bugout on sound=%d\n", id);
         else
             DebugLog("Trying to play a sound which isn't loaded: %s\n", gSoundInfo[id].m_szWavePath);
@@ -261,12 +264,12 @@ void SoundMan::ClearSoundQueue()
 
 void SoundMan::ReplayBroadcastMessage()
 {
-    if (gIsMultiplayer || m_nBroadcastSound < 0)
+    if (IsMultiplayer() || m_nBroadcastSound < 0)
         return;
     if (IsSoundStillPlaying(m_nBroadcastSound, 0))
         return;
     PlaySound(m_nBroadcastSound, 0.0f, 1.0f, 0.0f, 0, 0);
-    SetBannerTime(gLastBillboardTime);
+    gSoundHooks.SetBannerTime();
 }
 
 void SoundMan::StartSurroundTest() { PlaySound(kSurroundTestSound, 0.0f, 1.0f, 0.0f, kSoundLoop, 0); }

@@ -1,11 +1,9 @@
 // Boxes, grids and panels.
 #include "ui/boxes.h"
 
-#include "mission/campaignmap.h"
-#include "shell/shell.h"
-#include "shell/shellmenus.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
+#include "ui/hooks.h"
 #include "ui/textlabel.h"
 
 #include <algorithm>
@@ -48,9 +46,9 @@ int RectBox::Draw(HostSurface*, int32_t, int32_t, const UiRect* clip)
 
 int BlinkBox::Draw(HostSurface* target, int32_t a, int32_t b, const UiRect* clip)
 {
-    if (m_period + m_lastToggle < gShellTime) {
+    if (m_period + m_lastToggle < ShellTime()) {
         m_phase ^= 1;
-        m_lastToggle = gShellTime;
+        m_lastToggle = ShellTime();
     }
     if (!m_blinkOn || m_phase)
         RectBox::Draw(target, a, b, clip);
@@ -107,7 +105,7 @@ int GridBox::Draw(HostSurface*, int32_t, int32_t, const UiRect*)
         const int32_t left = m_drawn.left, top = m_drawn.top, right = m_drawn.right, bottom = m_drawn.bottom;
         const int32_t x0 = std::max(left, 0), x1 = std::min(right, s.width - 1);
         auto row = [&s](int32_t y) { return s.pixels + ptrdiff_t(y) * s.pitch; };
-        if (!gShellMenus)
+        if (!gWidgetHooks.HasShellMenus())
             for (int32_t y = std::max(top, 0); y <= std::min(bottom, s.height - 1); ++y)
                 if (x0 <= x1)
                     memset(row(y) + x0, 0, size_t(x1 - x0 + 1));
@@ -180,7 +178,7 @@ int ThreeBoxPanel::Draw(HostSurface* target, int32_t a, int32_t b, const UiRect*
 // ---- BlinkPanel
 
 BlinkPanel::BlinkPanel()
-    : Control(-1), m_pBackground(new RectBox), m_pFrame(new BlinkBox), m_pHotSpot(new HotSpot(-1, ChooseCampaignMission))
+    : Control(-1), m_pBackground(new RectBox), m_pFrame(new BlinkBox), m_pHotSpot(new HotSpot(-1, gWidgetHooks.ChooseCampaignMission))
 {
 }
 
@@ -220,7 +218,7 @@ void BlinkPanel::Hide()
 
 int32_t BlinkPanel::OnMouseEnter(int32_t, int32_t, uint32_t, uint32_t)
 {
-    return ChooseCampaignMission(nullptr, 0, uint32_t(m_missionId));
+    return gWidgetHooks.ChooseCampaignMission(nullptr, 0, uint32_t(m_missionId));
 }
 
 void BlinkPanel::Activate()

@@ -5,18 +5,14 @@
 #include "host/hostfile.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
-#include "mission/level.h"
-#include "mission/missionloop.h"
-#include "mission/viewrect.h"
-#include "net/session.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
+#include "platform/hooks.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
-#include "player/headsup.h"
-#include "player/overhead.h"
+#include "platform/startupflags.h"
 #include "render/sky.h"
 #include "ui/draw2d.h"
+#include "ui/hooks.h"
 #include "ui/image.h"
 
 #include <algorithm>
@@ -109,8 +105,9 @@ void ClearFlipChain()
 [[noreturn]] void ExitWithoutPalette()
 {
     char text[300];
-    if (gLevelPaletteName[0])
-        snprintf(text, sizeof text, "No palette for the mission from \"data\\bg.bmp\" and \"%s\"", gLevelPaletteName);
+    if (gDisplayHooks.levelPaletteName[0])
+        snprintf(text, sizeof text, "No palette for the mission from \"data\\bg.bmp\" and \"%s\"",
+                 gDisplayHooks.levelPaletteName);
     else
         snprintf(text, sizeof text, "No palette for the mission: \"data\\bg.bmp\" is not in the archives");
     HostMessageBox(gMainWindow, text, "Error", MB_OK);
@@ -208,7 +205,7 @@ void SetGameResolution(int32_t row)
 
     // Outside missions (the start, a closed session, a mission over) nothing else depends on
     // the mode; a session's mission is set up in its own state (8 local, 7 network).
-    if (gSessionState == kSessionNone || gSessionState == kSessionClosed || gSessionState == kSessionMissionOver) {
+    if (!gDisplayHooks.HasMission()) {
         gModeChanging = 0;
         return;
     }
@@ -222,30 +219,31 @@ void SetGameResolution(int32_t row)
     }
 
     HostPalette* palette = nullptr;
-    if (!gLevelPaletteName[0]) {
+    const char* levelPalette = gDisplayHooks.levelPaletteName;
+    if (!levelPalette[0]) {
         if (ArchiveFileExists("data\\bg.bmp")) {
             ReleasePalette();
             palette = MakePaletteFromBitmap(gDirectDraw, "data\\bg.bmp");
         }
-    } else if (FILE* f = HostFopen(gLevelPaletteName, "rb")) {
+    } else if (FILE* f = HostFopen(levelPalette, "rb")) {
         fclose(f);
         ReleasePalette();
-        palette = MakeLevelPalette(gDirectDraw, "data\\bg.bmp", gLevelPaletteName);
+        palette = MakeLevelPalette(gDirectDraw, "data\\bg.bmp", levelPalette);
     }
     if (!palette)
         ExitWithoutPalette();
     gPalette = palette;
     HostSetSurfacePalette(gPrimarySurface, gPalette);
 
-    LoadSky(gLevelSkyName[0] ? gLevelSkyName : "tempsky");
+    LoadSky(gDisplayHooks.levelSkyName[0] ? gDisplayHooks.levelSkyName : "tempsky");
 
-    ReloadHud(row);
-    ReloadOverheadMap(row);
+    gDisplayHooks.ReloadHud(row);
+    gDisplayHooks.ReloadOverheadMap(row);
     HostWarpCursor(mode.m_halfWidth, mode.m_halfHeight);
     gCursorCentreX = mode.m_halfWidth;
     gCursorCentreY = mode.m_halfHeight;
-    SetCentreViewRect();
-    UseFullViewHeight();
+    gDisplayHooks.SetCentreViewRect();
+    gDisplayHooks.UseFullViewHeight();
     gModeChanging = 0;
 }
 
@@ -271,7 +269,7 @@ void BeginFrame()
     if (gPrimarySurface && HostIsSurfaceLost(gPrimarySurface))
         HostRestoreSurface(gPrimarySurface);
 
-    int32_t t = gLastRunTick;
+    int32_t t = LastRunTick();
     if (t < 0 || gLastSkyTick1 > 0x40000000)
         DebugLog("gLastSkyTick2: %d\n", t);
     gTickDeltas[gTickDeltaIndex] = float(t - std::min(gLastSkyTick1, t));

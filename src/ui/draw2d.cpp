@@ -3,8 +3,7 @@
 #include "ui/draw2d.h"
 
 #include "host/hostdisplay.h"
-#include "player/input.h"
-#include "shell/shell.h"
+#include "ui/hooks.h"
 #include "ui/text.h"
 #include "ui/display.h"
 #include "ui/image.h"
@@ -351,7 +350,7 @@ void DrawPaletteChart()
     SetTextClip(0, 0, gScreenWidth, gScreenHeight);
     LockBackBuffer();
     int32_t cellWidth = gScreenWidth / 16, cellHeight = gScreenHeight / 16;
-    bool numbers = gShellPaletteNumbers || gInputPaletteNumbers;
+    bool numbers = *gWidgetHooks.shellPaletteNumbers || *gWidgetHooks.inputPaletteNumbers;
     for (int32_t i = 0; i < 256; ++i) {
         int32_t left = (i % 16) * cellWidth, top = (i / 16) * cellHeight;
         FillRect(left + 1, top + 1, left + cellWidth - 2, top + cellHeight - 2, uint8_t(i));

@@ -4,9 +4,9 @@
 #include "host/hostdisplay.h"
 #include "platform/archive.h"
 #include "platform/newnew.h"
-#include "shell/shell.h"
 #include "sound/soundman.h"
 #include "ui/display.h"
+#include "ui/hooks.h"
 #include "ui/image.h"
 #include "ui/sequence.h"
 
@@ -166,7 +166,7 @@ void FlipbookWidget::StartAnimation(const int32_t* count, const uint32_t* durati
         m_endFrame = *directionSelector ? first + *count : first - *count;
     else
         m_endFrame = *directionSelector ? m_frameCount - 1 : 0;
-    m_startTime = gShellTime;
+    m_startTime = ShellTime();
 }
 
 int FlipbookWidget::UpdateAnimation(int32_t unused)
@@ -190,7 +190,7 @@ int FlipbookWidget::Animate()
 {
     if (m_mode != kAnimIdle && !UpdateAnimation(0)) {
         if (m_mode == kAnimTimed && m_progress == 1.0f) {
-            m_startTime = gShellTime;
+            m_startTime = ShellTime();
             // With an extra time the loop alternates: a run, then a hold for the extra time.
             if (m_extra && m_phase == 0) {
                 m_phase = 1;

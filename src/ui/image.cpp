@@ -6,7 +6,7 @@
 #include "platform/archive.h"
 #include "platform/newnew.h"
 #include "ui/display.h"
-#include "world/objects/levelblocks.h"
+#include "ui/hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,7 +180,7 @@ int LoadLevelBitmapImage(BitmapImage* image, const char* path)
 {
     if (!LoadBitmapImage(image, path))
         return 0;
-    TrackLevelBlock(image->pixels);
+    gWidgetHooks.TrackLevelBlock(image->pixels);
     return 1;
 }
 

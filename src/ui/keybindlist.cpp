@@ -1,47 +1,32 @@
 // The key-binding list.
 #include "ui/keybindlist.h"
 
-#include "player/input.h"
-#include "player/keymap.h"
-#include "player/pausemenu.h"
-#include "shell/shellmenus.h"
 #include "ui/button.h"
+#include "ui/hooks.h"
 #include "ui/uidispatch.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr int32_t kNoKey = 221;          // the row of a command without a key
-constexpr int32_t kNamedKeys = 221;      // codes with a name of their own: 1..220
 constexpr int32_t kEscapeScanCode = 1;
 
 int32_t ReturnTrue(UiObject*, int32_t, uint32_t) { return 1; }
 
-bool KeyboardMode() { return GetKeyConfigMode() == 1; }
+bool KeyboardMode() { return gKeyMapHooks.GetKeyConfigMode() == 1; }
 
-const KeyCommand& RowCommand(uint32_t row)
-{
-    return KeyboardMode() ? gKeyCommands[row] : gJoystickCommands[row];
-}
-
-bool RowInTable(uint32_t row) { return row < uint32_t(KeyboardMode() ? kKeyCommandRows : kJoystickCommandRows); }
+bool RowInTable(uint32_t row) { return row < gKeyMapHooks.RowCount(); }
 
 }  // namespace
 
 TextButton* KeyBindingList::MakeKeyButton(uint32_t row, int32_t code)
 {
     char label[32];
-    if (KeyboardMode())
-        snprintf(label, sizeof label, "%s", code > 0 && code < kNamedKeys ? gKeyNames[code] : "---");
-    else if (code >= 0 && code < int32_t(kNoJoystickButton))
-        snprintf(label, sizeof label, "BUTTON %d", code);
-    else
-        snprintf(label, sizeof label, "---");
-    const bool menus = gShellMenus != nullptr;
+    gKeyMapHooks.KeyLabel(code, label, sizeof label);
+    const bool menus = gWidgetHooks.HasShellMenus() != 0;
     const int32_t column = menus ? 310 : 200, style = menus ? 6 : 2;
     char text[160];
-    snprintf(text, sizeof text, "%s\v%d\v%s", RowInTable(row) ? RowCommand(row).name : "", column, label);
+    snprintf(text, sizeof text, "%s\v%d\v%s", RowInTable(row) ? gKeyMapHooks.RowName(row) : "", column, label);
     return new TextButton(-1, 0, text, style, GetItemWidth(), 12, 2, -1, ReturnTrue, row, nullptr, 0, nullptr);
 }
 
@@ -65,34 +50,18 @@ void KeyBindingList::Fill()
     auto separator = [&]() {
         AddItemBelow(new TextButton(-1, 1, " ", style, width, 12, -1, -1, nullptr, 0, nullptr, 0, nullptr));
     };
-    auto add = [&](uint32_t row, int32_t code) { AddItemBelow(MakeKeyButton(row, code)); };
+    // Separators before the ninth, fifteenth, ... shown row of the keyboard's table, and
+    // before the ninth and seventeenth of the joystick's.
+    const bool keyboard = KeyboardMode();
     int shown = 0;
-    if (!KeyboardMode()) {
-        for (uint32_t row = 0; row < uint32_t(kJoystickCommandRows); ++row) {
-            const KeyCommand& c = gJoystickCommands[row];
-            if (!c.shown)
-                continue;
-            if (shown == 8 || shown == 16)
-                separator();
-            ++shown;
-            add(row, c.id < uint32_t(kJoystickButtonEntries) ? int32_t(gJoystickButtons[c.id]) : int32_t(kNoJoystickButton));
-        }
-        return;
-    }
-    for (uint32_t row = 0; row < uint32_t(kKeyCommandRows); ++row) {
-        const KeyCommand& c = gKeyCommands[row];
-        if (!c.shown)
+    for (uint32_t row = 0; row < gKeyMapHooks.RowCount(); ++row) {
+        if (!gKeyMapHooks.RowShown(row))
             continue;
-        if (shown == 8 || shown == 14 || shown == 24 || shown == 36 || shown == 44)
+        if (keyboard ? (shown == 8 || shown == 14 || shown == 24 || shown == 36 || shown == 44)
+                     : (shown == 8 || shown == 16))
             separator();
         ++shown;
-        int32_t key = kNoKey;
-        for (int32_t code = 0; code < kScanCodes; ++code)
-            if (gKeyActions[code] == c.id) {
-                key = code;
-                break;
-            }
-        add(row, key);
+        AddItemBelow(MakeKeyButton(row, gKeyMapHooks.RowKey(row)));
     }
 }
 
@@ -124,43 +93,16 @@ int32_t KeyBindingList::OnCommand(int32_t code)
         return 0;
     const uint32_t row = static_cast<Button*>(target)->m_releaseParameter;
     if (KeyboardMode() && code == kEscapeScanCode)
-        return gShellMenus ? 0 : ToggleOptionsMenu(0, -1, -1);
-    if (row == 0 || !RowInTable(row) || !RowCommand(row).shown)
+        return gWidgetHooks.HasShellMenus() ? 0 : gKeyMapHooks.ToggleOptionsMenu(0, -1, -1);
+    if (row == 0 || !RowInTable(row) || !gKeyMapHooks.RowShown(row))
         return 0;
-
-    if (!KeyboardMode()) {
-        // A joystick command index names one of the 32 button entries.
-        const uint32_t command = gJoystickCommands[row].id;
-        if (command >= uint32_t(kJoystickButtonEntries))
-            return 0;
-        const uint32_t current = gJoystickButtons[command];
-        if (current == uint32_t(code) || (current != 0 && current % 8 == 0))
-            return 0;
-        for (uint32_t entry = 0; entry < uint32_t(kJoystickButtonEntries); ++entry) {
-            if (gJoystickButtons[entry] != uint32_t(code))
-                continue;
-            gJoystickButtons[entry] = kNoJoystickButton;
-            for (uint32_t other = 1; other < uint32_t(kJoystickCommandRows); ++other)
-                if (gJoystickCommands[other].id == entry)
-                    ReplaceRow(FindRow(other), other, int32_t(kNoJoystickButton));
-            break;
-        }
-        gJoystickButtons[command] = uint32_t(code);
-        ReplaceRow(m_pHoverItem, row, code);
-        return 1;
-    }
-
-    // Only scan codes have an action entry.
-    if (code < 0 || code >= kScanCodes)
+    // A row that loses the key or button shows its new one.
+    auto cleared = [](void* list, uint32_t other, int32_t shownCode) {
+        auto* self = static_cast<KeyBindingList*>(list);
+        self->ReplaceRow(self->FindRow(other), other, shownCode);
+    };
+    if (!gKeyMapHooks.Rebind(row, code, cleared, this))
         return 0;
-    const uint32_t action = gKeyCommands[row].id;
-    const uint32_t bound = gKeyActions[code];
-    if (bound != kActionUnmapped && bound != action)
-        for (uint32_t other = 1; other < uint32_t(kKeyCommandRows); ++other)
-            if (gKeyCommands[other].id == bound && gKeyCommands[other].shown)
-                ReplaceRow(FindRow(other), other, 0);
-    BindKeyToAction(code, action);
     ReplaceRow(m_pHoverItem, row, code);
-    RefreshCallInKeyNames(code, 1);
     return 1;
 }

@@ -2,11 +2,10 @@
 #include "ui/scrolllist.h"
 
 #include "host/hosttime.h"
-#include "net/mpscreen.h"
-#include "shell/shellmenus.h"
 #include "sound/soundman.h"
 #include "ui/boxes.h"
 #include "ui/button.h"
+#include "ui/hooks.h"
 #include "ui/imagewidget.h"
 #include "ui/shellfonts.h"
 #include "ui/uidispatch.h"
@@ -108,7 +107,7 @@ void ScrollList::MoveItems(int32_t dx, int32_t dy)
         item->MoveBy(dx, dy, 0);
 }
 
-int32_t ScrollList::MenuStyle() { return gShellMenus ? 6 : 2; }
+int32_t ScrollList::MenuStyle() { return gWidgetHooks.HasShellMenus() ? 6 : 2; }
 
 void ScrollList::PlaceAreas()
 {
@@ -788,7 +787,7 @@ ThreeBoxPanel* CreateScrollArrows()
             gScrollArrowImages[i]->SetDrawMode(kDrawKeyed);
     }
     delete gScrollArrowPanel;
-    const uint8_t colour = (gShellMenus && !gMultiplayerScreen) ? 245 : 246;
+    const uint8_t colour = (gWidgetHooks.HasShellMenus() && !gWidgetHooks.HasMultiplayerScreen()) ? 245 : 246;
     gScrollArrowPanel = new ThreeBoxPanel(&colour);
     return gScrollArrowPanel;
 }

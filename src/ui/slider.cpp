@@ -1,8 +1,8 @@
 // Sliders.
 #include "ui/slider.h"
 
-#include "shell/shellmenus.h"
 #include "ui/boxes.h"
+#include "ui/hooks.h"
 #include "ui/imagewidget.h"
 #include "ui/uidispatch.h"
 
@@ -143,7 +143,7 @@ int32_t Slider::OnDragEnd(int32_t, int32_t, uint32_t, uint32_t)
 {
     EndDrag();
     if (m_pFrame)
-        m_pFrame->m_colour = gShellMenus ? 243 : 252;
+        m_pFrame->m_colour = gWidgetHooks.HasShellMenus() ? 243 : 252;
     MarkDirty();
     if (m_releaseCallback)
         m_releaseCallback(this, m_parameter, &m_position);

@@ -1,15 +1,15 @@
 // Spin boxes.
 #include "ui/spinbox.h"
 
-#include "shell/shellmenus.h"
-#include "shell/techlist.h"
 #include "ui/boxes.h"
+#include "ui/hooks.h"
 #include "ui/imagewidget.h"
 #include "ui/scrolllist.h"
 #include "ui/uidispatch.h"
 
 #include <climits>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -50,7 +50,7 @@ SpinBox::SpinBox(int32_t id, int32_t* value, const char* caption, int32_t step, 
     const int32_t panelHeight = gScrollArrowPanel ? gScrollArrowPanel->GetHeight() : kPanelHeight;
     m_rect = UiRect{0, 0, panelWidth - 1, panelHeight - 1};
     UpdateText();
-    const int32_t style = gShellMenus ? 6 : 2;
+    const int32_t style = gWidgetHooks.HasShellMenus() ? 6 : 2;
     auto boxSize = [](int box, int32_t* w, int32_t* h) {
         RectBox* r = gScrollArrowPanel ? gScrollArrowPanel->m_pBoxes[box] : nullptr;
         *w = r ? r->GetWidth() : 0;
@@ -91,7 +91,7 @@ void SpinBox::SetArrowCallbacks(SpinArrowCallback enter, SpinArrowCallback leave
 {
     m_enterCallback = enter;
     m_leaveCallback = leave;
-    m_pUpArrow->SetHoverCallbacks(FillUpgradeText, nullptr, FillTechDescription, nullptr);
+    m_pUpArrow->SetHoverCallbacks(gWidgetHooks.FillUpgradeText, nullptr, gWidgetHooks.FillTechDescription, nullptr);
     m_pDownArrow->SetHoverCallbacks(nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -4,8 +4,8 @@
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 #include "platform/textutil.h"
-#include "shell/shellkeys.h"
 #include "ui/draw2d.h"
+#include "ui/hooks.h"
 #include "ui/shellfonts.h"
 #include "ui/text.h"
 #include "ui/uidispatch.h"
@@ -167,7 +167,7 @@ int32_t TextEntry::OnKey(int32_t code, int32_t flags, uint32_t)
     if (code == 7 || code == 9 || code == 11 || code == 12 || code == '}' || code == '~')
         return 0;
     if (code == 27) {
-        ShellEscapeKey(27, -1, uint32_t(-1));
+        gWidgetHooks.ShellEscapeKey(27, -1, uint32_t(-1));
         return 1;
     }
     for (int32_t i = 0; i < m_keyCommandCount; ++i) {

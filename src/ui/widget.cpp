@@ -3,9 +3,9 @@
 
 #include "host/hostdisplay.h"
 #include "host/hostkeys.h"
-#include "shell/shell.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
+#include "ui/hooks.h"
 #include "ui/text.h"
 
 #include <algorithm>
@@ -175,7 +175,7 @@ int AnimWidget::UpdateAnimation(int32_t)
     if (m_duration == 0) {
         m_progress = 1.0f;
     } else {
-        m_progress = float(gShellTime - m_startTime) / float(m_duration);
+        m_progress = float(ShellTime() - m_startTime) / float(m_duration);
         if (m_progress > 1.0f)
             m_progress = 1.0f;
     }
@@ -189,7 +189,7 @@ void AnimWidget::StartAnimation(const int32_t* count, const uint32_t* duration, 
     m_direction = *directionSelector == 1 ? 1 : -1;
     m_counter = 0;
     m_progress = 0.0f;
-    m_startTime = gShellTime;
+    m_startTime = ShellTime();
     m_duration = *duration;
     m_extra = *extra;
     if (*count == -1) {

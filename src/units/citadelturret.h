@@ -5,7 +5,7 @@
 // the turret code is built.
 #pragma once
 #include "units/turreted.h"
-#include "world/objects/pilotcontrols.h"
+#include "world/sides/pilotcontrols.h"
 
 class Upgrade;
 

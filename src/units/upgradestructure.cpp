@@ -118,8 +118,12 @@ int UpgradeStructure::Load(SaveStream& stream)
 {
     uint8_t flags = 0;
     stream.ReadByte(&flags);
-    if (stream.Failed())
+    if (stream.Failed()) {
+        // A refused record gives its object back, as the object's own load does.
+        DebugLog("Saved building of type %d could not be read\n", int(m_type));
+        Recycle();
         return 0;
+    }
     // Only the two known bits are ever set.
     m_upgradeFlags = flags & (kUpgradeTowerLost | kUpgradeCharged);
     return Structure::Load(stream);
@@ -279,13 +283,17 @@ int ChargingStructure::Load(SaveStream& stream)
 {
     int32_t start = 0;
     stream.ReadInt(&start);
-    if (stream.Failed())
+    if (stream.Failed()) {
+        DebugLog("Saved building of type %d could not be read\n", int(m_type));
+        Recycle();
         return 0;
+    }
     // A clock started at the latest now, or one still waiting for its landing.
     const bool started = start >= 0 && start <= gGameTick;
     const bool waiting = start >= kChargeUnstarted && int64_t(start) <= int64_t(gGameTick) + kChargeUnstarted;
     if (!started && !waiting) {
         DebugLog("Saved building of type %d refused: its charge start %d does not fit\n", int(m_type), int(start));
+        Recycle();
         return 0;
     }
     m_chargeStart = start;

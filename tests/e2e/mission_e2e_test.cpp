@@ -1,11 +1,13 @@
 // The real program plays the demo level named on its command line until the run limit closes
 // the window: the loading bar grows in 28 equal steps, the mission frames show the landscape
 // under the level's sky, Page Up with Page Down shows the palette chart, Space, Ctrl and Shift
-// write the memory dump, and the debug log names the level.
+// write the memory dump, and the debug log names the level; the sound of the demo mission,
+// played through its fight, stays under full scale.
 #include "content/kitfile.h"
 #include "platform/newnew.h"
 #include "support/frames.h"
 #include "support/process.h"
+#include "support/soundfixture.h"
 #include "ui/image.h"
 
 #include <algorithm>
@@ -98,6 +100,37 @@ TEST(MissionE2eTest, TheDemoLevelOnTheCommandLinePlaysUntilTheRunLimit)
     }
     EXPECT_GT(missionFrames, 50);
     EXPECT_GE(charts, 3);
+}
+
+// A player drives into the demo's fight firing both weapons, then fires on alone: shots,
+// blasts, engines and voice lines play at once, and the mix of the demo's sounds keeps
+// every sample under full scale while the fight is plainly heard.
+TEST(MissionE2eTest, TheDemoMissionsSoundStaysUnderFullScaleThroughItsFight)
+{
+    TempDir dir;
+    std::error_code ec;
+    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_TRUE(kit::WriteTextFile(dir.File("input.txt"), "3000 keydown W\n3000 press left\n3000 press right\n"
+                                                            "30000 release left\n30000 release right\n"
+                                                            "40000 press left\n60000 release left\n"
+                                                            "62000 keyup W\n"));
+    ProcessResult r = RunGame(dir.Path(), {"demo.lfl"},
+                              {{"TESSAROK_RUN_LIMIT_MS", "65000"}, {"TESSAROK_INPUT", dir.File("input.txt")},
+                               {"TESSAROK_AUDIO_CAPTURE", dir.File("mix.wav")}});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<int16_t> mix;
+    ASSERT_TRUE(ReadCapturedMix(dir.File("mix.wav"), &mix)) << r.output;
+    const size_t frames = mix.size() / 2;
+    ASSERT_GT(frames, size_t(60 * 44100));
+    int clipped = 0;
+    for (int16_t v : mix)
+        clipped += v == INT16_MAX || v == INT16_MIN;
+    int left = PeakOf(mix, 0, 0, frames), right = PeakOf(mix, 1, 0, frames);
+    EXPECT_EQ(clipped, 0) << "peaks " << left << " and " << right;
+    // The fight is heard: its loudest moment is more than a quarter of full scale.
+    EXPECT_GT(std::max(left, right), 8192);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "content/kitfile.h"
 #include "platform/archive.h"
+#include "platform/gameinit.h"
 #include "platform/newnew.h"
 
 #include <cstdlib>
@@ -11,6 +12,13 @@
 #include <unistd.h>
 
 namespace {
+
+// Every fuzz target, the replay driver's and libFuzzer's alike, starts with the game's hooks
+// installed, as the program does.
+[[maybe_unused]] const bool sGameHooksInstalled = [] {
+    InstallGameHooks();
+    return true;
+}();
 
 std::string SeedName(const std::string& path)
 {

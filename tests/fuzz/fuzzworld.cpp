@@ -136,6 +136,18 @@ std::vector<int> FuzzFreeClones()
     return counts;
 }
 
+bool FuzzClonesBack(std::vector<int>* clones)
+{
+    std::vector<int> now = FuzzFreeClones();
+    if (now.size() != clones->size())
+        return false;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] < (*clones)[i])
+            return false;
+    *clones = now;
+    return true;
+}
+
 int FuzzNodesInUse()
 {
     int inUse = 0;

@@ -21,6 +21,9 @@ void EnterFuzzWorld();
 
 // The free clones of every prototype of the bank, in slot order.
 std::vector<int> FuzzFreeClones();
+// Whether every free list holds at least the clones counted before (a load may have made
+// more of a type than were free); the counts become the ones to compare the next time.
+bool FuzzClonesBack(std::vector<int>* clones);
 // Tick messages, weapon and object records out of their pools.
 int FuzzNodesInUse();
 

@@ -207,13 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ClearMap();
 
-    // Every clone is back: the free lists hold at least what they held (a load may have
-    // made more clones of a type than were free).
-    std::vector<int> now = FuzzFreeClones();
-    FuzzCheck(now.size() == clones.size());
-    for (size_t i = 0; i < now.size(); ++i)
-        FuzzCheck(now[i] >= clones[i]);
-    clones = now;
+    FuzzCheck(FuzzClonesBack(&clones));
     FuzzCheck(FuzzNodesInUse() == nodes);
     return 0;
 }

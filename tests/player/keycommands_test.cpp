@@ -184,6 +184,26 @@ TEST_F(KeyCommandTest, EachWraithActionSendsItsCommandOrPlayerRequest)
     gTargetGuid = 0;
 }
 
+TEST_F(KeyCommandTest, InANetworkGameTheCallsOfADeadWraithAreRefusedBeforeTheyAreSent)
+{
+    const uint8_t kKey = 0x2D;
+    gIsMultiplayer = 1;
+    m_wraith.m_hitPoints = 0;
+    for (uint32_t action : {kActionCallInfantry, kActionCallHeavyTank, kActionCallAav, kActionCallLightTank}) {
+        ClearQueues();
+        BindKeyToAction(kKey, action);
+        Press(kKey);
+        Press(kKey, false);
+        EXPECT_TRUE(LocalTicks().empty()) << action;
+    }
+    // A request the player's check does not cover still goes out.
+    ClearQueues();
+    BindKeyToAction(kKey, kActionJumpToCitadel);
+    Press(kKey);
+    EXPECT_EQ(LocalTicks(), std::vector<uint8_t>{PLAYER_LEAVE_TANK});
+    m_wraith.m_hitPoints = 100;
+}
+
 TEST_F(KeyCommandTest, TheTurretLockKeyTogglesAndReleasesTheTurnKeysWhenItFreesTheTurret)
 {
     const uint8_t kKey = 0x2D;

@@ -3,6 +3,7 @@
 // is over fails, naming the test that ended it (death tests' children expect their exits
 // and are left alone).
 #include "host/host.h"
+#include "platform/gameinit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
         atexit(FailAnUnexpectedEnd);
         at_quick_exit(FailAnUnexpectedEnd);
     }
+    InstallGameHooks();
     if (!HostInit())
         return 1;
     int result = RUN_ALL_TESTS();

@@ -10,7 +10,6 @@
 #include "host/hosttime.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
-#include "mission/viewrect.h"
 #include "net/session.h"
 #include "platform/newnew.h"
 #include "platform/startup.h"
@@ -166,7 +165,9 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
 {
     TestFolder folder;
     ArchiveWithBackground(folder);
-    int hud = gHudRes, overhead = gOverheadMapRow, views = gCentreViewRectSets;
+    int hud = gHudRes, overhead = gOverheadMapRow;
+    // A view rectangle that is not the screen's stays as it is.
+    gDisplayModes[0].m_viewRight = 100;
     // The start, a closed session and a mission that is over.
     for (int state : {0, 1, 12}) {
         gSessionState = state;
@@ -180,16 +181,23 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
     }
     EXPECT_EQ(gHudRes, hud);
     EXPECT_EQ(gOverheadMapRow, overhead);
-    EXPECT_EQ(gCentreViewRectSets, views);
+    EXPECT_EQ(gDisplayModes[0].m_viewRight, 100);
+    gDisplayModes[0].m_viewRight = 320;
 }
 
 TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
 {
     TestFolder folder;
     ArchiveWithBackground(folder);
-    int views = gCentreViewRectSets;
+    // The centre view rectangle is made the mode's screen again, whatever it held.
+    DisplayMode& row3 = gDisplayModes[3];
+    row3.m_viewLeft = 5, row3.m_viewTop = 6, row3.m_viewRight = 7, row3.m_viewBottom = 8;
     gSessionState = kSessionMissionInit;
     SetGameResolution(3);
+    EXPECT_EQ(row3.m_viewLeft, 0);
+    EXPECT_EQ(row3.m_viewTop, 0);
+    EXPECT_EQ(row3.m_viewRight, 800);
+    EXPECT_EQ(row3.m_viewBottom, 600);
     ASSERT_NE(gDepthBuffer, nullptr);
     EXPECT_EQ(gDepthBufferWidth, 800);
     EXPECT_EQ(gDepthBufferHeight, 600);
@@ -205,7 +213,6 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
     EXPECT_EQ(gHudRes, 3);
     EXPECT_EQ(gOverheadMapRow, 3);
     EXPECT_EQ(gSkyMain.width, 8);   // "tempsky", the level naming none
-    EXPECT_EQ(gCentreViewRectSets, views + 1);
     CursorPoint centre{};
     GetCursorInWindow(&centre);
     EXPECT_EQ(centre.x, 400);

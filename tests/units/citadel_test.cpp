@@ -1,8 +1,11 @@
 // Citadel sites: claims and their network rules, checking, calling, selling and clearing the
 // pads, the pads' sectors, the saved sites; the pads' controllers: delivery by ship, release
-// and fall, repair, the tower's defence turrets, and the release at the end of the tick.
+// and fall, repair, the tower's defence turrets, and the release at the end of the tick; the
+// head-up display's building call reaching the home citadel.
 #include "citadelfixture.h"
 
+#include "player/keycommands.h"
+#include "player/overhead.h"
 #include "support/savedgame.h"
 #include "weapons/tprtexpl.h"
 
@@ -498,6 +501,58 @@ TEST_F(CitadelTest, AControllerLetGoStaysValidUntilTheTickEndsAndIsReleasedOnce)
     Play();
     RunTick();   // the tick's end frees it
     EXPECT_EQ(gFreedUpgrades, nullptr);
+}
+
+TEST_F(CitadelTest, TheHudsBuildingCallReachesTheHomeCitadelAndShowsTheResultOfItsRequest)
+{
+    // Three own sites at x 40000, 60000 and 80000; the middle one's single pad is taken.
+    MakeSites({3, 1, 3});
+    Load();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Site(i)->Claim(gPlayers[0], 1), 3);
+    ASSERT_EQ(Site(1)->CallUpgrade(1, 1), 0);
+    Play();
+    HumanPlayer* local = Human(0);
+    ASSERT_NE(GiveWraith(0, 65000.0f, 60000.0f), nullptr);
+    struct Case {
+        const char* what;
+        int32_t rememberedTower;
+        int32_t money;
+        int32_t result;    // shown by the upgrade message; -1 none shown
+        int32_t site;      // the site the request went out for; -1 nothing sent
+    };
+    const Case cases[] = {
+        {"the nearest own site that takes it", -1, 100000, 0, 2},
+        {"the remembered tower's full site", 1, 100000, 1, -1},
+        {"the remembered tower's site without the money", 0, 10, 2, -1},
+        {"no site can take it", -1, 10, -1, -1},
+    };
+    for (const Case& c : cases) {
+        FreeTickMessageChain(local->m_pTickHead);
+        local->m_pTickHead = local->m_pTickTail = nullptr;
+        gLastUpgradeMessage[0] = gLastUpgradeMessage[1] = -1;
+        local->m_rememberedTower = c.rememberedTower;
+        local->m_money = c.money;
+        m_sounds.Clear();
+        CallInBuilding(1);
+        EXPECT_EQ(gLastUpgradeMessage[0], c.result) << c.what;
+        EXPECT_EQ(gLastUpgradeMessage[1], c.result < 0 ? -1 : 1) << c.what;
+        EXPECT_EQ(m_sounds.Count(73), c.result < 0 ? 0u : 1u) << c.what;   // the call's sound
+        EXPECT_EQ(m_sounds.Count(23), c.result < 0 ? 1u : 0u) << c.what;   // the refusal's
+        const TickMessage* m = local->m_pTickHead;
+        if (c.site < 0) {
+            EXPECT_EQ(m, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(m, nullptr) << c.what;
+        EXPECT_EQ(m->m_kind, PLAYER_CALL_UPGRADE) << c.what;
+        EXPECT_EQ(m->GetByte(0), 1) << c.what;
+        EXPECT_EQ(m->GetByte(1), c.site) << c.what;
+        EXPECT_EQ(m->Next(), nullptr) << c.what;
+    }
+    FreeTickMessageChain(local->m_pTickHead);
+    local->m_pTickHead = local->m_pTickTail = nullptr;
+    local->m_rememberedTower = -1;
 }
 
 }  // namespace

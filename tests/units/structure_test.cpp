@@ -561,26 +561,39 @@ TEST_F(StructureTest, ASavedChargingBuildingKeepsItsClockAndBothBits)
     EXPECT_EQ(b->m_upgradeFlags, kUpgradeCharged | kUpgradeTowerLost);
     EXPECT_EQ(b->m_chargeDuration, 906);   // from the placement, not the record
 
-    // A clock that could not have been: refused before the rest is read.
+    // A clock that could not have been is refused before the rest is read, and a record cut
+    // before its flags or its object's fields; a refused building goes back to its free list.
     struct Case {
         const char* what;
         int32_t start;
+        bool flags;     // the flags byte follows the clock
+        bool object;    // the object's fields follow the flags
         int loads;
     };
-    const Case cases[] = {{"ahead of the game", 9001, 0},
-                          {"negative", -1, 0},
-                          {"waiting for its landing", 9000 + kChargeUnstarted, 1},
-                          {"beyond any wait", 9001 + kChargeUnstarted, 0}};
+    const Case cases[] = {{"ahead of the game", 9001, true, true, 0},
+                          {"negative", -1, true, true, 0},
+                          {"waiting for its landing", 9000 + kChargeUnstarted, true, true, 1},
+                          {"beyond any wait", 9001 + kChargeUnstarted, true, true, 0},
+                          {"cut after the clock", 8500, false, false, 0},
+                          {"cut after the flags", 8500, true, false, 0}};
     for (const Case& c : cases) {
+        auto* fresh = Building(0, 38, 2000.0f);
+        ASSERT_NE(fresh, nullptr);
         SavedGame bad;
         SaveStream w = bad.Writer();
         w.WriteInt(c.start);
-        w.WriteByte(0);
-        b->WorldObject::Save(w);
+        if (c.flags)
+            w.WriteByte(0);
+        if (c.object)
+            b->WorldObject::Save(w);
         SaveStream r = bad.Reader();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(b->Load(r), c.loads) << c.what;
+        EXPECT_EQ(fresh->Load(r), c.loads) << c.what;
         testing::internal::GetCapturedStderr();
+        bool free = false;
+        for (ObjectRoot* o = static_cast<ObjectRoot*>(fresh->m_pPrototype)->m_next; o && !free; o = o->m_next)
+            free = o == static_cast<ObjectRoot*>(static_cast<WorldObject*>(fresh));
+        EXPECT_EQ(free, c.loads == 0) << c.what;
     }
 }
 

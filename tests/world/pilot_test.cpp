@@ -1,6 +1,6 @@
 // Vehicle controls: the paired control bits, the axes, the chase camera's look steps, and
 // commands stamped with the real clock that run at their tick.
-#include "world/objects/pilotcontrols.h"
+#include "world/sides/pilotcontrols.h"
 
 #include "host/hosttime.h"
 #include "mission/missionloop.h"

@@ -13,7 +13,7 @@ namespace {
 
 // A temporary saved game: written, then read from the start, or cut short.
 // One object as the world object writes itself.
-void WriteObject(SaveStream& s, uint32_t guid, float x, float z)
+void WriteObject(SaveStream& s, uint32_t guid, float x, float z, int32_t reduction = 0, int32_t armourClass = 0)
 {
     s.WriteUnsigned(guid);
     s.WriteInt(-1);
@@ -24,8 +24,8 @@ void WriteObject(SaveStream& s, uint32_t guid, float x, float z)
     s.WriteShort(0);
     s.WriteShort(0);
     s.WriteInt(100);
-    s.WriteInt(0);
-    s.WriteInt(0);
+    s.WriteInt(reduction);
+    s.WriteInt(armourClass);
 }
 
 void WriteCountersAndAlliances(SaveStream& s)
@@ -267,16 +267,19 @@ TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
     EXPECT_EQ(loaded.m_listB.m_pOwnerNext, nullptr);
 }
 
-// A unit entry naming an effect's type, or a type the mission made no prototype of, is
-// refused before anything is taken from the bank: the effect's free clone stays where it
-// was, and no prototype is made from model files (whose absence would end the program).
-TEST_F(PlayerSaveTest, EffectTypesAndTypesNeverMadeAreRefusedWithoutTouchingTheBank)
+// A unit entry naming an effect's type, a type the mission made no prototype of, or the
+// Wraith (saved with its player, never in a list) is refused before anything is taken from
+// the bank: the effect's and the Wraith's free clones stay where they were, and no
+// prototype is made from model files (whose absence would end the program).
+TEST_F(PlayerSaveTest, EffectTypesTypesNeverMadeAndTheWraithAreRefusedWithoutTouchingTheBank)
 {
     ASSERT_NE(MakePrototype(57, 0), nullptr);   // the particle burst needs no files
     AddPoolInstances(57, 0, 1);
     ObjectRoot* effectClone = BankSlot(57)->m_next;
     ASSERT_NE(effectClone, nullptr);
-    for (uint8_t type : {uint8_t(57), uint8_t(24), uint8_t(61)}) {
+    AddFreeClones(kTypeWraith, kUnitFlags, 1);
+    ObjectRoot* wraithClone = BankSlot(kTypeWraith)->m_next;
+    for (uint8_t type : {uint8_t(57), uint8_t(24), uint8_t(61), kTypeWraith}) {
         SavedGame game;
         SaveStream s = game.Writer();
         s.WriteInt(5);
@@ -290,8 +293,46 @@ TEST_F(PlayerSaveTest, EffectTypesAndTypesNeverMadeAreRefusedWithoutTouchingTheB
     }
     EXPECT_EQ(BankSlot(57)->m_next, effectClone);
     EXPECT_EQ(effectClone->m_next, nullptr);
+    EXPECT_EQ(BankSlot(kTypeWraith)->m_next, wraithClone);
     EXPECT_EQ(BankSlot(24), nullptr);
     EXPECT_EQ(BankSlot(61), nullptr);
+}
+
+// The statistics a saved object brings feed the damage arithmetic: a negative damage
+// reduction or an armour class outside the damage table refuses the record, and the unit
+// taken for it goes back to its free list.
+TEST_F(PlayerSaveTest, SavedStatisticsOutsideTheirRangesAreRefused)
+{
+    struct Case {
+        const char* what;
+        int32_t reduction;
+        int32_t armourClass;
+        int loads;
+    };
+    const Case cases[] = {
+        {"the lowest integer as the reduction", INT32_MIN, 0, 0}, {"a reduction of -1", -1, 0, 0},
+        {"an armour class below the table", 0, -1, 0},           {"an armour class past the table", 0, 17, 0},
+        {"the largest reduction and the last class", INT32_MAX, 16, 1},
+    };
+    for (const Case& c : cases) {
+        AddFreeClones(22, kUnitFlags, 1);
+        ObjectRoot* clone = BankSlot(22)->m_next;
+        SavedGame game;
+        SaveStream s = game.Writer();
+        s.WriteInt(5);
+        s.WriteInt(1);
+        s.WriteByte(22);
+        WriteObject(s, 0x42, 5000, 5000, c.reduction, c.armourClass);
+        for (int list = 0; list < 3; ++list)
+            s.WriteInt(0);
+        WriteCountersAndAlliances(s);
+        HumanPlayer loaded(2);
+        SaveStream in = game.Reader();
+        EXPECT_EQ(loaded.Player::Load(in), c.loads) << c.what;
+        EXPECT_EQ(loaded.m_listB.m_pOwnerNext == clone, c.loads == 1) << c.what;
+        EXPECT_EQ(BankSlot(22)->m_next == clone, c.loads == 0) << c.what;
+        loaded.ClearObjects();
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // waves they play, in the game archive. The front end's sounds are group 1 with the mission
 // briefings, streamed from a 3-second wave stored unpacked; the surround test (75) is a
 // group-0 loop positioned around the listener; the mission's sounds are group 5, where the
-// explosion (18) is a run of three alternatives.
+// explosion (18) is a run of three alternatives, at levels that leave room for a fight's
+// sounds to play at once.
 #include "content/audioinfowriter.h"
 #include "content/demo.h"
 #include "content/soundids.h"
@@ -20,6 +21,14 @@ constexpr int kCommonGroup = 0;
 constexpr int kMissionGroup = 5;
 constexpr int kSoundIds = 672;
 constexpr float kWorldRange = 30000.0f;
+// The mission's waves' peak levels, as fractions of full scale. The mixer adds every voice
+// at its volume: in a fight the shots, blasts, engine loops and voice lines near the
+// listener play at once, so each is kept well below full scale; the front end's sounds
+// play one at a time and keep theirs.
+constexpr float kShotLevel = 0.2f;        // every sound heard at a place in the world
+constexpr float kExplosionLevel = 0.3f;
+constexpr float kLoopLevel = 0.2f;
+constexpr float kVoiceLevel = 0.25f;
 
 struct DemoWave {
     const char* name;
@@ -42,12 +51,12 @@ std::vector<DemoWave> Waves()
         {"briefing", kFrontEndGroup, 8, r, kit::Sweep(r, 3.0f, 200.0f, 800.0f, 0.5f)},
         // 440 whole cycles in one second: the loop joins without a click.
         {"surround", kCommonGroup, 8, r, kit::Tone(r, 1.0f, 440.0f, 0.6f)},
-        {"shot", kMissionGroup, 8, r, kit::NoiseBurst(r, 0.15f, 0.8f, 11)},
-        {"boom1", kMissionGroup, 16, r, kit::NoiseBurst(r, 0.5f, 0.9f, 21)},
-        {"boom2", kMissionGroup, 8, r, kit::NoiseBurst(r, 0.6f, 0.9f, 22)},
-        {"boom3", kMissionGroup, 8, r, kit::NoiseBurst(r, 0.7f, 0.9f, 23)},
-        {"hum", kMissionGroup, 8, r, kit::Tone(r, 0.5f, 110.0f, 0.5f)},
-        {"voice", kMissionGroup, 8, r, kit::Sweep(r, 0.4f, 500.0f, 300.0f, 0.6f)},
+        {"shot", kMissionGroup, 8, r, kit::NoiseBurst(r, 0.15f, kShotLevel, 11)},
+        {"boom1", kMissionGroup, 16, r, kit::NoiseBurst(r, 0.5f, kExplosionLevel, 21)},
+        {"boom2", kMissionGroup, 8, r, kit::NoiseBurst(r, 0.6f, kExplosionLevel, 22)},
+        {"boom3", kMissionGroup, 8, r, kit::NoiseBurst(r, 0.7f, kExplosionLevel, 23)},
+        {"hum", kMissionGroup, 8, r, kit::Tone(r, 0.5f, 110.0f, kLoopLevel)},
+        {"voice", kMissionGroup, 8, r, kit::Sweep(r, 0.4f, 500.0f, 300.0f, kVoiceLevel)},
         {"spare", kMissionGroup, 8, 11025, kit::Tone(11025, 0.05f, 1000.0f, 0.3f)},
     };
 }

@@ -2,7 +2,7 @@
 #include "world/maths/worldrandom.h"
 
 #include "host/hostsys.h"
-#include "mission/missionloop.h"
+#include "platform/hooks.h"
 
 #include <cstring>
 
@@ -21,7 +21,7 @@ void FillRandomTable()
 {
     gRandomIndex = 0;
     uint32_t s = 12341234u;
-    const uint32_t c = uint32_t(gGameTick);
+    const uint32_t c = uint32_t(GameTick());
     // The largest value below 1 that the table holds (bits 0x3F7FFFFE).
     float top;
     const uint32_t topBits = 0x3F7FFFFEu;

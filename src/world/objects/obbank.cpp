@@ -6,7 +6,6 @@
 #include "net/session.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
 #include "player/wraith.h"
 #include "render/billboardmodel.h"
 #include "render/builtmesh.h"
@@ -765,7 +764,7 @@ bool MakesWorldObject(uint8_t type)
 WorldObject* TakeSavedObject(uint8_t type, int16_t variant)
 {
     int slot = PrototypeSlot(type, variant);
-    if (slot < 0 || !MakesWorldObject(type))
+    if (slot < 0 || !MakesWorldObject(type) || type == kTypeWraith)
         return nullptr;
     ObjectRoot* prototype = gObjectTypes[type].prototypes[slot];
     if (!prototype)

@@ -23,7 +23,9 @@ ObjectRoot* TakeObject(uint8_t type, int16_t variant);
 bool MakesWorldObject(uint8_t type);
 // A free clone for a saved record of (type, variant), unlinked: only of a type that makes a
 // world object and only from a prototype the mission has already made, so that a saved
-// game never loads model files (nor ends the program for a missing one). Null otherwise.
+// game never loads model files (nor ends the program for a missing one). Never a Wraith: a
+// player's own Wraith is saved with the player, and one taken for a list could never be
+// given back. Null otherwise.
 WorldObject* TakeSavedObject(uint8_t type, int16_t variant);
 // Releases the effect art, deletes every free clone and every prototype, and frees the
 // wreck-piece and gun-point lists of the type table. Clones in use are left alone.

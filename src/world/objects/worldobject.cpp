@@ -14,6 +14,7 @@
 #include "render/terrainheight.h"
 #include "render/transform.h"
 #include "units/unitstats.h"
+#include "weapons/damagetable.h"
 #include "weapons/effectobject.h"
 #include "weapons/smokepuff.h"
 #include "weapons/projectile.h"
@@ -376,6 +377,14 @@ int WorldObject::Load(SaveStream& stream)
     stream.ReadInt(&m_armorClass);
     if (stream.Failed()) {
         DebugLog("Saved object of type %d could not be read\n", int(m_type));
+        Recycle();
+        return 0;
+    }
+    // The statistics feed the damage and rating arithmetic: a reduction is never negative
+    // and an armour class is a row of the damage table.
+    if (m_stat1 < 0 || m_armorClass < 0 || m_armorClass >= kArmourClasses) {
+        DebugLog("Saved object %u of type %d refused: damage reduction %d or armour class %d out of range\n",
+                 unsigned(m_guid), int(m_type), int(m_stat1), int(m_armorClass));
         Recycle();
         return 0;
     }

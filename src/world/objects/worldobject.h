@@ -17,6 +17,13 @@ class SaveStream;
 class Transform;
 struct MovementPath;
 
+// The owner slots of the low 6 bits of a GUID: 0..7 the human players, 8 the Imperium, 9 the
+// rebels.
+constexpr int kPlayerSlots = 10;
+constexpr int kHumanSlots = 8;
+constexpr int kImperiumSlot = 8;
+constexpr int kRebelSlot = 9;
+
 // Object flags; the bits not named here belong to derived classes and other subsystems.
 constexpr uint32_t kObjectMobile = 0x1;
 constexpr uint32_t kObjectBallistic = 0x2;

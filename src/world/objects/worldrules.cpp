@@ -1,15 +1,10 @@
 // The alliance table, targeting rules, aiming and grid references.
 #include "world/objects/worldrules.h"
 
-#include "player/wraith.h"
 #include "units/turreted.h"
-#include "world/sides/humanplayer.h"
-#include "world/sides/player.h"
-#include "world/units/unit.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldobject.h"
 
-#include <cfloat>
 #include <cmath>
 
 int32_t gAlliances[100];
@@ -32,45 +27,6 @@ int CanTarget(const WorldObject& target, const WorldObject* attacker)
     if (target.m_flags & kObjectAirborne)
         return (attacker->m_flags & kObjectHitsAir) ? 1 : 0;
     return (attacker->m_flags & kObjectHitsGround) ? 1 : 0;
-}
-
-WorldObject* FindNearestTarget(const Unit& unit)
-{
-    int32_t range = unit.m_scanRange;
-    int r = (range >> kGridCellShift) + ((range & 4095) != 0 ? 1 : 0);
-    int cx = int(unit.m_position.x) >> kGridCellShift;
-    int cz = int(unit.m_position.z) >> kGridCellShift;
-    int x0 = cx - r > 0 ? cx - r : 0, x1 = cx + r < kGridCells ? cx + r : kGridCells;
-    int z0 = cz - r > 0 ? cz - r : 0, z1 = cz + r < kGridCells ? cz + r : kGridCells;
-    float rangeSquared = float(range) * float(range);
-    float best = FLT_MAX;
-    WorldObject* found = nullptr;
-    for (int x = x0; x < x1; ++x)
-        for (int z = z0; z < z1; ++z)
-            for (ObjectRoot* node = gWorldGrid.GetCellHead(x * kGridCells + z)->m_next; node; node = node->m_next) {
-                WorldObject* o = static_cast<WorldObject*>(node);
-                if (o->m_flags & kObjectNeverTarget)
-                    continue;
-                float dx = o->m_position.x - unit.m_position.x;
-                float dy = o->m_position.y - unit.m_position.y;
-                float dz = o->m_position.z - unit.m_position.z;
-                float d = dx * dx + dy * dy + dz * dz;
-                if (d <= rangeSquared && d < best && CanTarget(*o, &unit)) {
-                    best = d;
-                    found = o;
-                }
-            }
-    return found;
-}
-
-int IsUnitButNotLocalWraith(const WorldObject& object)
-{
-    if (gLocalPlayer) {
-        const WorldObject* wraith = static_cast<HumanPlayer*>(gLocalPlayer)->m_pWraith;
-        if (wraith && wraith->m_guid == object.m_guid)
-            return 0;
-    }
-    return (object.m_flags & (kObjectUnit | kObjectTargetUnit)) ? 1 : 0;
 }
 
 void AimAngles(uint16_t* heading, uint16_t* pitch, const Vec3& point, const WorldObject& object)

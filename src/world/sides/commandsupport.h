@@ -11,7 +11,7 @@
 #include "units/citadel.h"
 #include "units/citadelturret.h"
 #include "units/upgrade.h"
-#include "world/objects/pilotcontrols.h"
+#include "world/sides/pilotcontrols.h"
 #include "world/sides/humanplayer.h"
 
 inline bool IsLocalPlayer(const Player* p) { return p && p == gLocalPlayer; }

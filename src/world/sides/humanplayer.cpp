@@ -314,3 +314,13 @@ void HumanPlayer::MakePrototypes()
     if (WeaponRecord* r = RecordIn(m_pCitadelLaserRecord))
         r->SetFromWeaponStats(0, citadelLaser.m_attributes, 1, 0);
 }
+
+int IsUnitButNotLocalWraith(const WorldObject& object)
+{
+    if (gLocalPlayer) {
+        const WorldObject* wraith = static_cast<HumanPlayer*>(gLocalPlayer)->m_pWraith;
+        if (wraith && wraith->m_guid == object.m_guid)
+            return 0;
+    }
+    return (object.m_flags & (kObjectUnit | kObjectTargetUnit)) ? 1 : 0;
+}

@@ -633,7 +633,8 @@ int Player::LoadList(SaveStream& stream, WorldObject* head, int list)
         // Only from the mission's own prototypes, and only a world object.
         WorldObject* object = TakeSavedObject(type, int16_t(variant));
         if (!object) {
-            DebugLog("Saved player %d: no world object of type %d variant %d was made for the mission\n",
+            DebugLog("Saved player %d: no world object of type %d variant %d was made for the mission, or one "
+                     "no list holds\n",
                      int(m_slot), int(type), int(variant));
             return 0;
         }

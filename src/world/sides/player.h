@@ -22,11 +22,6 @@ class SaveStream;
 class TickMessage;
 class WeaponRecord;
 
-constexpr int kPlayerSlots = 10;
-constexpr int kHumanSlots = 8;
-constexpr int kImperiumSlot = 8;
-constexpr int kRebelSlot = 9;
-
 constexpr int32_t kFirstSharedCounter = 1;
 constexpr int32_t kFirstLocalCounter = 0x2000000;
 

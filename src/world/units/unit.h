@@ -277,5 +277,8 @@ private:
     void ForgetGuardPoint();
 };
 
+// The nearest object within the unit's scan range that it may attack (CanTarget), or null.
+WorldObject* FindNearestTarget(const Unit& unit);
+
 // The Wraith's hit points were last sent at this time (milliseconds; 0 never).
 extern uint32_t gWraithHitPointsSendTime;

@@ -598,3 +598,32 @@ int Unit::SeekLineOfSight()
     ReleaseRoute(route);
     return 1;
 }
+
+WorldObject* FindNearestTarget(const Unit& unit)
+{
+    int32_t range = unit.m_scanRange;
+    int r = (range >> kGridCellShift) + ((range & 4095) != 0 ? 1 : 0);
+    int cx = int(unit.m_position.x) >> kGridCellShift;
+    int cz = int(unit.m_position.z) >> kGridCellShift;
+    int x0 = cx - r > 0 ? cx - r : 0, x1 = cx + r < kGridCells ? cx + r : kGridCells;
+    int z0 = cz - r > 0 ? cz - r : 0, z1 = cz + r < kGridCells ? cz + r : kGridCells;
+    float rangeSquared = float(range) * float(range);
+    float best = FLT_MAX;
+    WorldObject* found = nullptr;
+    for (int x = x0; x < x1; ++x)
+        for (int z = z0; z < z1; ++z)
+            for (ObjectRoot* node = gWorldGrid.GetCellHead(x * kGridCells + z)->m_next; node; node = node->m_next) {
+                WorldObject* o = static_cast<WorldObject*>(node);
+                if (o->m_flags & kObjectNeverTarget)
+                    continue;
+                float dx = o->m_position.x - unit.m_position.x;
+                float dy = o->m_position.y - unit.m_position.y;
+                float dz = o->m_position.z - unit.m_position.z;
+                float d = dx * dx + dy * dy + dz * dz;
+                if (d <= rangeSquared && d < best && CanTarget(*o, &unit)) {
+                    best = d;
+                    found = o;
+                }
+            }
+    return found;
+}

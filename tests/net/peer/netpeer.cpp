@@ -26,6 +26,7 @@
 #include "net/takeover.h"
 #include "net/tickmsg.h"
 #include "platform/gameclock.h"
+#include "platform/gameinit.h"
 #include "world/sides/humanplayer.h"
 
 #include <cstdio>
@@ -200,6 +201,7 @@ int RunSetUpPeer(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
+    InstallGameHooks();
     if (argc >= 2 && (strcmp(argv[1], "host") == 0 || strcmp(argv[1], "join") == 0))
         return RunSetUpPeer(argc, argv);
     if (argc != 6)

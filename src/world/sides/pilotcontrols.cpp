@@ -1,6 +1,6 @@
 // Vehicle controls: paired control bits, axis accumulation and the vehicle's own queue of
 // time-stamped commands.
-#include "world/objects/pilotcontrols.h"
+#include "world/sides/pilotcontrols.h"
 
 #include "mission/missionloop.h"
 #include "net/netgame.h"
