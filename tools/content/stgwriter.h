@@ -16,23 +16,23 @@ namespace kit {
 
 // A line of a block: its keyword and its values.
 struct StgLine {
-    std::string keyword;
-    std::vector<std::string> values;
+    std::string keyword = {};
+    std::vector<std::string> values = {};
 };
 
 // SET variable value.
 struct StgSet {
-    std::string variable;
-    std::string value;
+    std::string variable = {};
+    std::string value = {};
 };
 
 // A SHAPE block: SET NUMPOLYS first, USE_SECRET_STASH when asked, then the lines (TRI GSHADE,
 // VERT, COLOR, SPRITE, CIRCLE, BURST, TORUS, SPHERE, INNER, CENTER, OUTER, TEXTURE).
 struct StgShape {
-    std::string name;
+    std::string name = {};
     int numPolys = 1;
     bool useReserve = false;
-    std::vector<StgLine> lines;
+    std::vector<StgLine> lines = {};
 };
 
 // A FLASH block: the shape line first (STATIC_SHAPE, ROTATING_SHAPE or SHOCKWAVE_SHAPE; none
@@ -40,31 +40,31 @@ struct StgShape {
 // PULSE_ALPHA, POSITION, MOVE, GRAVITY, RANDOMIZE_SPIN, RANDOMIZE_SIZE, RANDOMIZE_MOVE,
 // GROUND_ALIGNED).
 struct StgFlash {
-    std::string name;
+    std::string name = {};
     std::string shapeKeyword = "STATIC_SHAPE";
-    std::string shape;
-    std::vector<StgSet> sets;
-    std::vector<StgLine> behaviours;
+    std::string shape = {};
+    std::vector<StgSet> sets = {};
+    std::vector<StgLine> behaviours = {};
 };
 
 // ADD kind flash value.
 struct StgMultiEntry {
     std::string kind = "FLASH";   // FLASH, DISRUPTOR or MOVER
-    std::string flash;
+    std::string flash = {};
     std::string value = "0";
 };
 
 // A MULTI block: one of the 42 kinds at a tech level.
 struct StgMulti {
-    std::string kind;
+    std::string kind = {};
     int level = 0;
-    std::vector<StgMultiEntry> entries;
+    std::vector<StgMultiEntry> entries = {};
 };
 
 // A SMOKE block: a smoke type (BASIC ... GROUND, or 0..7) and its SET lines.
 struct StgSmoke {
-    std::string name;
-    std::vector<StgSet> sets;
+    std::string name = {};
+    std::vector<StgSet> sets = {};
 };
 
 class StgWriter {
