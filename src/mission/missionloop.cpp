@@ -55,6 +55,7 @@
 #include "units/upgrade.h"
 #include "weapons/effectobject.h"
 #include "weapons/explosion.h"
+#include "weapons/flashshape.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/proximity.h"
 #include "world/objects/worldgrid.h"
@@ -301,7 +302,7 @@ void MissionFrame()
         int32_t elapsed = now - gLastRunTick;
         gLastRunTick = now;
         // The effects step once a frame, by the ticks since the previous frame.
-        StepActiveEffects(elapsed);
+        RunTickObjects(elapsed);
         gPrevFrameTick = gLastRunTick;
 
         if (HostGetKeyState(kVkPrior) < 0 && HostGetKeyState(kVkNext) < 0) {
@@ -387,6 +388,7 @@ void RenderMissionFrame()
             FillRect(0, gScreenHeight - bottom, gScreenWidth - 1, gScreenHeight - 1, 0);
     }
     ResetEffectPolygons();
+    ReleaseFlashDrawLists();
     UnlockBackBuffer();
 
     if (gInputMode == kInputWraith || gInputMode == kInputCitadelGun || gInputMode == kInputKeyCapture)

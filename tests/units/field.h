@@ -135,7 +135,7 @@ inline void Leave()
         if (p)
             p->ClearObjects();
     FreeUpgradePool();
-    DeleteActiveEffects();
+    FreeTickObjects();
     DeletePlayers();
     ClearObjectBank();
     gObjectRecordPool.FreeAll();
