@@ -261,7 +261,8 @@ TEST_F(MapFileTest, AMapHoldsAtMostThirtyTwoCitadels)
     map.citadels.push_back(Citadel(-1, {0}));
     EXPECT_EQ(Load(map), 0);
     // The failure says where the file stopped, after what is wrong.
-    EXPECT_EQ(std::string(MapFailure()).rfind("more than 32 citadels (in the line before byte ", 0), 0u) << MapFailure();
+    EXPECT_EQ(std::string(MapFailure()).rfind("more than 32 citadels (in the line before byte ", 0), 0u)
+        << MapFailure();
     ClearMap();
 }
 
