@@ -7,23 +7,15 @@
 // (`x_tick`), the pass over the 32 ticks it runs once in (`x_32_ticks`) and the nanoseconds
 // of one statement. The large script's compilation is reported as a multiple of reading its
 // lines with ReadDataLine (`x_read_lines`).
+#include "benchmission.h"
 #include "content/kitfile.h"
 #include "content/scriptwriter.h"
-#include "host/host.h"
-#include "host/hostwindow.h"
 #include "mission/dataline.h"
-#include "mission/level.h"
-#include "mission/missionloop.h"
-#include "mission/missionsetup.h"
 #include "mission/script.h"
 #include "mission/scriptfile.h"
 #include "mission/scriptread.h"
 #include "mission/scriptvars.h"
-#include "net/session.h"
 #include "platform/textutil.h"
-#include "support/missiontables.h"
-#include "ui/display.h"
-#include "world/sides/player.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -116,21 +108,7 @@ struct Script {
 struct ScriptedMission {
     ScriptedMission()
     {
-        setenv("TESSAROK_HOST", "headless", 1);
-        HostInit();
-        CreateMainWindow(nullptr);
-        SetDisplayMode(640, 480, 8);
-        if (chdir(TESSAROK_DEMO_DIR) != 0)
-            abort();
-        EnterMissionGame("Bench", "scripted.lfl");
-        gParticipantCount = 1;
-        LoadLevelSettings();
-        gPlayers[0]->Activate();
-        gPlayers[8]->Activate();
-        AssignStartSlots();
-        PersistentDataInit();
-        gSessionState = kSessionMission;
-
+        SetUpBenchMission("scripted.lfl", {0, 8});
         char folder[] = "/tmp/tessarok-bench-XXXXXX";
         if (!mkdtemp(folder))
             abort();

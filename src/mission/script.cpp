@@ -12,9 +12,11 @@
 #include "net/takeover.h"
 #include "platform/newnew.h"
 #include "platform/savestream.h"
+#include "platform/textutil.h"
 #include "shell/shell.h"
 #include "units/pathlines.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -71,20 +73,6 @@ std::vector<StateValue> StateLayout()
     return v;
 }
 
-uint32_t RealBits(float f)
-{
-    uint32_t bits;
-    memcpy(&bits, &f, 4);
-    return bits;
-}
-
-float BitsReal(uint32_t bits)
-{
-    float f;
-    memcpy(&f, &bits, 4);
-    return f;
-}
-
 // The block read whole into words: false for a short read or a force that is no finite
 // number.
 bool ReadStateWords(FILE* file, uint32_t* words)
@@ -97,7 +85,7 @@ bool ReadStateWords(FILE* file, uint32_t* words)
                    uint32_t(bytes[4 * i + 3]) << 24;
     std::vector<StateValue> layout = StateLayout();
     for (int i = 0; i < kScriptStateWords; ++i)
-        if (layout[size_t(i)].real && !std::isfinite(BitsReal(words[i])))
+        if (layout[size_t(i)].real && !std::isfinite(std::bit_cast<float>(words[i])))
             return false;
     return true;
 }
@@ -108,7 +96,7 @@ void ApplyStateWords(const uint32_t* words)
     for (int i = 0; i < kScriptStateWords; ++i) {
         const StateValue& s = layout[size_t(i)];
         if (s.real)
-            *s.real = BitsReal(words[i]);
+            *s.real = std::bit_cast<float>(words[i]);
         else if (s.integer)
             *s.integer = int32_t(words[i]);
     }
@@ -119,8 +107,7 @@ void ApplyStateWords(const uint32_t* words)
 void WriteName(SaveStream& stream, const char* name)
 {
     char bytes[kScriptNameSize] = {};
-    if (name)
-        strncpy(bytes, name, sizeof bytes - 1);
+    CopyString(bytes, name, sizeof bytes);
     stream.WriteChars(bytes, sizeof bytes);
 }
 
@@ -166,65 +153,72 @@ struct ScriptBlockImage {
     std::vector<SavedNamedObjectRef> names;
 };
 
+// A table's count, then per entry its name and what readEntry reads of it (the entry may
+// be null: a record that could not be made, saved with an empty name and no values).
+template <typename Record, typename ReadEntry>
+bool ReadTable(SaveStream& stream, const ScriptVariableTable<Record>& table, ReadEntry readEntry)
+{
+    if (!ReadCount(stream, table.m_count))
+        return false;
+    for (int32_t i = 0; i < table.m_count; ++i) {
+        const Record* v = table.At(i);
+        if (!ReadName(stream, v ? v->m_name : nullptr) || !readEntry(v))
+            return false;
+    }
+    return true;
+}
+
+template <typename Record, typename WriteEntry>
+void WriteTable(SaveStream& stream, const ScriptVariableTable<Record>& table, WriteEntry writeEntry)
+{
+    stream.WriteInt(table.m_count);
+    for (int32_t i = 0; i < table.m_count; ++i) {
+        const Record* v = table.At(i);
+        WriteName(stream, v ? v->m_name : nullptr);
+        writeEntry(v);
+    }
+}
+
+// A list's length, which must be the compiled list's, then its items.
+template <typename Item, typename ReadItem>
+bool ReadItems(SaveStream& stream, int32_t count, std::vector<Item>* items, ReadItem readItem)
+{
+    if (!ReadCount(stream, count))
+        return false;
+    for (int32_t n = 0; n < count; ++n) {
+        Item item{};
+        if (!readItem(&item))
+            return false;
+        items->push_back(item);
+    }
+    return true;
+}
+
+bool ReadInt(SaveStream& stream, int32_t* value)
+{
+    stream.ReadInt(value);
+    return !stream.Failed();
+}
+
 bool ReadBlock(SaveStream& stream, ScriptBlockImage* image)
 {
+    auto readInt = [&](int32_t* value) { return ReadInt(stream, value); };
+    auto readPoint = [&](Vec3* p) { return ReadPoint(stream, p); };
     if (!ReadStateWords(stream.m_file, image->state))
         return false;
-
-    if (!ReadCount(stream, gIntVariables.m_count))
+    bool ok = ReadTable(stream, gIntVariables,
+                        [&](const IntVariable*) { return readInt(&image->ints.emplace_back()); }) &&
+              ReadTable(stream, gLocVariables,
+                        [&](const LocVariable*) { return readPoint(&image->locations.emplace_back()); }) &&
+              ReadTable(stream, gIntListVariables,
+                        [&](const IntListVariable* v) {
+                            return ReadItems(stream, v ? v->m_count : 0, &image->intLists.emplace_back(), readInt);
+                        }) &&
+              ReadTable(stream, gLocListVariables, [&](const LocListVariable* v) {
+                  return ReadItems(stream, v ? v->m_count : 0, &image->locationLists.emplace_back(), readPoint);
+              });
+    if (!ok)
         return false;
-    for (int32_t i = 0; i < gIntVariables.m_count; ++i) {
-        const IntVariable* v = gIntVariables.At(i);
-        int32_t value = 0;
-        if (!ReadName(stream, v ? v->m_name : nullptr))
-            return false;
-        stream.ReadInt(&value);
-        if (stream.Failed())
-            return false;
-        image->ints.push_back(value);
-    }
-
-    if (!ReadCount(stream, gLocVariables.m_count))
-        return false;
-    for (int32_t i = 0; i < gLocVariables.m_count; ++i) {
-        const LocVariable* v = gLocVariables.At(i);
-        Vec3 p{};
-        if (!ReadName(stream, v ? v->m_name : nullptr) || !ReadPoint(stream, &p))
-            return false;
-        image->locations.push_back(p);
-    }
-
-    if (!ReadCount(stream, gIntListVariables.m_count))
-        return false;
-    for (int32_t i = 0; i < gIntListVariables.m_count; ++i) {
-        const IntListVariable* v = gIntListVariables.At(i);
-        if (!ReadName(stream, v ? v->m_name : nullptr) || !ReadCount(stream, v ? v->m_count : 0))
-            return false;
-        std::vector<int32_t>& items = image->intLists.emplace_back();
-        for (int32_t n = 0; n < (v ? v->m_count : 0); ++n) {
-            int32_t value = 0;
-            stream.ReadInt(&value);
-            if (stream.Failed())
-                return false;
-            items.push_back(value);
-        }
-    }
-
-    if (!ReadCount(stream, gLocListVariables.m_count))
-        return false;
-    for (int32_t i = 0; i < gLocListVariables.m_count; ++i) {
-        const LocListVariable* v = gLocListVariables.At(i);
-        if (!ReadName(stream, v ? v->m_name : nullptr) || !ReadCount(stream, v ? v->m_count : 0))
-            return false;
-        std::vector<Vec3>& items = image->locationLists.emplace_back();
-        for (int32_t n = 0; n < (v ? v->m_count : 0); ++n) {
-            Vec3 p{};
-            if (!ReadPoint(stream, &p))
-                return false;
-            items.push_back(p);
-        }
-    }
-
     image->names.resize(size_t(CountNamedObjectRefs()));
     return ReadNamedObjectRefs(stream, image->names.data()) == 1;
 }
@@ -336,7 +330,7 @@ int SaveScriptState(FILE* file)
     uint8_t bytes[kScriptStateWords * 4];
     for (int i = 0; i < kScriptStateWords; ++i) {
         const StateValue& s = layout[size_t(i)];
-        uint32_t w = s.real ? RealBits(*s.real) : s.integer ? uint32_t(*s.integer) : 0;
+        uint32_t w = s.real ? std::bit_cast<uint32_t>(*s.real) : s.integer ? uint32_t(*s.integer) : 0;
         for (int b = 0; b < 4; ++b)
             bytes[4 * i + b] = uint8_t(w >> (8 * b));
     }
@@ -357,34 +351,18 @@ void SaveScriptBlock(SaveStream& stream)
     if (!SaveScriptState(stream.m_file))
         stream.m_failed = 1;
 
-    stream.WriteInt(gIntVariables.m_count);
-    for (int32_t i = 0; i < gIntVariables.m_count; ++i) {
-        const IntVariable* v = gIntVariables.At(i);
-        WriteName(stream, v ? v->m_name : nullptr);
-        stream.WriteInt(v ? v->m_value : 0);
-    }
-    stream.WriteInt(gLocVariables.m_count);
-    for (int32_t i = 0; i < gLocVariables.m_count; ++i) {
-        const LocVariable* v = gLocVariables.At(i);
-        WriteName(stream, v ? v->m_name : nullptr);
-        WritePoint(stream, v ? v->m_point : Vec3{});
-    }
-    stream.WriteInt(gIntListVariables.m_count);
-    for (int32_t i = 0; i < gIntListVariables.m_count; ++i) {
-        const IntListVariable* v = gIntListVariables.At(i);
-        WriteName(stream, v ? v->m_name : nullptr);
+    WriteTable(stream, gIntVariables, [&](const IntVariable* v) { stream.WriteInt(v ? v->m_value : 0); });
+    WriteTable(stream, gLocVariables, [&](const LocVariable* v) { WritePoint(stream, v ? v->m_point : Vec3{}); });
+    WriteTable(stream, gIntListVariables, [&](const IntListVariable* v) {
         stream.WriteInt(v ? v->m_count : 0);
         for (int32_t n = 0; v && n < v->m_count; ++n)
             stream.WriteInt(v->m_pValues[n]);
-    }
-    stream.WriteInt(gLocListVariables.m_count);
-    for (int32_t i = 0; i < gLocListVariables.m_count; ++i) {
-        const LocListVariable* v = gLocListVariables.At(i);
-        WriteName(stream, v ? v->m_name : nullptr);
+    });
+    WriteTable(stream, gLocListVariables, [&](const LocListVariable* v) {
         stream.WriteInt(v ? v->m_count : 0);
         for (int32_t n = 0; v && n < v->m_count; ++n)
             WritePoint(stream, v->m_pPoints[n]);
-    }
+    });
     SaveNamedObjectRefs(stream);
 }
 
