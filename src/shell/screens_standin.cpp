@@ -120,3 +120,14 @@ int32_t ShellMenus::LeaveDebrief(ShellMenus*)
     gDebriefScreen = nullptr;
     return 1;
 }
+
+// ---- the steps of the screens not built that the menus' callbacks call: nothing yet
+
+void ShellMenus::ShowLevelChoice() {}
+void ShellMenus::RefreshLevelChoice(int32_t) {}
+void ShellMenus::ToggleNameEntry() {}
+void ShellMenus::SetControlsTitle() {}
+void ShellMenus::CloseControlsFrames() {}
+void ShellMenus::ShowKeyConfig() {}
+void ShellMenus::ShowControlsMode() {}
+int ShellMenus::ScrollCredits(int32_t) { return 1; }
