@@ -138,6 +138,7 @@ void ShellMenus::CreateMainMenu(int32_t)
 void ShellMenus::MakeExitButton()
 {
     delete m_pSideButton;
+    ++m_sideButtonsMade;
     // E and X on two lines at (10, 5), I at (13, 31), T at (10, 45).
     m_pSideButton = new RadioButton(85, kMenuGroup, 1, "\v10,5\vE\nX\n\v13,31\vI\v10,45\vT", 6, 30, 60, -1, -1,
                                     ExitToSlides, 0, nullptr, 0, nullptr);
@@ -157,6 +158,7 @@ void ShellMenus::CreateExitButton()
 void ShellMenus::CreateBackButton()
 {
     delete m_pSideButton;
+    ++m_sideButtonsMade;
     const int32_t enter = RunningFunction();
     if (enter == kScreenCampaignSelect - 1) {
         m_pSideButton = new RadioButton(85, kMenuGroup, 1, "B\nA\nC\nK", 5, 20, 70, -1, -1, BackToMainMenuWithExit, 0,

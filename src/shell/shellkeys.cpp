@@ -99,12 +99,17 @@ void ToggleAllWeapons()
     PlaySound(gAllWeapons ? 641 : 78);
 }
 
-// Runs the palette's fade to its end, the window queue drained meanwhile.
+// Runs a fade of the screen's palette to its end, the window queue drained meanwhile.
 void RunFade(int32_t direction)
 {
-    SetPaletteFade(gPalette, kPaletteFadeMs, direction, sSavedPalette);
+    HostPalette* palette = nullptr;
+    if (!gPrimarySurface || HostGetSurfacePalette(gPrimarySurface, &palette) != HOST_S_OK)
+        return;
+    SetPaletteFade(palette, kPaletteFadeMs, direction, sSavedPalette);
     while (RunPaletteFade())
         PumpShellMessages();
+    SetPaletteFade(nullptr, 0, direction, sSavedPalette);
+    HostReleasePalette(palette);
 }
 
 void FadeUp()

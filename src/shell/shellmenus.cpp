@@ -243,7 +243,7 @@ void ShellMenus::BuildAudioPanel()
                              float(GetWaveVolume()) / 65535.0f, FxSliderPress, OnFxVolumeSlider);
     m_pMusicLabel = new ImageWidget(SoundPicture("cdlabel").c_str(), kImageSurface, 0);
     m_pFxLabel = new ImageWidget(SoundPicture("fxlabel").c_str(), kImageSurface, 0);
-    m_pSurroundButton = new CheckBox(-1, 1, ShellString(4), 6, -1, -1, -1, -1, nullptr, 0, nullptr, 0, nullptr);
+    m_pSurroundButton = new CheckBox(-1, 1, ShellString(4), 6, -1, -1, -1, -1, ToggleSurroundSound, 0, nullptr, 0, nullptr);
     LayoutAudioPanel();
 }
 
@@ -468,10 +468,14 @@ int32_t ShellMenus::ForwardBindingCommand(int32_t command, int32_t argument)
 int ShellMenus::Back()
 {
     if (m_pSideButton && m_pSideButton->m_visible) {
-        const UiRect& r = m_pSideButton->m_rect;
+        RadioButton* side = m_pSideButton;
+        const UiRect& r = side->m_rect;
         const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        m_pSideButton->OnLButtonDown(x, y, 0, 0);
-        m_pSideButton->OnLButtonUp(x, y, 0, 0);
+        // BACK's action may make the side button anew: the old one is gone then.
+        const uint32_t made = m_sideButtonsMade;
+        side->OnLButtonDown(x, y, 0, 0);
+        if (m_sideButtonsMade == made)
+            side->OnLButtonUp(x, y, 0, 0);
         return 1;
     }
     if (gMultiplayerScreen && gMultiplayerScreen->OnBack())

@@ -148,6 +148,7 @@ public:
     RadioButton* m_pTitleButton = nullptr;
     RadioButton* m_pMenuButtons[4] = {};
     RadioButton* m_pSideButton = nullptr;
+    uint32_t m_sideButtonsMade = 0;   // side buttons made so far (each EXIT or BACK anew)
     TextButton* m_pSoloEntries[4] = {};
     TextButton* m_pOptionsEntries[4] = {};
     RadioButton* m_pDifficultyButtons[3] = {};
