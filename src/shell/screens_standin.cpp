@@ -1,5 +1,5 @@
 // STAND-IN until the campaign, research, support, codex, loadout and debriefing screens
-// are built.
+// and the level choice, controls, credits and customize screens are built.
 #include "shell/screens.h"
 
 #include "shell/callbacks.h"
