@@ -17,7 +17,7 @@
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "player/camera.h"
 #include "player/chat.h"
 #include "player/cockpitgun.h"

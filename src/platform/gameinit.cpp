@@ -266,4 +266,14 @@ void InstallGameHooks()
     gDisplayHooks.ReloadOverheadMap = ReloadOverheadMap;
     gDisplayHooks.SetCentreViewRect = SetCentreViewRect;
     gDisplayHooks.UseFullViewHeight = UseFullViewHeight;
+
+    // The key map the key-binding list shows and edits.
+    gKeyMapHooks.GetKeyConfigMode = GetKeyConfigMode;
+    gKeyMapHooks.RowCount = KeyBindingRowCount;
+    gKeyMapHooks.RowShown = KeyBindingRowShown;
+    gKeyMapHooks.RowName = KeyBindingRowName;
+    gKeyMapHooks.RowKey = KeyBindingRowKey;
+    gKeyMapHooks.KeyLabel = KeyBindingLabel;
+    gKeyMapHooks.Rebind = RebindKeyBindingRow;
+    gKeyMapHooks.ToggleOptionsMenu = ToggleOptionsMenu;
 }

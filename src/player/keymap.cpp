@@ -2,6 +2,7 @@
 #include "player/keymap.h"
 
 #include "host/hostfile.h"
+#include "player/input.h"
 #include "shell/profile.h"
 
 #include <cstdio>
@@ -318,6 +319,86 @@ void BindKeyToAction(int scanCode, uint32_t action)
             if (bound == action)
                 bound = kActionUnmapped;
     gKeyActions[scanCode] = action;
+}
+
+namespace {
+
+constexpr int32_t kNoKey = 221;   // shown for a command without a key
+constexpr int32_t kNamedKeys = 221;   // codes with a name of their own: 1..220
+
+bool KeyboardMode() { return GetKeyConfigMode() == 1; }
+
+const KeyCommand& RowCommand(uint32_t row) { return KeyboardMode() ? gKeyCommands[row] : gJoystickCommands[row]; }
+
+}  // namespace
+
+uint32_t KeyBindingRowCount() { return uint32_t(KeyboardMode() ? kKeyCommandRows : kJoystickCommandRows); }
+
+int KeyBindingRowShown(uint32_t row) { return row < KeyBindingRowCount() && RowCommand(row).shown ? 1 : 0; }
+
+const char* KeyBindingRowName(uint32_t row) { return row < KeyBindingRowCount() ? RowCommand(row).name : ""; }
+
+int32_t KeyBindingRowKey(uint32_t row)
+{
+    if (row >= KeyBindingRowCount())
+        return KeyboardMode() ? kNoKey : int32_t(kNoJoystickButton);
+    const uint32_t id = RowCommand(row).id;
+    if (!KeyboardMode())
+        return id < uint32_t(kJoystickButtonEntries) ? int32_t(gJoystickButtons[id]) : int32_t(kNoJoystickButton);
+    for (int32_t code = 0; code < kScanCodes; ++code)
+        if (gKeyActions[code] == id)
+            return code;
+    return kNoKey;
+}
+
+void KeyBindingLabel(int32_t code, char* text, size_t size)
+{
+    if (KeyboardMode())
+        snprintf(text, size, "%s", code > 0 && code < kNamedKeys ? gKeyNames[code] : "---");
+    else if (code >= 0 && code < int32_t(kNoJoystickButton))
+        snprintf(text, size, "BUTTON %d", code);
+    else
+        snprintf(text, size, "---");
+}
+
+int32_t RebindKeyBindingRow(uint32_t row, int32_t code, void (*cleared)(void* list, uint32_t row, int32_t code),
+                            void* list)
+{
+    if (!KeyBindingRowShown(row))
+        return 0;
+    if (!KeyboardMode()) {
+        // A joystick command index names one of the 32 button entries.
+        const uint32_t command = gJoystickCommands[row].id;
+        if (command >= uint32_t(kJoystickButtonEntries))
+            return 0;
+        const uint32_t current = gJoystickButtons[command];
+        if (current == uint32_t(code) || (current != 0 && current % 8 == 0))
+            return 0;
+        for (uint32_t entry = 0; entry < uint32_t(kJoystickButtonEntries); ++entry) {
+            if (gJoystickButtons[entry] != uint32_t(code))
+                continue;
+            gJoystickButtons[entry] = kNoJoystickButton;
+            for (uint32_t other = 1; other < uint32_t(kJoystickCommandRows); ++other)
+                if (gJoystickCommands[other].id == entry)
+                    cleared(list, other, int32_t(kNoJoystickButton));
+            break;
+        }
+        gJoystickButtons[command] = uint32_t(code);
+        return 1;
+    }
+
+    // Only scan codes have an action entry.
+    if (code < 0 || code >= kScanCodes)
+        return 0;
+    const uint32_t action = gKeyCommands[row].id;
+    const uint32_t bound = gKeyActions[code];
+    if (bound != kActionUnmapped && bound != action)
+        for (uint32_t other = 1; other < uint32_t(kKeyCommandRows); ++other)
+            if (gKeyCommands[other].id == bound && gKeyCommands[other].shown)
+                cleared(list, other, 0);
+    BindKeyToAction(code, action);
+    RefreshCallInKeyNames(code, 1);
+    return 1;
 }
 
 void RebuildActionKeys() {}

@@ -142,6 +142,22 @@ void SelectJoystickLayout(const int32_t* layoutIndex);
 // An action has one key: binding a scan code first clears every code bound to the action.
 void BindKeyToAction(int scanCode, uint32_t action);
 
+// The key map as the controls screen's key-binding list shows and edits it (KeyMapHooks,
+// ui/hooks.h): the rows of the table of the current configuration mode (GetKeyConfigMode).
+uint32_t KeyBindingRowCount();
+int KeyBindingRowShown(uint32_t row);
+const char* KeyBindingRowName(uint32_t row);
+// The first scan code bound to a keyboard row's action (221, no key's, when none); the button
+// bound to a joystick row's command (255 when none).
+int32_t KeyBindingRowKey(uint32_t row);
+// The key's name for scan codes 1..220, "BUTTON n" for joystick buttons below 255, else "---".
+void KeyBindingLabel(int32_t code, char* text, size_t size);
+// Binds a scan code (below 256) to a keyboard row's action, or a button to a joystick row's
+// command (entries below 32; a command on a button that is a multiple of eight keeps it).
+// The rows that lose the key or button go to cleared first; 1 when bound.
+int32_t RebindKeyBindingRow(uint32_t row, int32_t code, void (*cleared)(void* list, uint32_t row, int32_t code),
+                            void* list);
+
 // The HUD of this game shows no call-in key labels, so these have nothing to rebuild; the
 // binding screens call them after loading and after every binding.
 void RebuildActionKeys();

@@ -3,7 +3,7 @@
 
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "render/tilepack.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "host/hostfile.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "platform/textutil.h"
 #include "render/hooks.h"
 #include "ui/image.h"

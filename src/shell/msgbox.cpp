@@ -3,7 +3,7 @@
 
 #include "host/hostwindow.h"
 #include "platform/debuglog.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "platform/textutil.h"
 #include "shell/shell.h"
 #include "ui/boxes.h"

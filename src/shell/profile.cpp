@@ -3,7 +3,7 @@
 
 #include "host/hostfile.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "platform/textutil.h"
 #include "player/headsup.h"
 #include "render/graphicsoptions.h"

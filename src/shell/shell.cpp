@@ -2,7 +2,7 @@
 #include "shell/shell.h"
 
 #include "host/hosttime.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "player/input.h"
 #include "shell/screenstack.h"
 #include "shell/screentable.h"

@@ -9,7 +9,7 @@
 #include "platform/debuglog.h"
 #include "platform/hooks.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "render/sky.h"
 #include "ui/draw2d.h"
 #include "ui/hooks.h"

@@ -1,7 +1,9 @@
 // What the interface toolkit asks of the game (platform/hooks.h says how the hooks are
 // installed): the front end's clock and menus that the widgets style and animate by, the
-// game's callbacks a few widgets hand on, and a mission's part of a display-mode switch.
+// game's callbacks a few widgets hand on, a mission's part of a display-mode switch, and the
+// key map the key-binding list shows and edits.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class UiObject;
@@ -46,3 +48,23 @@ struct DisplayHooks {
     void (*UseFullViewHeight)();            // player/headsup.cpp
 };
 extern DisplayHooks gDisplayHooks;
+
+// The key map as the key-binding list (keybindlist) shows and edits it: the rows of the
+// current configuration mode's table, each a bindable command and the key or joystick button
+// bound to it (player/keymap.cpp, over gKeyCommands, gJoystickCommands, gKeyActions,
+// gJoystickButtons and gKeyNames).
+struct KeyMapHooks {
+    int32_t (*GetKeyConfigMode)();              // 1 keyboard, 0 joystick (player/input.cpp)
+    uint32_t (*RowCount)();                     // rows in the current mode's table
+    int (*RowShown)(uint32_t row);              // whether the list shows the row (row < RowCount)
+    const char* (*RowName)(uint32_t row);       // the command's name (row < RowCount)
+    int32_t (*RowKey)(uint32_t row);            // the key or button bound to a shown row
+    // The label of a key or button: the key's name, "BUTTON n", or "---" for none.
+    void (*KeyLabel)(int32_t code, char* text, size_t size);
+    // Binds the key or button to a shown row: 1 when bound, 0 when the map refuses it. Each
+    // other row that loses it is first handed to cleared with the key it shows now.
+    int32_t (*Rebind)(uint32_t row, int32_t code, void (*cleared)(void* list, uint32_t row, int32_t code), void* list);
+    // Escape on the list inside a mission: the pause menus' options page (player/pausemenu.cpp).
+    int32_t (*ToggleOptionsMenu)(int32_t zero, int32_t a, int32_t b);
+};
+extern KeyMapHooks gKeyMapHooks;

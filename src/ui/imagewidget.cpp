@@ -4,7 +4,7 @@
 #include "host/hostdisplay.h"
 #include "host/hosttext.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
 #include "ui/image.h"

@@ -4,7 +4,7 @@
 #include "host/hosttext.h"
 #include "host/hostwindow.h"
 #include "platform/debuglog.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "ui/charset.h"
 #include "ui/display.h"
 

@@ -14,7 +14,7 @@
 #include "ui/boxes.h"
 #include "ui/button.h"
 #include "ui/imagewidget.h"
-#include "player/keybindlist.h"
+#include "ui/keybindlist.h"
 #include "widgetfixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 #include "net/session.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
-#include "platform/startup.h"
 #include "player/wraith.h"
 #include "render/billboardmodel.h"
 #include "render/builtmesh.h"

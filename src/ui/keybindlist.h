@@ -1,6 +1,6 @@
 // The key-binding list of the controls screen: one row per bindable command with the key
 // (or joystick button) bound to it, rebinding the row under the mouse to the key just
-// pressed (command 1006).
+// pressed (command 1006). It reads and rebinds the key map through gKeyMapHooks (hooks.h).
 #pragma once
 #include <cstdint>
 #include "ui/scrolllist.h"
