@@ -11,7 +11,7 @@
 #include "net/mpscreen.h"
 #include "net/session.h"
 #include "net/setuptimer.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "shell/msgbox.h"
 #include "shell/profile.h"
 #include "shell/screens.h"

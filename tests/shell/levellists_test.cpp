@@ -15,7 +15,7 @@
 #include "net/mpscreen.h"
 #include "net/session.h"
 #include "net/setuptimer.h"
-#include "platform/startup.h"
+#include "platform/startupflags.h"
 #include "platform/textutil.h"
 #include "shell/callbacks.h"
 #include "shell/msgbox.h"
