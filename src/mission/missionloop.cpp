@@ -44,7 +44,6 @@
 #include "render/view.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
-#include "shell/shellinput.h"
 #include "sound/soundman.h"
 #include "sound/soundstream.h"
 #include "ui/display.h"
