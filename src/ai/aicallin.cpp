@@ -189,9 +189,8 @@ Unit* ImperiumAi::CallInUnit(int type, const Vec3& near, bool checkLine, float r
         // The teleport stands the unit at the point at once; the caller keeps the unit.
         side->AddObject(unit);
     }
+    // The task that asked writes the call-in to the trace.
     side->Spend(cost);
-    DebugLog("AI: tick %d callin type %d at %d %d paid %d\n", int(gGameTick), type, int(at.x), int(at.z),
-             int(cost));
     return unit;
 }
 

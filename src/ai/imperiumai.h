@@ -146,17 +146,19 @@ public:
     // One unit of the type near the point, paid for half of the time, arriving on free
     // ground found on rings growing from the radius (below 0: three times the unit's own);
     // checkLine asks for a clear obstacle line back to the point. Null when refused.
-    Unit* CallInUnit(int type, const Vec3& near, bool checkLine, float radius);
+    // CallInUnit and the two turret placements are virtual so that tests of the tasks can
+    // stand in for them.
+    virtual Unit* CallInUnit(int type, const Vec3& near, bool checkLine, float radius);
     // Fills the empty escort slots of the current task, from slot 7 down, with units of the
     // type up to the count and the site's room for the kind (firstSlot = site x 8); the
     // number called in.
     int CallInDefenders(int firstSlot, int count, int type, const Vec3& near, float radius, bool checkLine);
     // A defence turret in the first quarter round the current task's tower that holds none:
     // 1 placed, 0 not due or no tower, -1 nothing placed.
-    int PlaceTurretAtTower();
+    virtual int PlaceTurretAtTower();
     // A defence turret of the type the last attacker calls for, on the ring round the current
     // task's citadel within the arc from startAngle: 1 placed, -1 refused or no room.
-    int PlaceTowerTurret(int startAngle, int arc, bool teleport);
+    virtual int PlaceTowerTurret(int startAngle, int arc, bool teleport);
     // The route's cells as move orders at the priority orderArg: every cell but the last in
     // a single-player game, only the last in a network game; on the whole column or the unit.
     void GiveRouteOrders(Unit* unit, int orderArg, Route* route, bool wholeColumn);
