@@ -94,6 +94,24 @@ public:
     virtual void ChooseMissileTarget(int task);
     virtual void LaunchMissile(int task);
 
+    // The call-ins, turrets and route orders the tasks give (aicallin_standin.cpp until
+    // they are built). A unit of the type brought onto free ground near the point (a radius
+    // below 0: three times the unit's own), null when refused. The current task's escort
+    // slots filled, from the last, with units for the site whose slots begin at firstSlot:
+    // how many came. A turret at the current task's target tower as its delay allows (1
+    // placed, 0 not due or no tower, -1 none placed), or one in an arc from the start
+    // angle round the tower (1, or -1). The route's cells as move orders of the unit (and
+    // the units behind it). The first three are virtual so that tests can stand in.
+    virtual Unit* CallInUnit(int type, const Vec3& near, bool checkLine, float radius);
+    int CallInDefenders(int firstSlot, int count, int type, const Vec3& near, float radius, bool checkLine);
+    virtual int PlaceTurretAtTower();
+    virtual int PlaceTowerTurret(int startAngle, int arc, bool teleport);
+    void GiveRouteOrders(Unit* unit, int orderArg, Route* route, bool wholeColumn);
+    // The AI is the front link of every group head it keeps: a head's rear link taking its
+    // place, and a head going away, keep the site and hunt slots on the group's head.
+    void SetRearLink(Unit* unit) override;
+    void ForgetLink(Unit* unit) override;
+
     // The survey of the map (imperiumassess.cpp): the planner's split of the sites, the
     // counts and flags Sense decides by, the units at each site, the weakest pads, the
     // threatened sites and the sites won and lost. Callers pass 1; 0 does nothing, and so
@@ -203,6 +221,12 @@ public:
     Unit* m_pEscortUnits[kAiTasks][8]{};
     Unit* m_pWaveUnits[kAiTasks][8]{};
     Unit* m_pWaveUnits2[kAiTasks][8]{};
+    // The GUIDs those units had when the steps kept them: a unit whose GUID has changed has
+    // gone (recycled objects are handed out again at once).
+    uint32_t m_nSquadGuids[kAiTasks][8]{};
+    uint32_t m_nEscortGuids[kAiTasks][8]{};
+    uint32_t m_nWaveGuids[kAiTasks][8]{};
+    uint32_t m_nWave2Guids[kAiTasks][8]{};
     Vec3 m_vSquadStart{};
     int32_t m_nTowerSlot{};
     int32_t m_nUpgradePlan[13]{};
@@ -254,6 +278,42 @@ private:
     int32_t SiteRatio(double value) const;
     // Runs the step the task table gives for the task's step, or finishes the task.
     void RunTaskStep(int task);
+
+    // What the task steps use of each other (imperiumsquads, imperiumdefence, imperiumwaves,
+    // imperiumhunts). The task back at its first step, still active.
+    void RestartTask(int task);
+    // The next tick a defensive call-in of the delay may come: the full delay with one
+    // citadel, a fifth of it with all of them.
+    int32_t NextCallInTick(int32_t delay) const;
+    // The GUIDs of the units the call-ins left in the task's escort slots.
+    void NoteEscortGuids(int task);
+    // Mines round a citadel the squad has just taken.
+    void LaySquadMines(CitadelSite& site, int task);
+    // The task's route search given up (the pathfinder released when it is still the task's).
+    void DropSearch(int task);
+    void SetWaveTarget(int task, CitadelSite* site, WorldObject* building);
+    // The n-th pad (n from 1) with a bomber upgrade building over the own citadels: its pad
+    // index and site, -1 when there is none.
+    int FindBomberPad(int n, CitadelSite** outSite);
+    // The owner of the wave's target told by voice, when it is the local player.
+    void WarnWaveTarget(CitadelSite& site);
+    // The wave's steps: the bombers one by one (true once they are all away), the call-ins
+    // at the routes' ends, the orders, and the watch over the wave.
+    bool LaunchBombers(int task, WorldObject* target);
+    int CallWaveKind(int task, int type, int count, const Vec3& first, const Vec3& second, Unit* (&units)[8],
+                     uint32_t (&guids)[8]);
+    void CallWaveUnits(int task, WorldObject* target);
+    int AttachWaveUnits(int task, int site, Unit* (&units)[8], uint32_t (&guids)[8], int group);
+    void OrderWave(int task, int site, WorldObject* target);
+    void WatchWave(int task, CitadelSite* site);
+    // The hunt's steps: whether the quarry has gone (hit points below 0 too, when asked),
+    // the hunt back to choosing one, the call-in points and forces from the exploration,
+    // and the call-ins of one turn.
+    bool IsQuarryGone(bool belowZero);
+    void LoseQuarry(int task);
+    void PlaceHuntPoints(int task, int stored);
+    int CallHuntKind(int task, int row, int type, float force, int32_t* remaining);
+    void CallHuntForces(int task);
 };
 
 // The Imperium's AI notes that one of its citadels was hit by the attacker; nothing while
