@@ -100,6 +100,23 @@ public:
         return &m_random;
     }
 
+    // Nothing planned, started or picked.
+    void Clear()
+    {
+        plannedSide = Side();
+        exploreCalls = 1;
+        plannedLast = 5;
+        exploreEnd = 70;
+        awayAnswers.clear();
+        sideStarts.clear();
+        explorations.clear();
+        awayAngles.clear();
+        continues = releases = randomPicks = 0;
+        m_kind = kNone;
+        m_runId = 0;
+        m_last = -1;
+    }
+
     // Someone else's search holds the pathfinder until Release.
     void Hold()
     {
@@ -195,7 +212,11 @@ public:
         u->m_hitPoints = 100;
         u->m_guid = gPlayers[kImperiumSlot]->NewGlobalGuid();
         u->m_position = Vec3{at.x, 0.0f, at.z};
+        // The game's arrival draws for the unit's own scan phase; the steps' draws are what
+        // the tests count, so this one is given back.
+        const int32_t index = gRandomIndex;
         u->Reset();
+        gRandomIndex = index;
         gPlayers[kImperiumSlot]->AddObject(u);
         made.push_back(u);
         return u;
@@ -226,6 +247,7 @@ protected:
             SetHumanStat(type, kUnitStatHitPoints, 100);
         gImperiumSettings.m_makeInitialSquad = 0;
         memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
+        BuildTrigTables();
         // Flat open ground.
         ASSERT_EQ(AllocTerrainCells(), 1);
         for (int i = 0; i < kTerrainCellCount; ++i) {
@@ -286,6 +308,17 @@ protected:
         ai->Start(imperium()->NewGlobalGuid());
         ai->m_nActiveTasks = 0;
         return ai;
+    }
+
+    // Every site nobody's again with empty pads (their controllers stay the fixture's).
+    void ResetSites()
+    {
+        for (int id = 0; id < kSites; ++id) {
+            ReleaseSite(id);
+            for (Upgrade*& u : sites[id].m_pPadUpgrades)
+                u = nullptr;
+            sites[id].m_occupiedCount = 0;
+        }
     }
 
     // A claim with a real tower on pad 0: its controller counts turret places.
