@@ -1,9 +1,13 @@
-// The real program plays the demo's Imperium level for two minutes: the AI's squads claim
-// sites, each paying for its tower, and the AI's teardown tells the money left. Its survey
-// of the map, one trace line every 32 ticks, sees the free site become its own and, once
-// it is, the human tank standing near it; a second run traces the same.
+// The real program plays the demo's Imperium level for ninety seconds, and its "AI:" trace
+// shows the Imperium at work in order of time: the initial squad's two AAVs called and a
+// free site becoming the Imperium's; tower turrets and defenders called to that site once
+// the human tank stands near it; a wave naming a human site, called in at the ends of its
+// routes and ordered; a hunt naming the human slot, called in near the player's tank. Its
+// survey of the map, every 32 ticks, counts the sites by owner as they change; a second run
+// traces the same.
 #include "support/process.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,6 +17,11 @@
 
 namespace {
 
+// The level's sites: 0 and 1 the human player's, 2 and 3 free (2 the nearer the Imperium),
+// 4 and 5 the Imperium's; the human start (cells 114.3, 110.5) in world units.
+constexpr int kNearerFreeSite = 2;
+constexpr float kHumanStartX = 114.3f * 512.0f, kHumanStartZ = 110.5f * 512.0f;
+
 ProcessResult PlayImperium()
 {
     TempDir dir;
@@ -20,7 +29,47 @@ ProcessResult PlayImperium()
     std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
     EXPECT_FALSE(ec) << ec.message();
-    return RunGame(dir.Path(), {"imperium.lfl"}, {{"TESSAROK_RUN_LIMIT_MS", "120000"}, {"TESSAROK_DEBUG", "1"}});
+    return RunGame(dir.Path(), {"imperium.lfl"}, {{"TESSAROK_RUN_LIMIT_MS", "90000"}, {"TESSAROK_DEBUG", "1"}});
+}
+
+// One "AI: tick T task K ..." line: its tick, task and the rest.
+struct TaskLine {
+    int tick = 0, task = 0;
+    std::string what;
+};
+
+std::vector<std::string> AiLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("AI: ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+std::vector<TaskLine> TaskLines(const std::vector<std::string>& lines)
+{
+    std::vector<TaskLine> out;
+    for (const std::string& line : lines) {
+        TaskLine t;
+        int used = 0;
+        if (sscanf(line.c_str(), "AI: tick %d task %d %n", &t.tick, &t.task, &used) == 2 && used > 0) {
+            t.what = line.substr(size_t(used));
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+// The first line of the task (any task for -1) from index on that starts with the words;
+// its index, or -1.
+int Find(const std::vector<TaskLine>& lines, int task, const std::string& words, int from = 0)
+{
+    for (int i = from; i < int(lines.size()); ++i)
+        if ((task < 0 || lines[size_t(i)].task == task) && lines[size_t(i)].what.rfind(words, 0) == 0)
+            return i;
+    return -1;
 }
 
 struct Survey {
@@ -28,67 +77,96 @@ struct Survey {
     unsigned threatened;
 };
 
-// The survey lines of the trace, in order.
-std::vector<Survey> Surveys(const std::string& output)
+std::vector<Survey> Surveys(const std::vector<std::string>& lines)
 {
     std::vector<Survey> surveys;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : lines) {
         Survey s{};
         if (sscanf(line.c_str(), "AI: tick %d assess own %d free %d enemy %d threatened %x", &s.tick, &s.own, &s.free,
-                   &s.enemy, &s.threatened) == 5)
+                   &s.enemy, &s.threatened) == 5 &&
+            s.tick % 32 == 0 && (surveys.empty() || surveys.back().tick != s.tick))
             surveys.push_back(s);
     }
     return surveys;
 }
 
-TEST(ImperiumE2eTest, TheAiClaimsWithItsSquadsAndLeavesWithTheRest)
+TEST(ImperiumE2eTest, TheImperiumExpandsDefendsAttacksAndHuntsAndTracesTheSameTwice)
 {
     ProcessResult r = PlayImperium();
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::string marker = "Imperium left game with $";
-    size_t at = r.output.find(marker);
-    ASSERT_NE(at, std::string::npos) << r.output;
-    int money = -1;
-    ASSERT_EQ(sscanf(r.output.c_str() + at + marker.size(), "%d", &money), 1) << r.output;
-    // 9000 at the start, 700 for each tower its squads claimed: one at least.
-    EXPECT_LT(money, 9000);
-    EXPECT_EQ((9000 - money) % 700, 0) << money;
     for (const char* report : {"runtime error", "Sanitizer"})
         EXPECT_EQ(r.output.find(report), std::string::npos) << report << "\n" << r.output;
+    const std::vector<std::string> ai = AiLines(r.output);
+    const std::vector<TaskLine> lines = TaskLines(ai);
 
-    // A survey every 32 ticks: the three sites one each at first; the free one becomes the
-    // Imperium's and stays so; from then on the human tank by it threatens it (bit 1), and
-    // never the Imperium's own far site (bit 2).
-    const std::vector<Survey> surveys = Surveys(r.output);
-    ASSERT_GT(surveys.size(), 100u) << r.output;
-    EXPECT_EQ(surveys[0].own, 1);
-    EXPECT_EQ(surveys[0].free, 1);
-    EXPECT_EQ(surveys[0].enemy, 1);
+    // The initial squad: two AAVs from the map's start, the nearer free site taken.
+    const int squad = Find(lines, 8, "callin type 24 count 2 at ");
+    ASSERT_GE(squad, 0) << r.output;
+    const std::string took = "squad took site " + std::to_string(kNearerFreeSite);
+    const int taken = Find(lines, 8, took, squad);
+    ASSERT_GT(taken, squad) << r.output;
+
+    // With the human tank near it, the citadel gets its tower turrets and defenders.
+    const std::string site = "site " + std::to_string(kNearerFreeSite);
+    const int turrets = Find(lines, 4, "turrets " + site + " placed 4", taken);
+    ASSERT_GT(turrets, taken) << r.output;
+    const int defend = Find(lines, 4, "defend " + site, taken);
+    ASSERT_GT(defend, taken) << r.output;
+    const int soldiers = Find(lines, 4, "callin type 22 count 2 at ", taken);
+    EXPECT_GE(soldiers, 0) << r.output;
+    EXPECT_LT(soldiers, defend) << r.output;
+
+    // A wave at a human site (0 or 1), its call-ins and its orders.
+    int wave = -1;
+    for (int i = taken; i < int(lines.size()) && wave < 0; ++i) {
+        const TaskLine& t = lines[size_t(i)];
+        if ((t.task == 5 || t.task == 6) && (t.what.rfind("wave site 0 ", 0) == 0 || t.what.rfind("wave site 1 ", 0) == 0))
+            wave = i;
+    }
+    ASSERT_GE(wave, 0) << r.output;
+    const int task = lines[size_t(wave)].task;
+    const std::string target = lines[size_t(wave)].what.substr(0, std::string("wave site 0").size());
+    const int waveCalls = Find(lines, task, "callin type ", wave);
+    ASSERT_GT(waveCalls, wave) << r.output;
+    const int orders = Find(lines, task, "wave orders " + target.substr(5), waveCalls);
+    ASSERT_GT(orders, waveCalls) << r.output;
+
+    // A hunt of the human slot with its call-ins near the player's tank.
+    const int hunt = Find(lines, 2, "hunt slot 0 points ", orders);
+    ASSERT_GT(hunt, orders) << r.output;
+    int near = 0;
+    for (int i = hunt; i < int(lines.size()); ++i) {
+        int type = 0, count = 0, x = 0, z = 0;
+        if (lines[size_t(i)].task == 2 &&
+            sscanf(lines[size_t(i)].what.c_str(), "callin type %d count %d at %d %d", &type, &count, &x, &z) == 4 &&
+            std::fabs(float(x) - kHumanStartX) < 12000.0f && std::fabs(float(z) - kHumanStartZ) < 12000.0f)
+            ++near;
+    }
+    EXPECT_GE(near, 6) << r.output;
+
+    // A survey every 32 ticks: two sites each at first, then the squad's site the Imperium's
+    // and threatened by the human tank (bit 2).
+    const std::vector<Survey> surveys = Surveys(ai);
+    ASSERT_GT(surveys.size(), 60u) << r.output;
+    EXPECT_EQ(surveys[0].own, 2);
+    EXPECT_EQ(surveys[0].free, 2);
+    EXPECT_EQ(surveys[0].enemy, 2);
     EXPECT_EQ(surveys[0].threatened, 0u);
     size_t claimed = 0;
-    while (claimed < surveys.size() && surveys[claimed].own == 1)
+    while (claimed < surveys.size() && surveys[claimed].own == 2)
         ++claimed;
     ASSERT_LT(claimed, surveys.size()) << "the free site was never the Imperium's";
+    EXPECT_EQ(surveys[claimed].own, 3);
+    EXPECT_EQ(surveys[claimed].threatened & (1u << kNearerFreeSite), 1u << kNearerFreeSite);
     for (size_t i = 0; i < surveys.size(); ++i) {
-        const Survey& s = surveys[i];
-        EXPECT_EQ(s.tick, surveys[0].tick + 32 * int(i)) << i;
-        EXPECT_EQ(s.own + s.free, 2) << i;
-        EXPECT_EQ(s.enemy, 1) << i;
-        EXPECT_EQ(s.own, i < claimed ? 1 : 2) << i;
-        EXPECT_EQ(s.threatened, i < claimed ? 0u : 2u) << i;
+        EXPECT_EQ(surveys[i].tick, surveys[0].tick + 32 * int(i)) << i;
+        EXPECT_EQ(surveys[i].own + surveys[i].free + surveys[i].enemy, 6) << i;
     }
 
     // The same run again gives the same trace.
     ProcessResult again = PlayImperium();
     ASSERT_EQ(again.status, 0) << again.output;
-    const std::vector<Survey> second = Surveys(again.output);
-    ASSERT_EQ(second.size(), surveys.size());
-    for (size_t i = 0; i < surveys.size(); ++i) {
-        EXPECT_EQ(second[i].tick, surveys[i].tick) << i;
-        EXPECT_EQ(second[i].own, surveys[i].own) << i;
-        EXPECT_EQ(second[i].threatened, surveys[i].threatened) << i;
-    }
+    EXPECT_EQ(AiLines(again.output), ai);
 }
 
 }  // namespace

@@ -58,7 +58,6 @@ bool MakeImperium(kit::DemoContent& demo)
         // The level's own AI settings hold (no forced set).
         .Set("USE_RABBLE", 1)
         .Set("INIT_ENERGY", 5000)
-        .Set("INIT_IMPERIUM_MONEY", 60000)
         .Set("IMPERIUM_EXPAND_RATE", 1920)
         .Set("IMPERIUM_ATTACK_RATE", 1280)
         .Set("IMPERIUM_ATTACK_WAVES", 1)
