@@ -41,13 +41,6 @@ constexpr float kLastRing = 5501.0f;
 
 bool Inside(float x, float z) { return x > 0.0f && x < kWorldSize && z > 0.0f && z < kWorldSize; }
 
-CitadelTurretUpgrade* TargetTower(CitadelSite* site)
-{
-    return HasTower(site) && site->m_pPadUpgrades[0]->GetKind() == 0
-               ? static_cast<CitadelTurretUpgrade*>(site->m_pPadUpgrades[0])
-               : nullptr;
-}
-
 }  // namespace
 
 Unit* ImperiumAi::CallInUnit(int type, const Vec3& near, bool checkLine, float radius)
@@ -142,7 +135,7 @@ int ImperiumAi::CallInDefenders(int firstSlot, int count, int type, const Vec3& 
 int ImperiumAi::PlaceTurretAtTower()
 {
     CitadelSite* site = m_nCurrentTask >= 0 && m_nCurrentTask < kAiTasks ? m_pTaskTarget[m_nCurrentTask] : nullptr;
-    CitadelTurretUpgrade* tower = TargetTower(site);
+    CitadelTurretUpgrade* tower = TowerUpgradeOf(site);
     if (!tower || gGameTick < m_nNextTurretTick)
         return 0;
     if (tower->m_freeTurretSlots <= 0) {
@@ -155,7 +148,7 @@ int ImperiumAi::PlaceTurretAtTower()
 int ImperiumAi::PlaceTowerTurret(int startAngle, int arc, bool)
 {
     CitadelSite* site = m_nCurrentTask >= 0 && m_nCurrentTask < kAiTasks ? m_pTaskTarget[m_nCurrentTask] : nullptr;
-    CitadelTurretUpgrade* tower = TargetTower(site);
+    CitadelTurretUpgrade* tower = TowerUpgradeOf(site);
     ImperiumPlayer* imperium = ImperiumSide();
     if (!tower || tower->m_freeTurretSlots <= 0)
         return -1;

@@ -17,6 +17,8 @@
 #include "world/units/order.h"
 
 #include <cfloat>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -29,14 +31,6 @@ constexpr float kDefenderRadius = 5500.0f;
 constexpr int32_t kDefenderOrderPriority = 2;
 constexpr int kTurretHeadings[4] = {0, 512, 1024, 1536};
 constexpr int kTurretArc = 512;
-constexpr uint8_t kTypeSoldier = 22, kTypeAav = 24, kTypeHeavyTank = 23, kTypeLightTank = 50;
-
-CitadelTurretUpgrade* TowerOf(CitadelSite* site)
-{
-    return HasTower(site) && site->m_pPadUpgrades[0]->GetKind() == 0
-               ? static_cast<CitadelTurretUpgrade*>(site->m_pPadUpgrades[0])
-               : nullptr;
-}
 
 // The human player's tank while it lives.
 WraithUnit* LiveTank(int slot)
@@ -101,7 +95,7 @@ void ImperiumAi::ReviewCitadels(int task)
                         nearest = d;
                 }
             }
-            CitadelTurretUpgrade* tower = TowerOf(site);
+            CitadelTurretUpgrade* tower = TowerUpgradeOf(site);
             if (nearest > kTurretSafeDistance && tower && tower->m_freeTurretSlots == kDefenceTurretSlots &&
                 !attacked) {
                 // The placement raises turrets round the task's target.
@@ -126,7 +120,7 @@ void ImperiumAi::ReviewCitadels(int task)
                 u = next;
             }
         }
-        if (CitadelTurretUpgrade* tower = TowerOf(site)) {
+        if (CitadelTurretUpgrade* tower = TowerUpgradeOf(site)) {
             bool turretSold = false;
             for (WorldObject* t : tower->m_pTurrets) {
                 if (!IsTowerTurret(t) || !IsLiveImperiumUnit(t))
@@ -198,7 +192,7 @@ void ImperiumAi::CallDefenders(int task)
     }
 
     // Tower turrets, one at a time as the turret delay allows.
-    CitadelTurretUpgrade* tower = TowerOf(site);
+    CitadelTurretUpgrade* tower = TowerUpgradeOf(site);
     if (m_pTurretBudget[s] == 0 || !tower) {
         m_nNextTurretTick = NextCallInTick(settings.m_turretCallinDelay);
     } else if (m_nNextTurretTick < tick) {
@@ -236,34 +230,32 @@ void ImperiumAi::CallDefenders(int task)
     for (int k = 0; k < 8; ++k)
         KeepUnit(m_pEscortUnits[task][k], m_nEscortGuids[task][k], nullptr);
     const int firstSlot = s * kAiSiteSlots;
-    int called = 0;
-    if (imperium->m_buildingCounts[kKindInfantryUpgrade] > 0 && m_nNextSoldierTick < tick) {
-        int n = CallInDefenders(firstSlot, settings.m_defensiveSoldiers, kTypeSoldier, point, kDefenderRadius, attack);
-        TraceCallIn(task, kTypeSoldier, n, point);
+    // Defenders of the types for the count each, when the kind's building stands and its
+    // delay has passed; the delay starts again when any came.
+    auto call = [&](int kind, int32_t* next, int32_t delay, std::initializer_list<std::pair<int, int>> types) {
+        if (imperium->m_buildingCounts[kind] <= 0 || *next >= tick)
+            return 0;
+        int n = 0;
+        for (const auto& [type, count] : types) {
+            int made = CallInDefenders(firstSlot, count, type, point, kDefenderRadius, attack);
+            TraceCallIn(task, type, made, point);
+            n += made;
+        }
         if (n > 0)
-            m_nNextSoldierTick = NextCallInTick(settings.m_soldierCallinDelay);
-        called += n;
-    }
-    if (imperium->m_buildingCounts[kKindAavUpgrade] > 0 && m_nNextAavTick < tick) {
-        int n = CallInDefenders(firstSlot, settings.m_defensiveAavs, kTypeAav, point, kDefenderRadius, attack);
-        TraceCallIn(task, kTypeAav, n, point);
-        if (n > 0)
-            m_nNextAavTick = NextCallInTick(settings.m_aavCallinDelay);
-        called += n;
-    }
+            *next = NextCallInTick(delay);
+        return n;
+    };
+    int called = call(kKindInfantryUpgrade, &m_nNextSoldierTick, settings.m_soldierCallinDelay,
+                      {{kAiSoldier, settings.m_defensiveSoldiers}});
+    called += call(kKindAavUpgrade, &m_nNextAavTick, settings.m_aavCallinDelay, {{kAiAav, settings.m_defensiveAavs}});
     if (imperium->m_buildingCounts[kKindTankUpgrade] > 0 && m_nNextTankTick < tick) {
         int heavy = 0;
         for (int i = 0; i < settings.m_defensiveTanks; ++i)
             if (settings.m_enableMinderTanks && int(DrawRandom() * 100.0f) < settings.m_defensiveTanksPercentHeavy)
                 ++heavy;
         const int light = settings.m_defensiveTanks > heavy ? settings.m_defensiveTanks - heavy : 0;
-        int n = CallInDefenders(firstSlot, heavy, kTypeHeavyTank, point, kDefenderRadius, attack);
-        TraceCallIn(task, kTypeHeavyTank, n, point);
-        int m = CallInDefenders(firstSlot, light, kTypeLightTank, point, kDefenderRadius, attack);
-        TraceCallIn(task, kTypeLightTank, m, point);
-        if (n + m > 0)
-            m_nNextTankTick = NextCallInTick(settings.m_tankCallinDelay);
-        called += n + m;
+        called += call(kKindTankUpgrade, &m_nNextTankTick, settings.m_tankCallinDelay,
+                       {{kAiHeavyTank, heavy}, {kAiLightTank, light}});
     }
     NoteEscortGuids(task);
     if (called == 0) {

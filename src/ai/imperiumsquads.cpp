@@ -27,7 +27,6 @@ constexpr float kNoPairDistance = 22389137408.0f;
 constexpr int32_t kSquadGiveUpTicks = 5760;
 constexpr int32_t kNextUpgradeDelay = 160;
 constexpr int32_t kSquadPriority = 2;
-constexpr uint8_t kTypeAav = 24;
 constexpr uint8_t kTypeMine = 16;
 constexpr uint8_t kMineLayerCode = 66;
 
@@ -181,7 +180,7 @@ void ImperiumAi::CallEscorts(int task)
 {
     ImperiumPlayer* imperium = ImperiumSide();
     CitadelSite* target = m_pTaskTarget[task];
-    if (int64_t(imperium->m_money) < int64_t(imperium->GetUpgradeCost(0)) + 2 * int64_t(imperium->GetUnitCost(kTypeAav))) {
+    if (int64_t(imperium->m_money) < int64_t(imperium->GetUpgradeCost(0)) + 2 * int64_t(imperium->GetUnitCost(kAiAav))) {
         AdvanceStep(task);
         return;
     }
@@ -200,11 +199,11 @@ void ImperiumAi::CallEscorts(int task)
     }
     int called = 0;
     for (int k = 0; k < 2; ++k) {
-        Unit* escort = CallInUnit(kTypeAav, start, false, -1.0f);
+        Unit* escort = CallInUnit(kAiAav, start, false, -1.0f);
         KeepUnit(m_pEscortUnits[task][k], m_nEscortGuids[task][k], escort);
         called += escort ? 1 : 0;
     }
-    TraceCallIn(task, kTypeAav, called, start);
+    TraceCallIn(task, kAiAav, called, start);
     AdvanceStep(task);
 }
 

@@ -23,6 +23,14 @@ Vec3 ClaimMiddle(const CitadelSite& site)
 
 bool HasTower(const CitadelSite* site) { return site && site->PadsInUse() > 0 && site->m_pPadUpgrades[0]; }
 
+CitadelTurretUpgrade* TowerUpgradeOf(CitadelSite* site)
+{
+    // Pad 0 holds the tower's controller and nothing else.
+    return HasTower(site) && site->m_pPadUpgrades[0]->GetKind() == 0
+               ? static_cast<CitadelTurretUpgrade*>(site->m_pPadUpgrades[0])
+               : nullptr;
+}
+
 CitadelSite* LevelSite(int32_t id)
 {
     return gCitadelSites && id >= 0 && id < gCitadelSiteCount ? gCitadelSites[id] : nullptr;

@@ -9,7 +9,12 @@
 #include "world/units/unit.h"
 
 class CitadelSite;
+class CitadelTurretUpgrade;
 class ImperiumPlayer;
+
+// The unit types the Imperium calls in.
+constexpr uint8_t kAiSoldier = 22, kAiHeavyTank = 23, kAiAav = 24, kAiBomber = 25, kAiLightTank = 50,
+                  kAiSwarmHeavyTank = 52;
 
 ImperiumPlayer* ImperiumSide();
 
@@ -17,6 +22,8 @@ ImperiumPlayer* ImperiumSide();
 Vec3 ClaimMiddle(const CitadelSite& site);
 // Whether the site has a tower on pad 0.
 bool HasTower(const CitadelSite* site);
+// The controller of the site's tower, null without one.
+CitadelTurretUpgrade* TowerUpgradeOf(CitadelSite* site);
 // The level's site with the id, null when the table has none there.
 CitadelSite* LevelSite(int32_t id);
 // The area cell (1024 units) of a world coordinate, by arithmetic shift.

@@ -9,7 +9,6 @@
 #include "ai/imperiumsettings.h"
 #include "ai/imperiumtasks.h"
 #include "mission/missionloop.h"
-#include "sound/soundman.h"
 #include "units/citadel.h"
 #include "units/tanks.h"
 #include "units/upgrade.h"
@@ -22,6 +21,7 @@
 #include "world/units/order.h"
 
 #include <climits>
+#include <initializer_list>
 
 namespace {
 
@@ -43,7 +43,6 @@ constexpr float kBomberRouteRadius = 5.0f;
 constexpr int32_t kBomberFleeArgument = 320;
 constexpr int32_t kWarnOtherSiteTicks = 160;
 constexpr int32_t kWarnAnySiteTicks = 320;
-constexpr uint8_t kTypeSoldier = 22, kTypeAav = 24, kTypeBomber = 25, kTypeLightTank = 50, kTypeSwarmHeavy = 52;
 constexpr int kSoldierGroup = 0, kTankGroup = 1, kAavGroup = 2, kOldWaveGroup = 7;
 
 int Cap(int n) { return n > kMaxWaveUnits ? kMaxWaveUnits : n; }
@@ -56,13 +55,6 @@ Vec3 RouteEnd(const Route* route, const Vec3& fallback)
     uint8_t x, z;
     route->LastCell(&x, &z);
     return Vec3{float(x) * 1024.0f, kAnyHeight, float(z) * 1024.0f};
-}
-
-CitadelTurretUpgrade* TowerOf(CitadelSite* site)
-{
-    return HasTower(site) && site->m_pPadUpgrades[0]->GetKind() == 0
-               ? static_cast<CitadelTurretUpgrade*>(site->m_pPadUpgrades[0])
-               : nullptr;
 }
 
 // The threat kinds of an object by its flags: both bits, only hits-ground, only hits-air.
@@ -269,7 +261,7 @@ void ImperiumAi::SizeWave(int task)
                 CountThreat(o, &both, &ground, &air);
             }
     }
-    CitadelTurretUpgrade* tower = TowerOf(site);
+    CitadelTurretUpgrade* tower = TowerUpgradeOf(site);
     if (tower)
         for (const WorldObject* t : tower->m_pTurrets)
             if (t && t->m_guid != 0)
@@ -335,15 +327,8 @@ void ImperiumAi::WarnWaveTarget(CitadelSite& site)
     const int64_t since = int64_t(gGameTick) - local->m_lastWarningTick;
     if (!((since > kWarnOtherSiteTicks && local->m_lastWarningSite != site.m_id) || since > kWarnAnySiteTicks))
         return;
-    uint16_t letter = 0, digit = 0;
-    GetPointGridReferenceSounds(site.m_padPoints[0], &letter, &digit);
-    const uint16_t line[] = {39, 40, letter, digit, 42, kSoundQueueEnd};
-    if (!gSoundMan || !gSoundMan->QueueSounds(line))
+    if (!local->SpeakCitadelWarning(site.m_id, site.m_padPoints[0]))
         return;
-    local->m_pendingVoice = 39;
-    local->m_lastWarningTick = gGameTick;
-    local->m_lastVoiceTick = gGameTick;
-    local->m_lastWarningSite = site.m_id;
     TraceTask(m_nCurrentTask, "warned site %d", int(site.m_id));
 }
 
@@ -539,8 +524,8 @@ bool ImperiumAi::LaunchBombers(int task, WorldObject* target)
         const int pad = FindBomberPad(n, &padSite);
         Unit* bomber = nullptr;
         if (pad >= 0) {
-            bomber = CallInUnit(kTypeBomber, padSite->m_padPoints[pad], false, -1.0f);
-            TraceCallIn(task, kTypeBomber, bomber ? 1 : 0, padSite->m_padPoints[pad]);
+            bomber = CallInUnit(kAiBomber, padSite->m_padPoints[pad], false, -1.0f);
+            TraceCallIn(task, kAiBomber, bomber ? 1 : 0, padSite->m_padPoints[pad]);
         }
         KeepUnit(m_pWaveUnits2[task][n - 1], m_nWave2Guids[task][n - 1], bomber);
         phase = 3;
@@ -586,16 +571,16 @@ void ImperiumAi::CallWaveUnits(int task, WorldObject* target)
         first = second = spread;
     }
     m_nWaveSoldiers[task] = imperium->m_buildingCounts[kKindInfantryUpgrade] > 0
-                                ? CallWaveKind(task, kTypeSoldier, m_nWaveSoldiers[task], first, first,
+                                ? CallWaveKind(task, kAiSoldier, m_nWaveSoldiers[task], first, first,
                                                m_pSquadUnits[task], m_nSquadGuids[task])
                                 : 0;
-    const int tankType = gImperiumSettings.m_enableMinderTanks ? kTypeSwarmHeavy : kTypeLightTank;
+    const int tankType = gImperiumSettings.m_enableMinderTanks ? kAiSwarmHeavyTank : kAiLightTank;
     m_nWaveTanks[task] = imperium->m_buildingCounts[kKindTankUpgrade] > 0
                              ? CallWaveKind(task, tankType, m_nWaveTanks[task], second, second, m_pWaveUnits[task],
                                             m_nWaveGuids[task])
                              : 0;
     m_nWaveAavs[task] = imperium->m_buildingCounts[kKindAavUpgrade] > 0
-                            ? CallWaveKind(task, kTypeAav, m_nWaveAavs[task], first, second, m_pEscortUnits[task],
+                            ? CallWaveKind(task, kAiAav, m_nWaveAavs[task], first, second, m_pEscortUnits[task],
                                            m_nEscortGuids[task])
                             : 0;
 }
@@ -634,7 +619,7 @@ void ImperiumAi::OrderWave(int task, int s, WorldObject* target)
     if (Unit* head = slots[kAavGroup])
         head->PushOrderToColumn(0, kOrderAttack, target, &point);
     if (Unit* head = slots[kTankGroup]) {
-        if (head->m_type == kTypeSwarmHeavy) {
+        if (head->m_type == kAiSwarmHeavyTank) {
             static_cast<SwarmHeavyTank*>(head)->StartAssault(target, m_pTaskRoute2[task]);
         } else {
             head->PushOrderToColumn(2, kOrderAttack, target, &point);

@@ -105,10 +105,8 @@ TEST_F(HuntsTest, ADefaultHuntBringsTwelveSoldiersFiveTanksAndAnAavAtMostSixThre
             for (int t = 0; t < 16 && ai->m_nTaskStep[2] == 0; ++t) {
                 ++gGameTick;
                 Visit(2);
-                if (t == 0)
-                    EXPECT_EQ(Burst(), burst) << c.name;
-                else
-                    EXPECT_EQ(Burst(), (std::vector<int>{0, 0, 0})) << c.name;
+                const std::vector<int> none = {0, 0, 0};
+                EXPECT_EQ(Burst(), t == 0 ? burst : none) << c.name << " tick " << t;
             }
         }
         EXPECT_EQ(ai->m_nTaskStep[2], 1) << c.name;
@@ -174,8 +172,9 @@ TEST_F(HuntsTest, AnExplorationStoringNoneOrMoreThanTwentyOneRoutesFails)
         ToCallIns();
         if (c.points < 0) {
             EXPECT_EQ(ai->IsTaskActive(2), c.active) << c.last;
-            if (c.active)
+            if (c.active) {
                 EXPECT_EQ(ai->m_nTaskPhase[2], 1) << c.last;
+            }
             EXPECT_EQ(ai->m_nWavePointCount, 0) << c.last;
             continue;
         }
