@@ -1,7 +1,8 @@
-// STAND-IN until the effect code is built: the art preparations hold nothing but the hump.
+// STAND-IN until the fire effect and the mole mine are built: the fire art holds nothing.
 #include "weapons/effectart.h"
 
 #include "host/hostwindow.h"
+#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "render/modelnode.h"
 #include "world/objects/bdm.h"
@@ -13,8 +14,6 @@
 ModelNode* gMoleMineHump = nullptr;
 
 void InitFireArt() {}
-void LoadDebrisArt() {}
-void InitFlashPools() {}
 
 void LoadMoleMineHump()
 {
@@ -26,10 +25,7 @@ void LoadMoleMineHump()
     int32_t count = 0;
     if (!LoadBdmModel(0, kNames, half, &radius, &spheres, &count, &gMoleMineHump, nullptr, nullptr, nullptr,
                       nullptr)) {
-        char text[700];
-        snprintf(text, sizeof text, "The model cannot be loaded: %s", BdmFailure());
-        HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-        exit(0);
+        EndForContentError(0, "Error", "The model cannot be loaded: %s", BdmFailure());
     }
     PoolFree(spheres);
 }
@@ -40,7 +36,4 @@ void FreeMoleMineHump()
     gMoleMineHump = nullptr;
 }
 
-void FreeFlashPools() {}
-void FreeEffectSettingsPools() {}
 void FreeFireArt() {}
-void FreeDebrisArt() {}

@@ -5,6 +5,7 @@
 #include "host/hostwindow.h"
 #include "net/session.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "player/wraith.h"
 #include "render/billboardmodel.h"
@@ -21,6 +22,7 @@
 #include "units/turrets.h"
 #include "units/vehicles.h"
 #include "weapons/beamshots.h"
+#include "weapons/debrissprite.h"
 #include "weapons/effectart.h"
 #include "weapons/effectobject.h"
 #include "weapons/energyshield.h"
@@ -40,7 +42,6 @@
 #include "weapons/tprtexpl.h"
 #include "weapons/wreckage.h"
 #include "world/objects/bdm.h"
-#include "world/objects/movingflash.h"
 #include "world/objects/objtype.h"
 #include "world/objects/seqmodel.h"
 #include "world/objects/worldobject.h"
@@ -93,11 +94,8 @@ const SequenceDesc kSoldierSprites[4][kSoldierSets] = {
 [[noreturn]] void ModelCannotBeLoaded(uint8_t type, int16_t variant)
 {
     DebugLog("Cannot load the model of type %d variant %d: %s\n", int(type), int(variant), BdmFailure());
-    char text[800];
-    snprintf(text, sizeof text, "The model of object type %d (variant %d) cannot be loaded.\n%s", int(type),
-             int(variant), BdmFailure());
-    HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-    exit(0);
+    EndForContentError(0, "Error", "The model of object type %d (variant %d) cannot be loaded.\n%s", int(type),
+                       int(variant), BdmFailure());
 }
 
 [[noreturn]] void FatalInternal(const char* expression)
@@ -519,7 +517,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
     case 74:
         return new TrackingFlash;
     case 75:
-        return new MovingFlashEffect;
+        return new AnchoredFlash;
     case 77: case 80:
         LoadStructure(type, variant, slot, &d);
         if (type == 77)
@@ -555,7 +553,7 @@ ObjectRoot* BuildClone(uint8_t type, ObjectRoot* root)
     case 65: return new DebrisSprite(static_cast<EffectObject*>(root));
     case 73: return new FlashEffect(static_cast<EffectObject*>(root));
     case 74: return new TrackingFlash(static_cast<EffectObject*>(root));
-    case 75: return new MovingFlashEffect(static_cast<EffectObject*>(root));
+    case 75: return new AnchoredFlash(static_cast<EffectObject*>(root));
     default: break;
     }
     auto* p = static_cast<WorldObject*>(root);
@@ -669,11 +667,8 @@ ObjectRoot* MakePrototype(uint8_t type, int16_t variant)
         return nullptr;
     if (gSessionState == kSessionMission) {
         DebugLog("Trying to make prototype of %d during gameplay.  Look in obbank\n", int(type));
-        char text[160];
-        snprintf(text, sizeof text, "Trying to make prototype of %d (variant %d) during gameplay.", int(type),
-                 int(variant));
-        HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-        exit(0);
+        EndForContentError(0, "Error", "Trying to make prototype of %d (variant %d) during gameplay.", int(type),
+                           int(variant));
     }
     if (type > 127)
         return nullptr;
