@@ -2,6 +2,7 @@
 #include "mission/missionsetup.h"
 
 #include "ai/imperiumsettings.h"
+#include "host/hostfile.h"
 #include "host/hostsys.h"
 #include "host/hostwindow.h"
 #include "host/hosttime.h"
@@ -122,6 +123,9 @@ void LoadLevelSettings()
     for (Player* p : gPlayers)
         if (p)
             p->ClearTechLevels();
+    // A restore plays the level the saved game names.
+    if (gSaveFile && !ReadSavedLevelName(gSaveFile))
+        return;
     SetLevelDefaults();
     ResetMissionDescription();
 
@@ -129,6 +133,12 @@ void LoadLevelSettings()
     MakeSafeFileName(gLevelName, name, sizeof name);
     char path[sizeof gLevelFolder + kLevelNameSize + 2];
     snprintf(path, sizeof path, "%s\\%s", gLevelFolder, name);
+    // A saved game whose level is not there is refused; it never ends the program.
+    if (gSaveFile && !HostFileExists(path)) {
+        DebugLog("Saved game names the level %s, which is missing\n", path);
+        RefuseSavedGame("Incompatible saved game");
+        return;
+    }
     if (!ParseLflFile(path))
         return;
     ReadMissionDescription();

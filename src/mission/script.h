@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class SaveStream;
+
 // Mission set-up, before the map is read; after the compilation, the run list.
 void InitMissionScripts();
 void BuildScriptRunList();
@@ -14,6 +16,14 @@ void BuildScriptRunList();
 // has said it leaves.
 void RunMissionScripts();
 void FreeMissionScripts();
+
+// The script block of a saved game's mission part: the script state (110 raw values), then
+// the integer variables, the location variables, the integer lists and the location lists,
+// each table its count and its entries, then the named object references, counted with the
+// registry's head. Loading reads into the tables of the script just compiled for the same
+// level: 1, or 0 when the block does not fit them (the saved game is refused).
+void SaveScriptBlock(SaveStream& stream);
+int LoadScriptBlock(SaveStream& stream);
 
 // The game ticks the scripts ran at; read by tests until the scripts exist.
 extern std::vector<int32_t> gScriptRunTicks;

@@ -52,6 +52,7 @@ protected:
         gMissionTraceHook = nullptr;
         s_this = nullptr;
         m_onFrame = nullptr;
+        m_onLoopStart = nullptr;
         LeaveMissionGame();
         gShellQuit = 0;
         EXPECT_EQ(chdir(m_oldDir), 0);
@@ -117,6 +118,9 @@ protected:
     // Runs before each frame with its index, once the frame's clock is set (as the input code
     // runs before the frame's ticks).
     std::function<void(size_t)> m_onFrame;
+    // Runs once when the loop calls its first frame, before the test sets the clock: the mission
+    // as PlayLevel started it.
+    std::function<void()> m_onLoopStart;
 
 private:
     static void Note(const char* step)
@@ -138,6 +142,8 @@ private:
     static void Frame()
     {
         DemoMission* self = s_this;
+        if (self->m_next == 0 && self->m_onLoopStart)
+            self->m_onLoopStart();
         if (self->m_next >= self->m_frames.size()) {
             RequestMissionExit();
             return;
