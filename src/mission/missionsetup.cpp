@@ -135,8 +135,7 @@ void LoadLevelSettings()
     snprintf(path, sizeof path, "%s\\%s", gLevelFolder, name);
     // A saved game whose level is not there is refused; it never ends the program.
     if (gSaveFile && !HostFileExists(path)) {
-        DebugLog("Saved game names the level %s, which is missing\n", path);
-        RefuseSavedGame("Incompatible saved game");
+        RefuseSavedGame("Incompatible saved game", "its level file is missing");
         return;
     }
     if (!ParseLflFile(path))

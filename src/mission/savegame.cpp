@@ -260,11 +260,11 @@ int32_t PeekSaveGameWord(const char* name)
 
 bool SavedGameRefused() { return gSaveRefusalText[0] != '\0'; }
 
-int RefuseSavedGame(const char* reason)
+int RefuseSavedGame(const char* box, const char* what)
 {
-    DebugLog("Saved game refused: %s\n", reason);
+    DebugLog("Saved game refused (%s): %s\n", what, box);
     if (!SavedGameRefused())
-        CopyString(gSaveRefusalText, reason, sizeof gSaveRefusalText);
+        CopyString(gSaveRefusalText, box, sizeof gSaveRefusalText);
     return 0;
 }
 
@@ -294,10 +294,8 @@ int OpenPendingSave()
         bool ok = fseek(file, 0, SEEK_SET) == 0 && ReadWord(file, &offset) && offset >= 4 &&
                   int64_t(offset) <= length - 4 && int64_t(offset) == end && fseek(file, long(offset), SEEK_SET) == 0;
         if (!ok) {
-            DebugLog("Saved game %s: mission part offset %u does not follow its campaign block\n", name,
-                     unsigned(offset));
             fclose(file);
-            return RefuseSavedGame(kIncompatible);
+            return RefuseSavedGame(kIncompatible, "the mission part's offset does not follow the campaign block");
         }
     }
     gSaveFile = file;
@@ -311,20 +309,20 @@ int ReadSavedLevelName(FILE* file)
     char folder[8] = {};
     stream.ReadInt(&folderLength);
     if (stream.Failed() || (folderLength != 6 && folderLength != 7))
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "row 1: the folder name's length");
     stream.ReadChars(folder, size_t(folderLength));
     if (stream.Failed() || !TerminatedText(folder, folderLength) ||
         strcmp(folder, folderLength == 6 ? "grids" : "custom") != 0)
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "row 2: the folder name");
 
     int32_t nameLength = 0;
     char name[kSavedNameSize + 1] = {};
     stream.ReadInt(&nameLength);
     if (stream.Failed() || nameLength < 1 || nameLength > kSavedNameSize)
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "row 3: the level name's length");
     stream.ReadChars(name, size_t(nameLength));
     if (stream.Failed() || !TerminatedText(name, nameLength) || nameLength == 1)
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "row 4: the level name");
 
     CopyString(gLevelFolder, folder, sizeof gLevelFolder);
     MakeSafeFileName(name, gLevelName, sizeof gLevelName);
@@ -338,7 +336,7 @@ int ReadSavedLevelBlock(FILE* file)
     char baseName[kSavedNameSize], levelName[kSavedNameSize];
     if (!local || !ReadNameField(stream, baseName, sizeof baseName) ||
         !ReadNameField(stream, levelName, sizeof levelName) || strcmp(levelName, gLevelName) != 0)
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "rows 5 and 6: the names");
 
     int32_t values[kLevelValueCount] = {};
     int32_t techLevels[3][kTechLevelSlots] = {};
@@ -349,11 +347,11 @@ int ReadSavedLevelBlock(FILE* file)
     for (PowerUpSetting& p : powerUps)
         stream.ReadInt(&p.weight).ReadInt(&p.value);
     if (stream.Failed() || got != size_t(kLevelValueCount + 3 * kTechLevelSlots))
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "rows 7-11: the level values, tech levels and power-ups");
     // A save of a scripted level needs the level's script still there to compile.
     const int scriptFlag = 4;
     if (values[scriptFlag] && !gScriptFileName[0])
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "row 7: a script flag for a level without a script");
 
     CopyString(gLevelBaseName, baseName, sizeof gLevelBaseName);
     CopyString(gLevelFileName, gLevelName, sizeof gLevelFileName);
@@ -372,13 +370,13 @@ int LoadSavedPlayers(SaveStream& stream)
     Player* order[3] = {LocalHuman(), gImperiumInPlay ? gPlayers[kImperiumSlot] : nullptr,
                         gRebelsInPlay ? gPlayers[kRebelSlot] : nullptr};
     if (!order[0])
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "no local human player");
     int32_t version = PeekBlockVersion(stream);
     if (version != kSaveGameVersion) {
         char text[sizeof gSaveRefusalText];
         snprintf(text, sizeof text, "Old save game version %d not compatible with %d", int(version),
                  int(kSaveGameVersion));
-        return RefuseSavedGame(version < 0 ? kIncompatible : text);
+        return RefuseSavedGame(version < 0 ? kIncompatible : text, "row 13: the version");
     }
     for (Player* p : order) {
         if (!p)
@@ -388,7 +386,7 @@ int LoadSavedPlayers(SaveStream& stream)
         gLoadingPlayer = nullptr;
         if (!loaded || stream.Failed()) {
             DebugLog("Saved player %d could not be read\n", int(p->m_slot));
-            return RefuseSavedGame(kIncompatible);
+            return RefuseSavedGame(kIncompatible, "a player's block");
         }
     }
     for (Player* p : order)
@@ -403,7 +401,7 @@ int LoadSavedPlayers(SaveStream& stream)
     for (float& w : weights)
         stream.ReadFloat(&w);
     if (stream.Failed())
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "row 16: the power triangle");
     gPowerTriangleValue = int16_t(triangle);
     memcpy(gPowerTriangleWeights, weights, sizeof weights);
     return 1;
@@ -413,14 +411,14 @@ int LoadMissionPart(FILE* file)
 {
     int32_t savedTick = 0;
     if (!PeekSavedTick(file, &savedTick))
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "row 23: the game tick does not end the file");
     gGameTick = savedTick;
     SaveStream stream(file);
     for (int i = 0; i < gCitadelSiteCount; ++i) {
         int32_t claim = 0;
         stream.ReadInt(&claim);
         if (stream.Failed())
-            return RefuseSavedGame(kIncompatible);
+            return RefuseSavedGame(kIncompatible, "row 12: a citadel's claim value");
         gCitadelSites[i]->m_claimValue = claim;
     }
     if (!LoadSavedPlayers(stream))
@@ -428,7 +426,7 @@ int LoadMissionPart(FILE* file)
     if (!gAreaPathfinder.Load(stream) || !gLocalPathfinder.Load(stream) || !LoadGateLines(stream) ||
         !LoadCheckpointLines(stream) || !LoadScriptBlock(stream) || !LoadOverheadMapState(stream) ||
         stream.Failed())
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "rows 17-22: the pathfinders, lines, script block or overhead map");
     return 1;
 }
 
@@ -439,7 +437,7 @@ int RestoreSavedClock(FILE* file)
     stream.ReadInt(&tick);
     // The tick read ahead was this one: the mission part ends the file.
     if (stream.Failed() || !PeekSavedTick(file, &peeked) || tick != peeked)
-        return RefuseSavedGame(kIncompatible);
+        return RefuseSavedGame(kIncompatible, "row 23: the game tick");
     gGameTick = tick;
     gGameClockBase = HostTimeMs() - 32u * uint32_t(tick + 1);
     return 1;

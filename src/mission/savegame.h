@@ -81,5 +81,6 @@ void CloseSaveFile();
 // a restore names it; OpenPendingSave clears it.
 extern char gSaveRefusalText[96];
 bool SavedGameRefused();
-// A refused restore: the file closed and the reason kept; 0, for the caller to return.
-int RefuseSavedGame(const char* reason);
+// A refused restore: the box text kept (the first one of a restore), what was wrong written to
+// the debug log; 0, for the caller to return.
+int RefuseSavedGame(const char* box, const char* what);

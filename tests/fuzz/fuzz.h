@@ -83,6 +83,8 @@ private:
 
 // Bytes a save stream wrote.
 FuzzBytes SavedRecord(const std::function<void(SaveStream&)>& write);
+// The bytes after a first byte that tells the target what to read them as.
+FuzzBytes WithSelector(uint8_t selector, const FuzzBytes& bytes);
 // A whole file's bytes; ok tells whether it could be opened.
 FuzzBytes ReadFuzzFile(const std::string& path, bool* ok);
 

@@ -158,6 +158,13 @@ FuzzFile::FuzzFile(const uint8_t* data, size_t size)
 
 FuzzFile::~FuzzFile() { fclose(m_file); }
 
+FuzzBytes WithSelector(uint8_t selector, const FuzzBytes& bytes)
+{
+    FuzzBytes out(1, selector);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
 FuzzBytes SavedRecord(const std::function<void(SaveStream&)>& write)
 {
     FILE* f = tmpfile();

@@ -49,13 +49,6 @@ char* Text(const char* s)
     return copy;
 }
 
-FuzzBytes WithSelector(uint8_t selector, const FuzzBytes& record)
-{
-    FuzzBytes out(record.size() + 1, selector);
-    std::copy(record.begin(), record.end(), out.begin() + 1);
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

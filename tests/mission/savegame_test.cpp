@@ -80,37 +80,6 @@ void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 
 HumanPlayer* Local() { return static_cast<HumanPlayer*>(gLocalPlayer); }
 
-// A sum over the Wraith and the players' objects (type, GUID, position, heading, hit points),
-// the money and the game tick.
-uint64_t WorldSum()
-{
-    uint64_t sum = 1469598103934665603ull;
-    auto mix = [&sum](uint64_t v) { sum = (sum ^ v) * 1099511628211ull; };
-    auto bits = [](float f) {
-        uint32_t b;
-        memcpy(&b, &f, 4);
-        return uint64_t(b);
-    };
-    auto object = [&](const WorldObject* o) {
-        mix(o->m_type);
-        mix(o->m_guid);
-        mix(bits(o->m_position.x));
-        mix(bits(o->m_position.y));
-        mix(bits(o->m_position.z));
-        mix(o->m_heading);
-        mix(uint64_t(uint32_t(o->m_hitPoints)));
-    };
-    if (Local()->m_pWraith)
-        object(Local()->m_pWraith);
-    for (Player* p : gPlayers)
-        for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listC, &p->m_listD})
-            for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-                object(o);
-    mix(uint64_t(uint32_t(Local()->m_money)));
-    mix(uint64_t(gGameTick));
-    return sum;
-}
-
 // What a run saw from its save (or its restore) on: the world before each frame, and the
 // mission part every 16th frame.
 struct Seen {
@@ -202,7 +171,7 @@ protected:
 
     static void Note(Seen& seen, size_t frame)
     {
-        seen.sums.push_back(WorldSum());
+        seen.sums.push_back(WorldChecksum(false));
         if (frame % 16 == 0)
             seen.parts.push_back(MissionPartNow());
     }
