@@ -163,11 +163,11 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     FuzzCheck(gCitadelSites[1]->CallUpgrade(2, -1) == 0);
     gCitadelSites[0]->Claim(gPlayers[kImperiumSlot], 0);
     const FuzzBytes part = SavedRecord([](SaveStream& s) { FuzzCheck(SaveMissionPart(s.m_file) == 1); });
-    seeds.Add("mission.sfl", WithSelector(0, part));
+    seeds.Add("mission.sfl", FuzzJoined({0}, part));
     kit::CampaignBlock campaign;
     campaign.name = "fuzz";
     campaign.completed = {1, 0, 0};
-    seeds.Add("mission.sav", WithSelector(1, kit::BuildSavFile(campaign, part)));
-    seeds.Add("between.sav", WithSelector(1, kit::BuildCampaignBlock(campaign)));
+    seeds.Add("mission.sav", FuzzJoined({1}, kit::BuildSavFile(campaign, part)));
+    seeds.Add("between.sav", FuzzJoined({1}, kit::BuildCampaignBlock(campaign)));
     Clean(kept);
 }
