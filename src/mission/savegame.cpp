@@ -274,10 +274,8 @@ int OpenPendingSave()
 {
     gSaveRefusalText[0] = '\0';
     gSaveFile = nullptr;
-    if (gIsMultiplayer || !gPendingSaveName[0]) {
-        gPendingSaveName[0] = '\0';
+    if (gIsMultiplayer || !gPendingSaveName[0])
         return 1;
-    }
     char name[kPendingSaveNameSize];
     CopyString(name, gPendingSaveName, sizeof name);
     gPendingSaveName[0] = '\0';

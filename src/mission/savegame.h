@@ -54,10 +54,10 @@ bool IsValidTypedSaveName(const char* name);
 int MakeSaveGamePath(const char* name, const char* extension, char* out, size_t size);
 
 // Mission start's restore, each 1 or 0 (refused):
-// Step 2 of PlayLevel: gSaveFile from gPendingSaveName in single player (a ".sav" seeked to
+// Step 2 of PlayLevel: in single player, gSaveFile from gPendingSaveName (a ".sav" seeked to
 // its mission part, whose offset must be the end of its campaign block), then the pending
 // name emptied. A file that cannot be opened is no restore; one that fails its checks is
-// refused.
+// refused. A network game restores nothing.
 int OpenPendingSave();
 // Rows 1-4 into gLevelFolder and gLevelName.
 int ReadSavedLevelName(FILE* file);

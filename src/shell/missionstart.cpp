@@ -136,7 +136,9 @@ int32_t StartGameFromShell(int32_t, int32_t, uint32_t)
 
     int32_t next = kScreenSlides;
     if (SavedGameRefused()) {
-        // No mission was played: back to the main menu, with the reason.
+        // No mission was played: the player is back in the front end, on its main menu, with
+        // the reason, also when the program was to leave after a level of the command line.
+        gExitAfterMission = 0;
         SetPaletteFromBitmap(kShellPalette);
         next = kScreenMainMenu;
     } else if (!gExitAfterMission) {

@@ -156,12 +156,16 @@ TEST_F(MissionStartTest, ARefusedSavedGameLeadsToTheMainMenuAndItsBox)
 {
     for (int commandLine : {0, 1}) {
         m_log->screens.clear();
+        delete gShellMenus;
         gExitAfterMission = commandLine;
+        gShellMenus = new ShellMenus;   // as the shell root makes it; bare with the flag set
+        gShellMenus->Build();
         BeginLocalSession();
         m_during = [](size_t) { RefuseSavedGame("Incompatible saved game", "a test"); };
         gLastShellMessageText[0] = '\0';
         StartGameFromShell(0, 1010, 0);
         EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenMainMenu}) << commandLine;
+        EXPECT_EQ(gExitAfterMission, 0) << commandLine;   // the player stays in the front end
         EXPECT_STREQ(gLastShellMessageText, "") << commandLine;   // not over the mission's screen
 
         const DisplayMode& mode = gDisplayModes[gCurrentDisplayMode];
@@ -173,7 +177,6 @@ TEST_F(MissionStartTest, ARefusedSavedGameLeadsToTheMainMenuAndItsBox)
         RunFor(100);
         EXPECT_STREQ(gLastShellMessageText, "Incompatible saved game") << commandLine;
         EXPECT_FALSE(SavedGameRefused()) << commandLine;
-        gExitAfterMission = 0;
     }
 }
 
