@@ -32,13 +32,13 @@ namespace {
 constexpr const char* kIncompatible = "Incompatible saved game";
 
 // Row 7: the 17 level values in their saved order.
-int32_t* const kLevelValues[] = {
+int32_t* const kSavedLevelValues[] = {
     &gImperiumInPlay, &gRebelsInPlay,  &gNoMapCitadelsForHumans, &gStartSlotShuffle, &gLevelHasScript,
     &gUseRandomPowerUps, &gSoldierRate, &gTankRate, &gAavRate, &gBomberRate, &gCollectorRespawnDelay,
     &gMpMaxLives, &gMpMaxFrags, &gMpMaxLaps, &gMpMaxTime, &gTechScreenValue, &gSpareLevelValue,
 };
-constexpr int kLevelValueCount = int(sizeof kLevelValues / sizeof kLevelValues[0]);
-static_assert(kLevelValueCount == 17);
+constexpr int kSavedLevelValueCount = int(sizeof kSavedLevelValues / sizeof kSavedLevelValues[0]);
+static_assert(kSavedLevelValueCount == 17);
 
 // The game tick whose clock base 32 x (tick + 1) ms back still fits the unsigned clock.
 constexpr int32_t kLastSavedTick = (1 << 27) - 2;
@@ -155,10 +155,10 @@ void WriteSavedLevelBlock(SaveStream& stream)
 {
     WriteNameField(stream, gLevelBaseName);
     WriteNameField(stream, gLevelName);
-    int32_t values[kLevelValueCount];
-    for (int i = 0; i < kLevelValueCount; ++i)
-        values[i] = *kLevelValues[i];
-    stream.WriteInts(values, kLevelValueCount);
+    int32_t values[kSavedLevelValueCount];
+    for (int i = 0; i < kSavedLevelValueCount; ++i)
+        values[i] = *kSavedLevelValues[i];
+    stream.WriteInts(values, kSavedLevelValueCount);
     static const int kSides[] = {kImperiumSlot, kRebelSlot};
     for (int slot : kSides)
         stream.WriteInts(gPlayers[slot]->m_techLevels, kTechLevelSlots);
@@ -336,15 +336,15 @@ int ReadSavedLevelBlock(FILE* file)
         !ReadNameField(stream, levelName, sizeof levelName) || strcmp(levelName, gLevelName) != 0)
         return RefuseSavedGame(kIncompatible, "rows 5 and 6: the names");
 
-    int32_t values[kLevelValueCount] = {};
+    int32_t values[kSavedLevelValueCount] = {};
     int32_t techLevels[3][kTechLevelSlots] = {};
     PowerUpSetting powerUps[kPowerUpKinds] = {};
-    size_t got = stream.ReadInts(values, kLevelValueCount);
+    size_t got = stream.ReadInts(values, kSavedLevelValueCount);
     for (auto& side : techLevels)
         got += stream.ReadInts(side, kTechLevelSlots);
     for (PowerUpSetting& p : powerUps)
         stream.ReadInt(&p.weight).ReadInt(&p.value);
-    if (stream.Failed() || got != size_t(kLevelValueCount + 3 * kTechLevelSlots))
+    if (stream.Failed() || got != size_t(kSavedLevelValueCount + 3 * kTechLevelSlots))
         return RefuseSavedGame(kIncompatible, "rows 7-11: the level values, tech levels and power-ups");
     // A save of a scripted level needs the level's script still there to compile.
     const int scriptFlag = 4;
@@ -353,8 +353,8 @@ int ReadSavedLevelBlock(FILE* file)
 
     CopyString(gLevelBaseName, baseName, sizeof gLevelBaseName);
     CopyString(gLevelFileName, gLevelName, sizeof gLevelFileName);
-    for (int i = 0; i < kLevelValueCount; ++i)
-        *kLevelValues[i] = values[i];
+    for (int i = 0; i < kSavedLevelValueCount; ++i)
+        *kSavedLevelValues[i] = values[i];
     Player* sides[3] = {gPlayers[kImperiumSlot], gPlayers[kRebelSlot], local};
     for (int s = 0; s < 3; ++s)
         memcpy(sides[s]->m_techLevels, techLevels[s], sizeof techLevels[s]);

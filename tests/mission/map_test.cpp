@@ -402,7 +402,7 @@ TEST_F(MapFileTest, RowsThatDoNotFitMakeNothing)
     EXPECT_EQ(ObjectAt(8.5f, 1.5f)->m_type, 0);
     EXPECT_EQ(FindNamedObjectRef("unlisted"), nullptr);
     EXPECT_EQ(FindNamedObjectRef("absent"), nullptr);
-    NamedObjectRef* cut = FirstNamedObjectRef();
+    NamedObjectRef* cut = gNamedObjectRefs->next;
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(std::string(cut->name), std::string(31, 'n'));
     EXPECT_EQ(cut->object, ObjectAt(9.5f, 1.5f));

@@ -11,7 +11,10 @@
 #include "content/savewriter.h"
 #include "mission/level.h"
 #include "mission/map.h"
+#include "mission/namedobject.h"
 #include "mission/savegame.h"
+#include "mission/script.h"
+#include "mission/scriptvars.h"
 #include "net/session.h"
 #include "platform/gameclock.h"
 #include "platform/savestream.h"
@@ -133,6 +136,7 @@ protected:
                      uint32_t period = 16)
     {
         Seen seen;
+        gSessionState = kSessionLocal;   // as the front end's session has it between missions
         std::vector<uint32_t> frames;
         for (size_t i = 1; i <= lastFrame; ++i)
             frames.push_back(uint32_t(i) * period);
@@ -157,7 +161,7 @@ protected:
     {
         Seen seen;
         CopyString(gPendingSaveName, path.c_str(), sizeof gPendingSaveName);
-        gSessionState = kSessionLocal;
+        gSessionState = kSessionLocal;   // as the front end's session has it between missions
         std::function<void(size_t)> also = m_onFrame;   // a test's own look at each frame
         m_onFrame = [&](size_t i) {
             Note(seen, i);
@@ -203,6 +207,16 @@ protected:
         part.local.searchCounter = gLocalPathfinder.m_searchCounter;
         part.local.spare = gLocalPathfinder.m_spare;
         part.local.costBound = gLocalPathfinder.m_costBound;
+        // The level has no script: its state, empty tables and the registry's head record.
+        FILE* state = tmpfile();
+        EXPECT_EQ(SaveScriptState(state), 1);
+        const std::vector<uint8_t> words = StreamBytes(state);
+        EXPECT_EQ(words.size(), 4 * part.scriptState.size());
+        for (size_t i = 0; i < part.scriptState.size() && 4 * i + 3 < words.size(); ++i)
+            part.scriptState[i] = int32_t(uint32_t(words[4 * i]) | uint32_t(words[4 * i + 1]) << 8 |
+                                          uint32_t(words[4 * i + 2]) << 16 | uint32_t(words[4 * i + 3]) << 24);
+        for (const NamedObjectRef* r = gNamedObjectRefs; r; r = r->next)
+            part.namedRefs.push_back({r->name, r->guid, r->flags});
         part.gameTick = gGameTick;
         return part;
     }
@@ -289,6 +303,91 @@ TEST_F(SaveGameTest, ARestoredWraithDrivesOnFromWhereItWasSavedNotFromItsStart)
     EXPECT_EQ(after.z, saved.z);
 }
 
+// The demo's scripted level: variables of all four kinds changed, the named objects bound
+// by GUID to the restored objects, the whole part the same bytes when saved again.
+TEST_F(SaveGameTest, AScriptedMissionComesBackWithItsVariablesAndNamedObjects)
+{
+    CopyString(gLevelName, "scripted.lfl", sizeof gLevelName);
+    CopyString(gLevelBaseName, "scripted", sizeof gLevelBaseName);
+    const std::string path = Path("saves/scripted.sfl");
+    uint32_t raider = 0;
+    m_onFrame = [&](size_t i) {
+        if (i != 40)
+            return;
+        gIntVariables.At(FindIntVariable("wave"))->m_value = 7;
+        gLocVariables.At(FindLocVariable("home"))->m_point.x = 1234.5f;
+        gIntListVariables.At(FindIntListVariable("rewards"))->m_pValues[2] = -9;
+        gLocListVariables.At(FindLocListVariable("sites"))->m_pPoints[1].z = 4321.0f;
+        const NamedObjectRef* r = FindNamedObjectRef("RAIDER1");
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->object, nullptr);
+        raider = r->guid;
+        EXPECT_EQ(SaveMissionFile(path.c_str()), 1);
+    };
+    Play(FramesUpTo(16 * 41));
+    const std::vector<uint8_t> saved = FileBytes(path);
+
+    std::vector<uint8_t> again;
+    int32_t wave = 0, reward = 0;
+    float home = 0.0f, site = 0.0f;
+    const WorldObject* bound = nullptr;
+    uint32_t boundGuid = 0;
+    m_onLoopStart = [&] {
+        again = MissionPartNow();
+        wave = gIntVariables.At(FindIntVariable("wave"))->m_value;
+        home = gLocVariables.At(FindLocVariable("home"))->m_point.x;
+        reward = gIntListVariables.At(FindIntListVariable("rewards"))->m_pValues[2];
+        site = gLocListVariables.At(FindLocListVariable("sites"))->m_pPoints[1].z;
+        if (const NamedObjectRef* r = FindNamedObjectRef("RAIDER1")) {
+            bound = r->object;
+            boundGuid = bound ? bound->m_guid : 0;
+        }
+    };
+    Restore(path, {16 * 41});
+    EXPECT_STREQ(gSaveRefusalText, "");
+    EXPECT_EQ(again, saved);
+    EXPECT_EQ(wave, 7);
+    EXPECT_EQ(home, 1234.5f);
+    EXPECT_EQ(reward, -9);
+    EXPECT_EQ(site, 4321.0f);
+    EXPECT_NE(bound, nullptr);
+    EXPECT_EQ(boundGuid, raider);
+}
+
+// Every demo level, saved after a second and restored: the objects of every class it holds
+// (units, buildings, towers, scenery, teleporters, the Imperium's AI ...) saved again give
+// the same bytes.
+TEST_F(SaveGameTest, EveryDemoLevelSavedAfterASecondComesBackWhole)
+{
+    struct Case {
+        const char* folder;
+        const char* level;
+    };
+    const Case cases[] = {{"grids", "demo.lfl"},      {"grids", "battle.lfl"},    {"grids", "citadels.lfl"},
+                          {"grids", "imperium.lfl"},  {"grids", "scripted.lfl"},  {"grids", "savegame.lfl"},
+                          {"grids", "training1.lfl"}, {"grids", "training3.lfl"}, {"custom", "custom1.lfl"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        CopyString(gLevelFolder, c.folder, sizeof gLevelFolder);
+        CopyString(gLevelName, c.level, sizeof gLevelName);
+        CopyString(gLevelBaseName, c.level, sizeof gLevelBaseName);
+        *strchr(gLevelBaseName, '.') = '\0';
+        const std::string path = Path("saves/level.sfl");
+        PlayAndSave(path, 62, 64);
+        const std::vector<uint8_t> saved = FileBytes(path);
+        ASSERT_FALSE(saved.empty());
+        std::vector<uint8_t> again;
+        m_onLoopStart = [&] { again = MissionPartNow(); };
+        CopyString(gLevelFolder, "grids", sizeof gLevelFolder);   // the saved game names its folder
+        Restore(path, {16 * 63});
+        EXPECT_STREQ(gSaveRefusalText, "");
+        EXPECT_EQ(again, saved);
+        EXPECT_STREQ(gLevelFolder, c.folder);
+        m_onLoopStart = nullptr;
+    }
+    CopyString(gLevelFolder, "grids", sizeof gLevelFolder);
+}
+
 TEST_F(SaveGameTest, TheKitsMissionPartIsTheGamesByteForByte)
 {
     kit::MissionPartBytes kitPart;
@@ -297,12 +396,12 @@ TEST_F(SaveGameTest, TheKitsMissionPartIsTheGamesByteForByte)
     KitAndGameParts(&kitPart, &gamePart, &values);
     ASSERT_FALSE(gamePart.empty());
     EXPECT_EQ(kitPart.data, gamePart);
-    // The stand-in blocks are empty in their rows' form: no gates, markers or overhead state,
-    // and the script block's state and five empty tables.
+    // The stand-in blocks are empty in their rows' form: no gates, markers or overhead state.
     EXPECT_EQ(kitPart.rowStarts[19], kitPart.rowStarts[18]);
     EXPECT_EQ(kitPart.rowStarts[20], kitPart.rowStarts[19]);
-    EXPECT_EQ(kitPart.rowStarts[21] - kitPart.rowStarts[20], 440u + 5 * 8);
     EXPECT_EQ(kitPart.rowStarts[22], kitPart.rowStarts[21]);
+    ASSERT_EQ(values.namedRefs.size(), 1u);   // the registry's head, counted
+    EXPECT_EQ(values.namedRefs[0].name, "dummy");
 }
 
 TEST_F(SaveGameTest, ARestoreTakesTheSavedValuesOverAChangedLevelFile)
@@ -314,6 +413,8 @@ TEST_F(SaveGameTest, ARestoreTakesTheSavedValuesOverAChangedLevelFile)
 
     part.baseName = "chosen";
     part.levelValues = {0, 0, 0, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    // The script state, read after the players, holds the same 17 values from its 21st word on.
+    std::copy(part.levelValues.begin(), part.levelValues.end(), part.scriptState.begin() + 20);
     part.techLevels[0].fill(2);
     part.techLevels[1].fill(3);
     for (int k = 0; k < 10; ++k)
