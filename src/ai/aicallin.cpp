@@ -59,13 +59,6 @@ WorldObject* TowerGun(CitadelSite* site)
     return u && u->GetKind() == kKindCitadelTurret ? u->GetStructure() : nullptr;
 }
 
-// The tower controller on the site's pad 0, or null.
-CitadelTurretUpgrade* TowerOf(CitadelSite* site)
-{
-    Upgrade* u = site && site->PadsInUse() > 0 ? site->m_pPadUpgrades[0] : nullptr;
-    return u && u->GetKind() == kKindCitadelTurret ? static_cast<CitadelTurretUpgrade*>(u) : nullptr;
-}
-
 // The middle of the site's bounding box, at no height.
 Vec3 BoxMiddle(const CitadelSite& site)
 {
@@ -239,12 +232,11 @@ int ImperiumAi::PlaceTurretAtTower()
     if (m_nCurrentTask < 0 || m_nCurrentTask >= kAiTasks)
         return 0;
     CitadelSite* site = m_pTaskTarget[m_nCurrentTask];
-    CitadelTurretUpgrade* tower = TowerOf(site);
+    CitadelTurretUpgrade* tower = TowerUpgradeOf(site);
     if (gGameTick < m_nNextTurretTick || !tower)
         return 0;
-    const int32_t delay = gImperiumSettings.m_turretCallinDelay;
     if (tower->m_freeTurretSlots <= 0) {
-        m_nNextTurretTick = TickAfter(gGameTick, int64_t(delay - delay * m_nOwnedShare * 0.01));
+        m_nNextTurretTick = NextCallInTick(gImperiumSettings.m_turretCallinDelay);
         return -1;
     }
     const Vec3 c = BoxMiddle(*site);
@@ -275,7 +267,7 @@ int ImperiumAi::PlaceTowerTurret(int startAngle, int arc, bool teleport)
     if (m_nCurrentTask < 0 || m_nCurrentTask >= kAiTasks)
         return -1;
     CitadelSite* site = m_pTaskTarget[m_nCurrentTask];
-    CitadelTurretUpgrade* tower = TowerOf(site);
+    CitadelTurretUpgrade* tower = TowerUpgradeOf(site);
     WorldObject* towerGun = tower ? tower->GetStructure() : nullptr;
     Player* side = TickingSide();
     if (!towerGun || !side)
@@ -354,8 +346,7 @@ int ImperiumAi::PlaceTowerTurret(int startAngle, int arc, bool teleport)
     }
     // The teleport stands the turret beside its tower at once; the caller keeps the turret.
     side->AddObject(turret);
-    const int32_t delay = gImperiumSettings.m_turretCallinDelay;
-    m_nNextTurretTick = TickAfter(gGameTick, int64_t(delay - delay * m_nOwnedShare * 0.01));
+    m_nNextTurretTick = NextCallInTick(gImperiumSettings.m_turretCallinDelay);
     --tower->m_freeTurretSlots;
     side->Spend(cost);
     DebugLog("AI: tick %d turret type %d site %d at %d %d\n", int(gGameTick), type, int(site->m_id), int(at.x),
@@ -507,10 +498,11 @@ void ImperiumAi::RelinkAfterLoad()
             m_pHuntUnits[r][k] = UnitByGuid(m_huntUnitGuids[r][k]);
     for (int t = 0; t < kAiTasks; ++t) {
         for (int k = 0; k < 8; ++k) {
-            m_pSquadUnits[t][k] = UnitByGuid(m_squadUnitGuids[t][k]);
-            m_pEscortUnits[t][k] = UnitByGuid(m_escortUnitGuids[t][k]);
-            m_pWaveUnits[t][k] = UnitByGuid(m_waveUnitGuids[t][k]);
-            m_pWaveUnits2[t][k] = UnitByGuid(m_wave2UnitGuids[t][k]);
+            // The steps know a kept unit by its GUID: a unit not found keeps none.
+            KeepUnit(m_pSquadUnits[t][k], m_nSquadGuids[t][k], UnitByGuid(m_nSquadGuids[t][k]));
+            KeepUnit(m_pEscortUnits[t][k], m_nEscortGuids[t][k], UnitByGuid(m_nEscortGuids[t][k]));
+            KeepUnit(m_pWaveUnits[t][k], m_nWaveGuids[t][k], UnitByGuid(m_nWaveGuids[t][k]));
+            KeepUnit(m_pWaveUnits2[t][k], m_nWave2Guids[t][k], UnitByGuid(m_nWave2Guids[t][k]));
         }
         m_pTaskTargetObject[t] = m_nTaskTargetGuid[t] ? FindObjectByGuid(m_nTaskTargetGuid[t]) : nullptr;
     }

@@ -72,7 +72,7 @@ int ImperiumAi::NextBoosterUpgrade()
     bool room = false;
     for (int i = 0; i < m_nSiteCount && !room; ++i) {
         CitadelSite* site = m_pOwnSites[i];
-        room = site && HasTower(*site) && HasLode(*site) && site->m_padCount > site->m_occupiedCount;
+        room = site && HasTower(site) && HasLode(*site) && site->m_padCount > site->m_occupiedCount;
     }
     if (!room)
         return 0;
@@ -341,7 +341,7 @@ void ImperiumAi::FindTowerlessSite(int task)
 {
     for (int i = 0; i < m_nSiteCount; ++i) {
         CitadelSite* site = m_pOwnSites[i];
-        if (site && !HasTower(*site) &&
+        if (site && !HasTower(site) &&
             int64_t(m_pSiteChangeTick[i]) + gImperiumSettings.m_replaceTowerDelay < gGameTick) {
             m_pTaskTarget[task] = site;
             AdvanceStep(task);
@@ -360,7 +360,8 @@ void ImperiumAi::SendTowerBuilder(int task)
         return;
     }
     const Vec3 centre = CentreAnyHeight(*target);
-    Unit*& escort = m_pEscortUnits[task][0];
+    Unit*& escortSlot = m_pEscortUnits[task][0];
+    uint32_t& escortGuid = m_nEscortGuids[task][0];
     switch (m_nTaskPhase[task]) {
     case 0: {
         AssessSites(1);
@@ -369,7 +370,7 @@ void ImperiumAi::SendTowerBuilder(int task)
             float nearest = 0.0f;
             for (int i = 0; i < m_nSiteCount; ++i) {
                 CitadelSite* own = m_pOwnSites[i];
-                if (!own || !HasTower(*own))
+                if (!own || !HasTower(own))
                     continue;
                 Vec3 c = own->GetCentre();
                 float d = ApproxDistance(c.x, c.z, centre.x, centre.z);
@@ -383,7 +384,7 @@ void ImperiumAi::SendTowerBuilder(int task)
                 return;
             }
             m_nTaskSource[task] = source;
-            escort = CallInUnit(24, m_pOwnSites[source]->GetCentre(), false, -1.0f);
+            KeepUnit(escortSlot, escortGuid, CallInUnit(kAiAav, m_pOwnSites[source]->GetCentre(), false, -1.0f));
             m_nTaskPhase[task] = 1;
             return;
         }
@@ -421,16 +422,14 @@ void ImperiumAi::SendTowerBuilder(int task)
         return;
     }
     case 1:
-        if (!escort || escort->m_guid == 0) {
-            escort = nullptr;
+        if (Unit* escort = KeptUnit(escortSlot, escortGuid); !escort)
             AdvanceStep(task);
-        } else if (escort->m_pOrders) {
+        else if (escort->m_pOrders)
             m_nTaskPhase[task] = 2;
-        }
         return;
     default: {
-        if (!escort || escort->m_guid == 0) {
-            escort = nullptr;
+        Unit* escort = KeptUnit(escortSlot, escortGuid);
+        if (!escort) {
             AdvanceStep(task);
             return;
         }
@@ -457,7 +456,7 @@ void ImperiumAi::RaiseTower(int task)
         AdvanceStep(task);
         return;
     }
-    if (HasTower(*target) && target->m_pPadUpgrades[0]->GetStructure()) {
+    if (HasTower(target) && target->m_pPadUpgrades[0]->GetStructure()) {
         m_pTurretBudget[s] = 3;
         m_pCallinBudget[s] = 10;
         m_pRepairBudget[s] = 2;

@@ -4,6 +4,8 @@
 // the level and the task table and refuses the saved game when anything does not fit.
 #include "ai/imperiumai.h"
 
+#include "ai/imperiumtasks.h"
+
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "platform/debuglog.h"
@@ -24,13 +26,13 @@ constexpr int kSavedSteps = 4;
 const int8_t kLastPhase[kAiTasks][kSavedSteps] = {
     {kNoStep, kNoStep, kNoStep, kNoStep},   // 0 never active
     {0, kNoStep, kNoStep, kNoStep},         // 1 development
-    {4, 0, kNoStep, kNoStep},               // 2 hunt
-    {1, 1, 2, kNoStep},                     // 3 expansion squad
-    {1, 1, kNoStep, kNoStep},               // 4 defence
+    {3, 0, kNoStep, kNoStep},               // 2 hunt
+    {1, 0, 2, kNoStep},                     // 3 expansion squad (step 3 finishes it)
+    {0, 1, kNoStep, kNoStep},               // 4 defence
     {3, 0, 8, kNoStep},                     // 5 wave
     {3, 0, 8, kNoStep},                     // 6 second wave
     {0, kNoStep, kNoStep, kNoStep},         // 7 repairs
-    {1, 1, 2, kNoStep},                     // 8 rebuilt squad (step 3 finishes it)
+    {1, 0, 2, kNoStep},                     // 8 rebuilt squad (step 3 finishes it)
     {1, kNoStep, kNoStep, kNoStep},         // 9 retake
     {0, 2, 0, kNoStep},                     // 10 tower replacement (step 3 finishes it)
     {0, kNoStep, kNoStep, kNoStep},         // 11 spent energy
@@ -52,6 +54,9 @@ bool FitsTaskTable(int task, int step, int phase)
 }
 
 uint32_t GuidOf(const WorldObject* o) { return o ? o->m_guid : 0; }
+
+// The GUID of a unit a step keeps, 0 when the unit in the slot is no longer the one kept.
+uint32_t KeptGuid(const Unit* unit, uint32_t guid) { return unit && guid && unit->m_guid == guid ? guid : 0; }
 
 void WriteGuids(SaveStream& s, Unit* const* units, int n)
 {
@@ -127,8 +132,10 @@ void ImperiumAi::Save(SaveStream& stream)
     stream.WriteInts(m_nWaveUnitCount, kAiTasks);
     for (int k = 0; k < 8; ++k)
         for (int t = 0; t < kAiTasks; ++t) {
-            stream.WriteUnsigned(GuidOf(m_pSquadUnits[t][k])).WriteUnsigned(GuidOf(m_pEscortUnits[t][k]));
-            stream.WriteUnsigned(GuidOf(m_pWaveUnits[t][k])).WriteUnsigned(GuidOf(m_pWaveUnits2[t][k]));
+            stream.WriteUnsigned(KeptGuid(m_pSquadUnits[t][k], m_nSquadGuids[t][k]));
+            stream.WriteUnsigned(KeptGuid(m_pEscortUnits[t][k], m_nEscortGuids[t][k]));
+            stream.WriteUnsigned(KeptGuid(m_pWaveUnits[t][k], m_nWaveGuids[t][k]));
+            stream.WriteUnsigned(KeptGuid(m_pWaveUnits2[t][k], m_nWave2Guids[t][k]));
         }
     stream.WriteFloats(&m_vSquadStart.x, 3);
     stream.WriteInt(m_nTowerSlot);
@@ -259,8 +266,8 @@ int ImperiumAi::Load(SaveStream& stream)
         stream.ReadInts(m_nWaveUnitCount, kAiTasks);
         for (int k = 0; k < 8; ++k)
             for (int t = 0; t < kAiTasks; ++t) {
-                stream.ReadUnsigned(&m_squadUnitGuids[t][k]).ReadUnsigned(&m_escortUnitGuids[t][k]);
-                stream.ReadUnsigned(&m_waveUnitGuids[t][k]).ReadUnsigned(&m_wave2UnitGuids[t][k]);
+                stream.ReadUnsigned(&m_nSquadGuids[t][k]).ReadUnsigned(&m_nEscortGuids[t][k]);
+                stream.ReadUnsigned(&m_nWaveGuids[t][k]).ReadUnsigned(&m_nWave2Guids[t][k]);
             }
         stream.ReadFloats(&m_vSquadStart.x, 3);
         stream.ReadInt(&m_nTowerSlot);

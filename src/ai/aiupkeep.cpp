@@ -166,7 +166,7 @@ int ImperiumAi::FirstMissingUpgrade()
             return k;
         for (int i = 0; i < gCitadelSiteCount; ++i) {
             CitadelSite* site = LevelSite(i);
-            if (site && site->m_owner == imperium && HasTower(*site) && site->m_claimValue != 0 &&
+            if (site && site->m_owner == imperium && HasTower(site) && site->m_claimValue != 0 &&
                 (m_nFreePads == 0 || HasRoom(*site)))
                 return kKindEnergy;
         }

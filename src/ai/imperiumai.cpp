@@ -3,6 +3,7 @@
 #include "ai/imperiumai.h"
 
 #include "ai/imperiumsettings.h"
+#include "ai/imperiumtasks.h"
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
@@ -197,12 +198,15 @@ void ImperiumAi::ActivateTask(int task)
     m_nTaskStep[task] = 0;
     m_nTaskPhase[task] = 0;
     m_nActiveTasks |= 1u << task;
+    TraceTask(task, "start");
 }
 
 void ImperiumAi::FinishTask(int task)
 {
     if (task < 0 || task >= kAiTasks)
         return;
+    if (IsTaskActive(task))
+        TraceTask(task, "finish");
     m_nTaskTick[task] = gGameTick;
     m_nTaskStep[task] = 0;
     m_nTaskPhase[task] = 0;

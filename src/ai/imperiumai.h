@@ -267,6 +267,12 @@ public:
     Unit* m_pEscortUnits[kAiTasks][8]{};
     Unit* m_pWaveUnits[kAiTasks][8]{};
     Unit* m_pWaveUnits2[kAiTasks][8]{};
+    // The GUIDs those units had when the steps kept them: a unit whose GUID has changed has
+    // gone (recycled objects are handed out again at once).
+    uint32_t m_nSquadGuids[kAiTasks][8]{};
+    uint32_t m_nEscortGuids[kAiTasks][8]{};
+    uint32_t m_nWaveGuids[kAiTasks][8]{};
+    uint32_t m_nWave2Guids[kAiTasks][8]{};
     Vec3 m_vSquadStart{};
     int32_t m_nTowerSlot{};
     int32_t m_nUpgradePlan[13]{};
@@ -303,14 +309,11 @@ public:
     int32_t m_nHuntWord{};
     int32_t* m_pPrevOwnSites{};    // 1 where m_pOwnSites held the site at the last assessment
 
-    // The GUIDs a load reads for the unit arrays, which the relink turns into units:
-    // m_pSiteUnits (site count x 8), m_pHuntUnits and the four task unit arrays.
+    // The GUIDs a load reads for the group heads, which the relink turns into units:
+    // m_pSiteUnits (site count x 8) and m_pHuntUnits. The four task unit arrays keep theirs
+    // beside them all the time (m_nSquadGuids ...).
     uint32_t (*m_pSiteUnitGuids)[kAiSiteSlots]{};
     uint32_t m_huntUnitGuids[4][8]{};
-    uint32_t m_squadUnitGuids[kAiTasks][8]{};
-    uint32_t m_escortUnitGuids[kAiTasks][8]{};
-    uint32_t m_waveUnitGuids[kAiTasks][8]{};
-    uint32_t m_wave2UnitGuids[kAiTasks][8]{};
 
 private:
     // Development steps' shared moves (aidevelop.cpp): recycling a kind on a citadel to make
@@ -330,6 +333,42 @@ private:
     int32_t SiteRatio(double value) const;
     // Runs the step the task table gives for the task's step, or finishes the task.
     void RunTaskStep(int task);
+
+    // What the task steps use of each other (imperiumsquads, imperiumdefence, imperiumwaves,
+    // imperiumhunts). The task back at its first step, still active.
+    void RestartTask(int task);
+    // The next tick a defensive call-in of the delay may come: the full delay with one
+    // citadel, a fifth of it with all of them.
+    int32_t NextCallInTick(int32_t delay) const;
+    // The GUIDs of the units the call-ins left in the task's escort slots.
+    void NoteEscortGuids(int task);
+    // Mines round a citadel the squad has just taken.
+    void LaySquadMines(CitadelSite& site, int task);
+    // The task's route search given up (the pathfinder released when it is still the task's).
+    void DropSearch(int task);
+    void SetWaveTarget(int task, CitadelSite* site, WorldObject* building);
+    // The n-th pad (n from 1) with a bomber upgrade building over the own citadels: its pad
+    // index and site, -1 when there is none.
+    int FindBomberPad(int n, CitadelSite** outSite);
+    // The owner of the wave's target told by voice, when it is the local player.
+    void WarnWaveTarget(CitadelSite& site);
+    // The wave's steps: the bombers one by one (true once they are all away), the call-ins
+    // at the routes' ends, the orders, and the watch over the wave.
+    bool LaunchBombers(int task, WorldObject* target);
+    int CallWaveKind(int task, int type, int count, const Vec3& first, const Vec3& second, Unit* (&units)[8],
+                     uint32_t (&guids)[8]);
+    void CallWaveUnits(int task, WorldObject* target);
+    int AttachWaveUnits(int task, int site, Unit* (&units)[8], uint32_t (&guids)[8], int group);
+    void OrderWave(int task, int site, WorldObject* target);
+    void WatchWave(int task, CitadelSite* site);
+    // The hunt's steps: whether the quarry has gone (hit points below 0 too, when asked),
+    // the hunt back to choosing one, the call-in points and forces from the exploration,
+    // and the call-ins of one turn.
+    bool IsQuarryGone(bool belowZero);
+    void LoseQuarry(int task);
+    void PlaceHuntPoints(int task, int stored);
+    int CallHuntKind(int task, int row, int type, float force, int32_t* remaining);
+    void CallHuntForces(int task);
 };
 
 // The Imperium's AI notes that one of its citadels was hit by the attacker; nothing while

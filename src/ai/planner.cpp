@@ -3,8 +3,8 @@
 #include "ai/planner.h"
 
 #include "ai/aipathfinder.h"
-#include "ai/aiworld.h"
 #include "ai/exchangesort.h"
+#include "ai/imperiumtasks.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "platform/savestream.h"
@@ -19,13 +19,6 @@ namespace {
 constexpr int32_t kRefreshTicks = 320;
 constexpr uint32_t kNoSiteId = 0xFFFFFFFFu;
 
-// The middle of the site's claim rectangle.
-Vec3 ClaimMiddle(const CitadelSite& site)
-{
-    return Vec3{(site.m_claimLowerX + site.m_claimUpperX) * 0.5f, 0.0f,
-                (site.m_claimLowerZ + site.m_claimUpperZ) * 0.5f};
-}
-
 // The area cell of a world coordinate (1024 units a cell); the pathfinder refuses a cell
 // beyond its grid, so one beyond a byte is handed over as 255.
 int AreaCell(float v) { return int(v) / 1024; }
@@ -35,7 +28,6 @@ uint8_t CellByte(int cell) { return cell >= 0 && cell <= 255 ? uint8_t(cell) : u
 float PadBonus(const CitadelSite& site) { return 3.0f * float(site.m_padCount - 1); }
 
 int32_t SiteId(const CitadelSite* site) { return site ? site->m_id : -1; }
-
 
 }  // namespace
 
@@ -144,7 +136,7 @@ int ImperiumPlanner::NextCandidate(int i) const
 int ImperiumPlanner::NextOrigin(int i) const
 {
     for (int k = i + 1; k < m_nSites; ++k)
-        if (m_pOwnSites[k] && HasTower(*m_pOwnSites[k]))
+        if (HasTower(m_pOwnSites[k]))
             return k;
     return -1;
 }

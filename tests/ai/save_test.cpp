@@ -5,6 +5,7 @@
 // as the one that was not saved.
 #include "develop_fixture.h"
 
+#include "ai/imperiumtasks.h"
 #include "support/savedgame.h"
 #include "units/turrets.h"
 #include "weapons/weapon.h"
@@ -64,8 +65,11 @@ protected:
         ai->m_pSiteSlotBusy[2][3] = 1;
         ai->m_pSiteUnitKinds[2][2] = 2;
         ai->m_pHuntUnits[1][4] = follower;
-        ai->m_pEscortUnits[10][0] = head;
-        ai->m_pWaveUnits2[5][7] = follower;
+        KeepUnit(ai->m_pEscortUnits[10][0], ai->m_nEscortGuids[10][0], head);
+        KeepUnit(ai->m_pWaveUnits2[5][7], ai->m_nWave2Guids[5][7], follower);
+        // A kept unit that has gone (its object handed out again) is saved as none.
+        ai->m_pSquadUnits[3][2] = follower;
+        ai->m_nSquadGuids[3][2] = follower->m_guid + 64;
         ai->ActivateTask(5);
         ai->m_nTaskStep[5] = 2;
         ai->m_nTaskPhase[5] = 5;
@@ -123,6 +127,9 @@ TEST_F(SaveTest, TheRecordComesBackWholeWithAndWithoutTheMineWeapon)
         EXPECT_EQ(loaded->m_pHuntUnits[1][4], follower);
         EXPECT_EQ(loaded->m_pEscortUnits[10][0], head);
         EXPECT_EQ(loaded->m_pWaveUnits2[5][7], follower);
+        EXPECT_EQ(loaded->m_nWave2Guids[5][7], follower->m_guid);
+        EXPECT_EQ(loaded->m_pSquadUnits[3][2], nullptr);
+        EXPECT_EQ(loaded->m_nSquadGuids[3][2], 0u);
         EXPECT_EQ(loaded->m_pHuntObject, head);
         EXPECT_EQ(loaded->m_pTaskTargetObject[5], Pad(1, 1)->GetStructure());
         EXPECT_EQ(loaded->m_pTaskTarget[5], Site(1));
@@ -226,8 +233,8 @@ struct Trace {
 
 TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
 {
-    // Two Imperium citadels built up with a launcher, two of player 1's to strike, units in
-    // the AI's slots, a wave and a retake part way: the AI thinks in the players' ticks.
+    // Two Imperium citadels built up with a launcher, two of player 1's to strike: the AI
+    // thinks in the players' ticks, strikes one of them and sends a wave at it.
     const std::string layout = "IIHH";
     auto build = [&]() {
         ImperiumAi* ai = Start(layout);
@@ -239,14 +246,6 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
                 Build(site, pad, pad);
         ai->m_nBoosterType = 0;
         ai->m_nNextStrikeTick = 0;
-        Unit* guard = PlaceTank(kImperiumSlot, 50, 30000.0f, 75000.0f);
-        guard->m_pFrontLink = ai;
-        ai->m_pSiteUnits[0][1] = guard;
-        ai->ActivateTask(5);
-        ai->m_nTaskStep[5] = 1;
-        ai->m_pTaskTarget[5] = Site(2);
-        for (int i = 0; i < 10; ++i)
-            ai->m_pTaskRoute[5]->AppendCell(uint8_t(60 + i), uint8_t(117), 1.0f, 0);
         return ai;
     };
     S.m_ksatSweepPlatform = 1;
@@ -275,7 +274,7 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
     };
     auto run = [&](int32_t from, int32_t to, Trace* trace) {
         for (int32_t t = from; t < to; ++t) {
-            if (gGameTick == 1650)
+            if (gGameTick == 1480)
                 imperium()->m_pAi->m_nMinedSites |= 1u;
             RunTick();
             BmsLauncher* launcher = static_cast<BmsLauncher*>(Pad(1, 3)->GetStructure());
@@ -291,8 +290,16 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
         }
     };
     SetTick(1000);
-    run(1000, 1700, nullptr);
+    run(1000, 1510, nullptr);
+    // Saved with the strikes, a wave on its way and the mines part way.
     ASSERT_TRUE(ai->IsTaskActive(13)) << "the strike task is under way when the game is saved";
+    ASSERT_TRUE(ai->IsTaskActive(5));
+    ASSERT_EQ(ai->m_nTaskStep[5], 2) << "the wave is launched when the game is saved";
+    std::vector<uint32_t> wave;
+    for (int k = 0; k < 8; ++k)
+        if (Unit* u = KeptUnit(ai->m_pSquadUnits[5][k], ai->m_nSquadGuids[5][k]))
+            wave.push_back(u->m_guid);
+    ASSERT_FALSE(wave.empty()) << "the wave's soldiers are kept when the game is saved";
 
     SavedGame game;
     {
@@ -336,8 +343,12 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
     for (int slot : {0, 1, kImperiumSlot})
         gPlayers[slot]->RelinkObjects();
     Play();
-    ASSERT_NE(imperium()->m_pAi->m_pSiteUnits[0][1], nullptr);
-    EXPECT_EQ(imperium()->m_pAi->m_pSiteUnits[0][1]->m_pFrontLink, imperium()->m_pAi);
+    // The wave's soldiers found again by their GUIDs.
+    std::vector<uint32_t> restoredWave;
+    for (int k = 0; k < 8; ++k)
+        if (Unit* u = KeptUnit(imperium()->m_pAi->m_pSquadUnits[5][k], imperium()->m_pAi->m_nSquadGuids[5][k]))
+            restoredWave.push_back(u->m_guid);
+    EXPECT_EQ(restoredWave, wave);
     Trace restored;
     run(savedTick, savedTick + 2000, &restored);
     EXPECT_EQ(mines(), unsavedMines);

@@ -14,7 +14,7 @@ MapObjectDef DemoHeavyTank(int owner, float x, float z, float heading)
     return o;
 }
 
-MapCitadelDef DemoSite(int owner, int cx, int cz, int firstKind, int secondKind)
+MapCitadelDef DemoSite(int owner, int cx, int cz, int firstKind)
 {
     MapCitadelDef c;
     c.owner = owner;
@@ -23,7 +23,7 @@ MapCitadelDef DemoSite(int owner, int cx, int cz, int firstKind, int secondKind)
     c.claim = {cx - 5, cz - 5, cx + 5, cz + 5};
     c.base = {float(cx) + 0.5f, float(cz) + 0.5f, 0};
     c.pads = {{float(cx) + 3.5f, float(cz) - 3.5f, 45, firstKind},
-              {float(cx) + 3.5f, float(cz) + 4.0f, 135, secondKind},
+              {float(cx) + 3.5f, float(cz) + 4.0f, 135, 0},
               {float(cx) - 3.5f, float(cz) + 0.5f, 270, 0}};
     return c;
 }

@@ -11,7 +11,7 @@ constexpr int kDemoImperiumOwner = 4;   // the Imperium's owner code in map file
 MapObjectDef DemoHeavyTank(int owner, float x, float z, float heading);
 // A site round its centre cell: the claim square 5 cells either side inside a 7-cell
 // rectangle, claim value 6000, the tower pad at the centre and three upgrade pads round it,
-// the first of them calling the kind given (0 none), and the second the second kind.
-MapCitadelDef DemoSite(int owner, int cx, int cz, int firstKind, int secondKind = 0);
+// the first of them calling the kind given (0 none).
+MapCitadelDef DemoSite(int owner, int cx, int cz, int firstKind);
 
 }  // namespace kit
