@@ -141,17 +141,20 @@ void ImperiumAi::DevelopCitadels(int task)
         if (CallUpgradeOnSite(kind) == kKindBmsLauncher)
             m_nNextStrikeTick = TickAfter(tick, gImperiumSettings.m_ksatAttackRate);
     };
+    // An energy building: on a site with room; with no pad free anywhere, in place of a
+    // building of the kind given (from the last site); else in place of the first other
+    // building on a site with lode, which is called again.
+    auto callEnergy = [&](int recycleWhenFull) {
+        if (m_nSitesWithRoom > 0)
+            CallUpgradeOnSite(kKindEnergy);
+        else if (m_nFreePads != 0)
+            ReplaceWithEnergy(-1, false, true);
+        else if (recycleWhenFull > 0)
+            ReplaceWithEnergy(recycleWhenFull, true, false);
+    };
     int k = FirstMissingUpgrade();
     if (k == kKindEnergy) {
-        if (m_nSitesWithRoom > 0) {
-            CallUpgradeOnSite(kKindEnergy);
-        } else if (m_nFreePads == 0) {
-            int r = ChooseRecycleKind(kKindEnergy);
-            if (r > 0)
-                ReplaceWithEnergy(r, true, false);
-        } else {
-            ReplaceWithEnergy(-1, false, true);
-        }
+        callEnergy(ChooseRecycleKind(kKindEnergy));
         return;
     }
     if (k > 0) {
@@ -186,15 +189,7 @@ void ImperiumAi::DevelopCitadels(int task)
         return 0;
     };
     if (k == kKindEnergy) {
-        if (m_nSitesWithRoom > 0) {
-            CallUpgradeOnSite(kKindEnergy);
-        } else if (m_nFreePads == 0) {
-            int r = spareKind();
-            if (r > 0)
-                ReplaceWithEnergy(r, true, false);
-        } else {
-            ReplaceWithEnergy(-1, false, true);
-        }
+        callEnergy(spareKind());
         return;
     }
     if (k > 0) {
@@ -218,10 +213,7 @@ void ImperiumAi::DevelopCitadels(int task)
         return;
     k = ChooseBooster();
     if (k == kKindEnergy) {
-        if (m_nSitesWithRoom > 0)
-            CallUpgradeOnSite(kKindEnergy);
-        else
-            ReplaceWithEnergy(-1, false, true);
+        callEnergy(0);
     } else if (k > 0) {
         callAndTime(k);
     }

@@ -39,6 +39,15 @@ protected:
         SaveStream in = game.Reader();
         return ai->Load(in);
     }
+    // The level's sites, pads, masks and AI gone, for the next case to make its own.
+    static void ClearLevel()
+    {
+        FreeCitadelSites();
+        FreeUpgradePool();
+        gCitadelMineMasks.Free();
+        delete imperium()->m_pAi;
+        imperium()->m_pAi = nullptr;
+    }
     static ImperiumAi* FreshAi(bool mineWeapon)
     {
         imperium()->CreateImperiumAi();
@@ -146,11 +155,7 @@ TEST_F(SaveTest, TheRecordComesBackWholeWithAndWithoutTheMineWeapon)
         // A record with the weapon for a mission without one, and the other way round.
         ImperiumAi* other = FreshAi(!mineWeapon);
         EXPECT_EQ(LoadInto(other, saved), 0);
-        FreeCitadelSites();
-        FreeUpgradePool();
-        gCitadelMineMasks.Free();
-        delete imperium()->m_pAi;
-        imperium()->m_pAi = nullptr;
+        ClearLevel();
     }
 }
 
@@ -186,11 +191,7 @@ TEST_F(SaveTest, ARecordThatDoesNotFitTheLevelOrTheTaskTableIsRefused)
         EXPECT_EQ(LoadInto(loaded, bad), 0);
         loaded = FreshAi(true);
         EXPECT_EQ(LoadInto(loaded, good), 1);
-        FreeCitadelSites();
-        FreeUpgradePool();
-        gCitadelMineMasks.Free();
-        delete imperium()->m_pAi;
-        imperium()->m_pAi = nullptr;
+        ClearLevel();
     }
 
     // Cut short anywhere, a route among the rest, or damaged: refused or read, never past
