@@ -1,12 +1,12 @@
-// The real program plays the demo's Imperium level, and its "AI:" trace shows the Imperium
-// at work in order of time. In ninety seconds: the initial squad's two AAVs called and a
+// The real program plays the demo's Imperium level for ninety seconds, and its "AI:" trace
+// shows the Imperium at work in order of time: the initial squad's two AAVs called and a
 // free site becoming the Imperium's; tower turrets and defenders called to that site once
 // the human tank stands near it; a wave naming a human site, called in at the ends of its
-// routes and ordered; a hunt naming the human slot, called in near the player's tank. In
-// two minutes: the energy buildings its base plan and its KillerSat booster lack called onto
-// its own pads, then the missile launcher; mines laid round the site it took; a taunt with
-// the grid reference of the local player's citadel it chose and, 160 ticks later, strikes
-// at that citadel's pads every 64 ticks or so, the tower first and the next pad as each building
+// routes and ordered; a hunt naming the human slot, called in near the player's tank; the
+// energy buildings its base plan and its KillerSat booster lack called onto its own pads,
+// then the missile launcher; mines laid round the site it took; a taunt with the grid
+// reference of the local player's citadel it chose and, 160 ticks later, strikes at that
+// citadel's pads every 64 ticks or so, the tower first and the next pad as each building
 // falls. Its survey of the map, every 32 ticks, counts the sites by owner as they change. A
 // second run traces the same.
 #include "support/process.h"
@@ -95,7 +95,97 @@ std::vector<Survey> Surveys(const std::vector<std::string>& lines)
     return surveys;
 }
 
-TEST(ImperiumE2eTest, TheImperiumExpandsDefendsAttacksAndHuntsAndTracesTheSameTwice)
+struct Upgrade {
+    int tick, kind, site;
+};
+struct Strike {
+    int tick, site, pad, x, z;
+};
+struct Target {
+    int tick, site;
+};
+
+// The Imperium's development and strikes in the trace: its base plan's and booster's
+// buildings called in order, mines round the site its squad took, the taunt and the strikes.
+void CheckDevelopmentAndStrikes(const std::vector<std::string>& ai, const std::string& output)
+{
+
+    std::vector<Upgrade> upgrades;
+    std::vector<Strike> strikes;
+    std::vector<Target> targets;
+    std::vector<std::string> taunts;
+    int tookTick = -1, minesTick = -1, minesLaid = 0;
+    for (const std::string& line : ai) {
+        Upgrade u{};
+        Strike k{};
+        Target t{};
+        int tick = 0, site = 0, rows = 0, laid = 0, launcher = 0, fired = 0;
+        if (sscanf(line.c_str(), "AI: tick %d upgrade kind %d site %d", &u.tick, &u.kind, &u.site) == 3)
+            upgrades.push_back(u);
+        else if (sscanf(line.c_str(), "AI: tick %d strike site %d pad %d at %d %d launcher %d fired %d", &k.tick,
+                        &k.site, &k.pad, &k.x, &k.z, &launcher, &fired) == 7)
+            strikes.push_back(k);
+        else if (sscanf(line.c_str(), "AI: tick %d strike target site %d", &t.tick, &t.site) == 2)
+            targets.push_back(t);
+        else if (line.find(" taunt ") != std::string::npos)
+            taunts.push_back(line);
+        else if (tookTick < 0 && sscanf(line.c_str(), "AI: tick %d task 8 squad took site %d", &tick, &site) == 2 &&
+                 site == kNearerFreeSite)
+            tookTick = tick;
+        else if (sscanf(line.c_str(), "AI: tick %d mines site %d done laid %d", &tick, &site, &laid) == 3 ||
+                 sscanf(line.c_str(), "AI: tick %d mines site %d rows to %d laid %d", &tick, &site, &rows, &laid) == 4) {
+            if (site == kNearerFreeSite && minesTick < 0)
+                minesTick = tick;
+            if (site == kNearerFreeSite)
+                minesLaid += laid;
+        }
+    }
+
+    // Its pads hold the soldier, tank, AAV and bomber buildings of its base plan: the energy
+    // building it lacks and the second KillerSat asks for, then the launcher on the site it
+    // took, each call at least 160 ticks after the last.
+    ASSERT_GE(upgrades.size(), 3u) << output;
+    EXPECT_EQ(upgrades[0].kind, 10);
+    EXPECT_EQ(upgrades[1].kind, 10);
+    EXPECT_EQ(upgrades[2].kind, 5);
+    EXPECT_EQ(upgrades[2].site, kNearerFreeSite);
+    for (size_t i = 1; i < upgrades.size(); ++i)
+        EXPECT_GE(upgrades[i].tick - upgrades[i - 1].tick, 160) << i;
+
+    // Mines round the site the squad took, through the gate in the rock bank south of it.
+    ASSERT_GE(tookTick, 0) << output;
+    EXPECT_GE(minesTick, tookTick);
+    EXPECT_GT(minesLaid, 0) << output;
+
+    // The first target is the local player's: taunted with the grid reference of its tower.
+    ASSERT_FALSE(targets.empty()) << output;
+    EXPECT_GT(targets[0].tick, upgrades[2].tick);
+    ASSERT_GE(strikes.size(), 4u) << output;
+    ASSERT_FALSE(taunts.empty());
+    const std::string grid = std::string(1, char('J' - strikes[0].x * 10 / 131072)) +
+                             std::to_string(1 + strikes[0].z * 10 / 131072);
+    EXPECT_NE(taunts[0].find(grid), std::string::npos) << taunts[0] << " " << grid;
+
+    // Strikes at the target's pads from 160 ticks after the taunt, every 64 ticks, the pad
+    // moving on only as buildings fall, never back. The task runs when the rotation over
+    // the active tasks (fifteen at most) comes to it, so a strike may come a few ticks late.
+    constexpr int kRotation = 15;
+    EXPECT_GE(strikes[0].tick, targets[0].tick + 160);
+    EXPECT_LT(strikes[0].tick, targets[0].tick + 160 + kRotation);
+    EXPECT_EQ(strikes[0].site, targets[0].site);
+    EXPECT_EQ(strikes[0].pad, 0);
+    int pads = 1;
+    for (size_t i = 1; i < strikes.size() && strikes[i].site == targets[0].site; ++i) {
+        EXPECT_GE(strikes[i].tick - strikes[i - 1].tick, 64) << i;
+        EXPECT_LT(strikes[i].tick - strikes[i - 1].tick, 64 + kRotation) << i;
+        EXPECT_GE(strikes[i].pad, strikes[i - 1].pad) << i;
+        pads += strikes[i].pad != strikes[i - 1].pad;
+    }
+    EXPECT_GE(pads, 2) << "the sweep never moved on to the next pad";
+
+}
+
+TEST(ImperiumE2eTest, TheImperiumExpandsDefendsAttacksHuntsBuildsAndStrikesAndTracesTheSameTwice)
 {
     ProcessResult r = PlayImperium("90000");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -168,107 +258,13 @@ TEST(ImperiumE2eTest, TheImperiumExpandsDefendsAttacksAndHuntsAndTracesTheSameTw
         EXPECT_EQ(surveys[i].own + surveys[i].free + surveys[i].enemy, 6) << i;
     }
 
+    CheckDevelopmentAndStrikes(ai, r.output);
+
     // The same run again gives the same trace.
     ProcessResult again = PlayImperium("90000");
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(AiLines(again.output), ai);
 }
 
-struct Upgrade {
-    int tick, kind, site;
-};
-struct Strike {
-    int tick, site, pad, x, z;
-};
-struct Target {
-    int tick, site;
-};
-
-TEST(ImperiumE2eTest, TheImperiumBuildsItsLauncherMinesItsNewSiteAndStrikesTheHumanCitadelsPadByPad)
-{
-    ProcessResult r = PlayImperium("130000");
-    ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* report : {"runtime error", "Sanitizer"})
-        EXPECT_EQ(r.output.find(report), std::string::npos) << report << "\n" << r.output;
-    const std::vector<std::string> ai = AiLines(r.output);
-
-    std::vector<Upgrade> upgrades;
-    std::vector<Strike> strikes;
-    std::vector<Target> targets;
-    std::vector<std::string> taunts;
-    int tookTick = -1, minesTick = -1, minesLaid = 0;
-    for (const std::string& line : ai) {
-        Upgrade u{};
-        Strike k{};
-        Target t{};
-        int tick = 0, site = 0, rows = 0, laid = 0, launcher = 0, fired = 0;
-        if (sscanf(line.c_str(), "AI: tick %d upgrade kind %d site %d", &u.tick, &u.kind, &u.site) == 3)
-            upgrades.push_back(u);
-        else if (sscanf(line.c_str(), "AI: tick %d strike site %d pad %d at %d %d launcher %d fired %d", &k.tick,
-                        &k.site, &k.pad, &k.x, &k.z, &launcher, &fired) == 7)
-            strikes.push_back(k);
-        else if (sscanf(line.c_str(), "AI: tick %d strike target site %d", &t.tick, &t.site) == 2)
-            targets.push_back(t);
-        else if (line.find(" taunt ") != std::string::npos)
-            taunts.push_back(line);
-        else if (tookTick < 0 && sscanf(line.c_str(), "AI: tick %d task 8 squad took site %d", &tick, &site) == 2 &&
-                 site == kNearerFreeSite)
-            tookTick = tick;
-        else if (sscanf(line.c_str(), "AI: tick %d mines site %d done laid %d", &tick, &site, &laid) == 3 ||
-                 sscanf(line.c_str(), "AI: tick %d mines site %d rows to %d laid %d", &tick, &site, &rows, &laid) == 4) {
-            if (site == kNearerFreeSite && minesTick < 0)
-                minesTick = tick;
-            if (site == kNearerFreeSite)
-                minesLaid += laid;
-        }
-    }
-
-    // Its pads hold the soldier, tank, AAV and bomber buildings of its base plan: the energy
-    // building it lacks and the second KillerSat asks for, then the launcher on the site it
-    // took, each call at least 160 ticks after the last.
-    ASSERT_GE(upgrades.size(), 3u) << r.output;
-    EXPECT_EQ(upgrades[0].kind, 10);
-    EXPECT_EQ(upgrades[1].kind, 10);
-    EXPECT_EQ(upgrades[2].kind, 5);
-    EXPECT_EQ(upgrades[2].site, kNearerFreeSite);
-    for (size_t i = 1; i < upgrades.size(); ++i)
-        EXPECT_GE(upgrades[i].tick - upgrades[i - 1].tick, 160) << i;
-
-    // Mines round the site the squad took, through the gate in the rock bank south of it.
-    ASSERT_GE(tookTick, 0) << r.output;
-    EXPECT_GE(minesTick, tookTick);
-    EXPECT_GT(minesLaid, 0) << r.output;
-
-    // The first target is the local player's: taunted with the grid reference of its tower.
-    ASSERT_FALSE(targets.empty()) << r.output;
-    EXPECT_GT(targets[0].tick, upgrades[2].tick);
-    ASSERT_GE(strikes.size(), 4u) << r.output;
-    ASSERT_FALSE(taunts.empty());
-    const std::string grid = std::string(1, char('J' - strikes[0].x * 10 / 131072)) +
-                             std::to_string(1 + strikes[0].z * 10 / 131072);
-    EXPECT_NE(taunts[0].find(grid), std::string::npos) << taunts[0] << " " << grid;
-
-    // Strikes at the target's pads from 160 ticks after the taunt, every 64 ticks, the pad
-    // moving on only as buildings fall, never back. The task runs when the rotation over
-    // the active tasks (fifteen at most) comes to it, so a strike may come a few ticks late.
-    constexpr int kRotation = 15;
-    EXPECT_GE(strikes[0].tick, targets[0].tick + 160);
-    EXPECT_LT(strikes[0].tick, targets[0].tick + 160 + kRotation);
-    EXPECT_EQ(strikes[0].site, targets[0].site);
-    EXPECT_EQ(strikes[0].pad, 0);
-    int pads = 1;
-    for (size_t i = 1; i < strikes.size() && strikes[i].site == targets[0].site; ++i) {
-        EXPECT_GE(strikes[i].tick - strikes[i - 1].tick, 64) << i;
-        EXPECT_LT(strikes[i].tick - strikes[i - 1].tick, 64 + kRotation) << i;
-        EXPECT_GE(strikes[i].pad, strikes[i - 1].pad) << i;
-        pads += strikes[i].pad != strikes[i - 1].pad;
-    }
-    EXPECT_GE(pads, 2) << "the sweep never moved on to the next pad";
-
-    // The same run again gives the same trace.
-    ProcessResult again = PlayImperium("130000");
-    ASSERT_EQ(again.status, 0) << again.output;
-    EXPECT_EQ(AiLines(again.output), ai);
-}
 
 }  // namespace
