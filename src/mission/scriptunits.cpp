@@ -11,6 +11,7 @@
 #include "mission/scriptvalue.h"
 #include "net/netgame.h"
 #include "net/session.h"
+#include "platform/debuglog.h"
 #include "player/wraith.h"
 #include "render/terrainheight.h"
 #include "weapons/powerup.h"
@@ -18,6 +19,7 @@
 #include "world/maths/worldrandom.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
+#include "world/objects/worldgrid.h"
 #include "world/paths/localpath.h"
 #include "world/sides/humanplayer.h"
 #include "world/units/unit.h"
@@ -53,6 +55,15 @@ BankKey BankKeyFor(uint8_t type, Player* statsOf)
     if (SharedRow(type, &key))
         return key;
     return BankKey{type, int16_t(statsOf->GetStat(type, 3, 0))};
+}
+
+// Whether the bank holds the prototype; while the mission runs none can be made.
+bool CanTake(const BankKey& key)
+{
+    if (gSessionState != kSessionMission)
+        return true;
+    int slot = PrototypeSlot(key.type, key.variant);
+    return slot >= 0 && gObjectTypes[key.type].prototypes && gObjectTypes[key.type].prototypes[slot];
 }
 
 bool InsideOpenWorld(float x, float z) { return x > 0.0f && x < kWorldSize && z > 0.0f && z < kWorldSize; }
@@ -202,6 +213,12 @@ int32_t CreateUnitAction::Execute()
     if (!player)
         return 0;
     BankKey key = BankKeyFor(m_type, player);
+    // A type the mission never made a prototype of would end the program here.
+    if (!CanTake(key)) {
+        DebugLog("Script line %d: CREATE_UNIT: no prototype of type %d (variant %d) was made for the mission\n", m_line,
+                 int(key.type), int(key.variant));
+        return 0;
+    }
     auto* object = static_cast<WorldObject*>(TakeObject(key.type, key.variant));
     if (!object)
         return 0;
@@ -255,7 +272,8 @@ CreatePowerUpAction::~CreatePowerUpAction()
 int32_t CreatePowerUpAction::Execute()
 {
     Vec3 at{};
-    if (m_fixed && !m_pLocation->GetValue(&at))
+    // A power-up cannot stand off the world's map: placing it there would end the program.
+    if (m_fixed && (!m_pLocation->GetValue(&at) || !WorldGrid::IsInWorld(at.x, at.z)))
         return 0;
     HumanPlayer* player = m_pPlayer->GetHumanPlayer();
     if (!player)

@@ -39,7 +39,8 @@ public:
     ~CreateUnitAction() override;
     // 1 when the object was made and is coming in; 0 (nothing changed) when the place is off
     // the map's open square, the name's object still lives, the player or the object is
-    // missing, no spot was found or a jammer refused the teleport.
+    // missing (in play also a prototype the mission never made), no spot was found or a
+    // jammer refused the teleport.
     int32_t Execute() override;
 
     ScriptPlayerRef* m_pPlayer;
@@ -65,8 +66,8 @@ public:
                         int32_t kind, ScriptValue* amount, ScriptNameRef* name);
     ~CreatePowerUpAction() override;
     // 1 when a power-up was made here (the name then follows it) or the request went to the
-    // machine that runs the player; 0 when nothing was made: a missing operand or player, no
-    // draw from the player's table, a dead Wraith or no free spot.
+    // machine that runs the player; 0 when nothing was made: a missing operand or player, a
+    // place off the map, no draw from the player's table, a dead Wraith or no free spot.
     int32_t Execute() override;
 
     ScriptPlayerRef* m_pPlayer;

@@ -291,6 +291,14 @@ TEST_F(UnitActionTest, ABuildingsPrototypeIsMadeWhenTheScriptIsCompiledNotInPlay
     ASSERT_NE(r->object, nullptr);
     EXPECT_EQ(r->object->m_type, 80) << "the family's type, in its variant";
     EXPECT_EQ(r->object->m_pPrototype, static_cast<WorldObject*>(BankSlot(80, 1)));
+
+    // A type whose prototype the mission never made is refused in play, not made.
+    ASSERT_EQ(BankSlot(52, 0), nullptr);
+    SetHumanStat(52, kStatVariant, 0);
+    EXPECT_EQ(Act("CREATE_UNIT SWARM 0 SWARM_HVYTANK " + Loc(CellCentre(110), CellCentre(110)) + " YAW ( 0 ) NULL NULL"),
+              0);
+    EXPECT_EQ(BankSlot(52, 0), nullptr);
+    EXPECT_EQ(FindNamedObjectRef("SWARM")->object, nullptr);
 }
 
 class PowerUpActionTest : public UnitActionTest {
@@ -353,6 +361,11 @@ TEST_F(PowerUpActionTest, NothingPlacedIsAFailureUnlessAnotherMachineWasAsked)
     EXPECT_EQ(Act("CREATE_FALLING_PU KEPT 0 1 3 PU_HEALTH 10"), 0);
     EXPECT_TRUE(PowerUps().empty());
     EXPECT_EQ(r->object, before);
+
+    // A place off the map holds nothing.
+    BlockEveryCell(false);
+    EXPECT_EQ(Act("CREATE_FIXED_PU KEPT 0 LOC ( -10 , 20 , 0 ) PU_HEALTH 10"), 0);
+    EXPECT_TRUE(PowerUps().empty());
 
     // PU_RANDOM with the player's power-ups off draws nothing.
     human->m_powerUpTotalWeight = 0;
