@@ -170,7 +170,7 @@ TEST_F(DemoMissionTest, MoreParticipantsThanTheMapHasSlotsEndTheProgram)
     gIsMultiplayer = 1;
     Human(1)->SetIdentity(2, "second", nullptr);
     Human(2)->SetIdentity(3, "third", nullptr);
-    EXPECT_EXIT(PlayLevel(), testing::ExitedWithCode(0), "3 players and only 2 slots");
+    EXPECT_EXIT(PlayLevel(), testing::ExitedWithCode(1), "3 players and only 2 slots");
 }
 
 TEST_F(DemoMissionTest, ANetworkGameStartsAtTickOneAndAGameOfOneFallsBackToSinglePlayer)
