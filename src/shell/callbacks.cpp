@@ -100,6 +100,12 @@ int32_t FxSliderDrag(Slider* slider, uint32_t parameter, float* position)
     return OnFxVolumeSlider(slider, parameter, position);
 }
 
+int32_t RequestScreenParam(UiObject*, int32_t, uint32_t parameter)
+{
+    RequestScreen(int32_t(parameter));
+    return 1;
+}
+
 int32_t AutoAdvanceTimer(int32_t, int32_t, uint32_t data)
 {
     if (gUiDispatcher)

@@ -13,6 +13,8 @@ int32_t MainMenuTitleClicked(UiObject* sender, int32_t message, uint32_t paramet
 int32_t OpenOptions(UiObject* sender, int32_t message, uint32_t parameter);            // 13
 int32_t OpenCustomize(UiObject* sender, int32_t message, uint32_t parameter);          // 34
 int32_t ExitToSlides(UiObject* sender, int32_t message, uint32_t parameter);           // 103
+// The parameter's screen: the end callback of the film screens.
+int32_t RequestScreenParam(UiObject* sender, int32_t message, uint32_t parameter);
 // The debriefing's continue: gDebriefReturnScreen (the main menu for 37 and 88), after a
 // network game (43, 49) with the session's players reset first.
 int32_t DebriefContinue(UiObject* sender, int32_t message, uint32_t parameter);

@@ -1,6 +1,6 @@
 // STAND-IN until the main menu and its sub-menus are built: the title, the column of SOLO,
-// MULTI, CODEX and OPTIONS and the EXIT side button, entering the main menu (without the CD
-// music) with its build-up, and the SOLO sub-menu, whose training and demo entries name
+// MULTI, CODEX and OPTIONS and the EXIT side button, entering the main menu (the CD music
+// started, without its fade) with its build-up, and the SOLO sub-menu, whose training and demo entries name
 // their level and start it in a fresh local session. MULTI, CODEX and the SOLO menu's last
 // two entries only sound.
 #include "mission/carrystate.h"
@@ -12,6 +12,7 @@
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
+#include "sound/cdaudio.h"
 #include "sound/soundman.h"
 #include "ui/button.h"
 #include "ui/display.h"
@@ -169,6 +170,8 @@ int32_t ShellMenus::EnterMainMenu(ShellMenus* menus)
     RebuildTextBlendTable(256, kTextBlendTarget, 0, 0);
     if (menus->m_pBackground)
         menus->m_pBackground->Show();
+    if (!gCdAudio || previous == kScreenTitle || previous == kScreenIntro || previous == kScreenStartup)
+        StartCdAudio(0);
     ShowArrowCursor();
     HideInactive(menus->m_pTitleButton);
     menus->HideMenuColumn(0, 1);

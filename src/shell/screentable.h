@@ -19,10 +19,14 @@ enum : int32_t {
     kScreenCampaignMap = 67,
     kScreenDebrief = 70,
     kScreenTitle = 79,
+    kScreenCreditsVideo = 82,
     kScreenMakerLogo = 91,
     kScreenPublisherLogo = 94,
     kScreenIntro = 97,
+    kScreenTrainingVideo = 100,
     kScreenSlides = 103,
+    kScreenCampaignIntroVideo = 106,
+    kScreenCampaignWinVideo = 109,
     kScreenUnused = 112,
 };
 

@@ -1,7 +1,7 @@
 // Front-end tests: the widget test's folder and display with the kit's front-end pictures
 // and sequences in its game archive, and a log in the shell root's place of the screens
 // requested (command 1000 to widget 69). The menus object and the string table are deleted
-// at the end.
+// at the end, and the music player shut down.
 #pragma once
 #include "content/shellpictures.h"
 #include "content/toolkitpictures.h"
@@ -10,6 +10,7 @@
 #include "shell/shell.h"
 #include "shell/requestlog.h"
 #include "shell/shellmenus.h"
+#include "sound/cdaudio.h"
 #include "ui/widgetfixture.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ protected:
     {
         delete gShellMenus;
         gShellMenus = nullptr;
+        ShutdownCdAudio();
         delete m_log;
         delete gStringTable;
         gStringTable = nullptr;
