@@ -344,11 +344,7 @@ const char* const gScriptValueNames[kScriptValueNames] = {
 
 const char* const gScriptBoosterWords[5] = {"KillerSat", "Tank", "Bomber", "AAV", "Soldier"};
 
-namespace {
-
-// The integer setting of a script index, or null for the force names and the indices of
-// other subsystems.
-int32_t* ScriptInt(int index)
+int32_t* ImperiumScriptInt(int index)
 {
     switch (index) {
     case 0: return &S.m_secondAttackChance;
@@ -386,7 +382,7 @@ int32_t* ScriptInt(int index)
     }
 }
 
-float* ScriptForce(int index)
+float* ImperiumScriptForce(int index)
 {
     switch (index) {
     case 3: return &S.m_attackPlayerTankForce;
@@ -396,7 +392,6 @@ float* ScriptForce(int index)
     }
 }
 
-}  // namespace
 
 int FindScriptValueName(const char* name)
 {
@@ -406,26 +401,4 @@ int FindScriptValueName(const char* name)
         if (strcmp(name, gScriptValueNames[i]) == 0)
             return i;
     return -1;
-}
-
-int ReadImperiumScriptValue(int index, int32_t* value)
-{
-    if (int32_t* i = ScriptInt(index)) {
-        *value = *i;
-        return 1;
-    }
-    if (float* f = ScriptForce(index)) {
-        *value = int32_t(*f);
-        return 1;
-    }
-    return 0;
-}
-
-int AssignImperiumScriptValue(int index, int32_t value)
-{
-    if (int32_t* i = ScriptInt(index)) {
-        *i = value;
-        return 1;
-    }
-    return ScriptForce(index) ? 1 : 0;
 }

@@ -82,9 +82,7 @@ extern const char* const gScriptValueNames[kScriptValueNames];
 extern const char* const gScriptBoosterWords[5];
 // The index of a script value name, -1 for none.
 int FindScriptValueName(const char* name);
-// A script's read of an AI setting by index: 1 with its value (a force multiplier truncated
-// toward zero), 0 for an index the AI does not own.
-int ReadImperiumScriptValue(int index, int32_t* value);
-// A script's assignment: 1 when the index is the AI's. An assignment to a force name is
-// taken but does not reach the multiplier the AI uses.
-int AssignImperiumScriptValue(int index, int32_t value);
+// The storage of a script value the AI owns: an integer setting, or one of the three force
+// multipliers (3, 4, 5); null for the other indices (the rebels' rates, the mission's values).
+int32_t* ImperiumScriptInt(int index);
+float* ImperiumScriptForce(int index);

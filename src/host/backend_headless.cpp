@@ -1,6 +1,7 @@
 // The headless backend: no window and no devices. Input comes from a script
-// (TESSAROK_INPUT), the run ends at TESSAROK_RUN_LIMIT_MS of virtual time, message
-// boxes go to standard error, and shown frames are written as TGA files on request
+// (TESSAROK_INPUT), the run ends at TESSAROK_RUN_LIMIT_MS (script times and the limit
+// count from the start, on the virtual clock or the real one), message boxes go to
+// standard error, and shown frames are written as TGA files on request
 // (TESSAROK_CAPTURE). A shown frame lasts one frame's time: the next message pump waits
 // for the rest of it, as a display's refresh would.
 #include "host/host.h"
@@ -22,20 +23,21 @@
 
 namespace {
 
-// Writes one frame as an uncompressed colour-mapped TGA, bottom row first.
+// Writes one frame as an uncompressed colour-mapped TGA, top row first: the descriptor's
+// top-left origin bit (0x20) says so, so that viewers show it the right way up.
 bool WriteCaptureTga(const std::string& path, const uint8_t* pixels, int width, int height, const HostColour* palette)
 {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
         return false;
     uint8_t header[18] = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0,
-                          uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), 8, 0};
+                          uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), 8, 0x20};
     bool ok = fwrite(header, 1, sizeof header, f) == sizeof header;
     for (int i = 0; i < 256 && ok; ++i) {
         uint8_t bgr[3] = {palette[i].blue, palette[i].green, palette[i].red};
         ok = fwrite(bgr, 1, 3, f) == 3;
     }
-    for (int y = height - 1; y >= 0 && ok; --y)
+    for (int y = 0; y < height && ok; ++y)
         ok = fwrite(pixels + size_t(y) * size_t(width), 1, size_t(width), f) == size_t(width);
     return fclose(f) == 0 && ok;
 }
@@ -132,6 +134,8 @@ class HeadlessBackend : public HostBackendOps {
 public:
     bool Init() override
     {
+        // The virtual clock starts with the program at 0; the real one is read now.
+        m_start = HostUsesVirtualClock() ? 0 : HostPeekTimeMs();
         if (const char* path = HostGetEnv("TESSAROK_INPUT"))
             if (!LoadScript(path))
                 return false;
@@ -166,7 +170,7 @@ public:
             if (int32_t(m_nextFrameAt - now) > 0)
                 HostSleep(m_nextFrameAt - now);
         }
-        uint32_t now = HostTimeMs();
+        uint32_t now = Elapsed();
         while (m_next < m_events.size() && m_events[m_next].at <= now) {
             const ScriptEvent& e = m_events[m_next++];
             e.verb->deliver(*this, e);
@@ -187,7 +191,7 @@ public:
     // Nothing happens on the virtual clock until the next scripted event or the run limit.
     void WaitForMessage() override
     {
-        uint32_t now = HostTimeMs();
+        uint32_t now = Elapsed();
         uint32_t next = m_next < m_events.size() ? m_events[m_next].at : 0;
         if (m_runLimit && !m_closeSent && (!next || m_runLimit < next))
             next = m_runLimit;
@@ -308,6 +312,8 @@ public:
     }
 
 private:
+    uint32_t Elapsed() const { return HostTimeMs() - m_start; }
+
     void WriteCapture(const std::string& path, const uint8_t* pixels, int width, int height,
                       const HostColour* palette)
     {
@@ -496,6 +502,7 @@ private:
     std::vector<ScriptEvent> m_events;
     size_t m_next = 0;
     uint32_t m_runLimit = 0;
+    uint32_t m_start = 0;       // the clock's time at start-up: script times and the limit count from it
     bool m_closeSent = false;
 
     static int Clamp(int v, int size) { return v < 0 ? 0 : (v >= size ? size - 1 : v); }

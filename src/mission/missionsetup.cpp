@@ -11,6 +11,8 @@
 #include "mission/missionloop.h"
 #include "mission/savegame.h"
 #include "mission/script.h"
+#include "mission/scriptfile.h"
+#include "mission/scriptread.h"
 #include "net/netgame.h"
 #include "net/session.h"
 #include "net/takeover.h"
@@ -284,7 +286,10 @@ int PersistentDataInit()
     LoadingStep("Initialize Overhead Map");
     if (gLevelHasScript && !ParseScriptFile()) {
         DebugLog("ERROR: Bad Script File..exiting game\n");
-        ExitForContent(0, "Bad script file grids\\%s", gScriptFileName);
+        // A script that does not compile is bad content: never a run that ends well.
+        char fault[kScriptFaultSize + kLevelNameSize + 64];
+        FormatScriptFault(fault, sizeof fault);
+        ExitForContent(1, "%s", fault);
     }
 
     LoadingStep("Initialize Overhead Map");

@@ -1,6 +1,7 @@
 // STAND-IN until the named-object references are built.
 #include "mission/namedobject.h"
 
+#include "net/session.h"
 #include "platform/newnew.h"
 #include "platform/textutil.h"
 #include "world/objects/worldobject.h"
@@ -10,6 +11,11 @@ namespace {
 NamedObjectRef* sFirst = nullptr;
 
 }  // namespace
+
+int NamedObjectRef::IsValid() const
+{
+    return object && object->m_guid == guid && (!gIsMultiplayer || object->m_hitPoints > 0) ? 1 : 0;
+}
 
 NamedObjectRef* FirstNamedObjectRef() { return sFirst; }
 

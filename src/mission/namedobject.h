@@ -5,7 +5,14 @@
 
 class WorldObject;
 
+// Bit of NamedObjectRef::flags: the object that held the GUID left through a teleporter.
+constexpr uint8_t kNamedObjectLeftByTeleport = 1;
+
 struct NamedObjectRef {
+    // An object is held, it still carries the GUID it was bound with and, in a network game,
+    // it has hit points left.
+    int IsValid() const;
+
     char name[32];              // at most 31 characters, compared without regard to case
     WorldObject* object;        // null while unbound
     uint32_t guid;              // the object's GUID when bound, else 0

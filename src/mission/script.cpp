@@ -1,9 +1,11 @@
-// STAND-IN until the script code is built.
+// STAND-IN until the script run-time is built.
 #include "mission/script.h"
 
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "mission/namedobject.h"
+#include "mission/scriptfile.h"
+#include "mission/scriptvars.h"
 #include "net/session.h"
 #include "net/takeover.h"
 #include "units/pathlines.h"
@@ -15,11 +17,13 @@ void InitMissionScripts()
 {
     ResetGateLines();
     ResetCheckpointLines();
+    ResetScriptVariables();
+    gScriptRoot = nullptr;
     gScriptRunTicks.clear();
     for (int32_t& f : gScriptFlags)
         f = 0;
 }
-int ParseScriptFile() { return 1; }
+
 void BuildScriptRunList() {}
 
 void RunMissionScripts()
@@ -36,4 +40,6 @@ void FreeMissionScripts()
     FreeCheckpointLines();
     FreeMovementPaths();
     FreeNamedObjectRefs();
+    FreeScriptStatements();
+    FreeScriptVariables();
 }

@@ -1,15 +1,14 @@
-// The mission scripts. STAND-IN: the calls mission set-up, the tick and teardown make, and
-// the scripts' flags, until the script parts are built. No script is compiled (a level's SCRIPT_FILE is noted, not
-// read); a run notes the game tick it ran at; teardown frees the names, movement paths and
-// gate and checkpoint lines the map registered for the scripts.
+// The mission scripts' life in the mission. STAND-IN: the calls mission set-up, the tick and
+// teardown make, and the scripts' flags, until the script run-time is built. The script is
+// compiled by ParseScriptFile (scriptfile.h); here set-up empties the variable tables, a run
+// notes the game tick it ran at, and teardown frees the statements, the variables, and the
+// names, movement paths and gate and checkpoint lines the map registered for the scripts.
 #pragma once
 #include <cstdint>
 #include <vector>
 
-// Mission set-up, before the map is read; then, after it, the compilation (1: compiled) and
-// the run list.
+// Mission set-up, before the map is read; after the compilation, the run list.
 void InitMissionScripts();
-int ParseScriptFile();
 void BuildScriptRunList();
 // The scripts' run of a tick: on the host only in a network game, and nothing once the host
 // has said it leaves.

@@ -28,6 +28,11 @@ int32_t gPoolFailAfter = -1;
 
 namespace {
 
+// The span of the last pool released: a free of a block from it comes too late (its memory
+// went back with the pool) and must not reach the C library.
+uint8_t* sReleasedBase = nullptr;
+uint8_t* sReleasedEnd = nullptr;
+
 // The CD wait thread allocates too, so every pool operation holds this lock.
 std::mutex& PoolLock()
 {
@@ -213,15 +218,16 @@ void PoolFree(void* p)
     if (!p)
         return;
     std::lock_guard<std::mutex> guard(PoolLock());
-    if (!PoolIsOn()) {
-        free(p);
-        return;
-    }
     auto* bytes = static_cast<uint8_t*>(p);
-    if (bytes >= gPoolBase && bytes < gPoolTop) {
+    if (PoolIsOn() && bytes >= gPoolBase && bytes < gPoolTop) {
         FreePoolBlock(HeaderOf(p));
         return;
     }
+    if (bytes >= sReleasedBase && bytes < sReleasedEnd) {
+        DebugLog("PoolFree: 0x%08x lies in the released pool; nothing freed\n", unsigned(uintptr_t(p)));
+        return;
+    }
+    // Blocks the full pool put on the heap stay there (and on their list) after a release.
     for (PoolBlock* b = gHeapList; b; b = b->next) {
         if (BlockData(b) != p)
             continue;
@@ -260,6 +266,8 @@ uintptr_t PoolInit(size_t size)
     uintptr_t base = (uintptr_t(address) + kPoolGrain - 1) & ~uintptr_t(kPoolGrain - 1);
     gPoolBase = gPoolTop = reinterpret_cast<uint8_t*>(base);
     gLockSize = granted - (base - uintptr_t(address));
+    if (sReleasedBase < gPoolBase + gLockSize && gPoolBase < sReleasedEnd)
+        sReleasedBase = sReleasedEnd = nullptr;   // the new pool holds that span now
     gFirstFree = gLastFree = nullptr;
     gOrigAllocLoc = uintptr_t(address);
     return gOrigAllocLoc;
@@ -279,7 +287,6 @@ void PoolReportUnfreed()
     }
     for (PoolBlock* b = gHeapList; b; b = b->next)
         DebugLog("Unfreed memory at 0x%08x, %d bytes\n", unsigned(uintptr_t(BlockData(b))), int(b->size));
-    gHeapList = nullptr;
 }
 
 void PoolRelease()
@@ -290,6 +297,8 @@ void PoolRelease()
         PoolReportUnfreed();
     std::lock_guard<std::mutex> guard(PoolLock());
     POOL_ASSERT(KestromRAMFree(reinterpret_cast<void*>(gOrigAllocLoc)), 586);
+    sReleasedBase = gPoolBase;
+    sReleasedEnd = gPoolBase + gLockSize;
     gOrigAllocLoc = kPoolOff;
     gLockSize = 0;
     gPoolBase = gPoolTop = nullptr;

@@ -265,9 +265,9 @@ void ProgramExitHandler()
     FreeOrderPool();
     TraceStep("exit: pathfinders");
     gAreaPathfinder.Reset();
-    gAreaPathfinder.m_search.FreeScratchRoute();
+    gAreaPathfinder.m_search.FreeMemory();
     gLocalPathfinder.Reset();
-    gLocalPathfinder.m_search.FreeScratchRoute();
+    gLocalPathfinder.m_search.FreeMemory();
     TraceStep("exit: FreeRoutePools");
     FreeRoutePools();
     TraceStep("exit: CitadelMineMasks::Free");

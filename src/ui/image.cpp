@@ -18,6 +18,7 @@ namespace {
 constexpr size_t kBmpHeaders = 54;   // 14-byte file header and 40-byte information header
 constexpr size_t kTgaHeader = 18;
 constexpr size_t kTgaColourMap = 768;
+constexpr uint8_t kTgaTopLeftOrigin = 0x20;
 
 uint16_t U16At(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
@@ -233,7 +234,14 @@ int ReadTgaFile(int32_t* width, int32_t* height, uint8_t** pixels, const char* p
         size_t count = size_t(w) * size_t(h);
         out = static_cast<uint8_t*>(PoolAlloc(count));
         ok = out && fread(out, 1, count, f) == count;
-        if (ok && header[17] != 0)
+        // The top-left origin bit (the host's captures) says the top row came first: the
+        // rows are turned so that the picture comes back bottom row first like any other.
+        // Any other descriptor bit means inverted values.
+        if (ok && (header[17] & kTgaTopLeftOrigin))
+            for (int32_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+                std::swap_ranges(out + size_t(top) * size_t(w), out + size_t(top + 1) * size_t(w),
+                                 out + size_t(bottom) * size_t(w));
+        if (ok && (header[17] & ~kTgaTopLeftOrigin) != 0)
             for (size_t i = 0; i < count; ++i)
                 out[i] = uint8_t(255 - out[i]);
     }

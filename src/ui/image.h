@@ -55,8 +55,10 @@ int LoadBitmapImage(BitmapImage* image, const char* path);
 int LoadLevelBitmapImage(BitmapImage* image, const char* path);
 // Right and bottom exclusive; 0 when no surface is locked.
 int CopyScreenRect(ScreenImage* image, int32_t left, int32_t top, int32_t right, int32_t bottom);
-// A colour-mapped 8-bit TGA as the game writes it; 0 for another layout or a file shorter
-// than its header says (checked before the pixels are allocated).
+// A colour-mapped 8-bit TGA as the game writes it, pixels bottom row first; 0 for another
+// layout or a file shorter than its header says (checked before the pixels are allocated).
+// A descriptor with the top-left origin bit (0x20) has its rows turned; any other bit of
+// the descriptor means each value is stored inverted (255 - v).
 int ReadTgaFile(int32_t* width, int32_t* height, uint8_t** pixels, const char* path);
 int WriteTgaFile(int32_t width, int32_t height, const uint8_t* pixels, const char* path);
 // The whole screen (the back buffer must be locked) as a TGA file.

@@ -283,8 +283,9 @@ TEST_F(SenseTest, TheHuntDrawsItsQuarry)
         EXPECT_EQ(ai->IsTaskActive(2), c.active);
         EXPECT_EQ(ai->m_nHuntConvoyOwner, c.owner);
         EXPECT_EQ(gRandomIndex, 20 + c.draws);
-        if (!c.active)
+        if (!c.active) {
             EXPECT_EQ(ai->m_nTaskTick[2], 1952);   // the next hunt is due a delay later
+        }
         ResetMap();
     }
 }
@@ -352,8 +353,9 @@ TEST_F(SenseTest, TheOwnedShareAndRatiosOverTheOtherSites)
         ImperiumAi* ai = Start(c.map);
         SenseAt(ai, 32);
         EXPECT_EQ(ai->m_nOwnedShare, c.share);
-        if (c.map.size() > 1)
+        if (c.map.size() > 1) {
             EXPECT_EQ(ai->m_nAttackInterval, c.interval);
+        }
         ResetMap();
     }
     ImperiumAi* ai = Start("IIII");

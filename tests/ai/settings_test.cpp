@@ -210,7 +210,7 @@ TEST_F(SettingsTest, TheAiResolvesRandomBoostersFromTheSharedTable)
     EXPECT_EQ(gRandomIndex, 1);
 }
 
-TEST_F(SettingsTest, ScriptsReadAndAssignSettingsByName)
+TEST_F(SettingsTest, ScriptsReachSettingsByName)
 {
     EXPECT_STREQ(gScriptValueNames[0], "2ND_IMP_ATTACK");
     EXPECT_EQ(FindScriptValueName("2ND_IMP_ATTACK"), 0);
@@ -235,28 +235,20 @@ TEST_F(SettingsTest, ScriptsReadAndAssignSettingsByName)
     for (const Case& c : cases) {
         int index = FindScriptValueName(c.name);
         ASSERT_GE(index, 0) << c.name;
-        int32_t value = 0;
-        EXPECT_EQ(ReadImperiumScriptValue(index, &value), 1) << c.name;
-        EXPECT_EQ(value, S.*c.field) << c.name;
-        EXPECT_EQ(AssignImperiumScriptValue(index, 1234), 1) << c.name;
-        EXPECT_EQ(S.*c.field, 1234) << c.name;
+        EXPECT_EQ(ImperiumScriptInt(index), &(S.*c.field)) << c.name;
+        EXPECT_EQ(ImperiumScriptForce(index), nullptr) << c.name;
     }
 
-    // The force multipliers read truncated; an assignment does not reach them.
-    int32_t value = 0;
-    EXPECT_EQ(ReadImperiumScriptValue(FindScriptValueName("ATTACK_PLAYER_TANK_FORCE"), &value), 1);
-    EXPECT_EQ(value, 2);
-    EXPECT_EQ(ReadImperiumScriptValue(FindScriptValueName("ATTACK_PLAYER_AAV_FORCE"), &value), 1);
-    EXPECT_EQ(value, 0);
-    EXPECT_EQ(AssignImperiumScriptValue(FindScriptValueName("ATTACK_PLAYER_SOLDIER_FORCE"), 9), 1);
-    EXPECT_EQ(S.m_attackPlayerSoldierForce, 6.0f);
+    // The force multipliers are reals of their own.
+    EXPECT_EQ(ImperiumScriptForce(FindScriptValueName("ATTACK_PLAYER_TANK_FORCE")), &S.m_attackPlayerTankForce);
+    EXPECT_EQ(ImperiumScriptForce(FindScriptValueName("ATTACK_PLAYER_AAV_FORCE")), &S.m_attackPlayerAavForce);
+    EXPECT_EQ(ImperiumScriptForce(FindScriptValueName("ATTACK_PLAYER_SOLDIER_FORCE")), &S.m_attackPlayerSoldierForce);
+    EXPECT_EQ(ImperiumScriptInt(FindScriptValueName("ATTACK_PLAYER_SOLDIER_FORCE")), nullptr);
 
     // The rebels' rates and the mission's values are not the AI's.
     for (int index : {19, 22, 38, 43, -1, 44}) {
-        value = 77;
-        EXPECT_EQ(ReadImperiumScriptValue(index, &value), 0) << index;
-        EXPECT_EQ(value, 77) << index;
-        EXPECT_EQ(AssignImperiumScriptValue(index, 1), 0) << index;
+        EXPECT_EQ(ImperiumScriptInt(index), nullptr) << index;
+        EXPECT_EQ(ImperiumScriptForce(index), nullptr) << index;
     }
 }
 

@@ -1,12 +1,16 @@
 // The real program, run headless: every line of its input script is read or refused, and so
 // are the values of its capture and run-limit switches; a refusal names what and why and
-// stops the run before it starts.
+// stops the run before it starts. Script times and the run limit count from the start under
+// either clock.
 #include "support/process.h"
 
+#include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,6 +148,34 @@ TEST(InputScriptE2eTest, AWellFormedScriptRunsAsBefore)
         EXPECT_EQ(r.output.find("TESSAROK_"), std::string::npos) << limit << "\n" << r.output;
         EXPECT_TRUE(Exists(dir.File("shots/frame_0001.tga"))) << limit;
         EXPECT_TRUE(Exists(dir.File("shots/last.tga"))) << limit;
+    }
+}
+
+// Under the real clock the script's times and the run limit count from the program's start,
+// as they do on the virtual clock: a quit at 2000 ms, or a limit of 2000 ms, ends the run
+// two seconds in, not at once.
+TEST(InputScriptE2eTest, UnderTheRealClockTimesCountFromTheStart)
+{
+    struct Case {
+        const char* label;
+        const char* script;   // empty: none
+        const char* limit;
+    };
+    const Case cases[] = {{"a quit at 2000 ms", "2000 quit\n", "0"}, {"a run limit of 2000 ms", "", "2000"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::pair<std::string, std::string>> env = {{"TESSAROK_REAL_CLOCK", "1"},
+                                                                {"TESSAROK_RUN_LIMIT_MS", c.limit}};
+        if (*c.script) {
+            ASSERT_TRUE(WriteText(dir.File("input.txt"), c.script));
+            env.push_back({"TESSAROK_INPUT", dir.File("input.txt")});
+        }
+        auto start = std::chrono::steady_clock::now();
+        ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"}, env);
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(r.status, 0) << c.label << "\n" << r.output;
+        EXPECT_GE(ms, 2000) << c.label;
+        EXPECT_LT(ms, 20000) << c.label;
     }
 }
 

@@ -83,6 +83,8 @@ private:
 
 // Bytes a save stream wrote.
 FuzzBytes SavedRecord(const std::function<void(SaveStream&)>& write);
+// The head's bytes followed by the tail's (a frame's header and its body, say).
+FuzzBytes FuzzJoined(const FuzzBytes& head, const FuzzBytes& tail);
 // A whole file's bytes; ok tells whether it could be opened.
 FuzzBytes ReadFuzzFile(const std::string& path, bool* ok);
 

@@ -6,6 +6,7 @@
 #include "platform/gameinit.h"
 #include "platform/newnew.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -171,6 +172,15 @@ FuzzBytes SavedRecord(const std::function<void(SaveStream&)>& write)
     if (!out.empty() && fread(out.data(), 1, out.size(), f) != out.size())
         out.clear();
     fclose(f);
+    return out;
+}
+
+FuzzBytes FuzzJoined(const FuzzBytes& head, const FuzzBytes& tail)
+{
+    // Sized once: GCC 12 takes a growing insert behind a short vector for an overrun.
+    FuzzBytes out(head.size() + tail.size());
+    std::copy(head.begin(), head.end(), out.begin());
+    std::copy(tail.begin(), tail.end(), out.begin() + ptrdiff_t(head.size()));
     return out;
 }
 

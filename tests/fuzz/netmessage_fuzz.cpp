@@ -29,9 +29,7 @@ constexpr int kSenderCount = int(sizeof kSenders / sizeof kSenders[0]);
 
 std::vector<uint8_t> Framed(int sender, const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> out = {uint8_t(sender), uint8_t(bytes.size()), uint8_t(bytes.size() >> 8)};
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return out;
+    return FuzzJoined({uint8_t(sender), uint8_t(bytes.size()), uint8_t(bytes.size() >> 8)}, bytes);
 }
 
 // The messages queued for the peer, decoded, as its machine would receive them.
@@ -119,9 +117,7 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
         std::vector<uint8_t> one = Framed(1, sent[i]);
         std::string name = "sent_" + std::to_string(i) + "_" + std::string(1, char(sent[i][0]));
         for (uint8_t scene : {0, 1, 3}) {
-            std::vector<uint8_t> seed = {scene};
-            seed.insert(seed.end(), one.begin(), one.end());
-            seeds.Add(name + "_scene_" + std::to_string(scene), seed);
+            seeds.Add(name + "_scene_" + std::to_string(scene), FuzzJoined({scene}, one));
         }
         all.insert(all.end(), one.begin(), one.end());
     }

@@ -84,9 +84,7 @@ const HostNetId kSenders[] = {0, kHostId, kClientId, kStrangerId, kLocalClientId
 
 std::vector<uint8_t> Framed(int sender, const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> out = {uint8_t(sender), uint8_t(bytes.size()), uint8_t(bytes.size() >> 8)};
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return out;
+    return FuzzJoined({uint8_t(sender), uint8_t(bytes.size()), uint8_t(bytes.size() >> 8)}, bytes);
 }
 
 }  // namespace

@@ -28,5 +28,6 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     picture.colours = {{10, 20, 30}, {40, 50, 60}};
     picture.At(2, 3) = 1;
     seeds.Add("screenshot.tga", kit::BuildTga(picture).Data());
-    seeds.Add("inverted.tga", kit::BuildTga(picture, 0x20).Data());
+    seeds.Add("topfirst.tga", kit::BuildTga(picture, 0x20).Data());
+    seeds.Add("inverted.tga", kit::BuildTga(picture, 0x08).Data());
 }

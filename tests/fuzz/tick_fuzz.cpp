@@ -14,7 +14,6 @@
 #include "units/citadel.h"
 #include "units/citadelturret.h"
 #include "net/session.h"
-#include "support/padupgrade.h"
 #include "units/upgrade.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/obbank.h"
@@ -47,7 +46,12 @@ Vehicles Prepare()
         gSessionState = kSessionLocal;
         FuzzCheck(site->Claim(human, 0) == 3);
         gSessionState = state;
-        site->m_pPadUpgrades[0] = new PadUpgrade(v.turret);
+        // The tower's controller, over the turret above (none taken from the bank).
+        auto* tower = new CitadelTurretUpgrade(nullptr);
+        tower->m_pSite = site;
+        tower->m_pStructure = v.turret;
+        v.turret->m_pOwningUpgrade = tower;
+        site->m_pPadUpgrades[0] = tower;
         return v;
     }();
     return vehicles;

@@ -70,11 +70,7 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
 {
     // The entry header is skipped unread: any 12 bytes in front of the wave.
     seeds.AddDemoArchiveEntries(".wav", 64 * 1024, FuzzBytes(kArchiveHeaderSize, 0));
-    auto entry = [](const FuzzBytes& wave) {
-        FuzzBytes bytes(kArchiveHeaderSize, 0);
-        bytes.insert(bytes.end(), wave.begin(), wave.end());
-        return bytes;
-    };
+    auto entry = [](const FuzzBytes& wave) { return FuzzJoined(FuzzBytes(kArchiveHeaderSize, 0), wave); };
     kit::WaveWriter music(8, 1, 11025);
     music.SetSamples(kit::Sweep(11025, 0.05f, 200.0f, 800.0f, 0.5f));
     seeds.Add("music.entry", entry(music.Build().Data()));

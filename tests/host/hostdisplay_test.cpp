@@ -230,6 +230,13 @@ TEST_F(HostDisplayTest, CapturesWriteTheShownFramesAsTga)
     ASSERT_TRUE(HostSetCaptureRequest(request.c_str()));
     HostSurface* primary = nullptr;
     ASSERT_EQ(HostCreatePrimarySurface(m_display, 1, HOST_CAPS_PRIMARYSURFACE | HOST_CAPS_FLIP, &primary), HOST_S_OK);
+    HostColour colours[256] = {};
+    colours[5] = HostColour{10, 20, 30, 0};
+    colours[6] = HostColour{200, 100, 50, 0};
+    HostPalette* palette = nullptr;
+    ASSERT_EQ(HostCreatePalette(m_display, colours, &palette), HOST_S_OK);
+    ASSERT_EQ(HostSetSurfacePalette(primary, palette), HOST_S_OK);
+    HostReleasePalette(palette);
     HostSurface* back = nullptr;
     HostGetAttachedSurface(primary, &back);
     HostRect top{0, 0, 64, 1};
@@ -246,12 +253,21 @@ TEST_F(HostDisplayTest, CapturesWriteTheShownFramesAsTga)
     size_t got = fread(bytes.data(), 1, bytes.size(), f);
     fclose(f);
     ASSERT_EQ(got, 18u + 768u + 64u * 48u);
-    const uint8_t header[18] = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0, 64, 0, 48, 0, 8, 0};
+    // The descriptor's top-left origin bit (0x20), and the top row of 6s first.
+    const uint8_t header[18] = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0, 64, 0, 48, 0, 8, 0x20};
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 18), std::vector<uint8_t>(header, header + 18));
-    // Bottom row first: the top row of 6s comes last.
-    EXPECT_EQ(bytes[18 + 768], 5);
-    EXPECT_EQ(bytes[18 + 768 + 47 * 64], 6);
+    EXPECT_EQ(bytes[18 + 768], 6);
+    EXPECT_EQ(bytes[18 + 768 + 63], 6);
+    EXPECT_EQ(bytes[18 + 768 + 64], 5);
+    EXPECT_EQ(bytes[18 + 768 + 47 * 64], 5);
     EXPECT_EQ(fopen((dir.Path() + "/shots/frame_0001.tga").c_str(), "rb"), nullptr);
+    // A viewer agrees: ImageMagick, asked for the pixels as stored, has the top row's colour
+    // at the top and the rest below.
+    ProcessResult r = RunProcess("/usr/bin/convert",
+                                 {dir.Path() + "/shots/frame_0002.tga", "-format", "%[pixel:p{0,0}] %[pixel:p{0,47}]", "info:"},
+                                 {}, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "srgb(200,100,50) srgb(10,20,30)");
 
     EXPECT_FALSE(HostSetCaptureRequest("frames=x"));
     EXPECT_FALSE(HostSetCaptureRequest("frames=1;colour=yes"));

@@ -553,8 +553,9 @@ TEST_F(ConnectTest, TheSetUpHandlersCheckSizesAndSenders)
         } else {
             EXPECT_TRUE(m_fake.sent.empty());
         }
-        if (c.slot >= 0)
+        if (c.slot >= 0) {
             EXPECT_EQ(bool(Human(c.slot)->m_inGame), c.taken);
+        }
         gDirectPlay = nullptr;
     }
     // An admitted player's name arrives as plain text in its slot; the rest go to all.

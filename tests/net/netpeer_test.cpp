@@ -256,7 +256,7 @@ void RunPeers(int count, bool killCreator)
 
 struct Joiner {
     std::string password;
-    std::string box;            // the box it must end on; empty: it must get a slot
+    std::string box = {};       // the box it must end on; empty: it must get a slot
     bool afterOthers = false;   // starts once the others have joined
     bool holdsEsc = false;      // its script holds Esc from the start
 };
@@ -407,9 +407,10 @@ void RunSetUpPeers(const SetUpRun& run)
     // Without losses every machine has heard every record the host sent.
     if (run.impair.empty())
         for (int i = 0; i < joiners; ++i)
-            if (run.joiners[size_t(i)].box.empty())
+            if (run.joiners[size_t(i)].box.empty()) {
                 EXPECT_EQ(ParseSetUp(LineAfter(logOf(i), "setup join " + std::to_string(i) + " ")).taken, expectedTaken)
                     << logs();
+            }
 }
 
 TEST(SetUpPeerTest, OneThreeAndSevenClientsEachTakeASlot)

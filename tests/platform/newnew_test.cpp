@@ -1,10 +1,13 @@
 // The memory pool: first fit, splits, merges, the top, the fill byte and the C-heap paths.
 #include "platform/newnew.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
+
+PoolBlock* Header(void* p) { return reinterpret_cast<PoolBlock*>(static_cast<uint8_t*>(p) - kPoolHeader); }
 
 class PoolTest : public testing::Test {
 protected:
@@ -25,7 +28,6 @@ protected:
             ++n;
         return n;
     }
-    static PoolBlock* Header(void* p) { return reinterpret_cast<PoolBlock*>(static_cast<uint8_t*>(p) - kPoolHeader); }
 };
 
 TEST_F(PoolTest, ZeroBytesGiveNullAndOneByteTakesAWholeGrain)
@@ -175,6 +177,38 @@ TEST(PoolOffTest, WithoutTheDeviceThePoolStaysOff)
     EXPECT_NE(p, nullptr);
     PoolFree(p);
     unsetenv("TESSAROK_POOL");
+}
+
+// Blocks freed after the release (a static object's destructor at exit, say): one of the
+// pool's own is left alone with a note, its memory having gone with the pool (free() would
+// take it for the C heap's); one the full pool put on the heap is freed whole, even after
+// the release's report of what was never freed.
+TEST(PoolReleaseDeathTest, FreesAfterTheReleaseLeaveThePoolsBlocksAlone)
+{
+    setenv("TESSAROK_DEBUG", "1", 1);   // read afresh by the child
+    EXPECT_EXIT(
+        {
+            setenv("TESSAROK_POOL", "on", 1);
+            if (PoolInit(0x1200000) == kPoolOff)
+                exit(2);
+            void* small = PoolAlloc(64);
+            void* rest = PoolAlloc(gLockSize - 2 * kPoolHeader - 64);   // fills the pool
+            void* spill = PoolAlloc(100);
+            if (!small || !rest || gHeapList != Header(spill))
+                exit(3);
+            gPoolReportOnRelease = 1;
+            PoolRelease();
+            PoolFree(small);
+            PoolFree(rest);
+            PoolFree(spill);
+            fprintf(stderr, "heap %d %zu\n", gHeapList == nullptr, gHeapBytesInUse);
+            exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "PoolFree: 0x[0-9a-f]+ lies in the released pool; nothing freed\n"
+        "PoolFree: 0x[0-9a-f]+ lies in the released pool; nothing freed\n"
+        "heap 1 0\n");
+    unsetenv("TESSAROK_DEBUG");
 }
 
 TEST(PoolDeathTest, ASecondInitStopsTheProgram)

@@ -72,6 +72,8 @@ protected:
         m_local.m_pTickHead = m_local.m_pTickTail = nullptr;
     }
     static std::vector<std::string> Line1() { return QueuedHudTexts(1); }
+
+    FixedCamera m_view;   // the current camera of the tests that need one
 };
 
 TEST_F(KeyCommandTest, TheMouseCurveSteersByItsTableAndTheYAxisTheOtherWayUnlessInverted)
@@ -325,9 +327,8 @@ TEST_F(KeyCommandTest, TheRevivePromptAnswersOncePerDeathWithItsChoice)
     };
     const Case cases[] = {{0, PLAYER_REBIRTH_CLOSEST_CITADEL}, {1, PLAYER_REBIRTH_NEWEST_CITADEL},
                           {2, PLAYER_REBIRTH_STARTING_LOC}};
-    FixedCamera view;
-    view.heading = 700;
-    gCurrentCamera = &view;
+    m_view.heading = 700;
+    gCurrentCamera = &m_view;
     for (const Case& c : cases) {
         ClearQueues();
         gInputMode = kInputRevive;
@@ -352,11 +353,10 @@ TEST_F(KeyCommandTest, TheSitePicksAimFromTheVehicleCentreTheirCellAndGiveUpAfte
     memset(gLocalPathfinder.m_obstacleMap, 0, sizeof gLocalPathfinder.m_obstacleMap);
     m_wraith.m_renderPosition = {50000.0f, 155.0f, 50000.0f};
     m_wraith.m_drawnGunPitch = 100;
-    FixedCamera eye;
-    eye.x = 50000.0f;
-    eye.y = 1000.0f;
-    eye.z = 50000.0f;
-    gCurrentCamera = &eye;
+    m_view.x = 50000.0f;
+    m_view.y = 1000.0f;
+    m_view.z = 50000.0f;
+    gCurrentCamera = &m_view;
 
     float x = 0.0f, z = 0.0f;
     ASSERT_EQ(PickBuildingSite(&x, &z), 1);

@@ -58,7 +58,7 @@ inline std::vector<uint8_t> CapturedFrame(const std::string& dir, int n, int32_t
     if (ReadTgaFile(width, height, &pixels, (dir + name).c_str()) != 1)
         return {};
     std::vector<uint8_t> rows(size_t(*width) * size_t(*height));
-    for (int32_t y = 0; y < *height; ++y)   // stored bottom row first
+    for (int32_t y = 0; y < *height; ++y)   // read bottom row first
         for (int32_t x = 0; x < *width; ++x)
             rows[size_t(y) * size_t(*width) + size_t(x)] = pixels[size_t(*height - 1 - y) * size_t(*width) + size_t(x)];
     PoolFree(pixels);

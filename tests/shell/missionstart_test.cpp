@@ -193,8 +193,9 @@ TEST_F(MissionStartTest, AQuitRequestsNothingAndLeavingTheGameLeadsToTheSlides)
         EXPECT_EQ(m_runs[0].music, c.exitBefore != 0) << c.name;
         EXPECT_EQ(m_log->screens, c.screens) << c.name;
         EXPECT_EQ(gShellMenus != nullptr, c.menus) << c.name;
-        if (gShellMenus)
+        if (gShellMenus) {
             EXPECT_EQ(gShellMenus->m_pLevelList, nullptr) << c.name;   // never built for the slides
+        }
         EXPECT_EQ(gCursorShown, c.cursorShown) << c.name;
         EXPECT_EQ(gShellQuit, c.quit) << c.name;
         EXPECT_EQ(gSessionState, kSessionNone) << c.name;
@@ -248,8 +249,9 @@ TEST_F(MissionStartTest, ANetworkMissionStartsInStateSevenAndReturnsByTheHostsOr
         EXPECT_EQ(gDebriefReturnScreen, c.returnScreen) << c.name;
         EXPECT_EQ(gIsMultiplayer, 1) << c.name;
         EXPECT_EQ(gShellMenus != nullptr, c.menus) << c.name;
-        if (gShellMenus)
+        if (gShellMenus) {
             EXPECT_NE(gShellMenus->m_pLevelList, nullptr) << c.name;
+        }
         EXPECT_EQ(gCursorShown, c.cursorShown) << c.name;
         EXPECT_EQ(gCurrentDisplayMode, 1) << c.name;
         gExitAfterMission = 0;

@@ -17,7 +17,7 @@
 
 struct CapturedFrame {
     int32_t width = 0, height = 0;
-    std::vector<uint8_t> rows;   // as the file keeps them, bottom row first
+    std::vector<uint8_t> rows;   // as ReadTgaFile gives them, bottom row first
     // The pixel at (x, y), top row first.
     uint8_t At(int32_t x, int32_t y) const { return rows[size_t(height - 1 - y) * size_t(width) + size_t(x)]; }
     // Whether any pixel of the rectangle (inclusive) differs from colour.

@@ -274,22 +274,30 @@ TEST_F(ImageTest, ATgaWrittenReadsBackTheSameAndImageMagickAgrees)
     HostSetSurfacePalette(gPrimarySurface, gPalette);
 }
 
-TEST_F(ImageTest, ATgaWithADescriptorHoldsInvertedValues)
+// The descriptor's top-left origin bit (the host's captures) gives the rows in the other
+// order, which comes back bottom row first all the same; any other bit means inverted values.
+TEST_F(ImageTest, ATgaDescriptorTurnsTheRowsOrInvertsTheValues)
 {
-    kit::Picture p = Pattern(4, 3);
-    ASSERT_TRUE(kit::WriteTga(m_folder.File("inv.tga"), p, 0x20));
-    int32_t w = 0, h = 0;
-    uint8_t* pixels = nullptr;
-    ASSERT_EQ(ReadTgaFile(&w, &h, &pixels, "inv.tga"), 1);
-    // Stored bottom row first.
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(pixels[y * 4 + x], 255 - p.At(x, 2 - y));
-    PoolFree(pixels);
-    ASSERT_TRUE(kit::WriteTga(m_folder.File("plain.tga"), p));
-    ASSERT_EQ(ReadTgaFile(&w, &h, &pixels, "plain.tga"), 1);
-    EXPECT_EQ(pixels[0], p.At(0, 2));
-    PoolFree(pixels);
+    struct Case {
+        uint8_t descriptor;
+        bool inverted;
+    };
+    const Case cases[] = {{0x00, false}, {0x20, false}, {0x08, true}, {0x01, true}, {0x28, true}};
+    const kit::Picture p = Pattern(4, 3);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(kit::WriteTga(m_folder.File("d.tga"), p, c.descriptor));
+        int32_t w = 0, h = 0;
+        uint8_t* pixels = nullptr;
+        ASSERT_EQ(ReadTgaFile(&w, &h, &pixels, "d.tga"), 1) << int(c.descriptor);
+        ASSERT_EQ(w, 4);
+        ASSERT_EQ(h, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                uint8_t v = p.At(x, 2 - y);
+                EXPECT_EQ(pixels[y * 4 + x], c.inverted ? 255 - v : v) << int(c.descriptor) << " " << x << "," << y;
+            }
+        PoolFree(pixels);
+    }
 }
 
 TEST_F(ImageTest, DamagedTgaFilesAreRefused)

@@ -1,10 +1,12 @@
 // The human player's production: what each result tells the local player, the call-in from
 // buildings, towers and free units, units teleported in ahead of the driven vehicle (their
-// spots, the jammer, the command points), the free bomber, the dry run and the jammer call.
+// spots, the jammer, the command points), the free bomber, the dry run and the jammer call,
+// and call-ins received from another machine.
 #include "command_fixture.h"
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -559,6 +561,118 @@ TEST_F(ProductionTest, AJammerStandsAtThePointItWasPaidFor)
     RunPoint(human, PLAYER_CALL_JAMMER, 42000.0f, 50000.0f);
     EXPECT_EQ(ObjectsOf(human, 49).size(), 1u);
     EXPECT_EQ(human->m_money, 1000);
+}
+
+// A command of another machine's player as the network game fills it: the data bytes as
+// they came, stamped with this machine's tick.
+TickMessage* Received(const HumanPlayer* p, uint8_t kind, uint32_t first, uint32_t second)
+{
+    TickMessage* m = TakeTickMessage(kTickMedium);
+    EXPECT_NE(m, nullptr);
+    m->m_tick = gGameTick;
+    m->m_kind = kind;
+    m->m_owner = uint32_t(p->m_slot);
+    m->SetInt(0, int32_t(first));
+    m->SetInt(4, int32_t(second));
+    return m;
+}
+
+uint32_t Bits(float f)
+{
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+TEST_F(ProductionTest, AReceivedPointThatIsNoNumberOrOffTheWorldIsDroppedUnrun)
+{
+    HumanPlayer* remote = Human(1);
+    remote->Activate();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -1.0f, 131072.5f, 1e30f};
+    const uint8_t kinds[] = {PLAYER_CALL_BOMBER, PLAYER_CALL_KILLER_SAT, PLAYER_CALL_JAMMER,
+                             PLAYER_CALL_TURRET, PLAYER_CALL_SAMS,    PLAYER_CALL_ABM};
+    for (uint8_t kind : kinds) {
+        for (float v : bad) {
+            SCOPED_TRACE(std::string(gTickKindNames[kind]) + " at " + std::to_string(v));
+            remote->RouteReceivedTick(Received(remote, kind, Bits(v), Bits(5000.0f)));
+            remote->RouteReceivedTick(Received(remote, kind, Bits(5000.0f), Bits(v)));
+            EXPECT_TRUE(QueuedKinds(remote).empty());
+        }
+        // The world's edges are inside it.
+        remote->RouteReceivedTick(Received(remote, kind, Bits(0.0f), Bits(131072.0f)));
+        EXPECT_EQ(QueuedKinds(remote), std::vector<int>{kind}) << gTickKindNames[kind];
+        remote->ClearObjects();
+    }
+}
+
+TEST_F(ProductionTest, AReceivedCallInReadsOnlyTheDataItsKindCarries)
+{
+    HumanPlayer* remote = Human(1);
+    remote->Activate();
+    remote->m_pControlledVehicle = GiveWraith(remote, 100);
+    gTickingPlayer = remote;
+    // Four bytes that are no number, the lowest of them a count of one soldier, then
+    // four more.
+    const uint32_t first = 0x7fc00001u, second = 0xffffffffu;
+    struct Case {
+        uint8_t kind;
+        uint8_t type;
+    };
+    const Case cases[] = {{PLAYER_CALL_SOLDIER, 22}, {PLAYER_CALL_AI_TANK, 23}, {PLAYER_CALL_LIGHTTANK, 51},
+                          {PLAYER_CALL_AAV, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(gTickKindNames[c.kind]);
+        remote->RouteReceivedTick(Received(remote, c.kind, first, second));
+        EXPECT_EQ(QueuedKinds(remote), std::vector<int>{c.kind});
+        remote->RunDueTicks();
+        // Served from the free units as a call-in without data is.
+        EXPECT_EQ(ObjectsOf(remote, c.type).size(), 1u);
+    }
+}
+
+TEST_F(ProductionTest, AFreeBomberWithNoStartInsideTheWorldHasNoRoom)
+{
+    human->m_freeUnits[kFreeBombers] = 1;
+    // Round the corner (0, 0) at a quarter turn, every try of the ring lies on or past an edge.
+    gRandomTable[0] = 0.5f;
+    gRandomIndex = 0;
+    RunPoint(human, PLAYER_CALL_BOMBER, 0.0f, 0.0f);
+    EXPECT_TRUE(ObjectsOf(human, 25).empty());
+    EXPECT_EQ(human->m_freeUnits[kFreeBombers], 1);
+    EXPECT_EQ(Told(), std::vector<std::string>{"No room to place unit"});
+    FillRandomTable();
+}
+
+TEST_F(ProductionTest, InPlayAReceivedCallInOfAUnitTheSideNeverMadeIsDropped)
+{
+    HumanPlayer* remote = Human(1);
+    remote->Activate();
+    const int32_t state = gSessionState;
+    gSessionState = kSessionMission;
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        int type;
+        bool point;
+    };
+    const Case cases[] = {
+        {"patriot turrets", PLAYER_CALL_ABM, 28, true},
+        {"AAVs", PLAYER_CALL_AAV, 24, false},
+        {"jammers", PLAYER_CALL_JAMMER, 49, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t x = c.point ? Bits(5000.0f) : 0u;
+        remote->RouteReceivedTick(Received(remote, c.kind, x, x));
+        EXPECT_EQ(QueuedKinds(remote), std::vector<int>{c.kind});   // the mission made them
+        remote->ClearObjects();
+        // A model variant the mission never made.
+        SetHumanStat(c.type, kStatVariant, 7);
+        remote->RouteReceivedTick(Received(remote, c.kind, x, x));
+        EXPECT_TRUE(QueuedKinds(remote).empty());
+    }
+    gSessionState = state;
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include "world/paths/route.h"
 
 #include "pathsupport.h"
+#include "platform/newnew.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <utility>
@@ -282,6 +284,35 @@ TEST(RouteSearchCore, OpenListStaysInOrderWithTiesBeforeTheTail)
     EXPECT_EQ(OpenRoutes(search), (std::vector<const Route*>{c, b}));
     EXPECT_EQ(search.OpenCount(), 2);
     search.FreeScratchRoute();
+}
+
+// The exit handler's release of a search: every block the search took from the memory pool
+// (its nodes, estimate groups, whole routes and best route) goes back, the search stays
+// usable, and a second release after use gives back as much again.
+TEST(RouteSearchCore, FreeMemoryGivesTheSearchsBlocksBackToThePool)
+{
+    setenv("TESSAROK_POOL", "on", 1);
+    ASSERT_NE(PoolInit(0x1200000), kPoolOff);
+    gRoutePooling = 0;   // released routes are deleted, not kept on the free lists
+    const size_t before = gPoolBytesInUse;
+    RouteSearch search(0, 0, 0.0f);
+    for (int round = 0; round < 2; ++round) {
+        search.Begin(40, 40, 0.0f, 0);
+        Route* start = NewRoute(nullptr);
+        start->AppendCell(1, 1, 0.0f, 0);
+        search.PushOpen(start);
+        int32_t node = search.PushStartCell(2, 2);
+        for (int i = 0; i < 3000; ++i)   // past the first node array and group table
+            node = search.PushChild(node, uint8_t(3 + i % 200), uint8_t(3 + i / 200), 1.0f + float(i), i % 7);
+        EXPECT_EQ(search.OpenCount(), 3002) << round;
+        EXPECT_GT(gPoolBytesInUse, before) << round;
+        search.FreeMemory();
+        EXPECT_EQ(search.OpenCount(), 0) << round;
+        EXPECT_EQ(gPoolBytesInUse, before) << round;
+    }
+    gRoutePooling = 1;
+    PoolRelease();
+    unsetenv("TESSAROK_POOL");
 }
 
 namespace {

@@ -301,7 +301,7 @@ TEST_F(TickPlayerTest, ForgedCommandsAreReleasedWithoutEffect)
         const char* what;
         uint8_t sizeClass;
         uint8_t kind;
-        int field;        // which data to write: 0 none, 1 GUID, 2 position, 3 bytes, 4 int
+        int field;        // which data to write: 0 none, 1 GUID, 2 position, 3 bytes, 4 int, 5 short
         uint32_t guid;
         float x, z;
         uint8_t b0, b1;
@@ -329,6 +329,7 @@ TEST_F(TickPlayerTest, ForgedCommandsAreReleasedWithoutEffect)
         {"a jammer at the world's edge", kTickMedium, PLAYER_CALL_JAMMER, 2, 0, 0, 131072, 0, 0, 0, 1},
         {"a pad of a citadel", kTickMedium, PLAYER_SELL_UPGRADE, 3, 0, 0, 0, 1, 2, 0, 1},
         {"eyes back on the Wraith", kTickMedium, PLAYER_SHIFT_EYES, 4, 0, 0, 0, 0, 0, -1, 1},
+        {"eyes back on the Wraith as the sampling sends them", kTickMedium, PLAYER_SHIFT_EYES, 5, 0, 0, 0, 0, 0, -1, 1},
         {"leaving the map in another mode", kTickMedium, PLAYER_LEAVE_OVERHEAD, 3, 0, 0, 0, 1, 200, 0, 1},
     };
     int queued = 0;
@@ -352,6 +353,9 @@ TEST_F(TickPlayerTest, ForgedCommandsAreReleasedWithoutEffect)
             break;
         case 4:
             m->SetInt(0, c.i);
+            break;
+        case 5:
+            m->SetShort(0, int16_t(c.i));
             break;
         }
         human->RouteReceivedTick(m);

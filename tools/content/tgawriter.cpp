@@ -23,8 +23,12 @@ Bytes BuildTga(const Picture& picture, uint8_t descriptor)
         b.U8(c.green);
         b.U8(c.red);
     }
-    for (int y = picture.height - 1; y >= 0; --y)
+    // Bit 5 of the descriptor puts the origin at the top left: the top row comes first.
+    const bool topFirst = descriptor & 0x20;
+    for (int i = 0; i < picture.height; ++i) {
+        int y = topFirst ? i : picture.height - 1 - i;
         b.Raw(picture.pixels.data() + size_t(y) * size_t(picture.width), size_t(picture.width));
+    }
     return b;
 }
 

@@ -1,14 +1,11 @@
 // Tick messages: the three node classes, their pools, the sorted insertion shared by every
-// queue, and the check of commands received from other machines.
+// queue, and the check of the kind, size class and vehicle fields of commands received from
+// other machines.
 #include "world/objects/tickmessage.h"
 
-#include "mission/map.h"
 #include "platform/debuglog.h"
-#include "units/citadel.h"
-#include "world/maths/util3d.h"
 #include "world/objects/weapontable.h"
 
-#include <cmath>
 #include <cstring>
 
 const char* const gTickKindNames[kTickKindCount] = {
@@ -309,19 +306,6 @@ TickMessage* PopTickMessage(TickMessage*& head, TickMessage*& tail)
     return m;
 }
 
-namespace {
-
-bool IsCitadelIndex(int index) { return index >= 0 && index < gCitadelSiteCount && gCitadelSites && gCitadelSites[index]; }
-
-bool IsPadOf(int index, int pad)
-{
-    return IsCitadelIndex(index) && pad >= 0 && pad < gCitadelSites[index]->m_padCount && pad < kCitadelPads;
-}
-
-bool IsWorldCoordinate(float v) { return std::isfinite(v) && v >= 0.0f && v <= kWorldSize; }
-
-}  // namespace
-
 int CheckReceivedTick(const TickMessage* m)
 {
     if (m->m_kind >= kTickKindCount || m->m_sizeClass > kTickLarge || m->m_sizeClass < TickKindSizeClass(m->m_kind))
@@ -330,26 +314,6 @@ int CheckReceivedTick(const TickMessage* m)
     case TANK_R_NTH_SPECIAL_WEAPON:
     case TANK_L_NTH_SPECIAL_WEAPON:
         return m->GetByte(0) < kWeaponCount;
-    case PLAYER_CALL_UPGRADE:
-        return m->GetByte(0) < kUpgradeKinds && IsCitadelIndex(m->GetByte(1));
-    case PLAYER_SHIFT_EYES:
-        return m->GetInt(0) == -1 || IsCitadelIndex(m->GetInt(0));
-    case PLAYER_SELL_UPGRADE:
-    case PLAYER_REPAIR_UPGRADE:
-        return IsPadOf(m->GetByte(0), m->GetByte(1));
-    case PLAYER_LEAVE_OVERHEAD:
-        // Only the mode that names a citadel uses the index.
-        return m->GetByte(0) != 2 || IsCitadelIndex(m->GetByte(1));
-    case PLAYER_CALL_BOMBER:
-    case PLAYER_CALL_KILLER_SAT:
-    case PLAYER_CALL_JAMMER:
-    case PLAYER_CALL_TURRET:
-    case PLAYER_CALL_SAMS:
-    case PLAYER_CALL_ABM:
-        return IsWorldCoordinate(m->GetFloat(0)) && IsWorldCoordinate(m->GetFloat(4));
-    case PLAYER_SELL_UNIT_BACK:
-    case PLAYER_UPDATE_TARGET:
-        return (uint32_t(m->GetInt(0)) & 63) < 10;
     default:
         return 1;
     }

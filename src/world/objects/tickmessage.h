@@ -168,10 +168,11 @@ void FreeTickMessageChain(TickMessage* first);
 // The smallest size class that carries a kind's data.
 uint8_t TickKindSizeClass(uint8_t kind);
 
-// Checks every field of a command received from another machine before it is queued:
-// a known kind, a size class that carries its data, citadel, pad and weapon indices below
-// their counts, object GUIDs of a slot below 10, positions finite and inside the world.
-// Answers 1 when the command may be queued, 0 when it must be released unrun.
+// Checks a command received from another machine before it is queued: a known kind, a size
+// class that carries its data, and the weapon index of a vehicle command below the weapon
+// count (a player command's own fields are checked with its body, by
+// HumanPlayer::CheckReceivedCommand). Answers 1 when the command may be queued, 0 when it
+// must be released unrun.
 int CheckReceivedTick(const TickMessage* message);
 
 // Queue insertion shared by the player's queue and a vehicle's: sorted by tick, messages

@@ -687,6 +687,16 @@ void RouteSearch::FreeScratchRoute()
     SyncBest();
 }
 
+void RouteSearch::FreeMemory()
+{
+    ReleaseOpen();
+    PoolFree(m_nodes);
+    m_nodes = nullptr;
+    m_nodeCapacity = 0;
+    m_open.FreeMemory();
+    FreeScratchRoute();
+}
+
 // ---- saved games ----
 
 void Route::Save(SaveStream& stream) const

@@ -174,6 +174,10 @@ public:
     // without cells). The caller checks the cells of the routes against its own grid.
     int Load(SaveStream& stream, int maxOpen);
     void FreeScratchRoute();
+    // Gives back every block the search holds (its open routes, nodes, estimate groups and
+    // the best route), leaving it empty but usable: the teardown calls it before the pool
+    // goes, so that the destructor of a static search has nothing left to free.
+    void FreeMemory();
     int OpenCount() const { return m_open.Count(); }
 
     // The node operations of the searches.

@@ -266,6 +266,14 @@ void RouteOpenList::Clear(RouteNode* nodes)
     m_count = 0;
 }
 
+void RouteOpenList::FreeMemory()
+{
+    PoolFree(m_groups);
+    m_groups = nullptr;
+    m_groupCapacity = 0;
+    m_freeGroup = -1;
+}
+
 int32_t RouteOpenList::Next(const RouteNode* nodes, int32_t node) const
 {
     if (nodes[node].next >= 0)

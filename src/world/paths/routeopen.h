@@ -61,6 +61,8 @@ public:
     int32_t PopHead(RouteNode* nodes);
     // Empties the list in time proportional to what it holds.
     void Clear(RouteNode* nodes);
+    // Gives back the estimate groups of an empty list (Clear first).
+    void FreeMemory();
 
     int32_t Head() const { return m_head < 0 ? -1 : m_groups[m_head].first; }
     // The node after one, in list order; -1 after the tail.

@@ -116,12 +116,19 @@ public:
     // A free bomber's run from the start to the target; a result code. (CallInBomber to the
     // bomber upgrade building, which starts its bombers with it.)
     int PlaceFreeBomber(const Vec3& start, float targetX, float targetZ, int dryRun);
-    int PrecheckCommand(int kind, int32_t a, int32_t b) override;
     // The result code's text and sound for the local player.
     void TellProductionResult(int result, int type);
 
-    // The player commands 28..58.
+    // The player commands 28..58, each with its dry run and the check of its fields.
+    // The dry run before a command is sent: 1 in single player, 0 without a living Wraith,
+    // else the call-ins' production request run dry and the jammer's price; 1 for the rest.
+    int PrecheckCommand(int kind, int32_t a, int32_t b) override;
     void ExecuteTickKind(TickMessage* message) override;
+    // Whether a player command of this player's received from another machine carries fields
+    // its body may use: citadel, pad and upgrade indices below their counts, GUIDs of a slot
+    // below 10, points finite and inside the world, a called-in unit the side has made for
+    // the mission. 0: it is dropped unrun. 1 for kinds of no player command.
+    int CheckReceivedCommand(const TickMessage* message);
     // Back in the Wraith from a citadel gun or the overhead map.
     void ReturnToWraith();
     // Repairs the upgrade on a pad of a claimed citadel for money.

@@ -236,7 +236,7 @@ void Player::RouteReceivedTick(TickMessage* m)
 {
     if (!m)
         return;
-    if (!CheckReceivedTick(m) || !IsHuman()) {
+    if (!CheckReceivedTick(m) || !IsHuman() || !static_cast<HumanPlayer*>(this)->CheckReceivedCommand(m)) {
         DebugLog("Player %d: received command kind %d owner %x dropped\n", int(m_slot), int(m->m_kind),
                  unsigned(m->m_owner));
         FreeTickMessage(m);

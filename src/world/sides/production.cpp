@@ -1,6 +1,6 @@
-// The human player's production: call-in requests from its buildings, towers and free units,
-// new units teleported in ahead of the vehicle it drives, the free bomber's run, the dry run
-// of a command before it is sent, and the result codes told to the local player.
+// The human player's production: call-in requests from its buildings, towers and free units
+// (run for real or dry), new units teleported in ahead of the vehicle it drives, the free
+// bomber's run, and the result codes told to the local player.
 #include "world/sides/humanplayer.h"
 
 #include "mission/map.h"
@@ -12,7 +12,6 @@
 #include "world/paths/lineofsight.h"
 #include "world/paths/localpath.h"
 #include "world/objects/obbank.h"
-#include "world/objects/tickmessage.h"
 #include "world/maths/worldrandom.h"
 
 #include <cstdio>
@@ -24,7 +23,6 @@ constexpr int kTypeHeavyTank = 23;
 constexpr int kTypeAav = 24;
 constexpr int kTypeBomber = 25;
 constexpr int kTypeLightTank = 51;
-constexpr int kTypeJammer = 49;
 constexpr int kTypeKillerSat = 67;
 constexpr uint8_t kTypeTeleportFlash = 60;
 
@@ -218,8 +216,11 @@ int HumanPlayer::RequestProduction(int type, int32_t a, int32_t b, int dryRun)
                     r = PlaceNewUnits(kTypeSoldier, a, 128, 6000.0f, 500.0f, dryRun);
                 } else if (type == kTypeBomber) {
                     Vec3 start = {0.0f, 0.0f, 0.0f};
-                    RandomPointOnRing(float(a), float(b), 15000.0f, &start.x, &start.z);
-                    r = PlaceFreeBomber(start, float(a), float(b), dryRun);
+                    // A target on the world's edge may leave no start inside it: no room.
+                    if (RandomPointOnRing(float(a), float(b), 15000.0f, &start.x, &start.z))
+                        r = PlaceFreeBomber(start, float(a), float(b), dryRun);
+                    else
+                        r = 6;
                 } else {
                     r = PlaceNewUnits(type, 1, 199, 6000.0f, 1000.0f, dryRun);
                 }
@@ -344,34 +345,4 @@ int HumanPlayer::PlaceFreeBomber(const Vec3& start, float targetX, float targetZ
     m_commandPointsLeft -= cost;
     UseReadyUnit(kTypeBomber);
     return 0;
-}
-
-int HumanPlayer::PrecheckCommand(int kind, int32_t a, int32_t b)
-{
-    if (!gIsMultiplayer)
-        return 1;
-    if (!m_pWraith || m_pWraith->m_hitPoints <= 0)
-        return 0;
-    if (kind == PLAYER_CALL_JAMMER)
-        return CanAfford(GetStat(kTypeJammer, 8, 0));
-    int type;
-    int32_t first = 0, second = 0;
-    switch (kind) {
-    case PLAYER_CALL_SOLDIER: type = kTypeSoldier, first = a; break;
-    case PLAYER_CALL_AI_TANK: type = kTypeHeavyTank; break;
-    case PLAYER_CALL_LIGHTTANK: type = kTypeLightTank; break;
-    case PLAYER_CALL_AAV: type = kTypeAav; break;
-    case PLAYER_CALL_BOMBER: type = kTypeBomber, first = a, second = b; break;
-    case PLAYER_CALL_KILLER_SAT: type = kTypeKillerSat, first = a, second = b; break;
-    case PLAYER_CALL_TURRET: type = 26, first = a, second = b; break;
-    case PLAYER_CALL_SAMS: type = 27, first = a, second = b; break;
-    case PLAYER_CALL_ABM: type = 28, first = a, second = b; break;
-    default: return 1;
-    }
-    // The check runs as the local player's own tick would.
-    Player* ticking = gTickingPlayer;
-    gTickingPlayer = gLocalPlayer;
-    int result = RequestProduction(type, first, second, 1);
-    gTickingPlayer = ticking;
-    return result;
 }

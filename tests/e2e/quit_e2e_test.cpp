@@ -1,0 +1,37 @@
+// The real program, its memory pool on, plays each demo level for a minute until the run
+// limit closes its window, and ends with status 0: everything the pool handed out is given
+// back before the pool goes, so nothing is freed into it afterwards. One test a level, so
+// that ctest runs them side by side.
+#include "support/process.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class QuitE2eTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(QuitE2eTest, TheLevelPlaysAMinuteAndEndsWithStatusZero)
+{
+    const std::string level = std::string(GetParam()) + ".lfl";
+    TempDir dir;
+    std::error_code ec;
+    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ProcessResult r = RunGame(dir.Path(), {level},
+                              {{"TESSAROK_RUN_LIMIT_MS", "60000"}, {"TESSAROK_POOL", "on"},
+                               {"TESSAROK_DEBUG", "1"}, {"TESSAROK_TRACE", "1"}});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("STARTING LEVEL: " + level), std::string::npos);
+    EXPECT_NE(r.output.find("Locked bytes   : "), std::string::npos);
+    EXPECT_EQ(r.output.find("Locked bytes   : 0\n"), std::string::npos) << "the pool stayed off";
+    EXPECT_NE(r.output.find("trace: exit: mutex"), std::string::npos);
+    EXPECT_EQ(r.output.find("lies in the released pool"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoLevels, QuitE2eTest, testing::Values("demo", "battle", "citadels", "imperium"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Fuzz target: mission scripts ("grids\<SCRIPT_FILE>"). The input is compiled as the level's
+// script, in a network game and in single player: it compiles, or it does not and the first
+// error is recorded with its line. Then the same bytes are read as a run of conditions and
+// texts over the single-player compilation's variables, each built, evaluated or written out
+// and deleted, the way statements will hold them. The sounds are the demo's sound table.
+#include "fuzz/fuzz.h"
+
+#include "content/scriptwriter.h"
+#include "mission/level.h"
+#include "mission/namedobject.h"
+#include "mission/scriptcond.h"
+#include "mission/scriptfile.h"
+#include "mission/scriptread.h"
+#include "mission/scripttext.h"
+#include "mission/scriptvars.h"
+#include "net/session.h"
+#include "platform/textutil.h"
+#include "sound/soundman.h"
+#include "world/objects/objtype.h"
+#include "world/sides/player.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<SoundInfo> sSounds;
+
+void Prepare()
+{
+    static bool ready = false;
+    if (ready)
+        return;
+    ready = true;
+    bool ok = false;
+    FuzzBytes table = ReadFuzzFile(FuzzDemoPath("fonts/audioinfo.txt"), &ok);
+    FuzzCheck(ok);
+    sSounds.resize(kSoundCount);
+    memset(sSounds.data(), 0, sizeof(SoundInfo) * sSounds.size());
+    ParseAudioInfo(table.data(), table.size(), sSounds.data());
+    gSoundInfo = sSounds.data();
+    EnterFuzzFolder();
+    BuildObjectTypeTable();
+    CreatePlayers();
+    for (int slot : {0, 1, 8})
+        gPlayers[slot]->Activate();
+    CopyString(gScriptFileName, "fuzz.bws", sizeof gScriptFileName);
+    gLevelHasScript = 1;
+    gTrainingSoundGroup = 5;
+}
+
+void Compile(int multiplayer)
+{
+    gIsMultiplayer = multiplayer;
+    ResetScriptVariables();
+    int r = ParseScriptFile();
+    FuzzCheck(r == 0 || r == 1);
+    FuzzCheck(r == 1 || (gScriptError && gScriptFault.text[0] != '\0'));
+    FuzzCheck(memchr(gScriptFault.text, 0, sizeof gScriptFault.text) != nullptr);
+    FuzzCheck(gScriptFile == nullptr);
+    char message[512];
+    FormatScriptFault(message, sizeof message);
+    FreeScriptStatements();
+}
+
+// Conditions and texts, one after another, until the end of the input.
+void ReadExpressions(const uint8_t* data, size_t size)
+{
+    FuzzFile file(data, size);
+    BeginScriptReader(file);
+    ReadScriptToken();
+    for (int guard = 0; gScriptToken[0] && guard < 100000; ++guard) {
+        int32_t line = gScriptLineNumber, pos = gScriptLinePos;
+        if (gScriptToken[0] == '{') {
+            ScriptText* text = ParseTextExpr();
+            if (text) {
+                char out[600];
+                text->GetText(out, sizeof out);
+                FuzzCheck(memchr(out, 0, sizeof out) != nullptr);
+                delete text;
+            }
+        } else {
+            ScriptCondition* condition = ParseCondition();
+            FuzzCheck(condition != nullptr);
+            int holds = condition->Evaluate();
+            FuzzCheck(holds == 0 || holds == 1);
+            delete condition;
+        }
+        // A token no parser took is passed over.
+        if (line == gScriptLineNumber && pos == gScriptLinePos)
+            ReadScriptToken();
+    }
+    gScriptFile = nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Prepare();
+    WriteFuzzFile("grids/fuzz.bws", data, size);
+    Compile(1);
+    FreeNamedObjectRefs();
+    Compile(0);
+    ReadExpressions(data, size);
+    FreeScriptVariables();
+    FreeNamedObjectRefs();
+    gIsMultiplayer = 0;
+    return 0;
+}
+
+namespace {
+
+FuzzBytes Text(const std::string& s) { return FuzzBytes(s.begin(), s.end()); }
+
+}  // namespace
+
+void WriteFuzzSeeds(FuzzSeeds& seeds)
+{
+    seeds.AddDemoFile("grids/scripted.bws");
+
+    kit::ScriptWriter every;
+    every.Comment("every declaration kind")
+        .VInt("n", 3)
+        .VInt("minus", -7)
+        .VLoc("at", kit::ScriptLoc::Cells(10.5f, 20, 1))
+        .VLoc("step", kit::ScriptLoc::Vec(1, -2, 0.25f))
+        .VIntList("values", {1, 2, 3})
+        .VLocList("places", {kit::ScriptLoc::Cells(1, 2), kit::ScriptLoc::Vec(3, 4, 5)})
+        .VNameList("names", {"ALPHA", "gate_west", "NULL"})
+        .BeginSection(kit::ScriptSection::Optional)
+        .VInt("optional", 1)
+        .EndSection()
+        .BeginSection(kit::ScriptSection::MultiplayerOnly)
+        .BeginSection(kit::ScriptSection::SinglePlayerOnly)
+        .VInt("nested", 2)
+        .EndSection()
+        .EndSection()
+        .BeginSection(kit::ScriptSection::SinglePlayerOnly)
+        .VInt("solo", 4)
+        .EndSection();
+    seeds.Add("declarations.bws", Text(every.Text()));
+
+    // Conditions and texts over those variables, read by the second pass.
+    kit::ScriptWriter expressions;
+    expressions.VInt("n", 1)
+        .VIntList("values", {5, 6})
+        .VLoc("at", kit::ScriptLoc::Cells(3, 4))
+        .VNameList("names", {"HTANK0", "RAIDER"})
+        .Statement("AND ( IS_ALIVE HTANK0 OR ( NOT ( DIED_WELL names [ n ] ) LIVED_AND_DIED X ) )")
+        .Statement("CLOSE A B 3 CLOSE HTANK 0 A 2 CLOSE_PT A at 4 CLOSE_PT HTANK 1 LOC ( 1 , 2 , 3 ) 1")
+        .Statement("CLOSE_PT RECONS 0 VEC ( 1 , 0 , 0 ) RANDOM_INT 5")
+        .Statement("CITADEL_OWNED 0 ALL CITADEL_OWNED_W_TOWER 1 ANY CITADEL_OWNED_W_STRG_TOWER 4 values [ 0 ]")
+        .Statement("PLAYER_PROPS 0 IN_GAME PLAYER_PROPS 1 IN_POWER_TRI GATE_UP gate_west DIED_VIOLENT Z")
+        .Statement("ONLY_I_SURVIVE 4 PLAYER_HAS_UNITS 11 ( VBL_TEST n IS_FRIENDLY_TO 8 )")
+        .Statement("VBL_TEST PLAYER_MONEY 4 GREATER_THAN LFL_SETTINGS ATTACK_PLAYER_TANK_FORCE")
+        .Statement("VBL_TEST CAMPAIGN_VBL n LESS_THAN PLAYER_STAT ( 0 , TANK_LOST )")
+        .Statement("VBL_TEST ALLIED_STAT ( 1 , AAV_KILLED ) EQUAL SOUND_LENGTH shot")
+        .Statement("VBL_TEST GAME_TIME GREATER_THAN_EQUAL CITADEL_LODE 0")
+        .Statement(kit::ScriptText("Score: ") + " & n " + kit::ScriptText(" of ") + " DIV n values [ 1 ] 3 " +
+                   kit::ScriptText("\n}") + " TICKS_TO_TIME GAME_TIME " + kit::ScriptText("") +
+                   " SECS_TO_TIME -61 " + kit::ScriptText("\\") + " % 0 " + kit::ScriptText("."));
+    seeds.Add("expressions.bws", Text(expressions.Text()));
+
+    // Damaged files: no end, an open text, an unknown section, a section left open.
+    seeds.Add("no_end.bws", Text(kit::ScriptWriter().VInt("a", 1).WithoutEnd().Text()));
+    seeds.Add("open_text.bws", Text(kit::ScriptWriter().Line("VDECL VINT t {open").Text()));
+    seeds.Add("unknown_section.bws", Text(kit::ScriptWriter().Line("START_SECTION_NEVER").VInt("a", 1).Text()));
+    seeds.Add("open_section.bws",
+              Text(kit::ScriptWriter().BeginSection(kit::ScriptSection::MultiplayerOnly).VInt("a", 1).Text()));
+    seeds.Add("bad_declarations.bws", Text(kit::ScriptWriter()
+                                               .Line("VDECL VINT 9x 1")
+                                               .Line("VDECL VINTLIST l ( 1 , - )")
+                                               .Line("VDECL VLOCLIST p ( )")
+                                               .Line("VDECL VNAMELIST q ( A B )")
+                                               .Statement("IF ( IS_ALIVE A ) THEN ( END_MISSION 1 )")
+                                               .Text()));
+    std::string deep = "START_SCRIPT_FILE\n";
+    for (int i = 0; i < 80; ++i)
+        deep += "NOT ( ";
+    seeds.Add("deep.bws", Text(deep + "\n"));
+}

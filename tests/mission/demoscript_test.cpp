@@ -1,0 +1,113 @@
+// The demo's mission scripts: every one compiles, and the scripted level's script, compiled
+// at its set-up, holds its declarations with the map's names bound to the map's objects,
+// the single-player section read and the network one skipped; conditions over that level
+// see its tanks, sites and gate line.
+#include "missionfixture.h"
+#include "scriptfixture.h"
+
+#include "mission/map.h"
+#include "mission/scriptcond.h"
+#include "mission/scriptoperand.h"
+#include "player/wraith.h"
+#include "units/citadel.h"
+#include "units/pathlines.h"
+
+#include <dirent.h>
+
+namespace {
+
+class DemoScripts : public ScriptTest {};
+
+TEST_F(DemoScripts, EveryDemoScriptCompiles)
+{
+    std::vector<std::string> scripts;
+    DIR* grids = opendir(TESSAROK_DEMO_DIR "/grids");
+    ASSERT_NE(grids, nullptr);
+    while (dirent* e = readdir(grids)) {
+        std::string name = e->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bws") == 0)
+            scripts.push_back(name);
+    }
+    closedir(grids);
+    ASSERT_FALSE(scripts.empty());
+    char old[512];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
+    for (const std::string& name : scripts) {
+        ResetScriptVariables();
+        snprintf(gScriptFileName, sizeof gScriptFileName, "%s", name.c_str());
+        EXPECT_EQ(ParseScriptFile(), 1) << Fault();
+    }
+    EXPECT_EQ(chdir(old), 0);
+}
+
+class ScriptedMission : public DemoMission {
+protected:
+    void SetUp() override
+    {
+        m_level = "scripted.lfl";
+        DemoMission::SetUp();
+    }
+    // A condition over the mission as it stands.
+    static int Holds(const std::string& text)
+    {
+        std::string line = text + " END\n";
+        MemoryFile file(std::vector<uint8_t>(line.begin(), line.end()));
+        BeginScriptReader(file);
+        ReadScriptToken();
+        std::unique_ptr<ScriptCondition> c(ParseCondition());
+        EXPECT_EQ(gScriptError, 0) << text << ": " << gScriptFault.text;
+        int holds = c->Evaluate();
+        c.reset();
+        gScriptFile = nullptr;
+        return holds;
+    }
+};
+
+TEST_F(ScriptedMission, TheScriptIsCompiledOverTheMapsNames)
+{
+    bool checked = false;
+    Play(FramesUpTo(200), [&] {
+        checked = true;
+        // Every kind declared; the single-player section read, the network one skipped.
+        for (const char* name : {"wave", "countdown", "solo"})
+            EXPECT_GE(FindIntVariable(name), 0) << name;
+        EXPECT_EQ(FindIntVariable("foo"), -1);
+        EXPECT_EQ(gIntVariables.At(FindIntVariable("countdown"))->m_value, -12);
+        ASSERT_GE(FindLocVariable("home"), 0);
+        const Vec3& home = gLocVariables.At(FindLocVariable("home"))->m_point;
+        EXPECT_EQ(home.x, gHumanStarts[0].x);
+        EXPECT_EQ(home.z, gHumanStarts[0].z);
+        EXPECT_GE(FindLocVariable("ahead"), 0);
+        EXPECT_GE(FindIntListVariable("rewards"), 0);
+        EXPECT_GE(FindLocListVariable("sites"), 0);
+        EXPECT_GE(FindNameListVariable("raiders"), 0);
+
+        // The map's names and the Wraiths' are bound to their objects.
+        NamedObjectRef* raider = FindNamedObjectRef("RAIDER1");
+        ASSERT_NE(raider, nullptr);
+        ASSERT_NE(raider->object, nullptr);
+        EXPECT_EQ(raider->object->OwnerSlot(), kImperiumSlot);
+        EXPECT_EQ(raider->IsValid(), 1);
+        NamedObjectRef* wraith = FindNamedObjectRef("HTANK0");
+        ASSERT_NE(wraith, nullptr);
+        EXPECT_EQ(wraith->object, static_cast<WorldObject*>(Human(0)->m_pWraith));
+        EXPECT_EQ(FindNamedObjectRef("HTANK1")->object, nullptr);
+
+        EXPECT_EQ(Holds("IS_ALIVE ESCORT"), 1);
+        EXPECT_EQ(Holds("IS_ALIVE raiders [ wave ]"), 1);
+        EXPECT_EQ(Holds("CLOSE HTANK 0 RAIDER2 26"), 1);
+        EXPECT_EQ(Holds("CLOSE HTANK 0 RAIDER2 24"), 0);
+        EXPECT_EQ(Holds("CLOSE_PT HTANK 0 home 1"), 1);
+        EXPECT_EQ(Holds("GATE_UP gate_west"), 1);
+        EXPECT_EQ(Holds("CITADEL_OWNED_W_TOWER 0 0"), 1);
+        EXPECT_EQ(Holds("CITADEL_OWNED 0 1"), 0);
+        EXPECT_EQ(Holds("CITADEL_OWNED 0 ALL"), 0);
+        EXPECT_EQ(Holds("PLAYER_HAS_UNITS 4"), 1);
+        EXPECT_EQ(Holds("VBL_TEST rewards [ 2 ] EQUAL 500"), 1);
+        EXPECT_EQ(Holds("IS_ALIVE TP1"), 1);
+    });
+    EXPECT_TRUE(checked);
+}
+
+}  // namespace
