@@ -25,6 +25,8 @@ struct Track {
     bool audio = false;
     uint32_t msf = 0;       // its length, packed
     // The file as it was probed.
+    dev_t device = 0;
+    ino_t node = 0;
     off_t size = -1;
     int64_t changed = 0;
 };
@@ -102,7 +104,9 @@ void ReadDisc()
             continue;
         }
         const int64_t changed = int64_t(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
-        if (t.size != file.st_size || t.changed != changed) {
+        if (t.device != file.st_dev || t.node != file.st_ino || t.size != file.st_size || t.changed != changed) {
+            t.device = file.st_dev;
+            t.node = file.st_ino;
             t.size = file.st_size;
             t.changed = changed;
             Probe(t, path);
@@ -228,7 +232,7 @@ uint32_t HostMusicPlay(uint32_t device, uint32_t from, uint32_t to, HostWindow* 
     sDisc.voice = voice;
     sDisc.stream = stream;
     sDisc.notify = notify;
-    sDisc.notifyPending = notify != nullptr;
+    sDisc.notifyPending = true;
     return 0;
 }
 
@@ -258,7 +262,12 @@ bool HostMusicErrorText(uint32_t error, char* text, size_t size)
     return true;
 }
 
-void HostSetMusicFolder(const char* gamePath) { sFolder = gamePath ? gamePath : "music"; }
+void HostSetMusicFolder(const char* gamePath)
+{
+    sFolder = gamePath ? gamePath : "music";
+    for (Track& t : sDisc.tracks)
+        t = Track{};
+}
 
 void HostServiceMusic()
 {

@@ -60,7 +60,8 @@ uint32_t HostMusicDeviceType(uint32_t device, uint32_t* type);
 uint32_t HostMusicStatus(uint32_t device, HostMusicItem item, uint32_t track, uint32_t* value);
 // Plays from the start of track from to the start of track to, or with to 0 through the last
 // track; the audio tracks between play one after another. A play that runs supersedes the
-// one before (its notification: superseded). notify: the window told of the end (null: none).
+// one before (its notification: superseded). notify: the window told of the end (null: the
+// message is posted without one, and dispatching it hands it to the main window).
 uint32_t HostMusicPlay(uint32_t device, uint32_t from, uint32_t to, HostWindow* notify);
 // Stops a play; its notification, when one was asked for: aborted.
 uint32_t HostMusicStop(uint32_t device);

@@ -52,6 +52,11 @@ int FilmStream(AVFormatContext* file, const char** why)
         return -1;
     }
     const AVCodecParameters* p = file->streams[stream]->codecpar;
+    // Without a frame to look at, the stream's pixel format stays unknown.
+    if (p->format == AV_PIX_FMT_NONE) {
+        *why = "no frames";
+        return -1;
+    }
     if (p->format != AV_PIX_FMT_PAL8) {
         *why = "its frames are not in 8-bit colour";
         return -1;

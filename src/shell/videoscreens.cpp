@@ -328,11 +328,12 @@ int32_t ShellMenus::EnterTrainingVideo(ShellMenus*)
     if (gCdAudio)
         gCdAudio->Stop();
     ClearDisplay();
-    // The first of the three names the level's file name holds (case kept).
-    const char* name = strstr(gLevelFileName, "Training1")   ? "train1.smk"
-                       : strstr(gLevelFileName, "Training2") ? "train2.smk"
-                       : strstr(gLevelFileName, "Training3") ? "train3.smk"
-                                                             : nullptr;
+    // The first of the three names the level's file name holds. File names match without
+    // regard to case, and so do these: the first training mission is "training1.lfl".
+    const char* name = strcasestr(gLevelFileName, "Training1")   ? "train1.smk"
+                       : strcasestr(gLevelFileName, "Training2") ? "train2.smk"
+                       : strcasestr(gLevelFileName, "Training3") ? "train3.smk"
+                                                                 : nullptr;
     VideoWidget* film = name ? OpenShellVideo(name, -1, -1) : nullptr;
     if (film) {
         ShowFilm(film, kScreenStartGame, kTrainingFilmX, kTrainingFilmY);

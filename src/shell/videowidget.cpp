@@ -117,7 +117,8 @@ void VideoWidget::DecodeFrame()
     if (!decoded)
         DebugLog("film %s: frame %d cannot be decoded; the film ends there\n", m_fileName,
                  HostVideoFrameNumber(m_pVideo) + 1);
-    // Every redraw paints the whole screen, so the end asks for no more than this.
+    // The whole screen is shown again at the next redraw.
+    gFlipOnRedraw = 1;
     MarkDirty();
     m_playing = 0;
     if (m_endCallback)

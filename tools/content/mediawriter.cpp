@@ -204,7 +204,7 @@ bool FilmWriter::Write(const std::string& path) const
         return muxer.Fail("no PNG encoder");
     video->width = m_width;
     video->height = m_height;
-    video->pix_fmt = AV_PIX_FMT_PAL8;
+    video->pix_fmt = m_trueColour ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_PAL8;
     video->time_base = AVRational{1, m_rate};
     const bool sound = !m_sound.empty() && m_soundRate > 0;
     AVCodecContext* audio = sound ? AddPcmStream(muxer, AV_CODEC_ID_PCM_S16LE, m_channels, m_soundRate) : nullptr;
@@ -221,20 +221,37 @@ bool FilmWriter::Write(const std::string& path) const
             break;
         }
         av_frame_unref(frame);
-        frame->format = AV_PIX_FMT_PAL8;
+        frame->format = video->pix_fmt;
         frame->width = m_width;
         frame->height = m_height;
         if (av_frame_get_buffer(frame, 0) < 0) {
             ok = false;
             break;
         }
-        for (int y = 0; y < m_height; ++y)
-            memcpy(frame->data[0] + size_t(y) * size_t(frame->linesize[0]), picture.pixels.data() + size_t(y) * size_t(m_width),
-                   size_t(m_width));
-        auto* palette = reinterpret_cast<uint32_t*>(frame->data[1]);
-        for (size_t c = 0; c < 256; ++c) {
-            const Rgb rgb = c < picture.colours.size() ? picture.colours[c] : Rgb{0, 0, 0};
-            palette[c] = 0xFF000000u | uint32_t(rgb.red) << 16 | uint32_t(rgb.green) << 8 | uint32_t(rgb.blue);
+        auto colour = [&](uint8_t index) {
+            return index < picture.colours.size() ? picture.colours[index] : Rgb{0, 0, 0};
+        };
+        for (int y = 0; y < m_height; ++y) {
+            uint8_t* row = frame->data[0] + size_t(y) * size_t(frame->linesize[0]);
+            const uint8_t* from = picture.pixels.data() + size_t(y) * size_t(m_width);
+            if (!m_trueColour) {
+                memcpy(row, from, size_t(m_width));
+                continue;
+            }
+            for (int x = 0; x < m_width; ++x) {
+                const Rgb rgb = colour(from[x]);
+                row[3 * x] = rgb.red;
+                row[3 * x + 1] = rgb.green;
+                row[3 * x + 2] = rgb.blue;
+            }
+        }
+        // 8-bit colour: the frame's palette, as 0xAARRGGBB words.
+        if (!m_trueColour) {
+            auto* palette = reinterpret_cast<uint32_t*>(frame->data[1]);
+            for (int c = 0; c < 256; ++c) {
+                const Rgb rgb = colour(uint8_t(c));
+                palette[c] = 0xFF000000u | uint32_t(rgb.red) << 16 | uint32_t(rgb.green) << 8 | uint32_t(rgb.blue);
+            }
         }
         frame->pts = int64_t(i);
         ok = muxer.Send(0, frame);

@@ -18,6 +18,9 @@ public:
     void AddFrame(const Picture& frame) { m_frames.push_back(frame); }
     // The sound: 16-bit samples of channels interleaved, at rate (none: a silent film).
     void SetSound(const std::vector<int16_t>& samples, int channels, uint32_t rate);
+    // Frames in 24-bit colour (each pixel its palette colour) in place of 8-bit colour: a
+    // film of a kind the game refuses.
+    void SetTrueColour(bool on) { m_trueColour = on; }
     // Writes the file, making its folders; false (and why on standard error) on failure.
     bool Write(const std::string& path) const;
     int FrameCount() const { return int(m_frames.size()); }
@@ -28,6 +31,7 @@ private:
     std::vector<int16_t> m_sound;
     int m_channels = 1;
     uint32_t m_soundRate = 0;
+    bool m_trueColour = false;
 };
 
 // A FLAC music track of 16-bit samples (channels interleaved); false (and why on standard
