@@ -11,9 +11,6 @@
 #include "support/process.h"
 #include "support/soundfixture.h"
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -213,16 +210,9 @@ TEST_F(HostVideoTest, ACutOrDamagedFilmEndsAtItsLastGoodFrame)
     EXPECT_GE(opened, 8);   // most cuts leave a film of fewer frames
     EXPECT_GE(cutShort, 8);
     // The picture data of the third frame overwritten: two frames, then the end.
-    std::vector<uint8_t> damaged = whole;
-    const std::string idat = "IDAT";
-    auto at = damaged.begin();
-    for (int i = 0; i < 3; ++i) {
-        at = std::search(at + (i ? 1 : 0), damaged.end(), idat.begin(), idat.end());
-        ASSERT_NE(at, damaged.end());
-    }
-    std::fill(at + 4, at + 40, uint8_t(0xA5));
     const std::string path = m_dir.File("damaged.smk");
-    WriteBytes(path, damaged);
+    WriteBytes(path, whole);
+    ASSERT_TRUE(DamageFilmFrame(path, 2));
     HostVideo* v = HostOpenVideo(path.c_str(), nullptr);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(HostVideoFrameCount(v), 8u);

@@ -10,11 +10,8 @@
 #include "ui/display.h"
 #include "ui/widgetfixture.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -226,17 +223,7 @@ TEST_F(VideoWidgetTest, AFilmThatDoesNotOpenPlaysNothingAndOneThatBreaksOffEndsT
     // The fourth frame's picture data overwritten: three frames, then the end, once.
     TestFilm film;
     film.frames = 8;
-    const std::string path = m_sound.Folder() + "/" + Film(film, "cut.smk");
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    in.close();
-    const std::string idat = "IDAT";
-    auto at = bytes.begin();
-    for (int i = 0; i < 4; ++i)
-        at = std::search(at + (i ? 1 : 0), bytes.end(), idat.begin(), idat.end());
-    ASSERT_NE(at, bytes.end());
-    std::fill(at + 4, at + 40, char(0x5A));
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(DamageFilmFrame(m_sound.Folder() + "/" + Film(film, "cut.smk"), 3));
     VideoWidget* w = Play("cut.smk", 0, 0);
     for (int i = 0; i < 60; ++i)
         Frame();

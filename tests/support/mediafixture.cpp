@@ -3,7 +3,10 @@
 #include "content/mediawriter.h"
 #include "content/wavewriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 float TestTrackHz(int track) { return 200.0f + 40.0f * float(track); }
 
@@ -42,6 +45,27 @@ bool WriteTestFilm(const std::string& path, const TestFilm& film)
         writer.SetSound(kit::Tone(rate, float(film.frames) / float(film.rate), film.hz, 0.5f), 1, rate);
     }
     return writer.Write(path);
+}
+
+bool DamageFilmFrame(const std::string& path, int frame)
+{
+    std::vector<char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Each frame is one PNG picture, its data in one IDAT chunk.
+    const std::string idat = "IDAT";
+    auto at = bytes.begin();
+    for (int i = 0; i <= frame; ++i) {
+        at = std::search(at + (i ? 1 : 0), bytes.end(), idat.begin(), idat.end());
+        if (bytes.end() - at < 40)
+            return false;
+    }
+    std::fill(at + 4, at + 40, char(0x5A));
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
 }
 
 double ToneHz(const std::vector<int16_t>& mix, int channel, size_t first, size_t last)

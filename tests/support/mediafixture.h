@@ -29,6 +29,9 @@ struct TestFilm {
 kit::Rgb TestFilmGround(const TestFilm& film, int frame);
 bool WriteTestFilm(const std::string& path, const TestFilm& film);
 
+// Overwrites the start of the picture data of a film's frame (from 0): it no longer decodes.
+bool DamageFilmFrame(const std::string& path, int frame);
+
 // The frequency of one channel (0 left, 1 right) of an interleaved stereo mix at 44100 Hz
 // over frames first..last-1, from its zero crossings; 0 for silence.
 double ToneHz(const std::vector<int16_t>& mix, int channel, size_t first, size_t last);
