@@ -1,9 +1,20 @@
-// The effect fills and the sky. Each effect filler (flat, shaded, translucent, each with and
-// without the depth test) on one view-filling quad and on a field of 40-pixel quads; the
-// sky (DrawSky and rasterising its list) looking level at the horizon and looking up; at
-// 640 x 480 and 1024 x 768. Each reports, as vs_memset, its time over that of one memset
-// pass over the colour and depth buffers of the same size, measured in the same run.
+// The effect fills, the sky and the effect objects. Each effect filler (flat, shaded,
+// translucent, each with and without the depth test) on one view-filling quad and on a field
+// of 40-pixel quads; the sky (DrawSky and rasterising its list) looking level at the horizon
+// and looking up; at 640 x 480 and 1024 x 768. Each reports, as vs_memset, its time over
+// that of one memset pass over the colour and depth buffers of the same size, measured in
+// the same run. The frame's effect step with 2000 debris pieces bouncing over the demo
+// terrain reports x_empty_step, its time over the same step of 2000 effects whose tick is
+// empty; 500 live flashes updated, projected and queued report vs_memset at 640 x 480.
 #include "benchframe.h"
+#include "mission/missionloop.h"
+#include "render/billboardmodel.h"
+#include "support/demoterrain.h"
+#include "weapons/debrissprite.h"
+#include "weapons/flash.h"
+#include "weapons/flashshape.h"
+#include "weapons/settings.h"
+#include "world/objects/worldgrid.h"
 #include "player/camera.h"
 #include "render/effectpoly.h"
 #include "render/palette.h"
@@ -15,7 +26,9 @@
 #include "world/maths/util3d.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -138,7 +151,132 @@ void Sky(benchmark::State& state)
     FreePolyBuffers();
 }
 
+constexpr int kEffectCount = 2000;
+
+// One frame's effect step of one tick, as the mission frame makes it.
+double StepSeconds()
+{
+    ++gGameTick;
+    gLastRunTick = gGameTick;
+    const auto a = std::chrono::steady_clock::now();
+    RunTickObjects(1);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    gPrevFrameTick = gLastRunTick;
+    return s;
+}
+
+// 2000 pieces over the demo map, each bouncing without end; the pieces that come to rest
+// in a lake are launched again outside the timing.
+void DebrisStep(benchmark::State& state)
+{
+    DemoLandscape& demo = LoadedDemoLandscape();
+    if (!demo.Ok() || !gTerrainCells) {
+        state.SkipWithError("no demo terrain");
+        return;
+    }
+    DebrisSprite prototype(new BillboardModel);
+    std::vector<std::unique_ptr<DebrisSprite>> pieces;
+    uint32_t seed = 1;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    auto launch = [&](DebrisSprite* p) {
+        gWorldGrid.UnregisterEffect(p);   // off its free list, as the bank hands it out
+        const Vec3 at = {float(20000 + next() % 90000), 3000.0f, float(20000 + next() % 90000)};
+        p->LaunchPlain(at, nullptr, 100.0f, float(int(next() % 21) - 10), float(next() % 60),
+                       float(int(next() % 21) - 10), 1 << 30, 1, 0);
+        p->AddToList(&gActiveEffects);
+    };
+    for (int i = 0; i < kEffectCount; ++i) {
+        pieces.emplace_back(new DebrisSprite(&prototype));
+        launch(pieces.back().get());
+    }
+    // The same step over 2000 effects that do nothing a tick.
+    EffectObject plainPrototype;
+    std::vector<std::unique_ptr<EffectObject>> plain;
+    auto stepPlain = [&]() {
+        for (auto& p : pieces)
+            p->UnlinkFromList();
+        for (int i = 0; i < kEffectCount; ++i) {
+            plain.emplace_back(new EffectObject(&plainPrototype));
+            plain.back()->Start({float(1000 + i * 60), 0.0f, 5000.0f});
+            plain.back()->AddToList(&gActiveEffects);
+        }
+    };
+
+    double debris = 0;
+    for (auto _ : state) {
+        debris += StepSeconds();
+        state.PauseTiming();
+        for (auto& p : pieces)
+            if (!p->m_live)
+                launch(p.get());
+        state.ResumeTiming();
+    }
+    stepPlain();
+    double empty = 0;
+    for (int64_t i = 0; i < int64_t(state.iterations()); ++i)
+        empty += StepSeconds();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kEffectCount);
+    state.counters["x_empty_step"] = empty > 0 ? debris / empty : 0.0;
+    // Each leaves its cell and the list as it goes.
+    plain.clear();
+    pieces.clear();
+}
+
+// 500 flashes held in their sustain (100 static, 300 rotating, 100 shockwave, the blocks'
+// own counts but the rotating ones'), pulsing and moving, before the camera: each update,
+// projection and queuing of all of them, against one memset pass at 640 x 480.
+void FlashStep(benchmark::State& state)
+{
+    const int32_t w = 640, h = 480;
+    InitFlashPools();
+    // 400 ordinary polygons and 100 of the reserve: the whole polygon pool.
+    const std::string text = "BEGIN SHAPE GLOW SPRITE END\n"
+                             "BEGIN SHAPE RING USE_SECRET_STASH SPRITE END\n"
+                             "BEGIN FLASH S STATIC_SHAPE GLOW SET SUSTAIN 9 PULSE_SIZE 30 4 PULSE_ALPHA 0.2 3 END\n"
+                             "BEGIN FLASH R ROTATING_SHAPE GLOW SET ROTATIONSPEED 30 SET SUSTAIN 9 MOVE 1 0 1 END\n"
+                             "BEGIN FLASH W SHOCKWAVE_SHAPE RING SET DELTASIZE 1 SET SUSTAIN 9 END\n";
+    ReadSettingsText("bench.stg", text.data(), text.size());
+    SetViewParams(&gViewParams, float(w) / 2, float(h) / 2, float(w), float(h), 0, float(h), 0, float(w));
+    const float view[12] = {1, 0, 0, -60000, 0, 1, 0, -500, 0, 0, 1, -50000};
+    memcpy(gCameraView, view, sizeof view);
+    FlashEffect prototype;
+    std::vector<std::unique_ptr<FlashEffect>> flashes;
+    const int32_t kinds[3] = {100, 300, 100};
+    for (int32_t kind = 0; kind < 3; ++kind)
+        for (int32_t i = 0; i < kinds[kind]; ++i) {
+            flashes.emplace_back(new FlashEffect(&prototype));
+            const Vec3 at = {60000.0f + float(i % 25 - 12) * 300.0f, 500.0f, 52000.0f + float(i / 25) * 400.0f};
+            if (flashes.back()->Start(at, 0, kind))
+                flashes.back()->Hold();
+        }
+    int32_t live = 0;
+    for (auto& f : flashes)
+        live += f->m_live;
+    if (live != 500) {
+        state.SkipWithError("the flashes did not all start");
+    } else {
+        BenchFrame frame(w, h);
+        TimeFrameFills(state, frame, false, [&] {
+            for (auto& f : flashes) {
+                f->CatchUp(gPrevFrameTick, 1);
+                f->Draw();
+            }
+            ReleaseFlashDrawLists();
+        });
+    }
+    flashes.clear();
+    FreeFlashPools();
+    FreeEffectSettingsPools();
+    memcpy(gCameraView, kIdentityMatrix, sizeof view);
+}
+
 }  // namespace
+
+static void BM_EffectStepDebris(benchmark::State& state) { DebrisStep(state); }
+BENCHMARK(BM_EffectStepDebris);
+
+static void BM_FlashStep(benchmark::State& state) { FlashStep(state); }
+BENCHMARK(BM_FlashStep);
 
 static void BM_EffectViewQuad(benchmark::State& state) { Fill(state, ViewQuad); }
 BENCHMARK(BM_EffectViewQuad)->Apply(Kinds);

@@ -1,17 +1,32 @@
-// The Imperium AI's think cycle: 32 ticks of it (one sense and 32 task steps, with a squad
-// and an attack wave under way) over 16 citadels (4 the Imperium's, 8 the human side's, 4
-// free) with 100 and 1000 Imperium tanks. Reported: the cost per unit, (cycle - empty
-// ticks) / units, as a multiple of the same 32 game ticks of the world without the AI and
-// units, measured in the same run.
+// The Imperium AI: its think cycle, its survey of the map with the target measures, and
+// its planner's route search.
+// - Think cycle: 32 ticks of it (one sense and 32 task steps, with a squad and an attack
+//   wave under way) over 16 citadels (4 the Imperium's, 8 the human side's, 4 free) with
+//   100 and 1000 Imperium tanks. Reported: the cost per unit, (cycle - empty ticks) / units,
+//   as a multiple of the same 32 game ticks of the world without the AI and units.
+// - Survey: one AssessSites and the seven target measures over 4, 16 and 32 sites (a quarter
+//   the Imperium's, half the human players', the rest free, every pad built) with 1 and 8
+//   human players, their Wraiths by some of the Imperium's sites; as a multiple of one pass
+//   over the same sites reading every pad's structure.
+// - Planner slice: one planner Step of a search round a long wall, as a multiple of one
+//   slice of the same search run on the area pathfinder directly.
+// Each ratio's baseline is measured in the same run.
 #include "units/field.h"
 #include "units/tank.h"
 #include "ai/imperiumai.h"
 #include "ai/imperiumsettings.h"
+#include "ai/planner.h"
 #include "mission/level.h"
+#include "support/padupgrade.h"
+#include "world/objects/proximity.h"
+#include "world/paths/areapath.h"
 #include "world/sides/imperiumplayer.h"
+
+#include "benchwraith.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <unistd.h>
 #include <vector>
@@ -144,3 +159,201 @@ static void BM_ImperiumThinkCycle(benchmark::State& state)
     state.counters["per_unit_to_empty"] = (cycle - empty) / units / empty;
 }
 BENCHMARK(BM_ImperiumThinkCycle)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The sites of the survey in a grid over the map, owned directly (no claims, no deliveries)
+// with a structure on every pad, and the human players' Wraiths.
+class SurveySites {
+public:
+    SurveySites(int count, int humans)
+    {
+        std::vector<CitadelSite*> sites;
+        for (int i = 0; i < count; ++i)
+            sites.push_back(field::MakeSite(i, float(8000 + (i % 6) * 20000), float(8000 + (i / 6) * 20000), 3));
+        field::UseSites(sites);
+        static const int16_t kKinds[4] = {0, 1, 2, 10};
+        for (int i = 0; i < count; ++i) {
+            const int quarter = i % 4;
+            Player* owner = quarter == 0 ? gPlayers[kImperiumSlot] : quarter == 3 ? nullptr : gPlayers[i % humans];
+            CitadelSite* site = sites[size_t(i)];
+            site->m_owner = owner;
+            site->m_claimValue = 1000 * (i % 7);
+            for (int pad = 0; owner && pad < site->PadsInUse(); ++pad) {
+                auto* structure = new WorldObject;
+                structure->m_type = pad == 0 ? 30 : 36;
+                structure->m_flags |= kObjectBuilding | kObjectOnPad;
+                structure->m_guid = owner->NewGlobalGuid();
+                structure->m_hitPoints = 10 + 7 * (i + pad) % 90;
+                structure->m_position = site->m_padPoints[pad];
+                m_structures.push_back(structure);
+                m_upgrades.push_back(new PadUpgrade(structure, kKinds[pad], site, int16_t(pad)));
+                site->m_pPadUpgrades[pad] = m_upgrades.back();
+                ++site->m_occupiedCount;
+            }
+        }
+        for (int p = 0; p < humans; ++p) {
+            auto* h = static_cast<HumanPlayer*>(gPlayers[p]);
+            h->Activate();
+            h->m_inGame = 1;
+            WraithUnit* wraith = MakeBenchWraithPrototype();
+            wraith->m_guid = h->NewGlobalGuid();
+            wraith->m_hitPoints = 100;
+            // Beside one of the Imperium's sites.
+            const CitadelSite* near = sites[size_t((8 * p) % count)];
+            wraith->m_position = Vec3{near->m_padPoints[0].x + 3000.0f, 0.0f, near->m_padPoints[0].z};
+            h->m_pWraith = wraith;
+            h->m_pCameraSubject = wraith;
+            m_wraiths.push_back(wraith);
+        }
+        BuildTankProximityGrid();
+    }
+    ~SurveySites()
+    {
+        for (int i = 0; i < gCitadelSiteCount; ++i) {
+            for (Upgrade*& u : gCitadelSites[i]->m_pPadUpgrades)
+                u = nullptr;
+            gCitadelSites[i]->m_owner = nullptr;
+        }
+        for (int p = 0; p < kHumanSlots; ++p) {
+            auto* h = static_cast<HumanPlayer*>(gPlayers[p]);
+            h->m_pWraith = nullptr;
+            h->m_pCameraSubject = nullptr;
+        }
+        for (Upgrade* u : m_upgrades)
+            delete u;
+        for (WorldObject* o : m_structures)
+            delete o;
+        for (WraithUnit* w : m_wraiths)
+            delete w;
+        memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
+    }
+
+    // The baseline: every pad's structure read once, its hit points and position.
+    static double PadPassNs(int repeats)
+    {
+        volatile float sink = 0.0f;
+        auto start = Clock::now();
+        for (int r = 0; r < repeats; ++r) {
+            float sum = 0.0f;
+            for (int i = 0; i < gCitadelSiteCount; ++i) {
+                const CitadelSite* site = gCitadelSites[i];
+                for (int pad = 0; pad < site->PadsInUse(); ++pad)
+                    if (Upgrade* u = site->m_pPadUpgrades[pad])
+                        if (WorldObject* s = u->GetStructure())
+                            sum += float(s->m_hitPoints) + s->m_position.x;
+            }
+            sink = sink + sum;
+        }
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / repeats;
+    }
+
+private:
+    std::vector<PadUpgrade*> m_upgrades;
+    std::vector<WorldObject*> m_structures;
+    std::vector<WraithUnit*> m_wraiths;
+};
+
+}  // namespace
+
+static void BM_ImperiumSurvey(benchmark::State& state)
+{
+    ImperiumField world;
+    if (!world.Ok()) {
+        state.SkipWithError("the field could not be made");
+        return;
+    }
+    SurveySites sites(int(state.range(0)), int(state.range(1)));
+    ImperiumAi* ai = world.Start(0);
+    for (int i = 0; i < ai->m_nSiteCount; ++i) {
+        ai->m_pAttackEffect[i] = (i * 13) % 60;
+        ai->m_pTargetInterval[i] = i % 3 ? 500 * i : -1;
+    }
+    for (int kind = 0; kind < kAiAttackKinds; ++kind)
+        for (int p = 0; p < 8; ++p)
+            ai->m_nAttackStats[kind][p] = kind + p;
+    const double baseline = SurveySites::PadPassNs(20000);
+    ThreatTable threats;
+    double total = 0.0;
+    int64_t passes = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        ai->AssessSites(1);
+        ai->ScoreEffectiveness();
+        ai->ScoreUpgradesUsed(threats);
+        ai->ScoreLode();
+        ai->ScoreHealth();
+        ai->ScoreOwnerProximity();
+        ai->ScoreAttackHistory();
+        ai->ScorePlatformProximity(ai->m_pScoreProximity);
+        total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        ++passes;
+        benchmark::DoNotOptimize(ai->m_pScoreProximity[0]);
+    }
+    const double survey = passes ? total / double(passes) : 0.0;
+    state.counters["sites"] = double(gCitadelSiteCount);
+    state.counters["threatened"] = double(__builtin_popcount(ai->m_nThreatenedSites));
+    state.counters["pad_pass_ns"] = baseline;
+    state.counters["x_pad_pass"] = baseline > 0.0 ? survey / baseline : 0.0;
+}
+BENCHMARK(BM_ImperiumSurvey)
+    ->ArgsProduct({{4, 16, 32}, {1, 8}})
+    ->ArgNames({"sites", "humans"})
+    ->Unit(benchmark::kMicrosecond);
+
+static void BM_ImperiumPlannerSlice(benchmark::State& state)
+{
+    ImperiumField world;
+    if (!world.Ok()) {
+        state.SkipWithError("the field could not be made");
+        return;
+    }
+    // The Imperium's site with its tower west of a wall across the map, the free candidate
+    // east of it; the wall's gap is at its northern end, so the search goes round it.
+    std::vector<CitadelSite*> list = {field::MakeSite(0, 20000.0f, 20000.0f, 3),
+                                      field::MakeSite(1, 110000.0f, 20000.0f, 3)};
+    field::UseSites(list);
+    gAreaPathfinder.BuildAreaGrid();
+    for (int z = 0; z < 120; ++z)
+        gAreaPathfinder.SetBaseBlocked(64, z, true);
+    CitadelSite* own = gCitadelSites[0];
+    PadUpgrade tower(nullptr, 0, own, 0);
+    own->m_owner = gPlayers[kImperiumSlot];
+    own->m_pPadUpgrades[0] = &tower;
+    ImperiumPlanner planner;
+    planner.Allocate();
+    planner.Refresh(true);
+    planner.m_pCandidates[0] = gCitadelSites[1];
+
+    Route direct, route;
+    double directNs = 0.0, plannerNs = 0.0;
+    int64_t slices = 0, calls = 0;
+    for (auto _ : state) {
+        // The same search on the pathfinder alone, slice by slice.
+        auto start = Clock::now();
+        int id = gAreaPathfinder.FindRoute(uint8_t(110000 / 1024), uint8_t(20000 / 1024), uint8_t(20000 / 1024),
+                                           uint8_t(20000 / 1024), &direct, -1.0f);
+        ++slices;
+        while (id) {
+            id = gAreaPathfinder.RunSearch(id, &direct);
+            ++slices;
+        }
+        directNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        // The planner's search, one Step a slice.
+        CitadelSite* target = nullptr;
+        start = Clock::now();
+        for (int more = 1; more;) {
+            more = planner.Step(&target, &route);
+            ++calls;
+        }
+        plannerNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(target);
+    }
+    own->m_pPadUpgrades[0] = nullptr;
+    own->m_owner = nullptr;
+    gAreaPathfinder.Reset();
+    state.counters["slices"] = state.iterations() ? double(slices) / double(state.iterations()) : 0.0;
+    state.counters["slice_ns"] = slices ? directNs / double(slices) : 0.0;
+    state.counters["x_slice"] = slices && calls && directNs > 0.0 ? (plannerNs / double(calls)) / (directNs / double(slices)) : 0.0;
+}
+BENCHMARK(BM_ImperiumPlannerSlice)->Unit(benchmark::kMicrosecond);

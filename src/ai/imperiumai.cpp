@@ -125,7 +125,7 @@ void ImperiumAi::MakeSiteArrays(int sites)
     m_pPadThreatTick = NewSiteArray<int32_t>(sites, -1);
     m_pSiteChangeTick = NewSiteArray<int32_t>(sites, 0);
     for (int32_t** a : {&m_pAttackEffect, &m_pAttackStartHealth, &m_pAttackStartMax, &m_pAttackStartTick,
-                        &m_pVisitInterval, &m_pVisitTick})
+                        &m_pTargetInterval, &m_pTargetTick})
         *a = NewSiteArray<int32_t>(sites, -1);
     for (int32_t** a : {&m_pScoreEffect, &m_pScoreUpgrades, &m_pScoreLode, &m_pScoreProximity, &m_pScoreHealth,
                         &m_pScoreOwner, &m_pScoreHistory, &m_pScratchA, &m_pScratchB, &m_pPrevOwnSites})
@@ -136,8 +136,8 @@ void ImperiumAi::FreeSiteArrays()
 {
     for (int32_t** a : {&m_pTurretBudget, &m_pCallinBudget, &m_pRepairBudget, &m_pSiteUnitCount, &m_pSiteSlotCount,
                         &m_pSiteAttackTick, &m_pWeakestPad, &m_pPadThreatTick, &m_pSiteChangeTick, &m_pAttackEffect,
-                        &m_pAttackStartHealth, &m_pAttackStartMax, &m_pAttackStartTick, &m_pVisitInterval,
-                        &m_pVisitTick, &m_pScoreEffect, &m_pScoreUpgrades, &m_pScoreLode, &m_pScoreProximity,
+                        &m_pAttackStartHealth, &m_pAttackStartMax, &m_pAttackStartTick, &m_pTargetInterval,
+                        &m_pTargetTick, &m_pScoreEffect, &m_pScoreUpgrades, &m_pScoreLode, &m_pScoreProximity,
                         &m_pScoreHealth, &m_pScoreOwner, &m_pScoreHistory, &m_pScratchA, &m_pScratchB,
                         &m_pPrevOwnSites})
         FreeArray(*a);
@@ -163,13 +163,12 @@ void ImperiumAi::Start(uint32_t guid)
     m_nMinedSites = 0;
     m_nMiningSite = -1;
     m_nMiningRow = 0;
-    int sites = gCitadelSites ? gCitadelSiteCount : 0;
-    m_planner.InitSites(sites);
+    m_planner.Allocate();
     m_pOwnSites = m_planner.m_pOwnSites;
     m_pFreeSites = m_planner.m_pFreeSites;
     m_pEnemySites = m_planner.m_pEnemySites;
 
-    MakeSiteArrays(sites);
+    MakeSiteArrays(m_planner.SiteCount());
     m_nLastAttackerTeam = 0;
     m_nAttackInterval = 57600;
     m_fWeakestPadHealth = 1.0f;

@@ -25,6 +25,22 @@ constexpr int32_t kImperiumMoneyCap = 100000;
 // The site-slot arrays: units the AI keeps at a site; attack statistics by kind.
 constexpr int kAiSiteSlots = 8;
 constexpr int kAiAttackKinds = 6;
+// The attack kinds of m_nAttackStats, its rows.
+enum : int {
+    kAttackByWraith = 0,
+    kAttackByTank = 1,
+    kAttackByAav = 2,
+    kAttackByBomber = 3,
+    kAttackBySoldier = 4,
+    kAttackBySatellite = 5,
+};
+// The threat table of the target scoring: per human player the weighted attacks of each
+// class (soldiers, AAVs, tanks, bombers, satellite strikes) and, last, their total.
+constexpr int kThreatPlayers = 8;
+constexpr int kThreatColumns = 6;
+using ThreatTable = float[kThreatPlayers][kThreatColumns];
+// The AI's sight range: the proximity measures are fractions of it.
+constexpr int32_t kAiSightRange = 149630;
 
 class ImperiumAi : public Unit {
 public:
@@ -44,7 +60,7 @@ public:
     void Save(SaveStream& stream) override;
     int Load(SaveStream& stream) override;
     void RelinkAfterLoad() override;
-    int32_t GetScanRange() override { return 149630; }
+    int32_t GetScanRange() override { return kAiSightRange; }
 
     // Activation: the task's tick, step and phase 0 and its bit set, when it is not active.
     void ActivateTask(int task);
@@ -78,8 +94,37 @@ public:
     virtual void ChooseMissileTarget(int task);
     virtual void LaunchMissile(int task);
 
-    // The assessment: counts, flags and the site arrays; force 1 refreshes at once.
-    void AssessSites(int force);
+    // The survey of the map (imperiumassess.cpp): the planner's split of the sites, the
+    // counts and flags Sense decides by, the units at each site, the weakest pads, the
+    // threatened sites and the sites won and lost. Callers pass 1; 0 does nothing, and so
+    // does a call before the tick of the last one.
+    void AssessSites(int go);
+
+    // The target measures of a wave (imperiumscore.cpp), each filling its per-site array;
+    // only the sites another side owns score, every other site scores 0.
+    // Effectiveness 0..9 from the last measured attack on the site.
+    void ScoreEffectiveness();
+    // Per human player the weighted attacks on the Imperium by the classes of the upgrade
+    // kinds it owns.
+    void RankThreats(ThreatTable& threats);
+    // 1 + the threat shares of the site's upgrades, from the table it ranks into threats.
+    void ScoreUpgradesUsed(ThreatTable& threats);
+    // Lode 0..9: richer sites first, equal lodes sharing a place.
+    void ScoreLode();
+    // Health 0 at full health, 3..9 below it.
+    void ScoreHealth();
+    // Owner proximity at most 9: how near the owner's Wraith is; 0 without one.
+    void ScoreOwnerProximity();
+    // Attack history 0..10: the longer the site's average interval as a wave target, the
+    // lower; 5 for a site never chosen.
+    void ScoreAttackHistory();
+    // Platform proximity at most 10 into out: how near the nearest own tower pad is.
+    void ScorePlatformProximity(int32_t* out);
+    // The current task's target site was chosen as a wave target now.
+    void NoteWaveTarget();
+    // Whether the human player may be hunted now: its quarry alive, weak where it stands
+    // and away from every citadel and rebel defence.
+    bool IsPlayerExposed(int slot);
     // The per-tick upkeep and the per-site measurement of an attack.
     void LaySiteMines();
     void TrackAttackEffect(int site, int start);
@@ -179,8 +224,11 @@ public:
     int32_t* m_pScoreHistory{};
     int32_t* m_pScratchA{};
     int32_t* m_pScratchB{};
-    int32_t* m_pVisitInterval{};   // also called m_pTargetInterval
-    int32_t* m_pVisitTick{};       // also called m_pTargetTick
+    // Also called m_pVisitInterval and m_pVisitTick: the average ticks between the site's
+    // choices as a wave target (-1 never), and the tick of the last choice (or of the last
+    // assessment that found the site not the Imperium's).
+    int32_t* m_pTargetInterval{};
+    int32_t* m_pTargetTick{};
     int32_t m_nHuntState{};
     Vec3 m_vWavePoint[20]{};
     int32_t m_nWavePointCount{}, m_nWavePointIndex{};
@@ -189,7 +237,7 @@ public:
     int32_t m_bStrikeFarOff{};
     int32_t m_nHuntConvoyOwner{};
     int32_t m_nHuntWord{};
-    int32_t* m_pPrevOwnSites{};
+    int32_t* m_pPrevOwnSites{};    // 1 where m_pOwnSites held the site at the last assessment
 
     // What the stand-in of the attack record and the relink keep (see aicallin_standin.cpp).
     CitadelSite* m_pLastAttackedSite = nullptr;

@@ -7,6 +7,7 @@
 #include "host/hosttime.h"
 
 #include <SDL.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,9 @@ public:
         if (strcmp(driver, "x11") == 0) {
             sProgramPid = getpid();
             XSetIOErrorHandler(DisplayLost);
+            // A write to a server that has gone would otherwise end the process by SIGPIPE
+            // before Xlib sees the broken connection and calls the handler above.
+            signal(SIGPIPE, SIG_IGN);
         }
         SDL_StartTextInput();
         return true;

@@ -280,8 +280,8 @@ int ParseMapSections(FILE* file, const MapHeader& header, MapRecords* records)
     int citadels = 0;
     if (!in.Next() || sscanf(in.Line(), "num_citadels %d", &citadels) != 1)
         return Fail("no \"num_citadels\" line");
-    if (citadels > 32767)
-        return Fail("more citadels than a 16-bit count holds");
+    if (citadels > kMaxMapCitadels)
+        return Fail("more than 32 citadels");
     for (int i = 0; i < citadels; ++i) {
         MapCitadel c = {};
         if (!ParseCitadel(in, &c)) {

@@ -37,6 +37,8 @@
 constexpr int kMapLineSize = 512;
 constexpr int kMaxStartLines = 9;
 constexpr int kMaxUpgradePads = 3;
+// The most citadel sites a map may have: the AI keeps a bit for each in a 32-bit mask.
+constexpr int kMaxMapCitadels = 32;
 constexpr int kMapNameSize = 32;
 constexpr int kTeleporterNameSize = 16;
 

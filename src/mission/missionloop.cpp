@@ -44,7 +44,6 @@
 #include "render/view.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
-#include "shell/shellinput.h"
 #include "sound/soundman.h"
 #include "sound/soundstream.h"
 #include "ui/display.h"
@@ -55,6 +54,7 @@
 #include "units/upgrade.h"
 #include "weapons/effectobject.h"
 #include "weapons/explosion.h"
+#include "weapons/flashshape.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/proximity.h"
 #include "world/objects/worldgrid.h"
@@ -301,7 +301,7 @@ void MissionFrame()
         int32_t elapsed = now - gLastRunTick;
         gLastRunTick = now;
         // The effects step once a frame, by the ticks since the previous frame.
-        StepActiveEffects(elapsed);
+        RunTickObjects(elapsed);
         gPrevFrameTick = gLastRunTick;
 
         if (HostGetKeyState(kVkPrior) < 0 && HostGetKeyState(kVkNext) < 0) {
@@ -387,6 +387,7 @@ void RenderMissionFrame()
             FillRect(0, gScreenHeight - bottom, gScreenWidth - 1, gScreenHeight - 1, 0);
     }
     ResetEffectPolygons();
+    ReleaseFlashDrawLists();
     UnlockBackBuffer();
 
     if (gInputMode == kInputWraith || gInputMode == kInputCitadelGun || gInputMode == kInputKeyCapture)

@@ -392,7 +392,7 @@ void TeardownMission()
             p->ClearObjects();
 
     // The effects are deleted before the bank that made them is cleared.
-    DeleteActiveEffects();
+    FreeTickObjects();
     TraceMissionStep("ClearObjectBank");
     ClearObjectBank();
 

@@ -1,5 +1,23 @@
 // STAND-IN until the saved-game code is built.
 #include "mission/savegame.h"
 
+#include "host/hostfile.h"
+
+#include <string>
+
 Player* gLoadingPlayer = nullptr;
 FILE* gSaveFile = nullptr;
+
+int32_t PeekSaveGameWord(const char* name)
+{
+    const std::string path = std::string("saves\\") + name + ".sav";
+    FILE* f = HostFopen(path.c_str(), "rb");
+    if (!f)
+        return 0;
+    uint8_t b[4];
+    const size_t got = fread(b, 1, sizeof b, f);
+    fclose(f);
+    if (got != sizeof b)
+        return 0;
+    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}

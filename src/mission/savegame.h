@@ -1,6 +1,8 @@
-// Saved games. STAND-IN: the player being restored, which the objects' loaders read, and the
-// saved game being restored, which the map reader tests, until the saved-game code is built.
+// Saved games. STAND-IN: the player being restored, which the objects' loaders read, the
+// saved game being restored, which the map reader tests, and the first word of a campaign
+// save, which the load screens read, until the saved-game code is built.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 class Player;
@@ -10,3 +12,7 @@ extern Player* gLoadingPlayer;
 // The saved game being restored at mission start (the map reader's gRestoringSave): while it
 // is open, the map makes no objects, no teleporters and no citadel claims. Null otherwise.
 extern FILE* gSaveFile;
+
+// The first 32-bit word of "saves\<name>.sav" (the offset of its mission part, 0 when it
+// holds only a campaign); 0 when the file is missing or shorter than 4 bytes.
+int32_t PeekSaveGameWord(const char* name);

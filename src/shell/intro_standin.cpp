@@ -12,26 +12,6 @@
 #include "ui/text.h"
 #include "ui/uidispatch.h"
 
-#include <cstdio>
-
-namespace {
-
-int32_t gSlideIndex = 0;
-uint32_t gSlideStart = 0;
-
-void ShowSlide(ShellMenus* menus, int index)
-{
-    char picture[64], palette[64];
-    snprintf(picture, sizeof picture, "media\\dibs\\intros\\slide%d.bmp", index + 1);
-    snprintf(palette, sizeof palette, "media\\palettes\\slide%dpal.bmp", index + 1);
-    ClearDisplay();
-    SetPaletteFromBitmap(palette);
-    RebuildTextBlendTable(256, kTextBlendTarget, 0, 0);
-    menus->m_pSlides[index] = ShowStillPicture(picture);
-}
-
-}  // namespace
-
 // ---- the title picture
 
 int32_t ShellMenus::EnterTitle(ShellMenus* menus)
@@ -71,29 +51,16 @@ int32_t ShellMenus::LeaveTitle(ShellMenus* menus)
 
 // ---- the closing slides
 
-int32_t ClosingSlidesTimer(int32_t, int32_t, uint32_t)
-{
-    if (gShellTime - gSlideStart < 13000 || !gShellMenus)
-        return 1;
-    gSlideStart = gShellTime;
-    if (gSlideIndex + 1 > 2) {
-        RequestScreen(kScreenQuit);
-        return 1;
-    }
-    delete gShellMenus->m_pSlides[gSlideIndex];
-    gShellMenus->m_pSlides[gSlideIndex] = nullptr;
-    ++gSlideIndex;
-    ShowSlide(gShellMenus, gSlideIndex);
-    return 1;
-}
-
 int32_t ShellMenus::EnterSlides(ShellMenus* menus)
 {
     if (!menus)
         return 1;
     menus->Teardown();
     gSlideIndex = 0;
-    ShowSlide(menus, 0);
+    ClearDisplay();
+    SetPaletteFromBitmap("media\\palettes\\slide1pal.bmp");
+    RebuildTextBlendTable(256, kTextBlendTarget, 0, 0);
+    menus->m_pSlides[0] = ShowStillPicture("media\\dibs\\intros\\slide1.bmp");
     gSlideStart = gShellTime;
     if (gUiDispatcher)
         gUiDispatcher->AddTimer(ClosingSlidesTimer, 0);

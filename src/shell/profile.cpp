@@ -7,7 +7,7 @@
 #include "platform/textutil.h"
 #include "player/headsup.h"
 #include "render/graphicsoptions.h"
-#include "shell/difficulty.h"
+#include "shell/callbacks.h"
 #include "shell/shell.h"
 #include "sound/soundman.h"
 #include "ui/widget.h"

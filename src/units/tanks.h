@@ -39,4 +39,7 @@ class SwarmHeavyTank : public TankVariant<52> {
 public:
     using TankVariant::TankVariant;
     void MakeWeapons(Player* owner) override;
+
+    // 0 deploying its escorts, 1 in formation, 2 regrouping, 3 escorts let go (final).
+    int32_t m_escortState = 0;
 };

@@ -1,4 +1,4 @@
-// STAND-IN until the effect code is built: the art preparations hold nothing but the hump.
+// STAND-IN until the fire effect and the mole mine are built: the fire art holds nothing.
 #include "weapons/effectart.h"
 
 #include "host/hostwindow.h"
@@ -13,8 +13,6 @@
 ModelNode* gMoleMineHump = nullptr;
 
 void InitFireArt() {}
-void LoadDebrisArt() {}
-void InitFlashPools() {}
 
 void LoadMoleMineHump()
 {
@@ -40,7 +38,4 @@ void FreeMoleMineHump()
     gMoleMineHump = nullptr;
 }
 
-void FreeFlashPools() {}
-void FreeEffectSettingsPools() {}
 void FreeFireArt() {}
-void FreeDebrisArt() {}

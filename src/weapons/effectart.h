@@ -1,22 +1,17 @@
-// Effect art. STAND-IN: the preparations the object bank runs before it makes the effect
-// prototypes (fire art, debris art, flash pools, the mole-mine hump) and their releases,
-// until the effect code is built. Each preparation does its work once and keeps it until
-// its release.
+// Effect art. STAND-IN: the fire art and the mole-mine hump the object bank prepares before
+// it makes their prototypes, and their releases, until the fire effect and the mole mine are
+// built (the debris art is debrissprite's, the flash and settings pools flash's). Each
+// preparation does its work once and keeps it until its release.
 #pragma once
 
 class ModelNode;
 
 void InitFireArt();
-void LoadDebrisArt();
-void InitFlashPools();
 // Loads the hump model "wmm1" once; a missing model ends the program (exit code 0).
 void LoadMoleMineHump();
 
 void FreeMoleMineHump();
-void FreeFlashPools();
-void FreeEffectSettingsPools();
 void FreeFireArt();
-void FreeDebrisArt();
 
 // The hump model, or null before it is loaded.
 extern ModelNode* gMoleMineHump;

@@ -32,6 +32,25 @@ const ParticleBurstDesc kWaterSplash = {1, 0.03f, 0.08f, 0.0f, 0.1f, 0.0f, 360.0
 const ParticleBurstDesc kLavaSplash = {1, 0.03f, 0.08f, 0.0f, 0.1f, 0.0f, 360.0f, -90.0f, 0.0f, 71, 180, 175, 160, 12};
 const ParticleBurstDesc kDirtSplash = {1, 0.03f, 0.08f, 0.0f, 0.1f, 0.0f, 360.0f, -90.0f, 0.0f, 71, 180, 47, 37, 18};
 
+// The burst of a splash cell's kind on the ground under the point, and its sound.
+void Splash(uint8_t cellFlags, const Vec3& point, float size, uint16_t sound)
+{
+    const ParticleBurstDesc* desc;
+    float speed;
+    if (cellFlags & kTerrainWater) {
+        desc = &kWaterSplash;
+        speed = 8.0f;
+    } else {
+        desc = gEnvironmentType == kLavaEnvironment ? &kLavaSplash : &kDirtSplash;
+        speed = 11.0f;
+    }
+    Vec3 at = {point.x, GetTerrainHeight(point.x, point.z), point.z};
+    int heading = HostRand() * 2048 >> 15;
+    SpawnParticleBurst(at, Vec3{0.0f, speed, 0.0f}, size, desc, heading, 0, 0);
+    if (gSoundMan)
+        gSoundMan->PlaySoundAt(int16_t(sound), &at, 1.0f, kSoundAttenuate | kSoundPan, 0);
+}
+
 bool InsideWorldXZ(const Vec3& p) { return p.x >= 0.0f && p.x < kWorldSize && p.z >= 0.0f && p.z < kWorldSize; }
 
 }  // namespace
@@ -127,7 +146,7 @@ void EffectObject::UnlinkFromList()
     m_pListPrev = nullptr;
 }
 
-void StepActiveEffects(int32_t elapsed)
+void RunTickObjects(int32_t elapsed)
 {
     EffectObject* e = gActiveEffects.m_pListNext;
     if (e && !e->m_live)
@@ -145,7 +164,7 @@ void StepActiveEffects(int32_t elapsed)
     }
 }
 
-void DeleteActiveEffects()
+void FreeTickObjects()
 {
     while (EffectObject* e = gActiveEffects.m_pListNext)
         delete e;
@@ -155,22 +174,14 @@ void SpawnGroundSplash(uint8_t cellFlags, const WorldObject* object)
 {
     if (!GetGraphicsOption(kGraphicsOptionDebris) || !IsNearCamera(*object))
         return;
-    const ParticleBurstDesc* desc;
-    uint16_t sound;
-    float speed;
-    if (cellFlags & kTerrainWater) {
-        desc = &kWaterSplash;
-        sound = object->m_type != kTypeLaserShot ? kSplashSound : kDirtSound;
-        speed = 8.0f;
-    } else {
-        desc = gEnvironmentType == kLavaEnvironment ? &kLavaSplash : &kDirtSplash;
-        sound = kDirtSound;
-        speed = 11.0f;
-    }
-    Vec3 at = {object->m_position.x, GetTerrainHeight(object->m_position.x, object->m_position.z),
-               object->m_position.z};
-    int heading = HostRand() * 2048 >> 15;
-    SpawnParticleBurst(at, Vec3{0.0f, speed, 0.0f}, 2.0f * object->m_radius, desc, heading, 0, 0);
-    if (gSoundMan)
-        gSoundMan->PlaySoundAt(sound, &at, 1.0f, kSoundAttenuate | kSoundPan, 0);
+    const bool water = cellFlags & kTerrainWater;
+    const uint16_t sound = water && object->m_type != kTypeLaserShot ? kSplashSound : kDirtSound;
+    Splash(cellFlags, object->m_position, 2.0f * object->m_radius, sound);
+}
+
+void SpawnPieceSplash(uint8_t cellFlags, const EffectObject& piece, float artSize)
+{
+    if (!GetGraphicsOption(kGraphicsOptionDebris) || !IsPointNearCamera(piece.m_position))
+        return;
+    Splash(cellFlags, piece.m_position, 2.0f * artSize, (cellFlags & kTerrainWater) ? kSplashSound : kDirtSound);
 }

@@ -60,12 +60,14 @@ public:
 extern EffectObject gActiveEffects;
 
 // The mission frame's effect step: every live effect is caught up on the ticks from
-// gPrevFrameTick to gLastRunTick, gPrevFrameTick stepping with them and set back after each
-// effect. The frame then sets gPrevFrameTick to gLastRunTick.
-void StepActiveEffects(int32_t elapsed);
+// gPrevFrameTick (the effect clock) to gLastRunTick, gPrevFrameTick stepping with them and
+// set back after each effect. The frame then sets gPrevFrameTick to gLastRunTick.
+void RunTickObjects(int32_t elapsed);
 // Mission teardown: deletes the effects of the active list until it is empty.
-void DeleteActiveEffects();
+void FreeTickObjects();
 
 // The splash of an object on a water-like cell (flags 0x10 or 0x40): a particle burst and
 // its sound at the terrain under the object, when debris is on and a camera is near.
 void SpawnGroundSplash(uint8_t cellFlags, const WorldObject* object);
+// The same for a debris piece at its position, twice its art's size.
+void SpawnPieceSplash(uint8_t cellFlags, const EffectObject& piece, float artSize);

@@ -1,4 +1,4 @@
-// STAND-IN until the effect code is built.
+// STAND-IN until the fire effect is built.
 #include "weapons/lighteffects.h"
 
 #include "render/billboardmodel.h"
@@ -12,5 +12,3 @@ int FireEffect::Start(const Vec3& point, float size, float height, int32_t)
     m_burningDown = 0;
     return EffectObject::Start(point);
 }
-
-DebrisSprite::DebrisSprite(BillboardModel* model) : EffectObject(model) { m_type = 65; }

@@ -1,6 +1,6 @@
-// Light effects on billboards. STAND-IN: the fire and debris sprite as the object bank
-// makes them (on a billboard model), with their type codes, and the fire's start, burning
-// down and putting out, until the effect code is built.
+// Light effects on billboards. STAND-IN: the fire as the object bank makes it (on a
+// billboard model), with its type code, and its start, burning down and putting out, until
+// the fire effect is built.
 #pragma once
 
 #include "weapons/effectobject.h"
@@ -23,11 +23,4 @@ public:
     float m_size = 0.0f;
     float m_height = 0.0f;
     int32_t m_burningDown = 0;
-};
-
-// Type 65.
-class DebrisSprite : public EffectObject {
-public:
-    explicit DebrisSprite(BillboardModel* model);
-    explicit DebrisSprite(EffectObject* prototype) : EffectObject(prototype) {}
 };

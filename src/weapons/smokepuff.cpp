@@ -1,10 +1,11 @@
-// STAND-IN until the smoke code is built: default smoke types, their art, and puffs that
-// only last.
+// STAND-IN until the smoke code is built: default smoke types, their art, SMOKE blocks read
+// and dropped, and puffs that only last.
 #include "weapons/smokepuff.h"
 
 #include "mission/missionloop.h"
 #include "render/billboardmodel.h"
 #include "ui/sequence.h"
+#include "weapons/settings.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ Sequence* SmokeArt(int i)
     int art = SmokeTypeRecord(i)->artType;
     return sSmokeArt[art >= 0 && art < kSmokeArtCount ? art : 0];
 }
+
+void ReadSmokeBlock(const char*) { SkipSettingsBlock(); }
 
 void InitSmokeTypes()
 {

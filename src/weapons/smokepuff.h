@@ -33,6 +33,10 @@ struct SmokeType {
 SmokeType* SmokeTypeRecord(int i);
 Sequence* SmokeArt(int i);
 
+// A SMOKE block of a settings file: the smoke type of the name reads its SET lines. STAND-IN
+// until the smoke types are built: the block's body is read and dropped.
+void ReadSmokeBlock(const char* name);
+
 // The five smoke sequences, made once (the object bank, before the puff prototype).
 void InitSmokeTypes();
 void FreeSmokeTypes();

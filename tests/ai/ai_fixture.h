@@ -1,6 +1,7 @@
 // The Imperium AI's world: the players and the four map citadels of the human world, the
 // settings at their single-player defaults, the Imperium's prices of a few types set by the
-// test, and an AI made and started by the Imperium player as the mission set-up does.
+// test, an AI made and started by the Imperium player as the mission set-up does, and units
+// the test keeps at its sites.
 #pragma once
 #include "world/human_fixture.h"
 
@@ -9,9 +10,11 @@
 #include "mission/level.h"
 #include "net/session.h"
 #include "net/takeover.h"
+#include "units/tanks.h"
 #include "world/maths/util3d.h"
 
 #include <map>
+#include <vector>
 
 class AiWorld : public HumanWorld {
 protected:
@@ -33,6 +36,9 @@ protected:
     void TearDown() override
     {
         imperium()->ClearObjects();
+        for (Unit* u : siteUnits)
+            delete u;
+        siteUnits.clear();
         for (auto& [type, saved] : savedImperiumStats) {
             gObjectTypes[type].imperiumStats = saved.first;
             gObjectTypes[type].imperiumLevelCount = saved.second;
@@ -80,6 +86,44 @@ protected:
         }
     }
 
+    // An Imperium unit of the type, not placed, with its GUID; behind the unit given, when
+    // one is (a follower of its group). Heavy tanks (52) are of their own class.
+    Unit* AiUnit(uint8_t type, Unit* behind = nullptr)
+    {
+        static const float kHalf[3] = {100.0f, 100.0f, 100.0f};
+        const Vec3 none = {0.0f, 0.0f, 0.0f};
+        Unit* u = type == 52 ? new SwarmHeavyTank(kHalf, 100.0f, nullptr, 0, 0, 0, none, none, none, nullptr)
+                             : new Unit;
+        u->m_type = type;
+        u->m_hitPoints = 100;
+        u->m_guid = imperium()->NewGlobalGuid();
+        if (behind)
+            behind->m_pRearLink = u;
+        siteUnits.push_back(u);
+        return u;
+    }
+
+    // A site back to nobody's, out of its owner's list.
+    void ReleaseSite(int id)
+    {
+        CitadelSite& site = sites[id];
+        if (site.m_pPrev)
+            site.m_pPrev->m_pNext = site.m_pNext;
+        if (site.m_pNext)
+            site.m_pNext->m_pPrev = site.m_pPrev;
+        site.m_pPrev = site.m_pNext = nullptr;
+        site.m_owner = nullptr;
+    }
+
+    // Every structure on a pad of the sites at its full health.
+    void FullHealth()
+    {
+        for (CitadelSite& site : sites)
+            for (Upgrade* u : site.m_pPadUpgrades)
+                if (u && u->m_pStructure)
+                    u->m_pStructure->m_hitPoints = u->GetMaxHitPoints();
+    }
+
     // Runs the AI's sense at the tick (a multiple of 32).
     static void SenseAt(ImperiumAi* ai, int32_t tick)
     {
@@ -88,6 +132,7 @@ protected:
     }
 
     float savedRandom[1024];
+    std::vector<Unit*> siteUnits;
     std::map<int, UnitStats> imperiumStats;
     std::map<int, std::pair<UnitStats*, int32_t>> savedImperiumStats;
 };

@@ -24,6 +24,7 @@ protected:
             Claim(p, int(i), c == 'I' || c == 'H');
         }
         gCitadelSiteCount = int16_t(owners.size());
+        FullHealth();
     }
 
     ImperiumAi* Start(const std::string& owners)
@@ -34,29 +35,19 @@ protected:
         return ai;
     }
 
-    // A site back to nobody's.
-    void Release(int id)
-    {
-        CitadelSite& site = sites[id];
-        if (site.m_pPrev)
-            site.m_pPrev->m_pNext = site.m_pNext;
-        if (site.m_pNext)
-            site.m_pNext->m_pPrev = site.m_pPrev;
-        site.m_pPrev = site.m_pNext = nullptr;
-        site.m_owner = nullptr;
-    }
-
     // The next case's map: every site free and bare, no AI, the defaults, no convoys.
     void ResetMap()
     {
         imperium()->ClearObjects();
         for (int i = 0; i < kSites; ++i) {
-            Release(i);
+            ReleaseSite(i);
             for (Upgrade*& u : sites[i].m_pPadUpgrades)
                 u = nullptr;
         }
         for (int32_t& n : imperium()->m_buildingCounts)
             n = 0;
+        for (CitadelSite& site : sites)
+            site.m_claimValue = 5000;
         for (int slot = 0; slot < kHumanSlots; ++slot)
             gPlayers[slot]->m_convoyCount = 0;
         SetImperiumDefaults();
@@ -65,6 +56,13 @@ protected:
     }
 
     static uint32_t Bit(int task) { return 1u << task; }
+
+    // The tower of the site down to the share of its hit points.
+    void Wear(int id, float share)
+    {
+        Upgrade* tower = sites[id].m_pPadUpgrades[0];
+        tower->m_pStructure->m_hitPoints = int32_t(float(tower->GetMaxHitPoints()) * share);
+    }
 };
 
 TEST_F(SenseTest, EachStateOfTheMapActivatesItsTasks)
@@ -85,15 +83,22 @@ TEST_F(SenseTest, EachStateOfTheMapActivatesItsTasks)
          [this](ImperiumAi*) {
              for (int pad = 1; pad < 4; ++pad)
                  PutOnPad(&sites[0], pad, 37, kKindTankUpgrade);
+             FullHealth();
          },
          Bit(4)},
         {"expansion when the rate is due", "IH.", 1952, [](ImperiumAi* ai) { ai->m_nTaskTick[3] = 0; },
          defence | Bit(3)},
         {"expansion when outnumbered", "IHH.", 32, nullptr, defence | Bit(3)},
         {"no expansion without a free site", "IIHH", 32, nullptr, defence},
-        {"recycling of spent energy", "IH.", 32, [](ImperiumAi* ai) { ai->m_nDeadEnergyPads = 1; }, defence | Bit(11)},
-        {"emergency repairs", "IH.", 32, [](ImperiumAi* ai) { ai->m_fWeakestPadHealth = 0.4f; }, defence | Bit(7)},
-        {"no repairs at half health", "IH.", 32, [](ImperiumAi* ai) { ai->m_fWeakestPadHealth = 0.5f; }, defence},
+        {"recycling of spent energy", "IH.", 32,
+         [this](ImperiumAi*) {
+             PutOnPad(&sites[0], 1, 46, kKindEnergy);
+             FullHealth();
+             sites[0].m_claimValue = 0;
+         },
+         defence | Bit(11)},
+        {"emergency repairs", "IH.", 32, [this](ImperiumAi*) { Wear(0, 0.4f); }, defence | Bit(7)},
+        {"no repairs at half health", "IH.", 32, [this](ImperiumAi*) { Wear(0, 0.5f); }, defence},
         {"tower replacement", "iH.", 32, nullptr, defence | Bit(10)},
         {"a wave at a towerless enemy", "Ih.", 32, nullptr, defence | Bit(5)},
         {"a new attack when the interval has passed", "IH.", 800, [](ImperiumAi* ai) { ai->m_nTaskTick[5] = 0; },
@@ -119,14 +124,14 @@ TEST_F(SenseTest, EachStateOfTheMapActivatesItsTasks)
          },
          defence},
         {"a retake of a lost site with units left, and no expansion though outnumbered", "IHH.", 992,
-         [](ImperiumAi* ai) {
-             ai->m_pSiteUnitCount[3] = 2;
+         [this](ImperiumAi* ai) {
+             ai->m_pSiteUnits[3][0] = AiUnit(22);
              ai->m_pSiteChangeTick[3] = 0;
          },
          defence | Bit(9)},
         {"a retake waits for the tower delay", "IHH.", 960,
-         [](ImperiumAi* ai) {
-             ai->m_pSiteUnitCount[3] = 2;
+         [this](ImperiumAi* ai) {
+             ai->m_pSiteUnits[3][0] = AiUnit(22);
              ai->m_pSiteChangeTick[3] = 0;
          },
          defence | Bit(3)},
@@ -187,7 +192,7 @@ TEST_F(SenseTest, TheFrenzyRunsItsWavesAndIsThenSpent)
 
     // With more citadels than the index not held by others the state is cleared, but the
     // waves it sent keep it spent at the next sense without a wave running.
-    Release(2);
+    ReleaseSite(2);
     ai->ActivateTask(5);
     SenseAt(ai, 1024);
     EXPECT_EQ(ai->m_nFrenzyState, 0);
@@ -327,7 +332,7 @@ TEST_F(SenseTest, WithoutACitadelTheImperiumRebuildsASquadOrGivesUpForGood)
     // Units still at a lost site wait for it.
     ImperiumAi* ai = Start("H..");
     imperium()->m_money = 5000;
-    ai->m_pSiteUnitCount[1] = 1;
+    ai->m_pSiteUnits[1][3] = AiUnit(24);
     ai->m_pSiteChangeTick[1] = 32;
     SenseAt(ai, 64);
     EXPECT_EQ(ai->m_nActiveTasks, 0u);

@@ -251,6 +251,19 @@ TEST_F(MapFileTest, NoMapCitadelGoesToAHumanWhenTheLevelSaysSoOrWhileRestoring)
     EXPECT_EQ(gCitadelSites[1]->m_pPadUpgrades[1], nullptr);
 }
 
+TEST_F(MapFileTest, AMapHoldsAtMostThirtyTwoCitadels)
+{
+    kit::MapFile map = BaseMap();
+    map.citadels.assign(32, Citadel(-1, {0}));
+    ASSERT_EQ(Load(map), 1);
+    EXPECT_EQ(gCitadelSiteCount, 32);
+    ClearMap();
+    map.citadels.push_back(Citadel(-1, {0}));
+    EXPECT_EQ(Load(map), 0);
+    EXPECT_STREQ(MapFailure(), "more than 32 citadels");
+    ClearMap();
+}
+
 TEST_F(MapFileTest, CitadelSectionsThatDoNotConvertRefuseTheMap)
 {
     struct Case {

@@ -43,11 +43,6 @@ protected:
     }
     void TearDown() override
     {
-        if (m_root) {
-            delete gShellRoot;   // the menus object goes with it
-            gShellRoot = nullptr;
-            memcpy(gScreenTable, m_savedTable, sizeof m_savedTable);
-        }
         ShowArrowCursor();
         ShellTest::TearDown();
     }
@@ -59,18 +54,6 @@ protected:
         film.height = height;
         film.frames = frames;
         ASSERT_TRUE(WriteTestFilm(m_sound.Folder() + "/video/" + name, film));
-    }
-    // The screen before this one, as the shell root keeps it (a root whose start and quit
-    // rows do nothing, taking no requests).
-    void SetPrevious(int32_t previous)
-    {
-        if (!m_root) {
-            memcpy(m_savedTable, gScreenTable, sizeof m_savedTable);
-            gScreenTable[0] = gScreenTable[2] = ReturnOne;
-            gScreenStack = ScreenStack{};
-            m_root = new ShellRoot(kShellRootId);
-        }
-        gShellRoot->m_previous = previous;
     }
     // Front-end frames for ms milliseconds: the ticks and the repaint, on both clocks.
     static void Frames(uint32_t ms)
@@ -93,9 +76,6 @@ protected:
         EXPECT_EQ(gVideoHotSpot, nullptr) << name;
         EXPECT_EQ(gVideoFallback, 0) << name;
     }
-
-    bool m_root = false;
-    ScreenFunction m_savedTable[kScreenFunctions];
 };
 
 struct Screen {
@@ -129,7 +109,7 @@ TEST_F(VideoScreensTest, EachFilmPlaysInItsPlaceAndItsEndGoesOnToTheNextScreen)
     for (const Case& c : cases) {
         WriteFilm(c.screen.film);
         if (c.previous != -1)
-            SetPrevious(c.previous);
+            SetScreens(-1, c.previous);
         m_log->screens.clear();
         c.screen.enter(gShellMenus);
         ASSERT_NE(gShellVideo, nullptr) << c.screen.name;
@@ -197,7 +177,7 @@ TEST_F(VideoScreensTest, WithoutTheirFilmsTheLogosShowStillsForFiveSecondsAndThe
         for (const Case& c : cases) {
             if (present)
                 ASSERT_TRUE(kit::WriteTextFile(m_sound.Folder() + "/video/" + c.screen.film, "not a film"));
-            SetPrevious(kScreenMainMenu);
+            SetScreens(-1, kScreenMainMenu);
             if (!gShellMenus) {
                 gShellMenus = new ShellMenus;   // the credits' quit way tears the menus down
                 gShellMenus->Build();
@@ -304,7 +284,7 @@ TEST_F(VideoScreensTest, TheCreditsFilmGoesOnToTheQuitScreenUnlessEnteredFromThe
         int32_t cursor;
     };
     for (const Case& c : {Case{kScreenIntro, kScreenTitle, true, true, 1}, Case{kScreenMainMenu, kScreenQuit, false, false, 0}}) {
-        SetPrevious(c.previous);
+        SetScreens(-1, c.previous);
         if (!gShellMenus) {
             gShellMenus = new ShellMenus;
             gShellMenus->Build();

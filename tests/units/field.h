@@ -21,7 +21,7 @@
 #include "player/chat.h"
 #include "render/terrain.h"
 #include "render/terrainheight.h"
-#include "shell/difficulty.h"
+#include "shell/callbacks.h"
 #include "ui/namedbitmap.h"
 #include "units/citadel.h"
 #include "units/unitstats.h"
@@ -135,7 +135,7 @@ inline void Leave()
         if (p)
             p->ClearObjects();
     FreeUpgradePool();
-    DeleteActiveEffects();
+    FreeTickObjects();
     DeletePlayers();
     ClearObjectBank();
     gObjectRecordPool.FreeAll();

@@ -7,7 +7,7 @@
 #include "render/modelnode.h"
 #include "support/savedgame.h"
 #include "units/tanks.h"
-#include "weapons/shatter.h"
+#include "weapons/debrissprite.h"
 #include "world/sides/citadelplayer.h"
 
 #include <cmath>
@@ -124,7 +124,11 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
         MultiplyMatrix34(&turret, tank->m_matrix, tank->m_turretMatrix);
         MultiplyMatrix34(&gun, turret, tank->m_gunMatrix);
         const int losses = Human(0)->GetTotalLosses(), kills = gPlayers[8]->GetTotalKills();
-        const int shatters = gShatterCalls;
+        // The camera by the tank, so that its debris flies.
+        m_camera.x = at.x;
+        m_camera.z = at.z;
+        const int32_t vertices = static_cast<ModelNode*>(tank->m_pModel)->m_pPart->m_vertexCount;
+        const int32_t step = vertices / 5;
         TerrainCell& under = TerrainCellAt(int32_t(at.x) >> 9, int32_t(at.z) >> 9);
         under.shade = 0;
 
@@ -160,9 +164,17 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
 
         // A crater of 1024 darkens the cells round the wreck to the darkest shade.
         EXPECT_EQ(under.shade, 255);
-        EXPECT_EQ(gShatterCalls, shatters + 1);
-        EXPECT_EQ(gLastShatter.object, static_cast<WorldObject*>(tank));
-        EXPECT_EQ(gLastShatter.art, -1);
+        // Debris from every fifth of the hull's points, silent.
+        int debris = 0;
+        for (EffectObject* e = gActiveEffects.m_pListNext; e; e = e->m_pListNext) {
+            auto* piece = static_cast<DebrisSprite*>(e);
+            if (e->m_live && e->m_type == kTypeDebris && piece->m_sourceGuid == guid) {
+                ++debris;
+                EXPECT_EQ(piece->m_bounceSound, kNoBounceSound);
+            }
+        }
+        ASSERT_GT(step, 0);
+        EXPECT_EQ(debris, (vertices + step - 1) / step);
         EXPECT_EQ(Human(0)->GetTotalLosses(), losses + 1);
         EXPECT_EQ(gPlayers[8]->GetTotalKills(), kills + 1);
         EXPECT_EQ(tank->m_pPrimaryGun, nullptr);   // the guns go with the recycle

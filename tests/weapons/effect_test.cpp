@@ -61,7 +61,7 @@ TEST_F(EffectTest, TheFrameStepsEachEffectOncePerElapsedTickAtThatTick)
 
     gPrevFrameTick = 1000;
     gLastRunTick = 1004;
-    StepActiveEffects(4);
+    RunTickObjects(4);
     EXPECT_EQ(ticked->m_ticks, (std::vector<int32_t>{1000, 1001, 1002, 1003}));
     ASSERT_EQ(ticked->m_catchUps.size(), 1u);
     EXPECT_EQ(ticked->m_catchUps[0], std::make_pair(1000, 4));
@@ -76,7 +76,7 @@ TEST_F(EffectTest, TheFrameStepsEachEffectOncePerElapsedTickAtThatTick)
     // The next frame starts from the frame's tick and skips the effect that ended.
     gPrevFrameTick = 1004;
     gLastRunTick = 1005;
-    StepActiveEffects(1);
+    RunTickObjects(1);
     EXPECT_EQ(ticked->m_ticks.back(), 1004);
     EXPECT_EQ(ticked->m_ticks.size(), 5u);
     EXPECT_EQ(ending->m_ticks.size(), 2u);
@@ -126,7 +126,7 @@ TEST_F(EffectTest, RecycledEffectsLeaveTheListAndTeardownDeletesTheRest)
     for (auto& e : m_effects)
         e.release();
     m_effects.clear();
-    DeleteActiveEffects();
+    FreeTickObjects();
     EXPECT_EQ(gActiveEffects.m_pListNext, nullptr);
     EXPECT_EQ(gWorldGrid.GetCell(kLayerEffects, 1, 1)->m_next, nullptr);
     delete b;

@@ -111,7 +111,7 @@ TEST_F(ExplosionTest, SixteenSmokePuffsInAllEvenOverSkippedTicks)
         }
         EXPECT_EQ(blast->m_guid, 0u);
         EXPECT_EQ(ActiveEffects(58), c.live);
-        DeleteActiveEffects();
+        FreeTickObjects();
     }
     SetGraphicsOption(kGraphicsOptionSmoke, 2);
 }

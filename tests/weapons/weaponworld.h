@@ -116,7 +116,7 @@ protected:
         for (Player* p : gPlayers)
             if (p)
                 p->ClearObjects();
-        DeleteActiveEffects();
+        FreeTickObjects();
         DeletePlayers();
         ClearObjectBank();
         gObjectRecordPool.FreeAll();

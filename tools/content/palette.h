@@ -20,6 +20,10 @@ std::vector<Rgb> DemoPalette();
 std::vector<Rgb> DemoLevelPalette();
 
 constexpr uint8_t kDemoTransparent = 254;
+// The demo's shattered-object debris art draws in these steel colours only, which nothing
+// else of the demo mission shows.
+constexpr uint8_t kDemoShardFirst = 185;
+constexpr uint8_t kDemoShardLevels = 7;
 constexpr uint8_t kDemoLoadingText = 253;
 
 }  // namespace kit

@@ -94,6 +94,8 @@ bool AddPlaceholderArt(ArchiveWriter& game, const std::vector<NamedModel>& model
         // The explosion art and the smoke art.
         {"exp2", 20, 1},  {"bmb", 8, 1},    {"Ndrk", 24, 1}, {"Nndrk", 21, 1}, {"tele", 21, 1}, {"bl", 9, 1},
         {"pwe3c", 20, 1}, {"smke", 1, 1},   {"taila", 1, 1}, {"tailb", 1, 1},  {"bex", 1, 1},
+        // The debris art.
+        {"ea01", 10, 1},  {"chnk", 8, 1},   {"da01", 10, 1}, {"db01", 10, 1},  {"dc01", 10, 1}, {"chunk", 4, 1},
     };
     for (const Set& s : sets)
         ok = ok && AddOnce(game, std::string("sprites\\") + s.name + ".sqc", PlaceholderSprites(s.frames, s.angles));

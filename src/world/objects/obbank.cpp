@@ -21,6 +21,7 @@
 #include "units/turrets.h"
 #include "units/vehicles.h"
 #include "weapons/beamshots.h"
+#include "weapons/debrissprite.h"
 #include "weapons/effectart.h"
 #include "weapons/effectobject.h"
 #include "weapons/energyshield.h"
@@ -40,7 +41,6 @@
 #include "weapons/tprtexpl.h"
 #include "weapons/wreckage.h"
 #include "world/objects/bdm.h"
-#include "world/objects/movingflash.h"
 #include "world/objects/objtype.h"
 #include "world/objects/seqmodel.h"
 #include "world/objects/worldobject.h"
@@ -519,7 +519,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
     case 74:
         return new TrackingFlash;
     case 75:
-        return new MovingFlashEffect;
+        return new AnchoredFlash;
     case 77: case 80:
         LoadStructure(type, variant, slot, &d);
         if (type == 77)
@@ -555,7 +555,7 @@ ObjectRoot* BuildClone(uint8_t type, ObjectRoot* root)
     case 65: return new DebrisSprite(static_cast<EffectObject*>(root));
     case 73: return new FlashEffect(static_cast<EffectObject*>(root));
     case 74: return new TrackingFlash(static_cast<EffectObject*>(root));
-    case 75: return new MovingFlashEffect(static_cast<EffectObject*>(root));
+    case 75: return new AnchoredFlash(static_cast<EffectObject*>(root));
     default: break;
     }
     auto* p = static_cast<WorldObject*>(root);
