@@ -1,8 +1,8 @@
 // The demo's films and music as a player meets them: the publisher's, the maker's and the
 // intro's films frame by frame (each frame's number in order, the palette changing halfway)
-// with their tones, then the title and the main menu over the first music track; without the
-// "video" folder the films are skipped with a debug line each; without the "music" folder
-// the menu is silent.
+// with their tones, then the title and the main menu over the first music track; the first
+// training mission's film in the music's place; without the "video" folder the films are
+// skipped with a debug line each; without the "music" folder the menu is silent.
 #include "content/demomedia.h"
 #include "content/mediawriter.h"
 #include "content/shellpictures.h"
@@ -11,6 +11,7 @@
 #include "support/process.h"
 #include "support/soundfixture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr uint32_t kFrameMs = 16;
 
-enum Look { kBlack, kPublisher, kMaker, kIntro, kTitle, kMenu, kOther };
+enum Look { kBlack, kPublisher, kMaker, kIntro, kTraining, kTitle, kMenu, kOther };
 
 const kit::DemoFilm& DemoFilm(const char* path)
 {
@@ -92,11 +93,12 @@ const Film kStartFilms[] = {
     {kMaker, "video/kestrom_logo.smk", 0, 0, 2},
     {kIntro, "video/intro.smk", 0, 40, 1},
 };
+const Film kTrainingFilm = {kTraining, "video/train1.smk", 160, 120, 1};
 
 Shot Classify(uint32_t ms, const CapturedFrame& f, const std::string& tga)
 {
     const kit::Rgb ground = GroundOf(tga);
-    for (const Film& film : kStartFilms) {
+    for (const Film& film : {kStartFilms[0], kStartFilms[1], kStartFilms[2], kTrainingFilm}) {
         const kit::DemoFilm& demo = DemoFilm(film.path);
         for (int half = 0; half < 2; ++half)
             if (Same(ground, demo.ground[half])) {
@@ -125,7 +127,8 @@ protected:
     }
     // A run of ms with frames captured (every one of the first dense, then every tenth up
     // to the last) and the mix in "a.wav"; the shots in order.
-    ProcessResult Run(uint32_t ms, int dense, int last, std::vector<Shot>* shots)
+    ProcessResult Run(uint32_t ms, int dense, int last, std::vector<Shot>* shots, const std::vector<std::string>& args = {},
+                      const std::string& script = "")
     {
         std::filesystem::remove_all(m_dir.File("shots"));
         std::vector<int> captured;
@@ -139,7 +142,11 @@ protected:
                                                                  {"TESSAROK_DEBUG", "1"}};
         if (!list.empty())
             env.push_back({"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"});
-        ProcessResult r = RunGame(m_dir.Path(), {}, env);
+        if (!script.empty()) {
+            std::ofstream(m_dir.File("input.txt")) << script;
+            env.push_back({"TESSAROK_INPUT", m_dir.File("input.txt")});
+        }
+        ProcessResult r = RunGame(m_dir.Path(), args, env);
         for (size_t i = 0; i < captured.size() && shots; ++i) {
             const int n = captured[i];
             char name[32];
@@ -214,6 +221,54 @@ TEST_F(FilmsE2eTest, TheStartUpFilmsPlayFrameByFrameWithTheirTonesThenTheMenuHas
     EXPECT_EQ(heard, expected);
     for (size_t q = 64; q < 76; ++q)   // 16 to 19 s: the menu
         EXPECT_NEAR(pitches[q], kit::DemoTrackHz(kit::kDemoFirstTrack), 8.0) << q;
+}
+
+TEST_F(FilmsE2eTest, TheFirstTrainingMissionShowsItsFilmInTheMusicsPlace)
+{
+    // SOLO at 3 s, TRAINING at 4 s, MISSION 1 at 5 s.
+    std::vector<Shot> shots;
+    ProcessResult r = Run(12000, 480, 480, &shots, {"-dontshowintro"},
+                          "3000 click 180 170\n4000 click 465 170\n5000 click 465 170\n12000 quit\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("STARTING LEVEL: training1.lfl"), std::string::npos) << r.output;
+    const kit::DemoFilm& demo = DemoFilm(kTrainingFilm.path);
+    // (Its palette stays over the mission's loading screen: frames of it without a number
+    // after the film's last are not the film's.)
+    std::vector<int> numbers;
+    uint32_t first = 0, last = 0;
+    bool ended = false;
+    for (const Shot& s : shots) {
+        if (s.look != kTraining)
+            continue;
+        if (s.number < 0) {
+            ended = !numbers.empty() && numbers.back() == demo.frames;
+            EXPECT_TRUE(ended) << s.ms;
+            continue;
+        }
+        EXPECT_FALSE(ended) << s.ms;
+        if (numbers.empty() || numbers.back() != s.number)
+            numbers.push_back(s.number);
+        first = first ? first : s.ms;
+        last = s.ms;
+    }
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.front(), 1);
+    EXPECT_EQ(numbers.back(), demo.frames);
+    EXPECT_GE(int(numbers.size()), demo.frames - 2);
+    EXPECT_GT(first, 5000u);
+    // Before the film the menu's music (entry 0, track 02); during it the film's tone alone.
+    const double music = kit::DemoTrackHz(kit::kDemoFirstTrack);
+    const std::vector<double> pitches = Pitches();
+    const size_t during = (first + last) / 2 / 250, after = last / 250 + 2;
+    ASSERT_GT(pitches.size(), after);
+    EXPECT_NEAR(pitches[4 * 4], music, 8.0);   // at 4 s
+    EXPECT_NEAR(pitches[during], demo.hz, 8.0);
+    // Entry 0 starts as the film's screen is left, and at once the mission's start asks for
+    // an entry of 5 to 9 of its own: music again, one of the disc's tracks.
+    bool track = false;
+    for (int n = kit::kDemoFirstTrack; n < kit::kDemoLastTrack; ++n)
+        track = track || std::abs(pitches[after] - kit::DemoTrackHz(n)) < 8.0;
+    EXPECT_TRUE(track) << pitches[after];
 }
 
 TEST_F(FilmsE2eTest, WithoutTheFilmsEachIsSkippedWithADebugLineAndWithoutTheMusicTheMenuIsSilent)
