@@ -202,8 +202,9 @@ TEST_F(FilmsE2eTest, TheStartUpFilmsPlayFrameByFrameWithTheirTonesThenTheMenuHas
         ASSERT_FALSE(numbers.empty()) << film.path;
         EXPECT_EQ(numbers.front(), 1) << film.path;
         EXPECT_EQ(numbers.back(), demo.frames) << film.path;
-        for (size_t i = 1; i < numbers.size(); ++i)
+        for (size_t i = 1; i < numbers.size(); ++i) {
             EXPECT_GT(numbers[i], numbers[i - 1]) << film.path;
+        }
         EXPECT_GE(int(numbers.size()), demo.frames - 2) << film.path;
     }
     // The films' tones in their order in the first eight seconds, then the first music
@@ -288,8 +289,9 @@ TEST_F(FilmsE2eTest, WithoutTheFilmsEachIsSkippedWithADebugLineAndWithoutTheMusi
     EXPECT_EQ(r.status, 0) << r.output;
     const std::vector<double> pitches = Pitches();
     ASSERT_GE(pitches.size(), 76u);
-    for (size_t q = 64; q < 76; ++q)
+    for (size_t q = 64; q < 76; ++q) {
         EXPECT_EQ(pitches[q], 0.0) << q;
+    }
 }
 
 }  // namespace

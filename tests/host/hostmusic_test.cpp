@@ -93,8 +93,9 @@ TEST_F(HostMusicTest, TheDiscIsTheFolderItsTracksTheFilesAndTheirLengths)
     EXPECT_EQ(Status(HostMusicItem::TrackCount), 5u);
     const uint32_t types[] = {HOST_MUSIC_TRACK_OTHER, HOST_MUSIC_TRACK_AUDIO, HOST_MUSIC_TRACK_OTHER,
                               HOST_MUSIC_TRACK_AUDIO, HOST_MUSIC_TRACK_OTHER};
-    for (uint32_t n = 1; n <= 5; ++n)
+    for (uint32_t n = 1; n <= 5; ++n) {
         EXPECT_EQ(Status(HostMusicItem::TrackType, n), types[n - 1]) << n;
+    }
     // Minutes, seconds and 75ths of a second.
     EXPECT_EQ(Status(HostMusicItem::TrackLength, 2), 0u | 7u << 8 | 37u << 16);
     EXPECT_EQ(Status(HostMusicItem::TrackLength, 4), 1u | 1u << 8);

@@ -85,8 +85,9 @@ TEST_F(HostVideoTest, FramesAreDueByTheirTimesAndDecodeInOrderWithTheirPalettes)
     EXPECT_EQ(HostVideoWidth(v), 64);
     EXPECT_EQ(HostVideoHeight(v), 48);
     ASSERT_EQ(HostVideoFrameCount(v), 6u);
-    for (uint32_t i = 0; i < 6; ++i)
+    for (uint32_t i = 0; i < 6; ++i) {
         EXPECT_NEAR(double(HostVideoFrameTime(v, i)), i * 1000.0 / 15.0, 1.0) << i;
+    }
     EXPECT_EQ(HostVideoFrameNumber(v), -1);
     EXPECT_TRUE(HostVideoDue(v));   // the first frame at once
     Screen screen;
@@ -256,8 +257,9 @@ TEST_F(HostVideoTest, TheSoundStartsWithTheFirstFrameAtItsVolumeAndStopsAtTheClo
         EXPECT_EQ(PeakOf(mix, 0, 0, 200 * 44), 0) << c.volume;
         EXPECT_NEAR(PeakOf(mix, 0, 250 * 44, 650 * 44), c.peak, 300) << c.volume;
         EXPECT_NEAR(PeakOf(mix, 1, 250 * 44, 650 * 44), c.peak, 300) << c.volume;
-        if (c.peak)
+        if (c.peak) {
             EXPECT_NEAR(ToneHz(mix, 0, 250 * 44, 650 * 44), 500.0, 6.0) << c.volume;
+        }
         EXPECT_EQ(PeakOf(mix, 0, 710 * 45, mix.size() / 2), 0) << c.volume;
     }
 }

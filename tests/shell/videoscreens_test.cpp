@@ -175,8 +175,9 @@ TEST_F(VideoScreensTest, WithoutTheirFilmsTheLogosShowStillsForFiveSecondsAndThe
     for (bool present : {false, true}) {
         std::filesystem::remove_all(m_sound.Folder() + "/video");
         for (const Case& c : cases) {
-            if (present)
+            if (present) {
                 ASSERT_TRUE(kit::WriteTextFile(m_sound.Folder() + "/video/" + c.screen.film, "not a film"));
+            }
             SetScreens(-1, kScreenMainMenu);
             if (!gShellMenus) {
                 gShellMenus = new ShellMenus;   // the credits' quit way tears the menus down

@@ -114,8 +114,9 @@ TEST_F(VideoWidgetTest, FramesDecodeOnlyWhenDueAndAtMostOncePerFrontEndFrame)
         shown.push_back(HostVideoFrameNumber(w->m_pVideo));
     }
     EXPECT_EQ(shown[0], 0);   // the first frame at once
-    for (size_t i = 1; i < shown.size(); ++i)
+    for (size_t i = 1; i < shown.size(); ++i) {
         EXPECT_LE(shown[i] - shown[i - 1], 1) << i;
+    }
     // 15 frames a second against 62.5 front-end frames: a new frame every four or five.
     EXPECT_GE(shown.back(), 3);
     EXPECT_LE(shown.back(), 5);
@@ -162,8 +163,9 @@ TEST_F(VideoWidgetTest, WithoutASizeTheWidgetIsTheFilmsSizeAndWithOneTheFilmIsSt
         Frame();
         EXPECT_EQ(BackPixel(c.borderX, c.borderY), 2) << c.width;
         EXPECT_EQ(BackPixel(c.borderX / 2, c.borderY / 3), 0) << c.width;   // the ground
-        if (c.outsideX >= 0)
+        if (c.outsideX >= 0) {
             EXPECT_EQ(BackPixel(c.outsideX, c.outsideY), 9) << c.width;
+        }
         delete w;
     }
 }

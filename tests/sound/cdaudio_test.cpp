@@ -156,18 +156,21 @@ TEST_F(CdAudioTest, ThePlayListHoldsTheAudioTracksOfSevenSecondsOrMoreInTrackOrd
         if (c.folder)
             std::filesystem::create_directories(m_dir.File("music"));
         Tracks(c.seconds);
-        for (int n : c.garbage)
+        for (int n : c.garbage) {
             ASSERT_TRUE(kit::WriteTextFile(TrackFile(n), "these bytes are no sound at all"));
+        }
         OpenDevice();
         EXPECT_EQ(StartCdAudio(0), c.started) << c.name;
         ASSERT_NE(gCdAudio, nullptr) << c.name;
         EXPECT_EQ(PlayList(), c.list) << c.name;
         EXPECT_EQ(gCdAudio->m_mode, c.started ? kCdPlaying : kCdNotReady) << c.name;
-        if (c.started)
+        if (c.started) {
             EXPECT_EQ(gCdAudio->CurrentIndex(), 0) << c.name;
+        }
         // Without a disc a request plays nothing and says nothing went wrong.
-        if (!c.started)
+        if (!c.started) {
             EXPECT_EQ(gCdAudio->PlayTrack(0), 0) << c.name;
+        }
         CloseDevice();
         EXPECT_EQ(gCdAudio, nullptr);
     }
