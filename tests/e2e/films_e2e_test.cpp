@@ -34,13 +34,15 @@ const kit::DemoFilm& DemoFilm(const char* path)
     return kit::kDemoFilms[0];
 }
 
-// Colour 0 of a captured frame's colour map (blue, green, red after the 18-byte header).
+// The films' ground colour in a captured frame's colour map (blue, green, red entries after
+// the 18-byte header).
 kit::Rgb GroundOf(const std::string& tga)
 {
     std::ifstream in(tga, std::ios::binary);
-    char header[21] = {};
-    in.read(header, sizeof header);
-    return kit::Rgb{uint8_t(header[20]), uint8_t(header[19]), uint8_t(header[18])};
+    char head[18 + 3 * 256] = {};
+    in.read(head, sizeof head);
+    const char* entry = head + 18 + 3 * kit::kFrameGround;
+    return kit::Rgb{uint8_t(entry[2]), uint8_t(entry[1]), uint8_t(entry[0])};
 }
 
 bool Same(const kit::Rgb& a, const kit::Rgb& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
@@ -59,8 +61,8 @@ int ShownNumber(const CapturedFrame& f, const kit::DemoFilm& film, int32_t x, in
                 int sx = 0, sy = 0;
                 layout.Segment(d, s, &sx, &sy);
                 const uint8_t p = f.At(x + sx * scale, y + sy * scale);
-                ok = p == 0 || p == 1;
-                lit = uint8_t(lit | (p == 1 ? 1 << s : 0));
+                ok = p == kit::kFrameGround || p == kit::kFrameDigit;
+                lit = uint8_t(lit | (p == kit::kFrameDigit ? 1 << s : 0));
             }
             int digit = -1;
             for (int i = 0; i < 10; ++i)

@@ -58,7 +58,7 @@ bool ShowsDigit(const Screen& s, const TestFilm& film, int32_t x, int32_t y, int
         int sx = 0, sy = 0;
         layout.Segment(0, segment, &sx, &sy);
         const bool lit = (kit::kDigitSegments[digit] >> segment) & 1;
-        if (s.At(x + sx, y + sy) != (lit ? 1 : 0))
+        if (s.At(x + sx, y + sy) != (lit ? kit::kFrameDigit : kit::kFrameGround))
             return false;
     }
     return true;
@@ -101,9 +101,9 @@ TEST_F(HostVideoTest, FramesAreDueByTheirTimesAndDecodeInOrderWithTheirPalettes)
         HostColour palette[256];
         HostVideoPalette(v, palette);
         const kit::Rgb ground = TestFilmGround(film, i);
-        EXPECT_EQ(palette[0].red, ground.red) << i;
-        EXPECT_EQ(palette[0].blue, ground.blue) << i;
-        EXPECT_EQ(palette[1].green, 250) << i;
+        EXPECT_EQ(palette[kit::kFrameGround].red, ground.red) << i;
+        EXPECT_EQ(palette[kit::kFrameGround].blue, ground.blue) << i;
+        EXPECT_EQ(palette[kit::kFrameDigit].green, 250) << i;
         if (i + 1 < 6) {
             // Not due a millisecond before the next frame's time, due at it.
             HostSleep(start + HostVideoFrameTime(v, uint32_t(i + 1)) - HostPeekTimeMs() - 1);
@@ -112,8 +112,8 @@ TEST_F(HostVideoTest, FramesAreDueByTheirTimesAndDecodeInOrderWithTheirPalettes)
         }
     }
     // Every pixel of the frame's place written, none beside it.
-    EXPECT_EQ(screen.At(100, 50), 2);
-    EXPECT_EQ(screen.At(163, 97), 2);
+    EXPECT_EQ(screen.At(100, 50), kit::kFrameBorder);
+    EXPECT_EQ(screen.At(163, 97), kit::kFrameBorder);
     EXPECT_EQ(screen.At(99, 50), Screen::kUntouched);
     EXPECT_EQ(screen.At(164, 97), Screen::kUntouched);
     EXPECT_EQ(screen.At(100, 98), Screen::kUntouched);
@@ -133,8 +133,8 @@ TEST_F(HostVideoTest, AFrameIsWrittenOnlyInsideTheClipAndTheSurface)
     Screen screen;
     // Half off the surface's left and top, and clipped on the right at 20.
     ASSERT_TRUE(HostDecodeVideoFrame(v, screen.Target(-10, -20, HostRect{0, 0, 20, 480})));
-    EXPECT_EQ(screen.At(0, 0), 0);     // the frame's (10, 20): ground
-    EXPECT_EQ(screen.At(19, 27), 2);   // its bottom border
+    EXPECT_EQ(screen.At(0, 0), kit::kFrameGround);    // the frame's (10, 20)
+    EXPECT_EQ(screen.At(19, 27), kit::kFrameBorder);  // its bottom border
     EXPECT_EQ(screen.At(20, 0), Screen::kUntouched);
     EXPECT_EQ(screen.At(0, 28), Screen::kUntouched);
     // Wholly outside: nothing written, but the frame is taken.

@@ -4,6 +4,7 @@
 // playing, and films that do not open or break off.
 #include "shell/videowidget.h"
 
+#include "content/mediawriter.h"
 #include "host/hosttime.h"
 #include "host/hostvideo.h"
 #include "support/mediafixture.h"
@@ -82,7 +83,7 @@ TEST_F(VideoWidgetTest, AThreeFrameFilmEndsOnceAfterItsThirdFrameAndDrawsNothing
         shown.push_back(HostVideoFrameNumber(w->m_pVideo));
         if (HostVideoFrameNumber(w->m_pVideo) < 2) {
             EXPECT_TRUE(sEnds.empty()) << i;
-            EXPECT_EQ(BackPixel(100, 100), 2) << i;   // the frame's border where the widget is
+            EXPECT_EQ(BackPixel(100, 100), kit::kFrameBorder) << i;   // where the widget is
         }
     }
     ASSERT_EQ(sEnds.size(), 1u);
@@ -161,8 +162,8 @@ TEST_F(VideoWidgetTest, WithoutASizeTheWidgetIsTheFilmsSizeAndWithOneTheFilmIsSt
         EXPECT_EQ(w->m_rect.bottom, c.rect.bottom);
         EXPECT_EQ(w->m_offScreen, c.width != -1 ? 1u : 0u);
         Frame();
-        EXPECT_EQ(BackPixel(c.borderX, c.borderY), 2) << c.width;
-        EXPECT_EQ(BackPixel(c.borderX / 2, c.borderY / 3), 0) << c.width;   // the ground
+        EXPECT_EQ(BackPixel(c.borderX, c.borderY), kit::kFrameBorder) << c.width;
+        EXPECT_EQ(BackPixel(c.borderX / 2, c.borderY / 3), kit::kFrameGround) << c.width;
         if (c.outsideX >= 0) {
             EXPECT_EQ(BackPixel(c.outsideX, c.outsideY), 9) << c.width;
         }
@@ -184,7 +185,7 @@ TEST_F(VideoWidgetTest, APaletteChangeTakesEffectOnTheFrameThatCarriesIt)
             continue;
         seen = frame;
         const kit::Rgb ground = TestFilmGround(film, frame);
-        const HostColour c = ScreenColour(0);
+        const HostColour c = ScreenColour(kit::kFrameGround);
         EXPECT_EQ(c.red, ground.red) << frame;
         EXPECT_EQ(c.blue, ground.blue) << frame;
     }

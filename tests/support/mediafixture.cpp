@@ -35,9 +35,9 @@ bool WriteTestFilm(const std::string& path, const TestFilm& film)
     writer.SetTrueColour(film.trueColour);
     for (int i = 0; i < film.frames; ++i) {
         std::vector<kit::Rgb> palette(256, kit::Rgb{0, 0, 0});
-        palette[0] = TestFilmGround(film, i);
-        palette[1] = kit::Rgb{250, 250, 250};
-        palette[2] = kit::Rgb{250, 200, 0};
+        palette[kit::kFrameGround] = TestFilmGround(film, i);
+        palette[kit::kFrameDigit] = kit::Rgb{250, 250, 250};
+        palette[kit::kFrameBorder] = kit::Rgb{250, 200, 0};
         writer.AddFrame(kit::NumberedFrame(film.width, film.height, i + 1, palette));
     }
     if (film.hz > 0.0f) {

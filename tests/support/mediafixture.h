@@ -1,7 +1,7 @@
 // Music tracks and films for the tests, written by the content kit, and the pitch of a
 // stretch of a captured mix. A test film's frame i shows the number i + 1 in the kit's
-// large digits (colour 1 on colour 0, a border of colour 2); colour 0 changes at a frame
-// of the film's choosing, so the palette tells the frames before it from those after.
+// large digits (kit::NumberedFrame's colours); its ground colour changes at a frame of the
+// film's choosing, so the palette tells the frames before it from those after.
 #pragma once
 #include "content/bmpwriter.h"
 
@@ -25,7 +25,7 @@ struct TestFilm {
     float hz = 0.0f;          // the tone of its sound, as long as its frames (0: silent)
     bool trueColour = false;  // 24-bit frames, which the game refuses
 };
-// Colour 0 of a test film's frame.
+// The ground colour of a test film's frame.
 kit::Rgb TestFilmGround(const TestFilm& film, int frame);
 bool WriteTestFilm(const std::string& path, const TestFilm& film);
 

@@ -37,9 +37,9 @@ std::vector<Rgb> DemoFilmPalette(const DemoFilm& film, int frame)
 {
     const bool second = frame >= film.frames / 2;
     std::vector<Rgb> palette(256, Rgb{0, 0, 0});
-    palette[0] = film.ground[second ? 1 : 0];
-    palette[1] = second ? Rgb{255, 230, 80} : Rgb{240, 240, 240};
-    palette[2] = second ? Rgb{80, 220, 240} : Rgb{250, 200, 60};
+    palette[kFrameGround] = film.ground[second ? 1 : 0];
+    palette[kFrameDigit] = second ? Rgb{255, 230, 80} : Rgb{240, 240, 240};
+    palette[kFrameBorder] = second ? Rgb{80, 220, 240} : Rgb{250, 200, 60};
     return palette;
 }
 

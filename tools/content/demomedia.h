@@ -17,7 +17,7 @@ struct DemoFilm {
     int width, height;
     int frames;         // at kDemoFilmRate
     float hz;           // its tone
-    Rgb ground[2];      // colour 0 before and from the palette change (frame frames / 2)
+    Rgb ground[2];      // the ground colour before and from the palette change (frame frames / 2)
 };
 constexpr int kDemoFilmRate = 15;
 extern const std::vector<DemoFilm> kDemoFilms;

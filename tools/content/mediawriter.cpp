@@ -298,17 +298,17 @@ void NumberLayout::Segment(int digit, int segment, int* x, int* y) const
 
 Picture NumberedFrame(int width, int height, int number, const std::vector<Rgb>& palette)
 {
-    Picture p(width, height, 0);
+    Picture p(width, height, kFrameGround);
     p.colours = palette;
     const int border = std::max(2, width / 80);
-    FillBox(p, 0, 0, width, border, 2);
-    FillBox(p, 0, height - border, width, height, 2);
-    FillBox(p, 0, 0, border, height, 2);
-    FillBox(p, width - border, 0, width, height, 2);
+    FillBox(p, 0, 0, width, border, kFrameBorder);
+    FillBox(p, 0, height - border, width, height, kFrameBorder);
+    FillBox(p, 0, 0, border, height, kFrameBorder);
+    FillBox(p, width - border, 0, width, height, kFrameBorder);
     const std::string digits = std::to_string(number);
     const NumberLayout layout(width, height, int(digits.size()));
     for (size_t i = 0; i < digits.size(); ++i)
-        DrawDigit(p, layout, int(i), digits[i] - '0', 1);
+        DrawDigit(p, layout, int(i), digits[i] - '0', kFrameDigit);
     return p;
 }
 

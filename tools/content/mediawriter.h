@@ -39,7 +39,9 @@ private:
 bool WriteFlacTrack(const std::string& path, const std::vector<int16_t>& samples, int channels, uint32_t rate);
 
 // The demo's film pictures: the frame's number in large seven-segment digits in colour 1
-// on colour 0 of the palette given, inside a border of colour 2.
+// on colour 3 of the palette given, inside a border of colour 2 (colour 0, the screen's
+// black round a film, is not used).
+constexpr uint8_t kFrameDigit = 1, kFrameBorder = 2, kFrameGround = 3;
 Picture NumberedFrame(int width, int height, int number, const std::vector<Rgb>& palette);
 // Where a numbered frame's digits lie: digit i of count has its box at (left(i), top),
 // width x height, and its segments a-g (top, top right, bottom right, bottom, bottom left,
