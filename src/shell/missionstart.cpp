@@ -68,7 +68,7 @@ void NameLevel()
     if (length >= sizeof gLevelName || length >= sizeof gLevelBaseName) {
         ReportError(nullptr, -1, "Could not find file:  %s\\%.40s...", gLevelFolder, gLevelFileName);
         DebugLog("Level file name of %zu characters refused\n", length);
-        exit(0);
+        ExitForContentError(0);
     }
     memcpy(gLevelName, gLevelFileName, length + 1);
     memcpy(gLevelBaseName, gLevelFileName, length + 1);

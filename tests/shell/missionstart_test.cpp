@@ -307,7 +307,7 @@ TEST_F(MissionStartTest, ALevelNameThatDoesNotFitIsRefusedAsAMissingLevel)
 
     static_assert(sizeof gLevelFileName >= sizeof gLevelName);
     memset(gLevelFileName, 'b', sizeof gLevelFileName);   // no terminator inside the buffer
-    EXPECT_EXIT(StartGameFromShell(0, 1010, 0), testing::ExitedWithCode(0), "Could not find file:  grids.bbbb");
+    EXPECT_EXIT(StartGameFromShell(0, 1010, 0), testing::ExitedWithCode(1), "Could not find file:  grids.bbbb");
     EXPECT_EQ(m_runs.size(), 1u);
 }
 
