@@ -4,6 +4,7 @@
 #include "host/hostmedia.h"
 
 #include "host/hostfile.h"
+#include "host/hostvideo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+const char* const kHostVideoMissing = "no such file";
 const HostMediaKind kHostTrackMedia = {"flac", "flac"};
 const HostMediaKind kHostFilmMedia = {"matroska,webm", "png,pcm_s16le"};
 
@@ -47,7 +49,7 @@ AVFormatContext* HostOpenMediaFile(const char* gamePath, const HostMediaKind& ki
     const std::string path = HostResolvePath(gamePath);
     FILE* probe = fopen(path.c_str(), "rb");
     if (!probe) {
-        reason = "no such file";
+        reason = kHostVideoMissing;
     } else {
         fclose(probe);
         AVDictionary* options = nullptr;

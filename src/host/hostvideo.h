@@ -17,7 +17,9 @@ constexpr int32_t kHostVideoMaxHeight = 480;
 constexpr uint32_t kHostVideoFullVolume = 65536;
 
 // Null when the file is missing, is no film, has frames other than 8-bit colour or larger
-// than the screen, or no frame at all; *why (when given) says which.
+// than the screen, or no frame at all; *why (when given) says which (kHostVideoMissing for
+// a file that is not there).
+extern const char* const kHostVideoMissing;
 HostVideo* HostOpenVideo(const char* gamePath, const char** why);
 // Stops its sound and frees it. Null is ignored.
 void HostCloseVideo(HostVideo* video);

@@ -5,11 +5,14 @@
 
 #include "host/hostvideo.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/textutil.h"
 #include "ui/display.h"
 #include "ui/image.h"
 #include "ui/imagewidget.h"
 #include "ui/uidispatch.h"
+
+#include <cstring>
 
 VideoWidget::VideoWidget(const char* fileName, int32_t width, int32_t height) : Widget(-1)
 {
@@ -19,8 +22,12 @@ VideoWidget::VideoWidget(const char* fileName, int32_t width, int32_t height) : 
     m_offScreen = width != -1 ? 1 : 0;
     const char* why = nullptr;
     m_pVideo = HostOpenVideo(m_fileName, &why);
-    if (!m_pVideo)
-        DebugLog("film %s: %s\n", m_fileName, why ? why : "cannot be opened");
+    // A film that is not there is the screens' ordinary case; one that is there but cannot
+    // be played is damaged content.
+    if (!m_pVideo && why && strcmp(why, kHostVideoMissing) == 0)
+        DebugLog("film %s: %s\n", m_fileName, why);
+    else if (!m_pVideo)
+        NoteContentOnce(m_fileName, "The film %s is not played: %s", m_fileName, why ? why : "it cannot be opened");
     const int32_t filmWidth = HostVideoWidth(m_pVideo), filmHeight = HostVideoHeight(m_pVideo);
     if (m_offScreen)
         m_rect = UiRect{0, 0, width - 1, height - 1};
@@ -115,8 +122,8 @@ void VideoWidget::DecodeFrame()
     if (decoded && HostVideoFrameNumber(m_pVideo) < last)
         return;
     if (!decoded)
-        DebugLog("film %s: frame %d cannot be decoded; the film ends there\n", m_fileName,
-                 HostVideoFrameNumber(m_pVideo) + 1);
+        NoteContentOnce(m_fileName, "The film %s ends at its frame %d, which cannot be decoded", m_fileName,
+                        HostVideoFrameNumber(m_pVideo) + 1);
     // The whole screen is shown again at the next redraw.
     gFlipOnRedraw = 1;
     MarkDirty();

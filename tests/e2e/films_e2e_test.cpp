@@ -2,7 +2,8 @@
 // intro's films frame by frame (each frame's number in order, the palette changing halfway)
 // with their tones, then the title and the main menu over the first music track; the first
 // training mission's film in the music's place; without the "video" folder the films are
-// skipped with a debug line each; without the "music" folder the menu is silent.
+// skipped with a debug line each (a damaged one also said on standard error); without the
+// "music" folder the menu is silent.
 #include "content/demomedia.h"
 #include "content/mediawriter.h"
 #include "content/shellpictures.h"
@@ -274,16 +275,22 @@ TEST_F(FilmsE2eTest, TheFirstTrainingMissionShowsItsFilmInTheMusicsPlace)
     EXPECT_TRUE(track) << pitches[after];
 }
 
-TEST_F(FilmsE2eTest, WithoutTheFilmsEachIsSkippedWithADebugLineAndWithoutTheMusicTheMenuIsSilent)
+TEST_F(FilmsE2eTest, WithoutTheFilmsEachIsSkippedADamagedOneIsSaidOnceAndWithoutTheMusicTheMenuIsSilent)
 {
+    // No film but a damaged intro: the stills, each skipped, the damaged one said once.
     std::filesystem::rename(m_dir.File("video"), m_dir.File("video.off"));
+    std::filesystem::create_directories(m_dir.File("video"));
+    std::ofstream(m_dir.File("video/intro.smk")) << "not a film at all";
     ProcessResult r = Run(18000, 0, 0, nullptr);
     EXPECT_EQ(r.status, 0) << r.output;
     std::string missing;
     EXPECT_TRUE(AppearInOrder(r.output, {"film skipped: vex_logo.smk", "film skipped: kestrom_logo.smk",
+                                         "tessarok2: The film video\\intro.smk is not played: not a file of its kind",
                                          "film skipped: intro.smk"},
                               &missing))
         << missing << "\n" << r.output;
+    EXPECT_EQ(r.output.find("tessarok2: The film video\\vex_logo"), std::string::npos) << r.output;
+    std::filesystem::remove_all(m_dir.File("video"));
     std::filesystem::rename(m_dir.File("video.off"), m_dir.File("video"));
 
     std::filesystem::rename(m_dir.File("music"), m_dir.File("music.off"));
