@@ -38,10 +38,13 @@ public:
     {
         setenv("TESSAROK_HOST", "headless", 1);
         char dir[] = "/tmp/tessarok-bench-XXXXXX";
-        m_ok = HostInit() && mkdtemp(dir) && chdir(TESSAROK_DEMO_DIR) == 0;
+        if (!HostInit() || !mkdtemp(dir))
+            return;
+        m_dir = dir;
+        m_ok = chdir(TESSAROK_DEMO_DIR) == 0;
         if (!m_ok)
             return;
-        m_film = std::string(dir) + "/film.smk";
+        m_film = m_dir + "/film.smk";
         kit::FilmWriter film(640, 480, 15);
         for (int i = 0; i < 30; ++i) {
             std::vector<kit::Rgb> palette(256, kit::Rgb{uint8_t(i * 8), 40, 90});
@@ -67,6 +70,14 @@ public:
             gAnimationRegistry.StepAll();
         }
     }
+    // The film and its folder go with the run.
+    ~MenuScreen()
+    {
+        if (m_dir.empty())
+            return;
+        unlink(m_film.c_str());
+        rmdir(m_dir.c_str());
+    }
     bool Ok() const { return m_ok; }
     const std::string& FilmPath() const { return m_film; }
 
@@ -84,6 +95,7 @@ public:
 
 private:
     bool m_ok = false;
+    std::string m_dir;
     std::string m_film;
 };
 

@@ -323,10 +323,14 @@ int32_t ShellMenus::LeaveCreditsVideo(ShellMenus*)
 
 // ---- row 33: the training films, before the training missions
 
-int32_t ShellMenus::EnterTrainingVideo(ShellMenus*)
+int32_t ShellMenus::EnterTrainingVideo(ShellMenus* menus)
 {
     if (gCdAudio)
         gCdAudio->Stop();
+    // Entered from the training menu, the menus' widgets would be painted over the film and
+    // round it: they go, as before the credits film; the mission's start makes them anew.
+    if (menus)
+        menus->Teardown();
     ClearDisplay();
     // The first of the three names the level's file name holds. File names match without
     // regard to case, and so do these: the first training mission is "training1.lfl".

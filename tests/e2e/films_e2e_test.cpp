@@ -1,7 +1,8 @@
 // The demo's films and music as a player meets them: the publisher's, the maker's and the
-// intro's films frame by frame (each frame's number in order, the palette changing halfway)
-// with their tones, then the title and the main menu over the first music track; the first
-// training mission's film in the music's place; without the "video" folder the films are
+// intro's films frame by frame (each frame's number in order, the palette changing halfway,
+// nothing else on the screen) with their tones, then the title and the main menu over the
+// first music track; the first training mission's film in the music's place, alone on the
+// screen; without the "video" folder the films are
 // skipped with a debug line each (a damaged one also said on standard error); without the
 // "music" folder the menu is silent.
 #include "content/demomedia.h"
@@ -83,6 +84,7 @@ struct Shot {
     Look look;
     int number;    // the film's frame number shown, -1 none
     bool second;   // the film's second palette
+    bool alone;    // nothing but the film's colours in its place, and black round it
 };
 
 struct Film {
@@ -98,6 +100,21 @@ const Film kStartFilms[] = {
 };
 const Film kTrainingFilm = {kTraining, "video/train1.smk", 160, 120, 1};
 
+// Whether the frame shows the film alone: inside its place only its ground, digits and
+// border, outside it black.
+bool FilmAlone(const CapturedFrame& f, const Film& film, const kit::DemoFilm& demo)
+{
+    const int32_t right = film.x + demo.width * film.scale - 1, bottom = film.y + demo.height * film.scale - 1;
+    for (int32_t y = 0; y < f.height; ++y)
+        for (int32_t x = 0; x < f.width; ++x) {
+            const uint8_t p = f.At(x, y);
+            const bool inside = x >= film.x && x <= right && y >= film.y && y <= bottom;
+            if (inside ? p != kit::kFrameGround && p != kit::kFrameDigit && p != kit::kFrameBorder : p != 0)
+                return false;
+        }
+    return true;
+}
+
 Shot Classify(uint32_t ms, const CapturedFrame& f, const std::string& tga)
 {
     const kit::Rgb ground = GroundOf(tga);
@@ -108,15 +125,15 @@ Shot Classify(uint32_t ms, const CapturedFrame& f, const std::string& tga)
                 // The palette stays a moment after the film: the display cleared for the next.
                 const int number = ShownNumber(f, demo, film.x, film.y, film.scale);
                 if (number < 0 && !f.AnyBut(0, 0, 639, 479, 0))
-                    return Shot{ms, kBlack, -1, false};
-                return Shot{ms, film.look, number, half == 1};
+                    return Shot{ms, kBlack, -1, false, false};
+                return Shot{ms, film.look, number, half == 1, number > 0 && FilmAlone(f, film, demo)};
             }
     }
     if (f.At(60, 240) == kit::kTitleColour)
-        return Shot{ms, kTitle, -1, false};
+        return Shot{ms, kTitle, -1, false, false};
     if (f.At(300, 130) == kit::kShellBackdrop)
-        return Shot{ms, kMenu, -1, false};
-    return Shot{ms, f.AnyBut(0, 0, 639, 479, 0) ? kOther : kBlack, -1, false};
+        return Shot{ms, kMenu, -1, false, false};
+    return Shot{ms, f.AnyBut(0, 0, 639, 479, 0) ? kOther : kBlack, -1, false, false};
 }
 
 class FilmsE2eTest : public testing::Test {
@@ -199,6 +216,7 @@ TEST_F(FilmsE2eTest, TheStartUpFilmsPlayFrameByFrameWithTheirTonesThenTheMenuHas
                 continue;
             ASSERT_GE(s.number, 1) << film.path << " at " << s.ms;
             EXPECT_EQ(s.second, s.number - 1 >= demo.frames / 2) << film.path << " frame " << s.number;
+            EXPECT_TRUE(s.alone) << film.path << " frame " << s.number;
             if (numbers.empty() || numbers.back() != s.number)
                 numbers.push_back(s.number);
         }
@@ -250,6 +268,8 @@ TEST_F(FilmsE2eTest, TheFirstTrainingMissionShowsItsFilmInTheMusicsPlace)
             continue;
         }
         EXPECT_FALSE(ended) << s.ms;
+        // The menu it was chosen from is gone: nothing is painted over the film or round it.
+        EXPECT_TRUE(s.alone) << "frame " << s.number;
         if (numbers.empty() || numbers.back() != s.number)
             numbers.push_back(s.number);
         first = first ? first : s.ms;
