@@ -589,52 +589,6 @@ TEST(RouteSave, SearchRecordRoundTripsAndRepushesTheOpenRoutes)
     loaded.FreeScratchRoute();
 }
 
-TEST(RouteSave, OpenRoutesOfEqualEstimatesComeBackInTheirOrder)
-{
-    // In budget mode every one-cell route of penalty 4 has the estimate 5: the list holds
-    // them as its ties fell (a, c, b), and a load must not place them anew.
-    RouteSearch search(0, 0, 0.0f);
-    search.Begin(0, 0, 1.0f, 1);
-    auto push = [&](uint8_t x, int penalty) {
-        Route* r = NewRoute(nullptr);
-        r->AppendCell(x, 3, 0.0f, penalty);
-        return search.PushOpen(r);
-    };
-    push(1, 1);
-    push(2, 4);
-    push(3, 4);
-    push(4, 4);
-    push(5, 9);
-    push(6, 4);
-    auto firstCells = [](const RouteSearch& from) {
-        std::vector<int> xs;
-        for (const Route* r : OpenRoutes(from)) {
-            uint8_t x = 0, z = 0;
-            r->FirstCell(&x, &z);
-            xs.push_back(x);
-        }
-        return xs;
-    };
-    const std::vector<int> order = firstCells(search);
-    ASSERT_NE(order, (std::vector<int>{1, 2, 3, 4, 6, 5})) << "the ties would come back by chance";
-    SaveBytes bytes = SavedBytes([&](SaveStream& s) { search.Save(s); });
-
-    RouteSearch loaded(0, 0, 0.0f);
-    ASSERT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 100); }), 1);
-    EXPECT_EQ(firstCells(loaded), order);
-    EXPECT_EQ(SavedBytes([&](SaveStream& s) { loaded.Save(s); }), bytes);
-    // Routes pushed after the load are placed by the list's own rule again.
-    Route* r = NewRoute(nullptr);
-    r->AppendCell(7, 3, 0.0f, 4);
-    loaded.PushOpen(r);
-    Route* again = NewRoute(nullptr);
-    again->AppendCell(7, 3, 0.0f, 4);
-    search.PushOpen(again);
-    EXPECT_EQ(firstCells(loaded), firstCells(search));
-    search.FreeScratchRoute();
-    loaded.FreeScratchRoute();
-}
-
 TEST(RouteSave, AnOpenRouteWhoseCostIsNoNumberIsRefused)
 {
     RouteSearch search(0, 0, 0.0f);

@@ -222,22 +222,6 @@ int RouteOpenList::Insert(RouteNode* nodes, int32_t node)
     return 1;
 }
 
-int RouteOpenList::Append(RouteNode* nodes, int32_t node)
-{
-    RouteNode& n = nodes[node];
-    if (m_count == 0 || !(m_groups[m_tail].key == n.estimate))
-        return Insert(nodes, node);
-    // The tail's estimate: last of its group.
-    Group& group = m_groups[m_tail];
-    n.group = m_tail;
-    n.prev = group.last;
-    n.next = -1;
-    nodes[group.last].next = node;
-    group.last = node;
-    ++m_count;
-    return 1;
-}
-
 void RouteOpenList::Remove(RouteNode* nodes, int32_t node)
 {
     RouteNode& n = nodes[node];

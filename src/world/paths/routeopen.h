@@ -56,10 +56,6 @@ public:
     // the head and the tail themselves left out of those scans.
     // 0 when no memory could be had for a new estimate (the node then stays out).
     int Insert(RouteNode* nodes, int32_t node);
-    // Puts an open node after every node of the list, as a saved list read back in its
-    // order must stand (equal estimates kept in the order they were saved); a node whose
-    // estimate is below the tail's is inserted as Insert places it.
-    int Append(RouteNode* nodes, int32_t node);
     void Remove(RouteNode* nodes, int32_t node);
     // The node with the smallest estimate, taken out; the list must not be empty.
     int32_t PopHead(RouteNode* nodes);
