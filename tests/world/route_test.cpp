@@ -559,34 +559,12 @@ TEST(RouteSave, DamagedRecordsAreRefusedAndLeaveAnEmptyRoute)
 
 TEST(RouteSave, SearchRecordRoundTripsAndRepushesTheOpenRoutes)
 {
-    // Estimates 20 + i, or all 20: routes of equal estimate come back in the order they
-    // were saved in, so that the search saves the same again.
-    for (bool ties : {false, true}) {
-        SCOPED_TRACE(ties ? "ties" : "no ties");
-        RouteSearch search(0, 0, 0.0f);
-        search.Begin(30, 40, 0.0f, 0);
-        for (int i = 0; i < 5; ++i) {
-            Route* r = NewRoute(nullptr);
-            r->AppendCell(uint8_t(10 + i), 40, 0.0f, 0);
-            r->AppendCell(uint8_t(11 + i), 40, 1.0f, ties ? i : 2 * i);
-            search.PushOpen(r);
-        }
-        search.m_searchTag = 77;
-        SaveBytes bytes = SavedBytes([&](SaveStream& s) { search.Save(s); });
-        RouteSearch loaded(9, 9, 0.0f);
-        ASSERT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 100); }), 1);
-        EXPECT_EQ(OpenEstimates(loaded), OpenEstimates(search));
-        EXPECT_EQ(SavedBytes([&](SaveStream& s) { loaded.Save(s); }), bytes);
-        search.FreeScratchRoute();
-        loaded.FreeScratchRoute();
-    }
-
     RouteSearch search(0, 0, 0.0f);
     search.Begin(30, 40, 0.0f, 0);
     for (int i = 0; i < 5; ++i) {
         Route* r = NewRoute(nullptr);
         r->AppendCell(uint8_t(10 + i), 40, 0.0f, 0);
-        r->AppendCell(uint8_t(11 + i), 40, 1.0f, 2 * i);
+        r->AppendCell(uint8_t(11 + i), 40, 1.0f, 2 * i);   // estimates 20 + i: no ties
         search.PushOpen(r);
     }
     search.m_searchTag = 77;
@@ -597,6 +575,8 @@ TEST(RouteSave, SearchRecordRoundTripsAndRepushesTheOpenRoutes)
     EXPECT_EQ(loaded.m_goalX, 30);
     EXPECT_EQ(loaded.m_goalZ, 40);
     EXPECT_EQ(loaded.m_searchTag, 77);
+    EXPECT_EQ(OpenEstimates(loaded), OpenEstimates(search));
+    EXPECT_EQ(SavedBytes([&](SaveStream& s) { loaded.Save(s); }), bytes);
 
     EXPECT_EQ(LoadFrom(bytes, [&](SaveStream& s) { return loaded.Load(s, 4); }), 0);
     EXPECT_EQ(loaded.OpenCount(), 0);

@@ -484,7 +484,7 @@ inline int32_t RouteSearch::Open(int32_t node)
     RouteNode& n = m_nodes[node];
     n.heuristic = HeuristicOf(n.firstX, n.firstZ, n.x, n.z, n.cost);
     n.estimate = n.heuristic + n.cost + float(n.penalty);
-    if (!(m_appendOpen ? m_open.Append(m_nodes, node) : m_open.Insert(m_nodes, node))) {
+    if (!m_open.Insert(m_nodes, node)) {
         DropNode(node);
         return -1;
     }
@@ -789,20 +789,15 @@ int RouteSearch::Load(SaveStream& stream, int maxOpen)
         Begin(0, 0, 0.0f, 0);
         return 0;
     }
-    // The open routes go back in the order they were saved in, equal estimates too, so that
-    // the search goes on as it would have and saves the same again.
-    m_appendOpen = true;
     for (int i = 0; i < open; ++i) {
         Route* route = NewRoute(nullptr);
         // An open route always holds its start cell.
         if (!route->Load(stream) || route->IsEmpty()) {
             ReleaseRoute(route);
-            m_appendOpen = false;
             Begin(0, 0, 0.0f, 0);
             return 0;
         }
         PushOpen(route);
     }
-    m_appendOpen = false;
     return 1;
 }

@@ -250,7 +250,6 @@ private:
     int32_t m_nodeCapacity = 0;
     int32_t m_freeNode = -1;        // nodes dropped before they were expanded
     int32_t m_ownedRoutes = 0;      // nodes that hold a whole route
-    bool m_appendOpen = false;      // while a saved search is read: opened in the saved order
     // The best route is kept as the node it would copy until someone looks at it; meanwhile
     // these hold its values and the fewest chunks any of the skipped copies had (the chunks
     // beyond would have been released and taken afresh).

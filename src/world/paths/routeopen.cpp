@@ -222,23 +222,6 @@ int RouteOpenList::Insert(RouteNode* nodes, int32_t node)
     return 1;
 }
 
-int RouteOpenList::Append(RouteNode* nodes, int32_t node)
-{
-    RouteNode& n = nodes[node];
-    // Only a tie with the tail goes elsewhere than Insert puts it (before the tail's last
-    // node, which Insert's scans leave out).
-    if (m_count == 0 || !(m_groups[m_tail].key == n.estimate))
-        return Insert(nodes, node);
-    Group& group = m_groups[m_tail];
-    n.group = m_tail;
-    n.prev = group.last;
-    n.next = -1;
-    nodes[group.last].next = node;
-    group.last = node;
-    ++m_count;
-    return 1;
-}
-
 void RouteOpenList::Remove(RouteNode* nodes, int32_t node)
 {
     RouteNode& n = nodes[node];

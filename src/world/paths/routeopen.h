@@ -56,10 +56,6 @@ public:
     // the head and the tail themselves left out of those scans.
     // 0 when no memory could be had for a new estimate (the node then stays out).
     int Insert(RouteNode* nodes, int32_t node);
-    // Puts an open node after the tail, as the last of its estimate, when its estimate is
-    // not below the tail's (the list read back in the order it was saved in); otherwise as
-    // Insert does. 0 when no memory could be had.
-    int Append(RouteNode* nodes, int32_t node);
     void Remove(RouteNode* nodes, int32_t node);
     // The node with the smallest estimate, taken out; the list must not be empty.
     int32_t PopHead(RouteNode* nodes);
