@@ -4,6 +4,7 @@
 #include "host/hostfile.h"
 
 #include <string>
+#include <vector>
 
 Player* gLoadingPlayer = nullptr;
 FILE* gSaveFile = nullptr;
@@ -20,4 +21,12 @@ int32_t PeekSaveGameWord(const char* name)
     if (got != sizeof b)
         return 0;
     return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+std::vector<std::string> gMissionSavesAsked;
+
+int SaveMissionFile(const char* path)
+{
+    gMissionSavesAsked.push_back(path ? path : "");
+    return 0;
 }

@@ -61,6 +61,12 @@ int StartCdAudio(int entry)
     return 0;
 }
 
+int gCdWaitStarts = 0;
+int gCdWaitStops = 0;
+
+void StartCdWaitThread() { ++gCdWaitStarts; }
+void StopCdWaitThread() { ++gCdWaitStops; }
+
 void ShutdownCdAudio()
 {
     delete gCdAudio;

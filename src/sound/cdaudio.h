@@ -1,7 +1,7 @@
 // CD music and the mixer volumes. STAND-IN: the player object (its mode, play modes, track
 // list and play list, which the front end's CD controls change; a play is recorded), the
-// start of the music (recorded; no player is made, nothing plays), the shutdown the exit
-// handler calls, and the mixer
+// start of the music (recorded; no player is made, nothing plays), the wait for a disc
+// (its starts and stops counted), the shutdown the exit handler calls, and the mixer
 // volumes the front end saves, restores, reads and sets, until the CD music code is built.
 // Saving and restoring do nothing; the volumes set are the volumes read back.
 #pragma once
@@ -50,6 +50,11 @@ extern int gCdAudioStarts;       // how often it was asked
 extern int gCdAudioStartEntry;   // the entry last asked for
 // Stops the music and the wait thread; safe to call twice.
 void ShutdownCdAudio();
+// The wait for a disc: started and stopped by the pause menu's audio page. Counted.
+void StartCdWaitThread();
+void StopCdWaitThread();
+extern int gCdWaitStarts;
+extern int gCdWaitStops;
 
 // Keeps the system's volumes to put back at the end; 1.
 int InitMixerVolumes();
