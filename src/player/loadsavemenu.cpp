@@ -135,7 +135,7 @@ void MakeButtons(const Place& place, const char* action, ControlCallback onActio
                  Button** actionButton, Button** cancelButton)
 {
     int32_t font = 1, actionWidth = 60, cancelWidth = 90, height = 20, y = place.bottom - 20;
-    int32_t actionX = place.left + 50, cancelX = actionX + actionWidth + 170;
+    int32_t actionX = place.left + 50, cancelX = -1;
     if (!place.campaign) {
         const PauseMenuLayout& l = PauseLayout();
         font = l.fontIndex;
@@ -153,7 +153,8 @@ void MakeButtons(const Place& place, const char* action, ControlCallback onActio
         return button;
     };
     *actionButton = make(action, actionWidth, onAction, 73, actionX);
-    *cancelButton = make("CANCEL", cancelWidth, onCancel, 74, cancelX);
+    // On the campaign screen CANCEL stands 170 pixels right of the other's right edge.
+    *cancelButton = make("CANCEL", cancelWidth, onCancel, 74, cancelX >= 0 ? cancelX : (*actionButton)->m_rect.right + 170);
 }
 
 void ShowActive(Control* control, bool on)

@@ -7,6 +7,7 @@
 #include "ui/widget.h"
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <cstdio>
@@ -55,6 +56,23 @@ inline bool ShowsDemoWorld(const CapturedFrame& f)
         }
     const int64_t area = int64_t(quarter) * f.width;
     return skyAbove > area / 2 && skyBelow < area / 4;
+}
+
+// Whether the frame shows the pause menu's panel at 640 x 480: its grid (colour 100, a line
+// every 10 pixels from its corner at (409, 19)) on black.
+inline bool ShowsPausePanel(const CapturedFrame& f)
+{
+    return f.width == 640 && f.At(409, 19) == 100 && f.At(629, 249) == 100 && f.At(509, 19) == 100 &&
+           f.At(414, 24) == 0 && f.At(624, 244) == 0;
+}
+
+// The demo content copied into the folder, for a run that may write into it.
+inline bool CopyDemoContent(const TempDir& dir)
+{
+    std::error_code ec;
+    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    return !ec;
 }
 
 inline bool ReadCapturedFrame(const std::string& path, CapturedFrame* frame)

@@ -64,9 +64,11 @@ Picture EmitterPicture(bool right, bool small)
     const int w = small ? kEmitterWidth320 : kEmitterWidth640, h = small ? kEmitterHeight320 : kEmitterHeight640;
     Picture p = Blank(w, h);
     // A bracket hanging from the top of the screen, its lens pointing down at the panel.
-    Fill(p, 1, 0, w - 2, h / 3, kEmitterColour);
     const int lensX = right ? w / 4 : w - w / 4 - 1;
+    Fill(p, 1, 0, w - 2, h / 3, kEmitterColour);
+    Outline(p, 1, 0, w - 2, h / 3, kEmitterRimColour);
     Fill(p, lensX - w / 8, h / 3, lensX + w / 8, h - 2, kEmitterColour);
+    Outline(p, lensX - w / 8, h / 3, lensX + w / 8, h - 2, kEmitterRimColour);
     Fill(p, lensX - 1, h - 3, lensX + 1, h - 1, kEmitterLensColour);
     return p;
 }

@@ -22,8 +22,8 @@ constexpr int kVolumeThumbWidth320 = 8, kVolumeThumbHeight320 = 10;   // slider3
 constexpr int kVolumeThumbWidth = 12, kVolumeThumbHeight = 16;        // musicSlider, fxSlider
 constexpr int kVolumeCaptionWidth320 = 50, kVolumeCaptionHeight320 = 10;   // cdlabel320, fxlabel320
 constexpr int kVolumeCaptionWidth = 56, kVolumeCaptionHeight = 16;         // cdlabel, fxlabel
-// The colours: an emitter's body and its lens, a picture normal, lit and pressed.
-constexpr uint8_t kEmitterColour = 242, kEmitterLensColour = 246;
+// The colours: an emitter's body, its rim and its lens, a picture normal, lit and pressed.
+constexpr uint8_t kEmitterColour = 241, kEmitterRimColour = 243, kEmitterLensColour = 246;
 constexpr uint8_t kPauseArtColour = 243, kPauseArtLitColour = 244, kPauseArtOnColour = 246;
 
 // right: the emitter above the panel's right edge (its lens on the left).

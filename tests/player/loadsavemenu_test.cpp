@@ -1,0 +1,263 @@
+// The load and save pages: the names they list from a saves folder, the name typed to save
+// under, the question before an existing file is overwritten, Escape as CANCEL on the
+// campaign screen, and the pages inside the pause panel of a mission.
+#include "pausefixture.h"
+
+#include "mission/campaign.h"
+#include "mission/campaignmap.h"
+#include "mission/level.h"
+#include "mission/savegame.h"
+#include "platform/filelist.h"
+#include "platform/startupflags.h"
+#include "platform/textutil.h"
+#include "shell/boxclicks.h"
+#include "shell/screens.h"
+#include "ui/scrolllist.h"
+#include "ui/textentry.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class LoadSavePageTest : public PauseMenuTest {
+protected:
+    void SetUp() override
+    {
+        PauseMenuTest::SetUp();
+        std::filesystem::create_directories(m_sound.Folder() + "/saves");
+        CopyString(gLevelBaseName, "demo", sizeof gLevelBaseName);
+        gMissionSavesAsked.clear();
+        gCampaignLoadsAsked.clear();
+        gCampaignSavesAsked.clear();
+        gCampaignSaveAnswer = 0;
+        gPendingSaveName[0] = '\0';
+        gRestartRequested = 0;
+        gAppActive = 1;   // a message box hands on the clicks of an active program only
+    }
+    void TearDown() override
+    {
+        LoadGameMenu(kPauseMenuClose);
+        SaveGameMenu(kPauseMenuClose);
+        gLoadSaveOnCampaignScreen = 0;
+        delete gCampaignScreen;
+        gCampaignScreen = nullptr;
+        gLevelBaseName[0] = '\0';
+        gPendingSaveName[0] = '\0';
+        gRestartRequested = 0;
+        gCampaignSaveAnswer = 0;
+        PauseMenuTest::TearDown();
+    }
+    void MakeSave(const std::string& name) { std::ofstream(m_sound.Folder() + "/saves/" + name) << "x"; }
+    // A page opened as the campaign screen's LOAD and SAVE buttons open them.
+    void OpenOnCampaignScreen(int page)
+    {
+        gCampaignScreen = new CampaignScreen;
+        gLoadSaveOnCampaignScreen = 1;
+        kPauseMenuHandlers[page](kPauseMenuBuild);
+        kPauseMenuHandlers[page](kPauseMenuShow);
+    }
+    // The page opened from the pause menu of a paused single-player mission.
+    static void OpenInMission(int page)
+    {
+        PauseOnMenu();
+        MainPauseMenu(kPauseMenuHide);
+        kPauseMenuHandlers[page](kPauseMenuBuild);
+        kPauseMenuHandlers[page](kPauseMenuShow);
+        gPauseMenuPage = page;
+    }
+    static std::vector<std::string> Items(const ScrollList* list)
+    {
+        std::vector<std::string> names;
+        for (Control* c = list ? list->m_pFirstItem : nullptr; c; c = c->m_pNextItem)
+            names.push_back(GetItemText(static_cast<Button*>(c)));
+        return names;
+    }
+    static void Type(int code)
+    {
+        DispatchShellMessage(HostMsg{nullptr, WM_CHAR, WPARAM(code), 1, 0, 0, 0});
+    }
+    static std::string EntryName()
+    {
+        char name[32];
+        TakeSaveName(gSaveNameEntry->m_text, name, sizeof name);
+        return name;
+    }
+};
+
+TEST_F(LoadSavePageTest, TheListsShowPlainNamesLowerCasedWithoutTheExtensionInOrder)
+{
+    for (const char* name : {"Beta.sav", "alpha.sav", "z-1_x.sav", "my save.sav", "gamma.sfl", "Delta.SAV"})
+        MakeSave(name);
+    MakeSave(std::string(118, 'q') + ".sav");   // too long for the save paths
+    OpenOnCampaignScreen(kPageLoad);
+    EXPECT_EQ(Items(gLoadList), (std::vector<std::string>{"alpha", "beta", "delta", "z-1_x"}));
+    EXPECT_STREQ(gCampaignScreen->m_title, "LOAD GAME");
+    EXPECT_EQ(gCampaignScreen->m_statusLineDeletes, 1);
+    // The page stands in the campaign screen's content rectangle.
+    const LayoutRect& r = gCampaignScreen->m_contentRect;
+    EXPECT_EQ(gLoadList->m_rect.left, r.left + 10);
+    EXPECT_EQ(gLoadList->m_rect.top, r.top + 20);
+    EXPECT_EQ(gLoadButton->m_rect.left, r.left + 50);
+    EXPECT_EQ(gLoadButton->m_rect.top, r.bottom - 20);
+    EXPECT_EQ(gLoadCancel->m_rect.left, gLoadButton->m_rect.right + 170);
+    EXPECT_EQ(gLoadCancel->GetWidth(), 90);
+
+    char* names[kFileListMax];
+    static char buffer[kFileListBufferSize];
+    EXPECT_EQ(ListSaveNames("saves\\*.sfl", ".sfl", names, buffer), 1);
+    EXPECT_STREQ(names[0], "gamma");
+    // At most a hundred names.
+    std::filesystem::create_directories(m_sound.Folder() + "/many");
+    for (int i = 0; i < 105; ++i)
+        std::ofstream(m_sound.Folder() + "/many/s" + std::to_string(100 + i) + ".sav") << "x";
+    EXPECT_EQ(ListSaveNames("many\\*.sav", ".sav", names, buffer), 100);
+}
+
+TEST_F(LoadSavePageTest, TheSaveNameTakesTenCharactersAndSwallowsTheFullStop)
+{
+    OpenInMission(kPageSave);
+    EXPECT_EQ(EntryName(), "demo");   // the mission's name is proposed
+    for (int i = 0; i < 4; ++i)
+        Type(8);
+    Type('a');
+    Type('.');
+    Type('b');
+    EXPECT_EQ(EntryName(), "ab");
+    for (char c : std::string("cdefghijk"))
+        Type(c);
+    EXPECT_EQ(EntryName(), "abcdefghij");
+    // A name that is empty once cut at the caret saves nothing.
+    gSaveNameEntry->SetText("_");
+    EXPECT_EQ(OnSaveButton(gSaveButton, 514, 0), 0);
+    EXPECT_TRUE(gMissionSavesAsked.empty());
+    EXPECT_EQ(gPauseMenuPage, kPageSave);
+    // Characters a path may not hold are dropped.
+    char name[16];
+    TakeSaveName("a b/c\\d_e", name, sizeof name);
+    EXPECT_STREQ(name, "abcd");
+}
+
+TEST_F(LoadSavePageTest, SavingInAMissionOverAnExistingSaveAsksInTheConfirmBox)
+{
+    MakeSave("demo.sfl");
+    OpenInMission(kPageSave);
+    EXPECT_EQ(Items(gSaveList), std::vector<std::string>{"demo"});
+    ClickOn(gSaveButton);
+    ASSERT_EQ(gConfirmBoxOpen, 1);
+    EXPECT_STREQ(gConfirmText->m_pText, "FILE OVERWRITE?");
+    EXPECT_EQ(gSaveButton->m_registered, 0u);
+    ClickOn(gConfirmNo);
+    EXPECT_EQ(gConfirmBoxOpen, 0);
+    EXPECT_EQ(gSaveButton->m_registered, 1u);
+    EXPECT_TRUE(gMissionSavesAsked.empty());
+
+    ClickOn(gSaveButton);
+    ClearSoundLog();
+    ClickOn(gConfirmYes);
+    EXPECT_EQ(gMissionSavesAsked, std::vector<std::string>{"saves\\demo.sfl"});
+    // No mission can be saved yet (nothing is written): the refusal, and the page stays.
+    EXPECT_EQ(PlayedSounds(), (std::vector<int>{79}));
+    EXPECT_EQ(gPauseMenuPage, kPageSave);
+
+    // A dead Wraith saves nothing.
+    gMissionSavesAsked.clear();
+    m_wraith.m_hitPoints = 0;
+    gSaveNameEntry->SetText("other");
+    ClickOn(gSaveButton);
+    EXPECT_TRUE(gMissionSavesAsked.empty());
+    EXPECT_EQ(gConfirmBoxOpen, 0);
+
+    ClickOn(gSaveCancel);
+    EXPECT_EQ(gPauseMenuPage, kPageMain);
+    EXPECT_EQ(gSaveList, nullptr);
+    EXPECT_EQ(ActiveRows().size(), 7u);
+}
+
+TEST_F(LoadSavePageTest, OnTheCampaignScreenAnExistingSaveIsOverwrittenOnlyAfterYes)
+{
+    MakeSave("camp.sav");
+    OpenOnCampaignScreen(kPageSave);
+    EXPECT_STREQ(gCampaignScreen->m_title, "SAVE GAME");
+    ClickOn(gSaveList->m_pFirstItem);
+    EXPECT_EQ(EntryName(), "camp");
+    PostYesNoAnswer(false, 210, 100);
+    ClickOn(gSaveButton);
+    EXPECT_TRUE(gCampaignSavesAsked.empty());
+    EXPECT_NE(gSaveList, nullptr);
+
+    gCampaignSaveAnswer = 1;
+    gCampaignScreen->SetSaved(0);
+    const int refreshes = gCampaignScreenRefreshes;
+    PostYesNoAnswer(true, 210, 100);
+    ClickOn(gSaveButton);
+    EXPECT_EQ(gCampaignSavesAsked, std::vector<std::string>{"camp"});
+    EXPECT_EQ(gSaveList, nullptr);   // saved: the page closes
+    EXPECT_EQ(gLoadSaveOnCampaignScreen, 0);
+    EXPECT_EQ(gCampaignScreenRefreshes, refreshes + 1);
+    EXPECT_EQ(gCampaignScreen->m_saved, 1);
+}
+
+TEST_F(LoadSavePageTest, EscapeOnTheCampaignScreenIsTheOpenPagesCancel)
+{
+    EXPECT_EQ(CancelLoadSavePage(), 0);
+    MakeSave("one.sav");
+    for (int page : {kPageLoad, kPageSave}) {
+        OpenOnCampaignScreen(page);
+        gPauseMenuPage = page;
+        const int refreshes = gCampaignScreenRefreshes;
+        EXPECT_EQ(CancelLoadSavePage(), 1) << page;
+        EXPECT_EQ(gLoadList, nullptr);
+        EXPECT_EQ(gSaveList, nullptr);
+        EXPECT_EQ(gLoadSaveOnCampaignScreen, 0);
+        EXPECT_EQ(gPauseMenuPage, kPageNone);
+        EXPECT_EQ(gCampaignScreenRefreshes, refreshes + 1);
+        EXPECT_EQ(CancelLoadSavePage(), 0);
+        delete gCampaignScreen;
+        gCampaignScreen = nullptr;
+    }
+    // A hidden page's CANCEL is not active: Escape leaves it.
+    OpenOnCampaignScreen(kPageLoad);
+    LoadGameMenu(kPauseMenuHide);
+    EXPECT_EQ(CancelLoadSavePage(), 0);
+}
+
+TEST_F(LoadSavePageTest, LoadingOnTheCampaignScreenHandsTheChosenNameOn)
+{
+    MakeSave("first.sav");
+    MakeSave("second.sav");
+    OpenOnCampaignScreen(kPageLoad);
+    gCampaignScreen->SetSaved(0);
+    ClickOn(gLoadButton);   // nothing chosen: nothing loaded, the screen marked saved
+    EXPECT_TRUE(gCampaignLoadsAsked.empty());
+    EXPECT_EQ(gCampaignScreen->m_saved, 1);
+    ClickOn(gLoadList->GetItem(1));
+    EXPECT_STREQ(gLoadChosenName, "second");
+    ClickOn(gLoadButton);
+    EXPECT_EQ(gCampaignLoadsAsked, std::vector<std::string>{"second"});
+}
+
+TEST_F(LoadSavePageTest, LoadingInAMissionEndsItWithTheChosenSavePending)
+{
+    MakeSave("run.sfl");
+    OpenInMission(kPageLoad);
+    // Inside the pause panel: the list below its top, the buttons at its foot.
+    const PauseMenuLayout& l = PauseLayout();
+    EXPECT_EQ(gLoadList->m_rect.left, l.left + l.unit);
+    EXPECT_EQ(gLoadList->m_rect.top, l.top + 20);
+    EXPECT_EQ(gLoadButton->m_rect.bottom, l.bottom - l.unit - 1);
+    EXPECT_LE(gLoadCancel->m_rect.right, l.right);
+    ClickOn(gLoadButton);   // nothing chosen
+    EXPECT_EQ(gRestartRequested, 0);
+    ClickOn(gLoadList->m_pFirstItem);
+    ClickOn(gLoadButton);
+    EXPECT_STREQ(gPendingSaveName, "saves\\run.sfl");
+    EXPECT_EQ(gRestartRequested, 1);
+    EXPECT_EQ(gGamePaused, 0);
+    EXPECT_EQ(gPauseMenuPage, kPageNone);
+    EXPECT_TRUE(NothingBuilt());
+    EXPECT_EQ(LocalTicks(), (std::vector<uint8_t>{PLAYER_QUIT_GAME}));
+}
+
+}  // namespace
