@@ -15,6 +15,7 @@
 #include "ui/scrolllist.h"
 #include "ui/textentry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,7 +29,9 @@ protected:
         PauseMenuTest::SetUp();
         std::filesystem::create_directories(m_sound.Folder() + "/saves");
         CopyString(gLevelBaseName, "demo", sizeof gLevelBaseName);
-        gMissionSavesAsked.clear();
+        // No level is played: a mission save is refused before anything is written.
+        CopyString(m_levelFolder, gLevelFolder, sizeof m_levelFolder);
+        gLevelFolder[0] = '\0';
         gCampaignLoadsAsked.clear();
         gCampaignSavesAsked.clear();
         gCampaignSaveAnswer = 0;
@@ -44,12 +47,25 @@ protected:
         delete gCampaignScreen;
         gCampaignScreen = nullptr;
         gLevelBaseName[0] = '\0';
+        CopyString(gLevelFolder, m_levelFolder, sizeof gLevelFolder);
         gPendingSaveName[0] = '\0';
         gRestartRequested = 0;
         gCampaignSaveAnswer = 0;
         PauseMenuTest::TearDown();
     }
     void MakeSave(const std::string& name) { std::ofstream(m_sound.Folder() + "/saves/" + name) << "x"; }
+    // The saves folder's files, each name with its text.
+    std::vector<std::string> Saves() const
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(m_sound.Folder() + "/saves")) {
+            std::ifstream in(entry.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            files.push_back(entry.path().filename().string() + "=" + text);
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
     // A page opened as the campaign screen's LOAD and SAVE buttons open them.
     void OpenOnCampaignScreen(int page)
     {
@@ -67,6 +83,7 @@ protected:
         kPauseMenuHandlers[page](kPauseMenuShow);
         gPauseMenuPage = page;
     }
+    char m_levelFolder[64] = {};
     static std::vector<std::string> Items(const ScrollList* list)
     {
         std::vector<std::string> names;
@@ -131,7 +148,7 @@ TEST_F(LoadSavePageTest, TheSaveNameTakesTenCharactersAndSwallowsTheFullStop)
     // A name that is empty once cut at the caret saves nothing.
     gSaveNameEntry->SetText("_");
     EXPECT_EQ(OnSaveButton(gSaveButton, 514, 0), 0);
-    EXPECT_TRUE(gMissionSavesAsked.empty());
+    EXPECT_TRUE(Saves().empty());
     EXPECT_EQ(gPauseMenuPage, kPageSave);
     // Characters a path may not hold are dropped.
     char name[16];
@@ -151,22 +168,22 @@ TEST_F(LoadSavePageTest, SavingInAMissionOverAnExistingSaveAsksInTheConfirmBox)
     ClickOn(gConfirmNo);
     EXPECT_EQ(gConfirmBoxOpen, 0);
     EXPECT_EQ(gSaveButton->m_registered, 1u);
-    EXPECT_TRUE(gMissionSavesAsked.empty());
+    const std::vector<std::string> before{"demo.sfl=x"};
+    EXPECT_EQ(Saves(), before);
 
     ClickOn(gSaveButton);
     ClearSoundLog();
     ClickOn(gConfirmYes);
-    EXPECT_EQ(gMissionSavesAsked, std::vector<std::string>{"saves\\demo.sfl"});
-    // No mission can be saved yet (nothing is written): the refusal, and the page stays.
+    // The mission cannot be saved here: the refusal, the old save as it was, and the page stays.
     EXPECT_EQ(PlayedSounds(), (std::vector<int>{79}));
+    EXPECT_EQ(Saves(), before);
     EXPECT_EQ(gPauseMenuPage, kPageSave);
 
     // A dead Wraith saves nothing.
-    gMissionSavesAsked.clear();
     m_wraith.m_hitPoints = 0;
     gSaveNameEntry->SetText("other");
     ClickOn(gSaveButton);
-    EXPECT_TRUE(gMissionSavesAsked.empty());
+    EXPECT_EQ(Saves(), before);
     EXPECT_EQ(gConfirmBoxOpen, 0);
 
     ClickOn(gSaveCancel);
