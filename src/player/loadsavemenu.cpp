@@ -20,6 +20,7 @@
 #include "ui/button.h"
 #include "ui/scrolllist.h"
 #include "ui/textentry.h"
+#include "ui/textlabel.h"
 #include "world/sides/humanplayer.h"
 
 #include <cctype>
@@ -36,12 +37,14 @@ TextEntry* gSaveNameEntry = nullptr;
 ScrollList* gSaveList = nullptr;
 Button* gSaveButton = nullptr;
 Button* gSaveCancel = nullptr;
+TextLabel* gLoadSaveTitle = nullptr;
 
 namespace {
 
 constexpr const char* kListThumb = "media\\dibs\\mainmenu\\quickslider.bmp";
 constexpr uint32_t kListFlags = 15;   // hover, clickable, scroll bar, sticky
 constexpr uint8_t kFrameColour = 246;
+constexpr int32_t kTitleBand = 20;   // the panel's band above the list, where the title stands
 constexpr int32_t kPathSize = 128;
 constexpr int32_t kRefusedSound = 79;
 // The characters the name entry swallows (Tab among them); Enter saves.
@@ -83,7 +86,7 @@ Place CurrentPlace()
 const char* SaveExtension(const Place& place) { return place.campaign || gCampaignGame ? ".sav" : ".sfl"; }
 
 // "saves\<name><extension>" (or "grids\<name>.bws" for a test script) into out; false when it
-// does not fit.
+// does not fit. A listed name is plain (IsListableSaveName).
 bool MakePath(const char* folder, const char* name, const char* extension, char* out, size_t size)
 {
     const int n = snprintf(out, size, "%s\\%s%s", folder, name, extension);
@@ -94,7 +97,8 @@ int FillList(ScrollList* list, bool loadPage, const Place& place, ControlCallbac
 {
     char pattern[32];
     const char* extension;
-    if (loadPage && gTestScript) {
+    // The test scripts are levels for the campaign screen's load; in a mission only saves load.
+    if (loadPage && gTestScript && place.campaign) {
         snprintf(pattern, sizeof pattern, "%s\\*.bws", "grids");
         extension = ".bws";
     } else {
@@ -155,6 +159,26 @@ void MakeButtons(const Place& place, const char* action, ControlCallback onActio
     *actionButton = make(action, actionWidth, onAction, 73, actionX);
     // On the campaign screen CANCEL stands 170 pixels right of the other's right edge.
     *cancelButton = make("CANCEL", cancelWidth, onCancel, 74, cancelX >= 0 ? cancelX : (*actionButton)->m_rect.right + 170);
+}
+
+// In the pause panel the page's name stands above its list, centred in the panel; on the
+// campaign screen the screen's own title line shows it.
+void MakePanelTitle(const Place& place, const char* text)
+{
+    Delete(gLoadSaveTitle);
+    if (place.campaign)
+        return;
+    const int32_t centred = -1;
+    gLoadSaveTitle = new TextLabel(text, &kFrameColour, PauseLayout().fontIndex, place.right - place.left, kTitleBand,
+                                   &centred, &centred, &kNoFill);
+    gLoadSaveTitle->MoveTo(place.left, place.top, 13);
+}
+
+void SetPanelTitle(const char* text)
+{
+    const int32_t centred = -1;
+    if (gLoadSaveTitle && strcmp(gLoadSaveTitle->m_pText ? gLoadSaveTitle->m_pText : "", text) != 0)
+        gLoadSaveTitle->SetTextAndFit(text, &centred, &centred);
 }
 
 void ShowActive(Control* control, bool on)
@@ -220,10 +244,12 @@ int32_t SaveUnder(const char* name)
     int ok = 0;
     if (gCampaignGame)
         ok = SaveCampaignGameAs(name);
-    else if (MakePath("saves", name, ".sfl", path, sizeof path))
+    else if (MakeSaveGamePath(name, ".sfl", path, sizeof path))
         ok = SaveMissionFile(path);
     if (!ok) {
+        // Nothing was saved (the old save, if any, is as it was): the page stays and says so.
         PlaySound(kRefusedSound);
+        SetPanelTitle("SAVE FAILED");
         return 1;
     }
     ReturnToMainPage(kPageSave);
@@ -257,7 +283,7 @@ int32_t SaveFromEntry()
         return 1;
     }
     char path[kPathSize];
-    if (!MakePath("saves", name, SaveExtension(sSavePlace), path, sizeof path))
+    if (!MakeSaveGamePath(name, SaveExtension(sSavePlace), path, sizeof path))
         return 0;
     if (HostFileExists(path)) {
         if (sSavePlace.campaign) {
@@ -345,6 +371,7 @@ int LoadGameMenu(int command)
         Delete(gLoadCancel);
         gLoadList = MakeList(true, sLoadPlace, OnLoadListItem);
         MakeButtons(sLoadPlace, "LOAD", OnLoadPageButton, OnLoadCancel, &gLoadButton, &gLoadCancel);
+        MakePanelTitle(sLoadPlace, "LOAD GAME");
         break;
     case kPauseMenuShow:
         ShowPage(controls, std::size(controls), true);
@@ -354,6 +381,7 @@ int LoadGameMenu(int command)
         break;
     case kPauseMenuDraw:
         BeginPauseDraw();
+        DrawPauseWidget(gLoadSaveTitle);
         DrawPauseWidget(gLoadList);
         DrawPauseWidget(gLoadButton);
         DrawPauseWidget(gLoadCancel);
@@ -365,6 +393,7 @@ int LoadGameMenu(int command)
         Delete(gLoadList);
         Delete(gLoadButton);
         Delete(gLoadCancel);
+        Delete(gLoadSaveTitle);
         if (sLoadPlace.campaign)
             LeaveCampaignPage();
         break;
@@ -394,12 +423,21 @@ int32_t OnLoadPageButton(UiObject*, int32_t, uint32_t)
     // In a mission: the mission ends and the front end starts the chosen save in its place.
     if (!gLoadChosenName)
         return 1;
-    const bool script = gTestScript != 0;
-    if (!MakePath(script ? "grids" : "saves", gLoadChosenName, script ? ".bws" : SaveExtension(sLoadPlace),
-                  gPendingSaveName, sizeof gPendingSaveName)) {
-        gPendingSaveName[0] = '\0';
+    char name[kListedNameLength + 1];
+    char path[kPendingSaveNameSize];
+    CopyString(name, gLoadChosenName, sizeof name);
+    if (!MakePath("saves", name, SaveExtension(sLoadPlace), path, sizeof path))
         return 1;
+    if (gCampaignGame) {
+        // A campaign save goes on with its mission only when it holds one; its campaign becomes
+        // the working copy first, as the front end's load does.
+        if (PeekSaveGameWord(name) == 0 || !CopySaveToTemp(name)) {
+            PlaySound(kRefusedSound);
+            return 1;
+        }
+        gRestoringMissionSave = 1;
     }
+    CopyString(gPendingSaveName, path, sizeof gPendingSaveName);
     gRestartRequested = 1;
     return OnExitYes(nullptr, 514, 0);
 }
@@ -455,6 +493,7 @@ int SaveGameMenu(int command)
         gSaveNameEntry->BeginEdit();
         gSaveList = MakeList(false, sSavePlace, OnSaveListItem);
         MakeButtons(sSavePlace, "SAVE", OnSaveButton, OnSaveCancel, &gSaveButton, &gSaveCancel);
+        MakePanelTitle(sSavePlace, "SAVE GAME");
         break;
     }
     case kPauseMenuShow:
@@ -467,6 +506,7 @@ int SaveGameMenu(int command)
         break;
     case kPauseMenuDraw:
         BeginPauseDraw();
+        DrawPauseWidget(gLoadSaveTitle);
         DrawPauseWidget(gSaveList);
         DrawPauseWidget(gSaveNameEntry);
         DrawPauseWidget(gSaveButton);
@@ -480,6 +520,7 @@ int SaveGameMenu(int command)
         Delete(gSaveList);
         Delete(gSaveButton);
         Delete(gSaveCancel);
+        Delete(gLoadSaveTitle);
         if (sSavePlace.campaign)
             LeaveCampaignPage();
         break;
@@ -505,6 +546,7 @@ int32_t OnSaveListItem(UiObject* sender, int32_t, uint32_t)
 
 int OnSaveNameEdit(TextEntry*, int, uint32_t)
 {
+    SetPanelTitle("SAVE GAME");
     if (gSaveList) {
         gSaveList->SetHoverItem(nullptr);
         gSaveList->Select(nullptr);

@@ -4,10 +4,12 @@
 //
 // On the campaign screens (gLoadSaveOnCampaignScreen set by its LOAD and SAVE buttons) they
 // stand in the screen's content area, are drawn by the front end's repaint and hand the name
-// to the campaign's load and save. Inside the pause panel of a single-player mission they list
-// the mission saves ("saves\*.sfl", or the campaign saves during a campaign mission), propose
-// the mission's name, ask in the pause menu's confirm box, save the running mission unless the
-// Wraith is dead, and load by ending the mission with the chosen save pending.
+// to the campaign's load and save. Inside the pause panel of a single-player mission (the main
+// page's LOAD and SAVE) they stand under a title, list the mission saves ("saves\*.sfl", or the
+// campaign saves during a campaign mission), propose the mission's name, ask in the pause
+// menu's confirm box, save the running mission unless the Wraith is dead (a save that fails
+// leaves the page open under "SAVE FAILED"), and load by ending the mission with the chosen
+// save pending and the mission asked to start again.
 //
 // A listed name is a plain name of [A-Za-z0-9_.-] that fits the save paths; others are left
 // out. A typed name is cut at the entry's caret and to those characters before it is used.
@@ -19,6 +21,7 @@ class Button;
 class ScrollList;
 class TextButton;
 class TextEntry;
+class TextLabel;
 class UiObject;
 
 // 1 while a page stands on the campaign screen.
@@ -33,6 +36,7 @@ extern TextEntry* gSaveNameEntry;
 extern ScrollList* gSaveList;
 extern Button* gSaveButton;
 extern Button* gSaveCancel;
+extern TextLabel* gLoadSaveTitle;   // the page's title inside the pause panel
 
 constexpr int kSaveNameLength = 10;
 // The longest listed name: "saves\<name>.sav" fits the 128-byte save paths.

@@ -74,10 +74,9 @@ struct PauseRow {
     ControlCallback action;
     uint32_t parameter;
 };
-// In a mission LOAD and SAVE only sound their refusal (the in-mission pages are not offered yet).
 const PauseRow kRows[kPauseMenuButtonSlots] = {
-    {"LOAD", 5, 20, PlayDeniedSound, 0},
-    {"SAVE", 30, 50, PlayDeniedSound, 0},
+    {"LOAD", 5, 20, OnSubPageRow, kPageLoad},
+    {"SAVE", 30, 50, OnSubPageRow, kPageSave},
     {"OPTIONS", 55, 80, OnSubPageRow, kPageOptions},
     {"RESUME", 105, 140, OnResumeButton, 0},
     {"EXIT MISSION", 130, 170, OnExitRow, 0},
@@ -185,7 +184,8 @@ void DeleteMainPage()
     CloseConfirmBox();
 }
 
-// OPTIONS, BRIEFING, ALLIES and MESSAGES: the main page hidden, the page built and shown.
+// LOAD, SAVE, OPTIONS, BRIEFING, ALLIES and MESSAGES: the main page hidden, the page built and
+// shown (LOAD and SAVE inside the panel).
 int32_t OnSubPageRow(UiObject* sender, int32_t, uint32_t page)
 {
     MainPauseMenu(kPauseMenuHide);

@@ -51,6 +51,9 @@ protected:
         gPendingSaveName[0] = '\0';
         gRestartRequested = 0;
         gCampaignSaveAnswer = 0;
+        gCampaignGame = 0;
+        gRestoringMissionSave = 0;
+        gCopiedSaves.clear();
         PauseMenuTest::TearDown();
     }
     void MakeSave(const std::string& name) { std::ofstream(m_sound.Folder() + "/saves/" + name) << "x"; }
@@ -74,14 +77,12 @@ protected:
         kPauseMenuHandlers[page](kPauseMenuBuild);
         kPauseMenuHandlers[page](kPauseMenuShow);
     }
-    // The page opened from the pause menu of a paused single-player mission.
+    // The page opened by the main page's LOAD or SAVE in a paused single-player mission.
     static void OpenInMission(int page)
     {
         PauseOnMenu();
-        MainPauseMenu(kPauseMenuHide);
-        kPauseMenuHandlers[page](kPauseMenuBuild);
-        kPauseMenuHandlers[page](kPauseMenuShow);
-        gPauseMenuPage = page;
+        GoTo(page);
+        ASSERT_EQ(gPauseMenuPage, page);
     }
     char m_levelFolder[64] = {};
     static std::vector<std::string> Items(const ScrollList* list)
@@ -174,10 +175,15 @@ TEST_F(LoadSavePageTest, SavingInAMissionOverAnExistingSaveAsksInTheConfirmBox)
     ClickOn(gSaveButton);
     ClearSoundLog();
     ClickOn(gConfirmYes);
-    // The mission cannot be saved here: the refusal, the old save as it was, and the page stays.
+    // The mission cannot be saved here: the refusal, the old save as it was, and the page
+    // stays open and says so until the name is edited.
     EXPECT_EQ(PlayedSounds(), (std::vector<int>{79}));
     EXPECT_EQ(Saves(), before);
     EXPECT_EQ(gPauseMenuPage, kPageSave);
+    ASSERT_NE(gLoadSaveTitle, nullptr);
+    EXPECT_STREQ(gLoadSaveTitle->m_pText, "SAVE FAILED");
+    Type('x');
+    EXPECT_STREQ(gLoadSaveTitle->m_pText, "SAVE GAME");
 
     // A dead Wraith saves nothing.
     m_wraith.m_hitPoints = 0;
@@ -189,7 +195,50 @@ TEST_F(LoadSavePageTest, SavingInAMissionOverAnExistingSaveAsksInTheConfirmBox)
     ClickOn(gSaveCancel);
     EXPECT_EQ(gPauseMenuPage, kPageMain);
     EXPECT_EQ(gSaveList, nullptr);
+    EXPECT_EQ(gLoadSaveTitle, nullptr);
     EXPECT_EQ(ActiveRows().size(), 7u);
+}
+
+TEST_F(LoadSavePageTest, ACampaignMissionListsAndSavesTheCampaignSaves)
+{
+    gCampaignGame = 1;
+    MakeSave("camp.sav");
+    MakeSave("single.sfl");
+    OpenInMission(kPageSave);
+    EXPECT_EQ(Items(gSaveList), std::vector<std::string>{"camp"});
+    gSaveNameEntry->SetText("next");
+    ClickOn(gSaveButton);
+    EXPECT_EQ(gCampaignSavesAsked, std::vector<std::string>{"next"});
+    EXPECT_EQ(gPauseMenuPage, kPageSave);   // the campaign's save answered 0
+    gCampaignSaveAnswer = 1;
+    ClickOn(gSaveButton);
+    EXPECT_EQ(gPauseMenuPage, kPageMain);
+    EXPECT_EQ(gSaveList, nullptr);
+}
+
+TEST_F(LoadSavePageTest, ACampaignMissionLoadsOnlyACampaignSaveThatHoldsAMission)
+{
+    gCampaignGame = 1;
+    // "map" holds the campaign alone (word 0 is 0); "mid" a mission part at offset 8.
+    std::ofstream(m_sound.Folder() + "/saves/map.sav", std::ios::binary) << std::string(8, '\0');
+    std::ofstream(m_sound.Folder() + "/saves/mid.sav", std::ios::binary)
+        << std::string("\x08\0\0\0", 4) << std::string(8, '\0');
+    OpenInMission(kPageLoad);
+    ASSERT_EQ(Items(gLoadList), (std::vector<std::string>{"map", "mid"}));
+    ClickOn(gLoadList->GetItem(0));
+    ClearSoundLog();
+    ClickOn(gLoadButton);
+    ASSERT_FALSE(PlayedSounds().empty());
+    EXPECT_EQ(PlayedSounds().back(), 79);
+    EXPECT_EQ(gRestartRequested, 0);
+    EXPECT_EQ(gPauseMenuPage, kPageLoad);
+    ClickOn(gLoadList->GetItem(1));
+    ClickOn(gLoadButton);
+    EXPECT_EQ(gCopiedSaves, std::vector<std::string>{"mid"});
+    EXPECT_EQ(gRestoringMissionSave, 1);
+    EXPECT_STREQ(gPendingSaveName, "saves\\mid.sav");
+    EXPECT_EQ(gRestartRequested, 1);
+    EXPECT_EQ(gPauseMenuPage, kPageNone);
 }
 
 TEST_F(LoadSavePageTest, OnTheCampaignScreenAnExistingSaveIsOverwrittenOnlyAfterYes)
@@ -258,9 +307,15 @@ TEST_F(LoadSavePageTest, LoadingOnTheCampaignScreenHandsTheChosenNameOn)
 TEST_F(LoadSavePageTest, LoadingInAMissionEndsItWithTheChosenSavePending)
 {
     MakeSave("run.sfl");
+    gTestScript = 1;   // a test script's levels are for the campaign screen's load only
     OpenInMission(kPageLoad);
-    // Inside the pause panel: the list below its top, the buttons at its foot.
+    gTestScript = 0;
+    EXPECT_EQ(Items(gLoadList), std::vector<std::string>{"run"});
+    // Inside the pause panel: the title above, the list below it, the buttons at its foot.
     const PauseMenuLayout& l = PauseLayout();
+    ASSERT_NE(gLoadSaveTitle, nullptr);
+    EXPECT_STREQ(gLoadSaveTitle->m_pText, "LOAD GAME");
+    EXPECT_EQ(gLoadSaveTitle->m_rect.top, l.top);
     EXPECT_EQ(gLoadList->m_rect.left, l.left + l.unit);
     EXPECT_EQ(gLoadList->m_rect.top, l.top + 20);
     EXPECT_EQ(gLoadButton->m_rect.bottom, l.bottom - l.unit - 1);

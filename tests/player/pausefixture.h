@@ -120,6 +120,8 @@ protected:
     static void GoTo(int page)
     {
         switch (page) {
+        case kPageLoad: ClickRow(kRowLoad); break;
+        case kPageSave: ClickRow(kRowSave); break;
         case kPageOptions: ClickRow(kRowOptions); break;
         case kPageMissionText: ClickRow(kRowBriefing); break;
         case kPageAllies: ClickRow(kRowAllies); break;
@@ -157,7 +159,8 @@ protected:
             if (b)
                 return false;
         return !gPausePanelGrid && !gPauseEmitterLeft && !gPauseEmitterRight && !gConfirmYes && !gGraphicsCarousel &&
-               !gPauseCdTrackLabel && !gControlsList && !gPlayerPageOk && !gMissionTextOk && !gLoadList && !gSaveList;
+               !gPauseCdTrackLabel && !gControlsList && !gPlayerPageOk && !gMissionTextOk && !gLoadList && !gSaveList &&
+               !gLoadSaveTitle;
     }
 
     HumanPlayer m_local{0};

@@ -74,18 +74,24 @@ TEST_F(PauseMenuTest, MenuPausesASinglePlayerGameOnTheMainPageInFocusOrder)
     // The front end's key handler takes the dispatcher's keys while the menu is open.
     EXPECT_NE(gUiDispatcher->m_screenHandler, nullptr);
 
-    // LOAD and SAVE open nothing in a mission: the click and the refusal sound.
-    ClearSoundLog();
-    ClickRow(kRowLoad);
-    EXPECT_EQ(gPauseMenuPage, kPageMain);
-    EXPECT_EQ(PlayedSounds(), (std::vector<int>{73, 47}));
+    // LOAD and SAVE open their pages inside the panel, the main page's rows hidden.
+    for (int row : {kRowLoad, kRowSave}) {
+        ClickRow(row);
+        EXPECT_EQ(gPauseMenuPage, row == kRowLoad ? kPageLoad : kPageSave);
+        EXPECT_TRUE(ActiveRows().empty());
+        EXPECT_EQ(gPauseMenuButtons[row]->m_state, kControlNormal);
+        ClickOn(row == kRowLoad ? gLoadCancel : gSaveCancel);
+        EXPECT_EQ(gPauseMenuPage, kPageMain);
+        EXPECT_EQ(ActiveRows().size(), 7u);
+    }
 }
 
 TEST_F(PauseMenuTest, MenuOrPauseGameResumesASinglePlayerGameFromEveryPage)
 {
     BindKeyToAction(kPauseKey, kActionPauseGame);
     for (uint8_t key : {kEscapeKey, kPauseKey})
-        for (int page : {kPageMain, kPageOptions, kPageMissionText, kPageGraphics, kPageAudio}) {
+        for (int page : {kPageMain, kPageLoad, kPageSave, kPageOptions, kPageMissionText, kPageGraphics,
+                         kPageAudio}) {
             PauseOnMenu();
             GoTo(page);
             ASSERT_EQ(gPauseMenuPage, page);
