@@ -11,7 +11,6 @@
 #include "player/loadsavemenu.h"
 #include "player/optionsmenu.h"
 #include "render/flash.h"
-#include "shell/callbacks.h"
 #include "shell/shell.h"
 #include "shell/shellkeys.h"
 #include "ui/boxes.h"

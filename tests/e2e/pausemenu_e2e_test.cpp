@@ -5,6 +5,7 @@
 // panel but not the cursor; EXIT MISSION asks "ARE YOU SURE?" and YES ends the mission (a
 // level named on the command line then goes on to the slides).
 #include "support/frames.h"
+#include "support/menuscript.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -13,37 +14,8 @@
 
 namespace {
 
-// The panel at 640 x 480: rows of buttons 200 x 20 at x 419, the panel's top at 19.
-constexpr int32_t kRowLeft = 419;
-constexpr int32_t kMainRowTops[] = {39, 69, 99, 129, 159, 189, 219};
 constexpr int32_t kOptionsRowTops[] = {69, 99, 129, 219};
-constexpr int32_t kCursorX = 519, kCursorY = 134;   // the panel's centre, where the cursor starts
-
-// A script of the mouse records the menus take: the cursor moves by deltas from where the
-// last click left it, back at the panel's centre whenever the menu opens again.
-class MenuScript {
-public:
-    void At(int ms, const std::string& line) { m_text += std::to_string(ms) + " " + line + "\n"; }
-    void Open(int ms)
-    {
-        At(ms, "key ESCAPE");
-        m_x = kCursorX;
-        m_y = kCursorY;
-    }
-    void Click(int ms, int32_t x, int32_t y)
-    {
-        At(ms, "mouse " + std::to_string(x - m_x) + " " + std::to_string(y - m_y));
-        At(ms + 50, "press left");
-        At(ms + 100, "release left");
-        m_x = x;
-        m_y = y;
-    }
-    const std::string& Text() const { return m_text; }
-
-private:
-    std::string m_text;
-    int32_t m_x = kCursorX, m_y = kCursorY;
-};
+constexpr int32_t kCursorX = kPauseCursorX, kCursorY = kPauseCursorY;
 
 enum Look { kOther, kRunning, kMainPage, kOptionsPage, kGraphicsPage, kMissionTextPage, kConfirm, kCursorOnly };
 
@@ -57,11 +29,7 @@ bool CursorAt(const CapturedFrame& f, int32_t x, int32_t y)
     return n >= 8;
 }
 
-bool Framed(const CapturedFrame& f, int32_t top)
-{
-    const uint8_t c = f.At(kRowLeft, top + 10);
-    return c != 0 && c != 100;
-}
+bool Framed(const CapturedFrame& f, int32_t top) { return PauseRowFramed(f, top); }
 
 bool AllFramed(const CapturedFrame& f, const int32_t* tops, size_t n)
 {
@@ -89,7 +57,7 @@ Look LookOf(const CapturedFrame& f)
         // The confirm box, centred in the view: its grid on black in a one-pixel outline of 246.
         if (f.At(200, 240) == 246 && f.At(439, 279) == 246 && f.At(205, 205) == 0 && f.At(210, 205) == 100)
             return kConfirm;
-        if (AllFramed(f, kMainRowTops, std::size(kMainRowTops)))
+        if (ShowsPauseMainPage(f))
             return kMainPage;
         if (AllFramed(f, kOptionsRowTops, std::size(kOptionsRowTops)) && !Framed(f, 39))
             return kOptionsPage;
