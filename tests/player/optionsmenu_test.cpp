@@ -101,13 +101,12 @@ TEST_F(OptionsPageTest, GraphicsOptionsTakeEffectAtOnce)
 
 TEST_F(OptionsPageTest, TheAudioPageShowsTheCdStateAndWaitsForADiscWhileItIsOpen)
 {
-    const int starts = gCdWaitStarts, stops = gCdWaitStops;
+    ASSERT_EQ(gCdWaitRun, 0);
     ClickRow(kRowAudio);
     EXPECT_EQ(gPauseMenuPage, kPageAudio);
     ASSERT_NE(gPauseCdTrackLabel, nullptr);
     EXPECT_STREQ(gPauseCdTrackLabel->m_pLines[0], "--");   // no disc ready
-    EXPECT_EQ(gCdWaitStarts, starts + 1);
-    EXPECT_EQ(gCdWaitStops, stops);
+    EXPECT_EQ(gCdWaitRun, 1);   // the wait for a disc runs while the page is open
     // Without a CD player the loop-track button shows pressed; the controls take clicks.
     EXPECT_EQ(gCdModeButtons[1]->m_checked, 1u);
     EXPECT_EQ(gCdModeButtons[0]->m_checked, 0u);
@@ -126,7 +125,8 @@ TEST_F(OptionsPageTest, TheAudioPageShowsTheCdStateAndWaitsForADiscWhileItIsOpen
 
     ClickRow(kRowBack);
     EXPECT_EQ(gPauseCdTrackLabel, nullptr);
-    EXPECT_EQ(gCdWaitStops, stops + 1);
+    EXPECT_EQ(gCdWaitRun, 0);
+    EXPECT_EQ(gCdWaitHandle, 0u);
     EXPECT_EQ(gUiDispatcher->RemoveTimer(UpdateCdTrackLabel), 0);   // the label's timer went too
 }
 
