@@ -342,6 +342,9 @@ private:
     int32_t NextCallInTick(int32_t delay) const;
     // The GUIDs of the units the call-ins left in the task's escort slots.
     void NoteEscortGuids(int task);
+    // The unit made the head of a group the AI holds: the old head, while it lives, linked
+    // behind it, the AI the unit's front link.
+    void PutAtGroupHead(Unit*& head, Unit* unit);
     // Mines round a citadel the squad has just taken.
     void LaySquadMines(CitadelSite& site, int task);
     // The task's route search given up (the pathfinder released when it is still the task's).

@@ -58,6 +58,16 @@ void ImperiumAi::NoteEscortGuids(int task)
         m_nEscortGuids[task][k] = m_pEscortUnits[task][k] ? m_pEscortUnits[task][k]->m_guid : 0;
 }
 
+void ImperiumAi::PutAtGroupHead(Unit*& head, Unit* unit)
+{
+    if (IsLiveImperiumUnit(head)) {
+        head->SetFrontLink(unit);
+        unit->SetRearLink(head);
+    }
+    unit->SetFrontLink(this);
+    head = unit;
+}
+
 void ImperiumAi::RestartTask(int task)
 {
     m_nTaskStep[task] = 0;
@@ -176,13 +186,7 @@ void ImperiumAi::CallDefenders(int task)
                 continue;
             if (!u->m_pOrders)
                 return;
-            Unit*& slot = m_pSiteUnits[s][k];
-            if (IsLiveImperiumUnit(slot)) {
-                slot->SetFrontLink(u);
-                u->SetRearLink(slot);
-            }
-            u->SetFrontLink(this);
-            slot = u;
+            PutAtGroupHead(m_pSiteUnits[s][k], u);
             if (int pads = OccupiedPads(site)) {
                 WorldObject* building = OccupiedPadStructure(site, int(DrawRandom() * float(pads)));
                 if (building)

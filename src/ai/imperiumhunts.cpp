@@ -252,13 +252,7 @@ int ImperiumAi::CallHuntKind(int task, int row, int type, float force, int32_t* 
         if (!u)
             continue;
         TraceCallIn(task, t, 1, at);
-        Unit*& head = m_pHuntUnits[row][m_nHuntTarget];
-        if (IsLiveImperiumUnit(head)) {
-            head->SetFrontLink(u);
-            u->SetRearLink(head);
-        }
-        u->SetFrontLink(this);
-        head = u;
+        PutAtGroupHead(m_pHuntUnits[row][m_nHuntTarget], u);
         u->OrderEngage(kHuntPriority, m_pHuntObject);
         ++called;
     }

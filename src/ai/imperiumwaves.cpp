@@ -340,13 +340,7 @@ int ImperiumAi::AttachWaveUnits(int task, int s, Unit* (&units)[8], uint32_t (&g
         Unit* u = KeptUnit(units[k], guids[k]);
         if (!u)
             continue;
-        Unit*& head = m_pSiteUnits[s][group];
-        if (IsLiveImperiumUnit(head)) {
-            head->SetFrontLink(u);
-            u->SetRearLink(head);
-        }
-        u->SetFrontLink(this);
-        head = u;
+        PutAtGroupHead(m_pSiteUnits[s][group], u);
         ++m_nWaveUnitCount[task];
         ++m_pSiteUnitCount[s];
         ++attached;
