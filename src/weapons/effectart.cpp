@@ -1,4 +1,4 @@
-// STAND-IN until the fire effect and the mole mine are built: the fire art holds nothing.
+// STAND-IN until the mole mine is built.
 #include "weapons/effectart.h"
 
 #include "host/hostwindow.h"
@@ -11,8 +11,6 @@
 #include <cstdlib>
 
 ModelNode* gMoleMineHump = nullptr;
-
-void InitFireArt() {}
 
 void LoadMoleMineHump()
 {
@@ -37,5 +35,3 @@ void FreeMoleMineHump()
     delete gMoleMineHump;
     gMoleMineHump = nullptr;
 }
-
-void FreeFireArt() {}

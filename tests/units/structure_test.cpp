@@ -12,7 +12,7 @@
 #include "units/buildings.h"
 #include "units/upgradestructure.h"
 #include "weapons/explosion.h"
-#include "weapons/lighteffects.h"
+#include "weapons/fireeffect.h"
 #include "weapons/projectile.h"
 #include "units/vehicles.h"
 
@@ -312,11 +312,11 @@ TEST_F(StructureTest, TheWreckIsOfTheModelsSizeAndABuildingTooBigForAnyLetsItsFi
         Remains r = RemainsOf(8, guid);
         if (c.wreckClass < 0) {
             EXPECT_EQ(r.wrecks, 0);
-            EXPECT_EQ(fire->m_burningDown, 1);
+            EXPECT_EQ(fire->m_state, kFireShrinking);
         } else {
             ASSERT_EQ(r.wrecks, 1) << c.variant;
             EXPECT_EQ(static_cast<BuiltMeshNode*>(static_cast<ModelNode*>(r.wreck->m_pModel))->m_vertexCapacity, capacities[c.wreckClass]);
-            EXPECT_EQ(fire->m_burningDown, 0);
+            EXPECT_EQ(fire->m_state, kFireGrowing);
         }
         s->Recycle();
     }

@@ -19,6 +19,7 @@
 #include "support/soundlog.h"
 #include "ui/namedbitmap.h"
 #include "weapons/effectobject.h"
+#include "weapons/particleburst.h"
 #include "world/bankfixture.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/obbank.h"
@@ -179,6 +180,16 @@ protected:
         for (EffectObject* e = gActiveEffects.m_pListNext; e; e = e->m_pListNext)
             n += e->m_type == type && e->m_live ? 1 : 0;
         return n;
+    }
+
+    // The live particle bursts of the active list, newest first.
+    static std::vector<ParticleBurst*> Bursts()
+    {
+        std::vector<ParticleBurst*> out;
+        for (EffectObject* e = gActiveEffects.m_pListNext; e; e = e->m_pListNext)
+            if (e->m_type == 57 && e->m_live)
+                out.push_back(static_cast<ParticleBurst*>(e));
+        return out;
     }
 
     // One game tick of the players' objects.
