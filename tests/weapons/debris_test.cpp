@@ -9,7 +9,6 @@
 #include "render/terrain.h"
 #include "ui/sequence.h"
 #include "weaponworld.h"
-#include "weapons/particleburst.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,12 +50,8 @@ protected:
     // n frames of one tick each: the effects are stepped as the mission frame steps them.
     static void Frames(int n)
     {
-        for (int i = 0; i < n; ++i) {
-            ++gGameTick;
-            gLastRunTick = gGameTick;
-            RunTickObjects(1);
-            gPrevFrameTick = gLastRunTick;
-        }
+        for (int i = 0; i < n; ++i)
+            EffectFrame(1);
     }
     DebrisSprite* Piece()
     {
