@@ -1,7 +1,7 @@
-// The effects as the renderer draws them in the demo world: a particle burst's points in
-// its colour, a fire's flame standing on the ground, and smoke puffs over the frame, each
-// queued in the mission frame's order (before the terrain walk) and compared with the same
-// frame drawn without them.
+// The effects as the renderer draws them in the demo world: smoke puffs darkening the frame
+// as they rise and grow, a fire's flame growing upward with its foot on the ground, and a
+// particle burst's points in its colour, each queued in the mission frame's order (before
+// the terrain walk) and compared with the same frame drawn without them.
 #include "weapons/fireeffect.h"
 #include "weapons/particleburst.h"
 #include "weapons/smokepuff.h"
@@ -24,6 +24,7 @@ protected:
         m_scene.DrawModels(false);
         InitSmokeTypes();
         InitFireArt();
+        FillRandomTable();
         m_tick = gGameTick;
         gGameTick = gLastRunTick = gPrevFrameTick = 100;
         m_view = DemoScene::Cameras()[0];
@@ -57,7 +58,17 @@ protected:
         return m_scene.Colour();
     }
 
-    // The pixels of the two frames that differ: their count and rows.
+    // A prototype's model, as the bank makes it.
+    static BillboardModel* FullBright()
+    {
+        auto* model = new BillboardModel;
+        model->m_renderFlags = kRenderFullBright;
+        return model;
+    }
+
+    // The pixels of the two frames that differ, but for the sky's, which drift with the
+    // clock: their count and rows.
+    static bool Sky(uint8_t c) { return c >= 224 && c < 240; }
     struct Difference {
         int32_t pixels = 0, top = 480, bottom = -1;
     };
@@ -66,7 +77,8 @@ protected:
         Difference d;
         for (int32_t y = 0; y < 480; ++y)
             for (int32_t x = 0; x < 640; ++x)
-                if (a[size_t(y) * 640 + size_t(x)] != b[size_t(y) * 640 + size_t(x)]) {
+                if (const uint8_t p = a[size_t(y) * 640 + size_t(x)], q = b[size_t(y) * 640 + size_t(x)];
+                    p != q && !(Sky(p) && Sky(q))) {
                     ++d.pixels;
                     d.top = std::min(d.top, y);
                     d.bottom = std::max(d.bottom, y);
@@ -81,20 +93,61 @@ protected:
     int32_t m_tick = 0;
 };
 
-TEST_F(EffectDraw, SmokePuffsDarkenTheFrameWhereTheyRise)
+TEST_F(EffectDraw, SmokePuffsDarkenTheFrameAndRise)
 {
     const std::vector<uint8_t> plain = Frame({});
-    auto* model = new BillboardModel;
-    model->m_renderFlags = kRenderFullBright;
-    SmokePuff prototype(model);
+    SmokePuff prototype(FullBright());
     SmokePuff puff(&prototype);
     ASSERT_EQ(puff.Start({m_at.x, m_at.y + 100.0f, m_at.z}, 0), 1);
-    const Difference d = Between(plain, Frame({&puff}));
-    EXPECT_GT(d.pixels, 20);
-    puff.Tick();
-    const Difference e = Between(plain, Frame({&puff}));
-    EXPECT_GT(e.pixels, 20);
+    const Difference started = Between(plain, Frame({&puff}));
+    EXPECT_GT(started.pixels, 20);
+    for (int i = 0; i < 8; ++i, ++gPrevFrameTick)
+        puff.Tick();
+    const Difference risen = Between(plain, Frame({&puff}));
+    EXPECT_GT(risen.pixels, started.pixels);
+    EXPECT_LT(risen.bottom, started.bottom);
     puff.Recycle();
+}
+
+TEST_F(EffectDraw, AFlameGrowsUpwardWithItsFootOnTheGround)
+{
+    const std::vector<uint8_t> plain = Frame({});
+    FireEffect prototype(FullBright());
+    FireEffect fire(&prototype);
+    ASSERT_EQ(fire.Start(m_at, 200.0f, 300.0f, kFireBurnsUntilTold), 1);
+    std::vector<Difference> growth;
+    for (int step = 1; step <= 20; ++step) {
+        fire.Tick();
+        if (step % 5 == 0)
+            growth.push_back(Between(plain, Frame({&fire})));
+    }
+    ASSERT_EQ(growth.size(), 4u);
+    for (size_t i = 1; i < growth.size(); ++i) {
+        EXPECT_GT(growth[i].pixels, growth[i - 1].pixels) << i;
+        EXPECT_LT(growth[i].top, growth[i - 1].top) << i;
+        EXPECT_NEAR(growth[i].bottom, growth[0].bottom, 2) << i;
+    }
+    fire.Extinguish();
+}
+
+TEST_F(EffectDraw, ABurstsPointsShowInItsColour)
+{
+    const std::vector<uint8_t> plain = Frame({});
+    ParticleBurst prototype(new ParticleSystem(kBurstCapacity));
+    ParticleBurst burst(&prototype);
+    const ParticleBurstDesc desc = {0, 0.0f, 0.0f, 0.2f, 0.9f, 0.0f, 360.0f, -90.0f, 90.0f, 100, 180, 57, 57, 0};
+    burst.m_size = 300.0f;
+    burst.m_life = desc.life;
+    burst.System()->Init(desc);
+    ASSERT_EQ(burst.Start({m_at.x, m_at.y + 400.0f, m_at.z}), 1);
+    const std::vector<uint8_t> drawn = Frame({&burst});
+    const Difference d = Between(plain, drawn);
+    EXPECT_GT(d.pixels, 100);
+    int32_t coloured = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        coloured += drawn[i] != plain[i] && !(Sky(drawn[i]) && Sky(plain[i])) && drawn[i] == 57;
+    EXPECT_EQ(coloured, d.pixels);
+    burst.Recycle();
 }
 
 }  // namespace
