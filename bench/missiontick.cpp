@@ -3,19 +3,15 @@
 // driving back and forth, each with the mission's own players, grid and pathfinders. Each run
 // measures the empty tick first and reports tick(N) / tick(empty) and the cost of one unit,
 // (tick(N) - tick(empty)) / N, in nanoseconds.
-#include "host/host.h"
-#include "host/hostwindow.h"
+#include "benchmission.h"
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
-#include "mission/missionsetup.h"
 #include "platform/archive.h"
 #include "platform/startup.h"
 #include "platform/textutil.h"
 #include "player/hudmessages.h"
 #include "render/terrainheight.h"
-#include "support/missiontables.h"
-#include "ui/display.h"
 #include "ui/text.h"
 #include "world/sides/humanplayer.h"
 #include "world/paths/localpath.h"
@@ -29,7 +25,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,24 +32,8 @@ namespace {
 // The demo mission set up once for the program; every benchmark adds its units and takes
 // them away again.
 struct DemoMission {
-    DemoMission()
-    {
-        setenv("TESSAROK_HOST", "headless", 1);
-        HostInit();
-        CreateMainWindow(nullptr);
-        SetDisplayMode(640, 480, 8);
-        if (chdir(TESSAROK_DEMO_DIR) != 0)
-            abort();
-        EnterMissionGame("Bench", "demo.lfl");
-        gParticipantCount = 1;
-        LoadLevelSettings();
-        gPlayers[0]->Activate();
-        gPlayers[8]->Activate();
-        gPlayers[9]->Activate();   // the third side
-        AssignStartSlots();
-        PersistentDataInit();
-        gSessionState = kSessionMission;
-    }
+    // Slot 9 plays the third side.
+    DemoMission() { SetUpBenchMission("demo.lfl", {0, 8, 9}); }
 
     // n heavy tanks, a third to each side, on walkable ground; the even ones guard, the odd
     // ones drive between two points.

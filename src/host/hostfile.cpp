@@ -102,6 +102,8 @@ uint32_t HostMkdir(const char* gamePath)
         return HOST_OK;
     if (errno == EEXIST)
         return HOST_ERROR_ALREADY_EXISTS;
+    if (errno == EACCES || errno == EPERM || errno == EROFS)
+        return HOST_ERROR_ACCESS_DENIED;
     return HOST_ERROR_PATH_NOT_FOUND;
 }
 

@@ -15,7 +15,8 @@ bool HostRemoveFile(const char* gamePath);
 // Moves a file to a new name, replacing a file of that name at once; false on failure.
 bool HostRenameFile(const char* fromGamePath, const char* toGamePath);
 
-// Creates one folder: HOST_OK, HOST_ERROR_ALREADY_EXISTS or HOST_ERROR_PATH_NOT_FOUND.
+// Creates one folder: HOST_OK, HOST_ERROR_ALREADY_EXISTS, HOST_ERROR_ACCESS_DENIED (a folder
+// that may not be written, or a read-only file system) or HOST_ERROR_PATH_NOT_FOUND.
 uint32_t HostMkdir(const char* gamePath);
 
 // Find-first/find-next over "folder\pattern" ('*' and '?', without regard to case).

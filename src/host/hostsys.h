@@ -10,6 +10,7 @@
 constexpr uint32_t HOST_OK = 0;
 constexpr uint32_t HOST_ERROR_FILE_NOT_FOUND = 2;
 constexpr uint32_t HOST_ERROR_PATH_NOT_FOUND = 3;
+constexpr uint32_t HOST_ERROR_ACCESS_DENIED = 5;
 constexpr uint32_t HOST_ERROR_ALREADY_EXISTS = 183;
 
 // Installed physical memory in bytes (TESSAROK_MEMORY overrides it, in bytes).

@@ -1,5 +1,6 @@
 // The campaign map screen. STAND-IN until the campaign map is built: the mission markers'
-// hot-spot callback, recording the missions it was asked for.
+// hot-spot callback, recording the missions it was asked for, and the mission briefing,
+// counted.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -10,3 +11,8 @@ class UiObject;
 // stand-in records the id and answers 1.
 int32_t ChooseCampaignMission(UiObject* caller, int32_t message, uint32_t missionId);
 extern std::vector<int32_t> gChosenCampaignMissions;
+
+// The current mission's briefing in the campaign screen's text panel and its LAUNCH
+// button; 1. The stand-in counts the calls.
+int32_t ShowMissionBriefing(UiObject* caller, int32_t message);
+extern int gMissionBriefingsShown;

@@ -3,7 +3,8 @@
 // human slots and the copies the final network configuration fills, the carried level
 // settings and computer sides' levels, one slot's reset for a network game, marking all of it
 // unset, the capture in a network game (every slot's record reset; the level settings are not
-// carried yet), and the level-variable reset's tech credits of a network game.
+// carried yet), the level-variable reset's tech credits of a network game, the automatic
+// purchase (nothing is bought yet) and the two ratings of the rating panel (0 for now).
 #pragma once
 #include <cstdint>
 
@@ -52,3 +53,11 @@ void CaptureCampaignCarryState();
 // In a network game the tech credits start at 1200; the other level variables are not
 // reset here yet. (The level settings' own reset is the same operation.)
 void ResetLevelVariables();
+
+// Spends the credits on the default list of wanted tech levels while they last; what is
+// left is written back. The stand-in buys nothing.
+void BuyTechLevels(int32_t* credits);
+// The local player's rating, about 0-100, and the difficulty of the mission being prepared
+// (-1 for a training mission); the stand-in answers 0 for both.
+float ComputeCampaignRating();
+float ComputeMissionDifficulty();

@@ -66,3 +66,7 @@ void ResetLevelVariables()
     if (gIsMultiplayer)
         gTechCredits = gTechCreditsLeft = 1200;
 }
+
+void BuyTechLevels(int32_t*) {}
+float ComputeCampaignRating() { return 0.0f; }
+float ComputeMissionDifficulty() { return 0.0f; }

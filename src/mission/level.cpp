@@ -247,8 +247,11 @@ public:
                 return Apply(k, line);
         }
         DebugLog("Bad lfl line: %s\n", line);
+        ++m_badLines;
         return 1;
     }
+
+    int BadLines() const { return m_badLines; }
 
 private:
     int Fail(int32_t exitCode, const char* format, ...) __attribute__((format(printf, 3, 4)))
@@ -409,7 +412,12 @@ private:
 
     const char* m_path;
     LflFault* m_fault;
+    int m_badLines = 0;
 };
+
+// The level file read last and, when it was not read to END_LFL_FILE, what it held.
+char sLevelFilePath[300] = "";
+char sLevelFileDamage[160] = "";
 
 // The next level-file line: a data line of at most 511 characters; a longer line is skipped
 // whole with a diagnostic, never read as pieces.
@@ -430,9 +438,7 @@ int ReadLflLine(char* buffer, FILE* file, const char* path)
 
 [[noreturn]] void ExitForLevelFile(const LflFault& fault)
 {
-    DebugLog("%s", fault.text);
-    HostMessageBox(nullptr, fault.text, "Error", MB_OK | MB_ICONSTOP);
-    exit(fault.exitCode);
+    EndForContentError(fault.exitCode, "Error", "%s", fault.text);
 }
 
 }  // namespace
@@ -537,13 +543,17 @@ int ReadLflSettings(FILE* file, const char* path, LflFault* fault)
         fault->exitCode = 0;
         fault->text[0] = '\0';
     }
+    sLevelFileDamage[0] = '\0';
+    CopyString(sLevelFilePath, path ? path : "", sizeof sLevelFilePath);
     if (!file)
         return 0;
     gLevelRain = 0;
     gLevelSnow = 0;
     char line[kLflLineSize];
-    if (!ReadLflLine(line, file, path))
+    if (!ReadLflLine(line, file, path)) {
+        snprintf(sLevelFileDamage, sizeof sLevelFileDamage, "it holds no line");
         return 2;   // the header is ignored, whatever it holds
+    }
     LflReader reader(path, fault);
     while (ReadLflLine(line, file, path)) {
         int r = reader.Handle(line);
@@ -551,6 +561,11 @@ int ReadLflSettings(FILE* file, const char* path, LflFault* fault)
             return r == 2 ? 1 : 0;
     }
     DebugLog("Level file %s ends without END_LFL_FILE; the settings read are kept\n", path ? path : "");
+    long end = ftell(file);
+    snprintf(sLevelFileDamage, sizeof sLevelFileDamage, "it ends at byte %ld without END_LFL_FILE", end);
+    if (reader.BadLines())
+        snprintf(sLevelFileDamage + strlen(sLevelFileDamage), sizeof sLevelFileDamage - strlen(sLevelFileDamage),
+                 ", and %d of its lines match no key", reader.BadLines());
     return 2;
 }
 
@@ -562,12 +577,19 @@ int ParseLflFile(const char* path)
             return 0;
         ReportError(nullptr, -1, "Could not find file:  %s", path);
         DebugLog("Could not open lfl file %s in ParseLflFile\n", path);
-        exit(0);
+        ExitForContentError(0);
     }
     LflFault fault;
     int r = ReadLflSettings(file, path, &fault);
     fclose(file);
     if (r == 0)
         ExitForLevelFile(fault);
+    // A file cut short is played with what it holds, and said so.
+    if (sLevelFileDamage[0])
+        NoteContentOnce(path, "The level file %s is damaged: %s; the settings it holds are used", path,
+                        sLevelFileDamage);
     return 1;
 }
+
+const char* LevelFilePath() { return sLevelFilePath; }
+const char* LevelFileDamage() { return sLevelFileDamage; }

@@ -136,6 +136,11 @@ int ReadLflSettings(FILE* file, const char* path, LflFault* fault);
 // it cannot be opened in a network game. A file that cannot be opened in single player, and
 // a bad value in any game, end the program after a diagnostic naming the file.
 int ParseLflFile(const char* path);
+// The level file read last, and what was wrong with it that the game goes on with ("" when
+// it was read to END_LFL_FILE): where it ends without the marker, and how many of its lines
+// match no key. A file cut short is played with what it holds, and said so once.
+const char* LevelFilePath();
+const char* LevelFileDamage();
 // The power-up kind 0..8 of a POWERUP_SETTING word, or -1.
 int FindPowerupIndex(const char* word);
 // The same; any other word ends the program with exit code 0.

@@ -10,6 +10,7 @@
 #include "mission/namedobject.h"
 #include "mission/savegame.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "platform/textutil.h"
 #include "player/camera.h"
@@ -29,6 +30,7 @@
 #include "world/objects/objtype.h"
 #include "world/units/unit.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -60,13 +62,39 @@ void MakeMapPath(const char* name)
     snprintf(sMapPath, sizeof sMapPath, "grids\\%s", safe);
 }
 
+// The end for a map the mission cannot be played on. A level that names no map is the
+// level file's fault, and the level file is named.
 [[noreturn]] void ExitWithMapText(const char* debugText)
 {
     DebugLog("%s", debugText);
-    char text[800];
-    snprintf(text, sizeof text, "The map file %s cannot be used:\n%s", sMapPath, debugText);
-    HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-    exit(0);
+    if (!gSlkFileName[0]) {
+        const char* damage = LevelFileDamage();
+        EndForContentError(0, "Error", "The level file %s cannot be used: it names no map (no SLK_FILE line)%s%s",
+                           LevelFilePath(), damage[0] ? "; " : "", damage);
+    }
+    EndForContentError(0, "Error", "The map file %s cannot be used:\n%s", sMapPath, debugText);
+}
+
+// The map file opened, or the end of the program naming why it cannot be.
+FILE* OpenMapFile()
+{
+    FILE* file = gSlkFileName[0] ? HostFopen(sMapPath, "rb") : nullptr;
+    if (!file) {
+        char text[200];
+        snprintf(text, sizeof text, "The file cannot be opened (%s).\n", strerror(errno));
+        ExitWithMapText(text);
+    }
+    return file;
+}
+
+// An offset of the header that must lie inside the file.
+bool OffsetInside(int32_t offset, uint64_t length, const char* what)
+{
+    if (offset >= 0 && uint64_t(offset) < length)
+        return true;
+    SetMapFailure("cut short at byte %llu: its %s at byte %d lies past the end", (unsigned long long)length, what,
+                  int(offset));
+    return false;
 }
 
 Vec3 CellsToWorld(float x, float z, float y = 0.0f) { return Vec3{x * 512.0f, y, z * 512.0f}; }
@@ -245,11 +273,12 @@ int ApplyCitadels(const MapRecords& records)
 bool IsListedMapType(int index) { return index >= 0 && index <= 255 && (index <= 2 || gMapObjectTypes[index] != 0); }
 
 // The row's object made, placed and handed to its owner, or null when the row makes none.
-WorldObject* PlaceRow(const MapObjectRow& row)
+// The type, variant and owner of the object a row makes; false when it makes none.
+bool RowObject(const MapObjectRow& row, int* typeOut, int* variantOut, Player** ownerOut)
 {
     if (!IsListedMapType(row.typeIndex) || row.owner < -1 || row.owner > 9) {
         DebugLog("Map object row of type index %d and owner %d makes nothing\n", row.typeIndex, row.owner);
-        return nullptr;
+        return false;
     }
     int code = gMapObjectTypes[row.typeIndex];
     int type = code, variant = -1;
@@ -264,7 +293,7 @@ WorldObject* PlaceRow(const MapObjectRow& row)
     // The table lists the effects too; an effect is no object of the battlefield.
     if (!MakesWorldObject(uint8_t(type))) {
         DebugLog("Map object row of type index %d names effect type %d and makes nothing\n", row.typeIndex, type);
-        return nullptr;
+        return false;
     }
 
     Player* owner;
@@ -275,17 +304,29 @@ WorldObject* PlaceRow(const MapObjectRow& row)
         owner = SlotPlayer(entry);
     }
     if (!owner)
-        return nullptr;
+        return false;
     // The rebels' mines are not laid.
     if (type == kTypeMine && owner->m_slot == 9)
+        return false;
+    if (variant < 0)
+        variant = owner->GetStat(type, 3, 0);
+    *typeOut = type;
+    *variantOut = variant;
+    *ownerOut = owner;
+    return true;
+}
+
+WorldObject* PlaceRow(const MapObjectRow& row)
+{
+    int type = 0, variant = 0;
+    Player* owner = nullptr;
+    if (!RowObject(row, &type, &variant, &owner))
         return nullptr;
     Vec3 at = CellsToWorld(row.x, row.z, row.height * 512.0f);
     if (!InsideWorld(at)) {
         DebugLog("Map object row outside the world at %f, %f skipped\n", double(row.x), double(row.z));
         return nullptr;
     }
-    if (variant < 0)
-        variant = owner->GetStat(type, 3, 0);
     auto* object = static_cast<WorldObject*>(TakeObject(uint8_t(type), int16_t(variant)));
     if (!object) {
         DebugLog("Map object of type %d variant %d cannot be made\n", type, variant);
@@ -323,7 +364,12 @@ int ApplyObjects(const MapRecords& records)
         const MapObjectRow& row = records.objects.items[i];
         units[i] = nullptr;
         if (gSaveFile) {
-            // The saved game brings the objects back; their names wait for them.
+            // The saved game brings the objects back, from the prototypes the rows would have
+            // used; their names wait for them.
+            int type = 0, variant = 0;
+            Player* owner = nullptr;
+            if (RowObject(row, &type, &variant, &owner))
+                MakePrototype(uint8_t(type), int16_t(variant));
             if (strcmp(row.name, "NULL") != 0)
                 FindOrAddNamedObjectRef(row.name, nullptr);
             continue;
@@ -435,6 +481,10 @@ int ApplyTeleporters(const MapRecords& records)
         const MapTeleporter& t = records.teleporters.items[i];
         bool named = strcmp(t.name, "NULL") != 0;
         if (gSaveFile) {
+            if (owner) {
+                MakePrototype(kTypeTeleportPad, 0);
+                MakePrototype(kTypeTeleporter, 0);
+            }
             if (named)
                 FindOrAddNamedObjectRef(t.name, nullptr);
             continue;
@@ -470,19 +520,27 @@ int ApplyTeleporters(const MapRecords& records)
 
 int LoadMapFile()
 {
+    // The open fails as the reader's failure always did: the mission's set-up ends the
+    // program, with this text.
     MakeMapPath(gSlkFileName);
-    FILE* file = HostFopen(sMapPath, "rb");
+    FILE* file = gSlkFileName[0] ? HostFopen(sMapPath, "rb") : nullptr;
     if (!file) {
-        SetMapFailure("the file cannot be opened");
+        SetMapFailure("the file cannot be opened (%s)", strerror(errno));
         return 0;
     }
+    const uint64_t length = MapFileLength(file);
     MapHeader header;
     MapRecords records;
     int ok = ParseMapHeader(file, &header);
-    if (ok && fseek(file, header.terrainOffset, SEEK_SET) != 0)
-        ok = 0, SetMapFailure("the terrain offset is outside the file");
-    if (ok && !ReadTerrainBlock(file))
-        ok = 0, SetMapFailure(TerrainFailure());
+    if (ok)
+        ok = OffsetInside(header.terrainOffset, length, "terrain block") &&
+             OffsetInside(header.slotsOffset, length, "start-slot section") &&
+             fseek(file, header.terrainOffset, SEEK_SET) == 0;
+    if (ok && !ReadTerrainBlock(file)) {
+        ok = 0;
+        SetMapFailure("its terrain block: %s", TerrainFailure());
+        LocateMapFailure(file);
+    }
     if (ok)
         LoadDepthGrid();
     if (ok && fseek(file, header.slotsOffset, SEEK_SET) != 0)
@@ -491,8 +549,13 @@ int LoadMapFile()
         int parsed = ParseMapSections(file, header, &records);
         if (parsed == kMapBadStartLine) {
             fclose(file);
-            char text[kMapLineSize + 80];
-            snprintf(text, sizeof text, "Bad slk file line \"%s\" where a start loc was expected", records.badLine);
+            char text[kMapLineSize + 120];
+            if (records.startsCut)
+                snprintf(text, sizeof text, "cut short at byte %llu: a start loc was expected%s%s%s",
+                         (unsigned long long)length, records.badLine[0] ? " where the file ends in \"" : "",
+                         records.badLine, records.badLine[0] ? "\"" : "");
+            else
+                snprintf(text, sizeof text, "Bad slk file line \"%s\" where a start loc was expected", records.badLine);
             ExitWithMapText(text);
         }
         ok = parsed;
@@ -500,6 +563,12 @@ int LoadMapFile()
     fclose(file);
     if (!ok)
         return 0;
+    // The sections after the citadels never fail: a file that ends in them is played with
+    // what it holds, and said so.
+    if (records.cutShort[0])
+        NoteContentOnce(sMapPath,
+                        "The map file %s is cut short at byte %llu: %s; the mission is played without the rest",
+                        sMapPath, (unsigned long long)length, records.cutShort);
 
     if (!ApplyStarts(records) || !ApplyCitadels(records))
         return 0;
@@ -510,32 +579,40 @@ int LoadMapFile()
 int CountMapStartSlots(const char* mapName)
 {
     MakeMapPath(mapName);
-    FILE* file = HostFopen(sMapPath, "rb");
-    if (!file)
-        ExitWithMapText("The file cannot be opened.\n");
+    FILE* file = OpenMapFile();
+    const uint64_t length = MapFileLength(file);
     MapHeader header;
     if (!ParseMapHeader(file, &header)) {
         fclose(file);
-        ExitWithMapText("The file has no map header.\n");
+        char text[500];
+        snprintf(text, sizeof text, "The file has no map header: %s.\n", MapFailure());
+        ExitWithMapText(text);
     }
     char line[kMapLineSize];
     int n = 0;
-    bool read = fseek(file, header.slotsOffset, SEEK_SET) == 0 && ReadDataLine(line, sizeof line, file) &&
+    bool inside = OffsetInside(header.slotsOffset, length, "start-slot section");
+    bool read = inside && fseek(file, header.slotsOffset, SEEK_SET) == 0 && ReadDataLine(line, sizeof line, file) &&
                 sscanf(line, "slots %d", &n) == 1;
     fclose(file);
     if (read && n >= 2 && n <= kMaxStartLines)
         return n - 1;
     if (read && n < 2)
         return 1;
-    char text[120];
-    snprintf(text, sizeof text, "File needs 1 slot for imperium and 1-4 slots for human - this has %d\n", n);
+    char text[500];
+    if (!inside)
+        snprintf(text, sizeof text, "%s.\n", MapFailure());
+    else if (!read)
+        snprintf(text, sizeof text, "Its start-slot section at byte %d has no \"slots\" count line.\n",
+                 int(header.slotsOffset));
+    else
+        snprintf(text, sizeof text, "File needs 1 slot for imperium and 1-4 slots for human - this has %d\n", n);
     ExitWithMapText(text);
 }
 
 void ExitForBadMap()
 {
     MakeMapPath(gSlkFileName);
-    char text[300];
+    char text[600];
     snprintf(text, sizeof text, "Bad map file: %s\n", MapFailure());
     ExitWithMapText(text);
 }

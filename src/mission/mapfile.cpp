@@ -8,15 +8,24 @@
 #include "render/terrain.h"
 
 #include <algorithm>
+#include <cstdarg>
 
 namespace {
 
-const char* sFailure = "";
+char sFailure[400] = "";
 
 int Fail(const char* why)
 {
-    SetMapFailure(why);
+    SetMapFailure("%s", why);
     return 0;
+}
+
+// The end of a section whose count names more rows than the file holds.
+void NoteShortSection(MapRecords* records, const char* section, const char* rows, int32_t named, int32_t read)
+{
+    if (!records->cutShort[0])
+        snprintf(records->cutShort, sizeof records->cutShort, "%s names %d %s and holds %d", section, int(named), rows,
+                 int(read));
 }
 
 bool IsSpacing(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -145,7 +154,11 @@ int ParseObjects(LineReader& in, MapRecords* records)
 {
     int32_t count = SectionCount(in, "objects %d");
     DebugLog("NumAIobjects=%d\n", count);
-    for (int32_t i = 0; i < count && in.Next(); ++i) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (!in.Next()) {
+            NoteShortSection(records, "the object section", "rows", count, i);
+            break;
+        }
         MapObjectRow row = {};
         char name[kMapLineSize], unused[kMapLineSize], link[kMapLineSize];
         int a = 0, b = 0;
@@ -169,7 +182,11 @@ int ParseObjects(LineReader& in, MapRecords* records)
 int ParsePaths(LineReader& in, MapRecords* records)
 {
     int32_t count = SectionCount(in, "movement_paths %d");
-    for (int32_t i = 0; i < count && in.Next(); ++i) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (!in.Next()) {
+            NoteShortSection(records, "the movement-path section", "paths", count, i);
+            break;
+        }
         char name[kMapLineSize];
         int points = 0, value = 0;
         if (sscanf(in.Line(), "movement_paths %511s %d %d", name, &points, &value) != 3 &&
@@ -180,7 +197,13 @@ int ParsePaths(LineReader& in, MapRecords* records)
         MapPath path = {};
         CutName(path.name, sizeof path.name, name);
         path.value = value;
-        for (int k = 0; k < points && in.Next(); ++k) {
+        for (int k = 0; k < points; ++k) {
+            if (!in.Next()) {
+                char section[kMapNameSize + 24];
+                snprintf(section, sizeof section, "the movement path %s", path.name);
+                NoteShortSection(records, section, "points", points, k);
+                break;
+            }
             Vec3 p;
             if (sscanf(in.Line(), "%f %f %f", &p.x, &p.z, &p.y) != 3) {
                 DebugLog("Map path point skipped: %s", in.Line());
@@ -202,7 +225,11 @@ int ParsePaths(LineReader& in, MapRecords* records)
 int ParseTeleporters(LineReader& in, MapRecords* records)
 {
     int32_t count = SectionCount(in, "teleporters %d");
-    for (int32_t i = 0; i < count && in.Next(); ++i) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (!in.Next()) {
+            NoteShortSection(records, "the teleporter section", "rows", count, i);
+            break;
+        }
         MapTeleporter t = {};
         char name[kMapLineSize];
         if (sscanf(in.Line(), "%511s %f %f %f %f %f %f %f", name, &t.heading, &t.padX, &t.padZ, &t.padHeight, &t.destX,
@@ -217,45 +244,9 @@ int ParseTeleporters(LineReader& in, MapRecords* records)
     return 1;
 }
 
-}  // namespace
-
-const char* MapFailure() { return sFailure; }
-
-void SetMapFailure(const char* why)
+// Everything from the start-slot section to the end of the file.
+int ParseSections(FILE* file, const MapHeader& header, MapRecords* records)
 {
-    sFailure = why;
-    DebugLog("Map refused: %s\n", why);
-}
-
-uint16_t MapHeading(float degrees) { return uint16_t(TruncateToInt(degrees * 5.688889f) & 2047); }
-
-MapRecords::~MapRecords()
-{
-    for (int32_t i = 0; i < citadels.count; ++i)
-        citadels.items[i].rects.Free();
-    for (int32_t i = 0; i < paths.count; ++i)
-        paths.items[i].points.Free();
-    citadels.Free();
-    objects.Free();
-    paths.Free();
-    teleporters.Free();
-}
-
-int ParseMapHeader(FILE* file, MapHeader* header)
-{
-    char line[kMapLineSize];
-    if (!ReadDataLine(line, sizeof line, file) || sscanf(line, "SLICK %f", &header->version) != 1)
-        return Fail("no \"SLICK\" version line");
-    if (!ReadDataLine(line, sizeof line, file) || sscanf(line, "terrain %d", &header->terrainOffset) != 1)
-        return Fail("no \"terrain\" offset line");
-    if (!ReadDataLine(line, sizeof line, file) || sscanf(line, "slots %d", &header->slotsOffset) != 1)
-        return Fail("no \"slots\" offset line");
-    return 1;
-}
-
-int ParseMapSections(FILE* file, const MapHeader& header, MapRecords* records)
-{
-    sFailure = "";
     LineReader in(file);
     int n = 0;
     if (!in.Next() || sscanf(in.Line(), "slots %d", &n) != 1)
@@ -267,8 +258,14 @@ int ParseMapSections(FILE* file, const MapHeader& header, MapRecords* records)
     int lines = n < 2 ? 1 : n;
     for (int k = 0; k < lines; ++k) {
         MapStart& s = records->starts[k];
-        if (!in.Next() || sscanf(in.Line(), "%f %f %f", &s.x, &s.z, &s.heading) != 3) {
+        if (!in.Next()) {
+            records->badLine[0] = '\0';   // the file ends where the line should be
+            records->startsCut = true;
+            return kMapBadStartLine;
+        }
+        if (sscanf(in.Line(), "%f %f %f", &s.x, &s.z, &s.heading) != 3) {
             CopyString(records->badLine, in.Line(), sizeof records->badLine);
+            records->startsCut = feof(file) != 0;
             return kMapBadStartLine;
         }
         records->startCount = k + 1;
@@ -295,3 +292,82 @@ int ParseMapSections(FILE* file, const MapHeader& header, MapRecords* records)
     }
     return ParseObjects(in, records) && ParsePaths(in, records) && ParseTeleporters(in, records) ? 1 : 0;
 }
+
+}  // namespace
+
+const char* MapFailure() { return sFailure; }
+
+void SetMapFailure(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(sFailure, sizeof sFailure, format, args);
+    va_end(args);
+    DebugLog("Map refused: %s\n", sFailure);
+}
+
+void LocateMapFailure(FILE* file)
+{
+    if (!file || !sFailure[0])
+        return;
+    char why[sizeof sFailure - 80];   // room for the place
+    CopyString(why, sFailure, sizeof why);
+    if (feof(file)) {
+        uint64_t length = MapFileLength(file);
+        snprintf(sFailure, sizeof sFailure, "cut short at byte %llu: %s", (unsigned long long)length, why);
+    } else if (long at = ftell(file); at >= 0) {
+        snprintf(sFailure, sizeof sFailure, "%s (in the line before byte %ld)", why, at);
+    }
+}
+
+uint64_t MapFileLength(FILE* file)
+{
+    long at = ftell(file);
+    uint64_t length = 0;
+    if (fseek(file, 0, SEEK_END) == 0) {
+        long end = ftell(file);
+        length = end > 0 ? uint64_t(end) : 0;
+    }
+    if (at >= 0)
+        fseek(file, at, SEEK_SET);
+    return length;
+}
+
+uint16_t MapHeading(float degrees) { return uint16_t(TruncateToInt(degrees * 5.688889f) & 2047); }
+
+MapRecords::~MapRecords()
+{
+    for (int32_t i = 0; i < citadels.count; ++i)
+        citadels.items[i].rects.Free();
+    for (int32_t i = 0; i < paths.count; ++i)
+        paths.items[i].points.Free();
+    citadels.Free();
+    objects.Free();
+    paths.Free();
+    teleporters.Free();
+}
+
+int ParseMapHeader(FILE* file, MapHeader* header)
+{
+    char line[kMapLineSize];
+    int ok = 1;
+    if (!ReadDataLine(line, sizeof line, file) || sscanf(line, "SLICK %f", &header->version) != 1)
+        ok = Fail("no \"SLICK\" version line");
+    else if (!ReadDataLine(line, sizeof line, file) || sscanf(line, "terrain %d", &header->terrainOffset) != 1)
+        ok = Fail("no \"terrain\" offset line");
+    else if (!ReadDataLine(line, sizeof line, file) || sscanf(line, "slots %d", &header->slotsOffset) != 1)
+        ok = Fail("no \"slots\" offset line");
+    if (!ok)
+        LocateMapFailure(file);
+    return ok;
+}
+
+int ParseMapSections(FILE* file, const MapHeader& header, MapRecords* records)
+{
+    sFailure[0] = '\0';
+    int parsed = ParseSections(file, header, records);
+    if (parsed == 0)
+        LocateMapFailure(file);
+    return parsed;
+}
+

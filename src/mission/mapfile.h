@@ -130,7 +130,9 @@ struct MapRecords {
     MapList<MapObjectRow> objects;
     MapList<MapPath> paths;
     MapList<MapTeleporter> teleporters;
-    char badLine[kMapLineSize] = "";       // the start line that did not convert
+    char badLine[kMapLineSize] = "";       // the start line that did not convert ("" at the file's end)
+    bool startsCut = false;                // the file ends in the start lines
+    char cutShort[160] = "";               // a section the file ends inside, "" when none
 
     MapRecords() = default;
     ~MapRecords();
@@ -145,11 +147,18 @@ constexpr int kMapBadStartLine = -1;
 int ParseMapHeader(FILE* file, MapHeader* header);
 // Everything from the file's position at the start-slot section to its end. 1 when read; 0
 // for a bad map (MapFailure says why); kMapBadStartLine when a start line does not give
-// three numbers (the line is in records->badLine).
+// three numbers (the line is in records->badLine). A file that ends inside the object,
+// path or teleporter section is read (those sections never fail); records->cutShort says
+// where it ends.
 int ParseMapSections(FILE* file, const MapHeader& header, MapRecords* records);
-// Why the last parse or load failed.
+// Why the last parse or load failed; a failure of the header or the sections says where:
+// "cut short at byte N: ..." for a file that ends early, else the line it stopped at.
 const char* MapFailure();
-void SetMapFailure(const char* why);
+void SetMapFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Adds to the failure where the open file stopped (its end, or its position).
+void LocateMapFailure(FILE* file);
+// The length of the open file; its position is kept.
+uint64_t MapFileLength(FILE* file);
 
 // Headings in degrees to the 2048-unit angle: truncate(degrees x 5.688889) modulo 2048.
 uint16_t MapHeading(float degrees);

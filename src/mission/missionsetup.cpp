@@ -2,6 +2,7 @@
 #include "mission/missionsetup.h"
 
 #include "ai/imperiumsettings.h"
+#include "host/hostfile.h"
 #include "host/hostsys.h"
 #include "host/hostwindow.h"
 #include "host/hosttime.h"
@@ -17,6 +18,7 @@
 #include "net/session.h"
 #include "net/takeover.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/gameclock.h"
 #include "platform/newnew.h"
 #include "platform/nodepool.h"
@@ -95,24 +97,11 @@ void AddPools(std::initializer_list<std::pair<uint8_t, int32_t>> pools)
         AddPoolInstances(type, 0, count);
 }
 
-// Content the mission cannot start without ends the program with its exit code, after a
-// diagnostic that names what is missing, on standard error and in a message box.
-[[noreturn]] __attribute__((format(printf, 2, 3))) void ExitForContent(int code, const char* format, ...)
-{
-    char text[600];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-    exit(code);
-}
-
-// A failed table build ends the program with exit code 0, naming the table.
+// A failed table build ends the program with exit code 0 (status 1), naming the table.
 void Require(int result, const char* what)
 {
     if (!result)
-        ExitForContent(0, "The mission cannot start: %s failed", what);
+        EndForContentError(0, "Error", "The mission cannot start: %s failed", what);
 }
 
 }  // namespace
@@ -122,6 +111,9 @@ void LoadLevelSettings()
     for (Player* p : gPlayers)
         if (p)
             p->ClearTechLevels();
+    // A restore plays the level the saved game names.
+    if (gSaveFile && !ReadSavedLevelName(gSaveFile))
+        return;
     SetLevelDefaults();
     ResetMissionDescription();
 
@@ -129,6 +121,11 @@ void LoadLevelSettings()
     MakeSafeFileName(gLevelName, name, sizeof name);
     char path[sizeof gLevelFolder + kLevelNameSize + 2];
     snprintf(path, sizeof path, "%s\\%s", gLevelFolder, name);
+    // A saved game whose level is not there is refused; it never ends the program.
+    if (gSaveFile && !HostFileExists(path)) {
+        RefuseSavedGame("Incompatible saved game", "its level file is missing");
+        return;
+    }
     if (!ParseLflFile(path))
         return;
     ReadMissionDescription();
@@ -152,8 +149,8 @@ void AssignStartSlots()
     gMapSlotCount = CountMapStartSlots(gSlkFileName);
     if (gParticipantCount > gMapSlotCount) {
         DebugLog("Fatal error: %d players and only %d slots\n", gParticipantCount, gMapSlotCount);
-        ExitForContent(0, "Fatal error: %d players and only %d slots in the map file grids\\%s", gParticipantCount,
-                       gMapSlotCount, gSlkFileName);
+        EndForContentError(0, "Error", "Fatal error: %d players and only %d slots in the map file grids\\%s",
+                           gParticipantCount, gMapSlotCount, gSlkFileName);
     }
     for (int32_t& owner : gStartSlotOwner)
         owner = -1;
@@ -215,7 +212,8 @@ int PersistentDataInit()
     if (!paletteSet) {
         if (gLevelPaletteName[0])
             DebugLog("LoadPalette failed in PersistentDataInit: %s or %s\n", "data\\bg.bmp", gLevelPaletteName);
-        ExitForContent(0, "No palette for the mission from \"data\\bg.bmp\" and \"%s\"", gLevelPaletteName);
+        EndForContentError(0, "Error", "No palette for the mission from \"data\\bg.bmp\" and \"%s\"\n%s",
+                           gLevelPaletteName, GameFileProblem());
     }
 
     SelectModeFont(displayMode);
@@ -223,7 +221,7 @@ int PersistentDataInit()
     BeginLevelBlocks();
 
     if (!LoadPockmarkBitmap())
-        ExitForContent(-57, "The pockmark bitmap data\\pockmark.bmp cannot be set up");
+        EndForContentError(-57, "Error", "The pockmark bitmap data\\pockmark.bmp cannot be set up");
 
     LoadingStep("HUD");
     if (displayMode != 0)
@@ -289,7 +287,7 @@ int PersistentDataInit()
         // A script that does not compile is bad content: never a run that ends well.
         char fault[kScriptFaultSize + kLevelNameSize + 64];
         FormatScriptFault(fault, sizeof fault);
-        ExitForContent(1, "%s", fault);
+        EndForContentError(1, "Error", "%s", fault);
     }
 
     LoadingStep("Initialize Overhead Map");

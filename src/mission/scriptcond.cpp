@@ -336,12 +336,14 @@ ObjectsCloseCondition::~ObjectsCloseCondition()
 
 int ObjectsCloseCondition::Evaluate()
 {
-    WorldObject* a = ValidObject(m_pFirst);
-    WorldObject* b = ValidObject(m_pSecond);
+    // The operands are read in their order (a distance that draws a random number draws it
+    // only when both names have records); validity is tested once all are read.
+    NamedObjectRef* a = m_pFirst->GetObjectRef();
+    NamedObjectRef* b = a ? m_pSecond->GetObjectRef() : nullptr;
     float r2 = 0.0f;
-    if (!a || !b || !RadiusSquared(m_pDistance, &r2))
+    if (!b || !RadiusSquared(m_pDistance, &r2) || !a->IsValid() || !b->IsValid())
         return 0;
-    return DistanceSquared3(a->m_position, b->m_position) <= r2 ? 1 : 0;
+    return DistanceSquared3(a->object->m_position, b->object->m_position) <= r2 ? 1 : 0;
 }
 
 WraithCloseToObjectCondition::WraithCloseToObjectCondition(ScriptNameRef* object, ScriptPlayerRef* player,
@@ -360,14 +362,17 @@ WraithCloseToObjectCondition::~WraithCloseToObjectCondition()
 
 int WraithCloseToObjectCondition::Evaluate()
 {
-    WraithUnit* w = LiveWraith(m_pPlayer);
-    if (!w)
-        return 0;
-    WorldObject* o = ValidObject(m_pObject);
+    // Player, object, distance in that order; then the Wraith's life and the object's
+    // validity.
+    HumanPlayer* p = m_pPlayer->GetHumanPlayer();
+    NamedObjectRef* r = p ? m_pObject->GetObjectRef() : nullptr;
     float r2 = 0.0f;
-    if (!o || !RadiusSquared(m_pDistance, &r2))
+    if (!r || !RadiusSquared(m_pDistance, &r2))
         return 0;
-    return DistanceSquared3(w->m_position, o->m_position) <= r2 ? 1 : 0;
+    WraithUnit* w = p->m_pWraith;
+    if (!w || w->m_hitPoints <= 0 || !r->IsValid())
+        return 0;
+    return DistanceSquared3(w->m_position, r->object->m_position) <= r2 ? 1 : 0;
 }
 
 ObjectCloseToPointCondition::ObjectCloseToPointCondition(ScriptNameRef* object, ScriptLocValue* location,

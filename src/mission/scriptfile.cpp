@@ -205,21 +205,23 @@ void ParseDeclaration()
 }
 
 // HTANK0 .. HTANK7, each bound to its slot's Wraith (a name the map gave first keeps its
-// object).
+// object, and the record made for the Wraith goes).
 void RegisterWraithNames()
 {
+    if (!gNamedObjectRefs)
+        return;
     char name[] = "HTANKX";
     for (int slot = 0; slot < kHumanSlots; ++slot) {
         name[5] = char('0' + slot);
         auto* human = static_cast<HumanPlayer*>(gPlayers[slot]);
         WorldObject* wraith = human && human->m_pWraith ? static_cast<WorldObject*>(human->m_pWraith) : nullptr;
-        FindOrAddNamedObjectRef(name, wraith);
+        auto* record = new NamedObjectRef(name, wraith);
+        if (record && !InsertNamedObjectRef(gNamedObjectRefs, record))
+            delete record;
     }
 }
 
 }  // namespace
-
-ScriptAction::ScriptAction() : m_line(gScriptLineNumber - 1) {}
 
 ScriptAction* ParseStatementList()
 {

@@ -227,7 +227,7 @@ int32_t* CampaignVblValue::GetAddress()
 
 int32_t* PlayerStatValue::GetAddress() { return GetPlayerStatAddress(m_pPlayer->GetHumanPlayer(), m_counter); }
 
-int32_t* IntVariableValue::GetAddress() { return &m_pVariable->m_value; }
+int32_t* IntVariableValue::GetAddress() { return m_pVariable ? &m_pVariable->m_value : nullptr; }
 
 int32_t* IntListElementValue::GetAddress()
 {

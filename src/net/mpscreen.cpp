@@ -6,6 +6,9 @@
 #include <initializer_list>
 
 MultiplayerScreen* gMultiplayerScreen = nullptr;
+int gForceUnreadyCalls = 0;
+
+void ForceUnready() { ++gForceUnreadyCalls; }
 
 void MultiplayerScreen::ShowConnectionButtons()
 {

@@ -1,12 +1,17 @@
 // The set-up timer and launch. STAND-IN until they are built: the flags that hosting,
-// joining and the set-up messages set, and of ConfigTimer only its receive step: once this
-// machine has its slot, every waiting session message goes to the set-up handlers, frame by
-// frame.
+// joining, the set-up messages and the front end's level and loadout choices set, and of
+// ConfigTimer only its receive step: once this machine has its slot, every waiting session
+// message goes to the set-up handlers, frame by frame.
 #pragma once
 #include <cstdint>
 
 // Host: the slot status must be sent.
 extern int32_t gSlotsChanged;
+// Host: the level configuration, and the game settings, must be sent.
+extern int32_t gLevelChanged;
+extern int32_t gSettingsChanged;
+// The local player's record must be sent.
+extern int32_t gOwnRecordChanged;
 // Host: every taken slot is ready.
 extern int32_t gAllReady;
 // Set while the launch reads messages.

@@ -5,6 +5,9 @@
 #include "net/session.h"
 
 int32_t gSlotsChanged = 0;
+int32_t gLevelChanged = 0;
+int32_t gSettingsChanged = 0;
+int32_t gOwnRecordChanged = 0;
 int32_t gAllReady = 0;
 int32_t gLaunching = 0;
 

@@ -7,8 +7,11 @@
 // Directories are checked as they are read: a name longer than kArchiveMaxName, an entry
 // whose data run past the end of the file or whose packed data cannot fill its size, and
 // entries with a size or offset of 0 are dropped. An entry without a folder in its path is
-// filed in a top-level folder with the empty name.
+// filed in a top-level folder with the empty name. What is found wrong with an archive (it
+// cannot be opened, its directory or entries run past its end, an entry cannot be what it
+// says) is said once on standard error and kept for the diagnostics of the files it loses.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -57,3 +60,11 @@ void FreeArchiveDirectories();
 void FreeArchiveFolder(ArchiveFolder* folder);
 // Closes both archive files (a reload does this first; the game keeps them open to the end).
 void CloseArchiveFiles();
+
+// Diagnostics. Where the data of a game file come from: "tessarok.cln, entry data\bg.bmp"
+// when an archive holds the path, else the path as given (a file on disk).
+void DescribeGameFile(const char* path, char* out, size_t size);
+// What the archives know against a path they cannot give (or could not read): the damage
+// that dropped its entry, or the damage of an archive that may have lost it without its
+// name, naming the archive and what is wrong; empty when nothing is known.
+void ExplainArchiveLoss(const char* path, char* out, size_t size);

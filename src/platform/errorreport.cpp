@@ -2,9 +2,12 @@
 
 #include "host/hostresult.h"
 #include "host/hostwindow.h"
+#include "platform/debuglog.h"
+#include "platform/textutil.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -88,6 +91,23 @@ const ErrorName kErrorNames[] = {
     {DPERR_USERCANCEL, "DPERR_USERCANCEL "},
 };
 
+// The subjects of the content notices given so far; past the table's end every notice is
+// given (a program this damaged says too much rather than too little).
+constexpr int kNoteSubjects = 64;
+constexpr size_t kNoteSubjectSize = 96;
+char sNotedSubjects[kNoteSubjects][kNoteSubjectSize];
+int sNotedCount = 0;
+
+bool NotedBefore(const char* subject)
+{
+    for (int i = 0; i < sNotedCount; ++i)
+        if (strncmp(sNotedSubjects[i], subject, kNoteSubjectSize - 1) == 0)
+            return true;
+    if (sNotedCount < kNoteSubjects)
+        CopyString(sNotedSubjects[sNotedCount++], subject, kNoteSubjectSize);
+    return false;
+}
+
 }  // namespace
 
 const char* GetErrorName(int32_t code)
@@ -109,3 +129,34 @@ int ReportError(HostWindow* owner, int32_t code, const char* format, ...)
     snprintf(text + used, sizeof text - used, "\n\nError = %s", GetErrorName(code));
     return HostMessageBox(owner, text, "Brimwold", MB_OK);
 }
+
+int ContentExitStatus(int32_t code) { return (code & 0xFF) == 0 ? 1 : int(code); }
+
+void ExitForContentError(int32_t code) { exit(ContentExitStatus(code)); }
+
+void EndForContentError(int32_t code, const char* caption, const char* format, ...)
+{
+    char text[1200];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    DebugLog("%s\n", text);
+    HostMessageBox(nullptr, text, caption, MB_OK | MB_ICONSTOP);
+    ExitForContentError(code);
+}
+
+void NoteContentOnce(const char* subject, const char* format, ...)
+{
+    if (NotedBefore(subject ? subject : ""))
+        return;
+    char text[1200];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    fprintf(stderr, "tessarok2: %s\n", text);
+    fflush(stderr);
+}
+
+void ResetContentNotes() { sNotedCount = 0; }

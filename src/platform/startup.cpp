@@ -12,6 +12,7 @@
 #include "net/session.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/gameclock.h"
 #include "platform/gameinit.h"
 #include "platform/newnew.h"
@@ -31,6 +32,7 @@
 #include "world/maths/util3d.h"
 #include "world/objects/worldgrid.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,15 +177,25 @@ int ProgramMain(void* instance, int argc, char** argv)
         return 0;
 
     TraceStep("folders");
-    // Both folders fail alike when their path does not exist.
-    if (HostMkdir("saves") == HOST_ERROR_PATH_NOT_FOUND) {
+    // Both folders fail alike when their path does not exist. A folder that may not be
+    // written is no reason to stop: the game goes on without what it would keep there.
+    const uint32_t saves = HostMkdir("saves");
+    const int savesError = errno;
+    if (saves == HOST_ERROR_PATH_NOT_FOUND) {
         HostMessageBox(nullptr, "couldn't create directory", "saves", MB_OK);
         return 0;
     }
-    if (HostMkdir("scrshts") == HOST_ERROR_PATH_NOT_FOUND) {
+    if (saves == HOST_ERROR_ACCESS_DENIED)
+        NoteContentOnce("saves", "The folder saves cannot be created (%s); no game can be saved", strerror(savesError));
+    const uint32_t shots = HostMkdir("scrshts");
+    const int shotsError = errno;
+    if (shots == HOST_ERROR_PATH_NOT_FOUND) {
         HostMessageBox(nullptr, "couldn't create directory", "scrshts", MB_OK);
         return 0;
     }
+    if (shots == HOST_ERROR_ACCESS_DENIED)
+        NoteContentOnce("scrshts", "The folder scrshts cannot be created (%s); no screenshot can be taken",
+                        strerror(shotsError));
 
     TraceStep("mouse");
     if (!HostMousePresent()) {

@@ -5,6 +5,7 @@
 
 #include "host/hostfile.h"
 #include "net/session.h"
+#include "platform/errorreport.h"
 #include "platform/gameclock.h"
 #include "player/camera.h"
 #include "player/headsup.h"
@@ -32,7 +33,9 @@
 #include "world/maths/worldrandom.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 int32_t gTurretLockKey = 1;
 int32_t gScreenshotCounter = 0;
@@ -683,8 +686,13 @@ void RunGlobalKeyAction(uint32_t action)
         gScreenshotCounter = n + 1;
         HostMkdir("scrshts");
         LockBackBuffer();
-        SaveScreenshot(name);
+        errno = 0;
+        const int saved = SaveScreenshot(name);
+        const int error = errno;
         UnlockBackBuffer();
+        if (!saved)
+            NoteContentOnce("scrshts", "The screenshot %s cannot be written%s%s%s", name, error ? " (" : "",
+                            error ? strerror(error) : "", error ? ")" : "");
         break;
     }
     case kActionResolution:

@@ -12,6 +12,9 @@ int32_t gMenuCursorY = 0;
 int gPauseMenuOpens = 0;
 int gPauseMenuCloses = 0;
 int gOptionsMenuToggles = 0;
+int gControlsModeLabelUpdates = 0;
+
+void UpdateControlsModeLabel() { ++gControlsModeLabelUpdates; }
 
 namespace {
 

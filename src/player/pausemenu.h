@@ -29,6 +29,10 @@ void DrawPauseMenu();
 // key-binding list's Escape. The stand-in counts the calls and answers 1.
 int32_t ToggleOptionsMenu(int32_t zero, int32_t a, int32_t b);
 extern int gOptionsMenuToggles;
+// The options page's label of the key or joystick configuration, after a switch; the
+// stand-in counts the calls.
+void UpdateControlsModeLabel();
+extern int gControlsModeLabelUpdates;
 // How often each was called; read by tests until the menus exist.
 extern int gPauseMenuOpens;
 extern int gPauseMenuCloses;

@@ -1,11 +1,12 @@
 // STAND-IN until the front-end video screens and the title, credits and slides screens are
 // built: the publisher's and the maker's logos as their still pictures on the five-second
-// timer (a click or a key goes on at once), the intro going straight on to the title, the
-// title picture, and the closing slides.
+// timer (a click or a key goes on at once), the intro and the training video going straight
+// on (to the title, to the mission's start), the title picture, and the closing slides.
 #include "shell/callbacks.h"
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
+#include "sound/cdaudio.h"
 #include "sound/soundman.h"
 #include "ui/control.h"
 #include "ui/display.h"
@@ -15,15 +16,11 @@
 #include "ui/text.h"
 #include "ui/uidispatch.h"
 
-#include <cstdio>
-
 namespace {
 
 HotSpot* gVideoHotSpot = nullptr;     // the full-screen click area
 ImageWidget* gVideoStill = nullptr;   // the still picture in the video's place
 int32_t gVideoFallback = 0;           // the screen runs without its video
-int32_t gSlideIndex = 0;
-uint32_t gSlideStart = 0;
 
 constexpr int32_t kClickAreaId = 362;
 
@@ -82,16 +79,6 @@ void LeaveLogo()
     ClearDisplay();
 }
 
-void ShowSlide(ShellMenus* menus, int index)
-{
-    char picture[64], palette[64];
-    snprintf(picture, sizeof picture, "media\\dibs\\intros\\slide%d.bmp", index + 1);
-    snprintf(palette, sizeof palette, "media\\palettes\\slide%dpal.bmp", index + 1);
-    ClearDisplay();
-    SetPaletteFromBitmap(palette);
-    RebuildTextBlendTable(256, kTextBlendTarget, 0, 0);
-    menus->m_pSlides[index] = ShowPicture(picture);
-}
 
 }  // namespace
 
@@ -151,6 +138,23 @@ int32_t ShellMenus::LeaveIntro(ShellMenus*)
     return 1;
 }
 
+// ---- the training video: no film, straight on to the mission's start
+
+int32_t ShellMenus::EnterTrainingVideo(ShellMenus*)
+{
+    ClearDisplay();
+    if (gUiDispatcher)
+        gUiDispatcher->AddTimer(AutoAdvanceTimer, kScreenStartGame);
+    return 1;
+}
+
+int32_t ShellMenus::LeaveTrainingVideo(ShellMenus*)
+{
+    if (gCdAudio)
+        gCdAudio->PlayTrack(0);
+    return 1;
+}
+
 // ---- the title picture
 
 int32_t ShellMenus::EnterTitle(ShellMenus* menus)
@@ -190,29 +194,16 @@ int32_t ShellMenus::LeaveTitle(ShellMenus* menus)
 
 // ---- the closing slides
 
-int32_t ClosingSlidesTimer(int32_t, int32_t, uint32_t)
-{
-    if (gShellTime - gSlideStart < 13000 || !gShellMenus)
-        return 1;
-    gSlideStart = gShellTime;
-    if (gSlideIndex + 1 > 2) {
-        RequestScreen(kScreenQuit);
-        return 1;
-    }
-    delete gShellMenus->m_pSlides[gSlideIndex];
-    gShellMenus->m_pSlides[gSlideIndex] = nullptr;
-    ++gSlideIndex;
-    ShowSlide(gShellMenus, gSlideIndex);
-    return 1;
-}
-
 int32_t ShellMenus::EnterSlides(ShellMenus* menus)
 {
     if (!menus)
         return 1;
     menus->Teardown();
     gSlideIndex = 0;
-    ShowSlide(menus, 0);
+    ClearDisplay();
+    SetPaletteFromBitmap("media\\palettes\\slide1pal.bmp");
+    RebuildTextBlendTable(256, kTextBlendTarget, 0, 0);
+    menus->m_pSlides[0] = ShowPicture("media\\dibs\\intros\\slide1.bmp");
     gSlideStart = gShellTime;
     if (gUiDispatcher)
         gUiDispatcher->AddTimer(ClosingSlidesTimer, 0);

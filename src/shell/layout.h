@@ -65,6 +65,11 @@ constexpr int32_t kDetailsLabelX[5] = {66, 76, 76, 76, 76};
 constexpr int32_t kDetailsLabelY[5] = {30, 110, 170, 250, 330};
 
 // ---- the main menu and its sub-pages
+// The main menu's rectangles, which the sliding frames open to: the title frame, the four
+// menu rows, the sub-screen panel, the side button's frame and the wide panel.
+constexpr LayoutRect kMenuRects[8] = {{145, 35, 575, 95},   {95, 150, 265, 190},  {95, 240, 265, 280},
+                                      {95, 325, 265, 365},  {95, 410, 265, 450},  {355, 150, 575, 450},
+                                      {600, 240, 630, 300}, {25, 150, 575, 450}};
 // The sliding frames' rest rectangles: the title, the four menu rows, the sub-screen
 // panel, the side button and the wide panel, each folded to its left edge.
 constexpr LayoutRect kMainMenuFrames[8] = {{145, 35, 145, 95},   {95, 150, 95, 190},   {95, 240, 95, 280},

@@ -2,16 +2,18 @@
 #include "shell/profile.h"
 
 #include "host/hostfile.h"
+#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "platform/startupflags.h"
 #include "platform/textutil.h"
 #include "player/headsup.h"
 #include "render/graphicsoptions.h"
-#include "shell/difficulty.h"
+#include "shell/callbacks.h"
 #include "shell/shell.h"
 #include "sound/soundman.h"
 #include "ui/widget.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -252,12 +254,17 @@ int PlayerProfile::Write()
     uint8_t data[kProfileLargest];
     const size_t size = Serialise(data, sizeof data);
     FILE* f = size ? HostFopen(kProfileTempFile, "wb") : nullptr;
-    if (!f)
-        return 1;
-    const bool written = fwrite(data, 1, size, f) == size;
-    if (fclose(f) == 0 && written && HostRenameFile(kProfileTempFile, kProfileFile))
-        return 1;
-    HostRemoveFile(kProfileTempFile);
+    if (f) {
+        const bool written = fwrite(data, 1, size, f) == size;
+        if (fclose(f) == 0 && written && HostRenameFile(kProfileTempFile, kProfileFile))
+            return 1;
+    }
+    const int error = errno;
+    if (f)
+        HostRemoveFile(kProfileTempFile);
+    // The old profile stays as it was; the player learns that this run's settings are lost.
+    NoteContentOnce(kProfileFile, "The player profile %s cannot be written (%s); the settings of this run are not kept",
+                    kProfileFile, size ? strerror(error) : "it does not fit its buffer");
     return 1;
 }
 

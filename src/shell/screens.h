@@ -1,9 +1,12 @@
-// The front end's screen objects. STAND-IN: the campaign map (CampaignScreen), research
-// (ResearchScreen), support (SupportScreen) and codex (CodexScreen) screens and the loadout
-// panel (CustomizePanel) as empty objects that build nothing and never take the back action,
-// the debriefing (DebriefScreen) as the mission's end text and the continue button on the
-// shell palette, and the screen functions of the rows whose screens are not built (they
-// have nothing to do), until those screens are built.
+// The front end's screen objects. STAND-IN: the campaign map (CampaignScreen, with only the
+// saved flag and its exit question; its pulses, tabs, opening, panels and status line are
+// counted), research (ResearchScreen), support (SupportScreen) and codex (CodexScreen)
+// screens and the loadout panel (CustomizePanel) as empty objects that build nothing and
+// never take the back action, the debriefing (DebriefScreen) as the mission's end text and
+// the continue button on the shell palette, the screen functions of the rows whose screens
+// are not built (they have nothing to do), and the steps of those screens that the menus'
+// callbacks call (ShellMenus' level choice, controls, credits and name entry steps, in
+// screens_standin.cpp), until those screens are built.
 #pragma once
 #include <cstdint>
 #include "platform/newnew.h"
@@ -20,7 +23,20 @@ struct ScreenObject : PoolObject {
     virtual int OnBack() { return 0; }
 };
 
-struct CampaignScreen : ScreenObject {};
+struct CampaignScreen : ScreenObject {
+    // 1 when the campaign has not changed since it was saved; 1 at creation.
+    void SetSaved(int32_t saved) { m_saved = saved; }
+    // "Exit Campaign?" when saved, else "Exit before save?".
+    const char* GetExitPrompt() const { return m_saved ? "Exit Campaign?" : "Exit before save?"; }
+    void StartPulses() { ++m_pulseStarts; }
+    void ShowTabs() { ++m_tabShows; }
+    void PlayOpening() { ++m_openings; }
+    void OpenPanels() { ++m_panelOpenings; }
+    void ShowStatusLine() { ++m_statusLines; }
+
+    int32_t m_saved = 1;
+    int m_pulseStarts = 0, m_tabShows = 0, m_openings = 0, m_panelOpenings = 0, m_statusLines = 0;
+};
 struct ResearchScreen : ScreenObject {};
 struct CodexScreen : ScreenObject {};
 struct SupportScreen : ScreenObject {};
@@ -32,6 +48,9 @@ struct DebriefScreen : ScreenObject {
     void Leave();
     // Clicks CONTINUE when it is shown; 1 then.
     int OnBack() override;
+    // A column lit (on) or not under the mouse; the stand-in keeps the last one lit, -1 none.
+    void HighlightColumn(int32_t column, int32_t on) { m_litColumn = on ? column : -1; }
+    int32_t m_litColumn = -1;
 
     TextLabel* m_pEndText = nullptr;
     TextButton* m_pContinue = nullptr;

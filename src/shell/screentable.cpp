@@ -12,8 +12,6 @@
 #include "ui/uidispatch.h"
 
 int32_t gDebriefReturnScreen = 88;
-int32_t gNextTimedScreen = kScreenMainMenu;
-uint32_t gTimedScreenStart = 0;
 int32_t gIntroShown = 0;
 
 int32_t ReturnOne(ShellMenus*) { return 1; }
@@ -24,9 +22,9 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterQuit, ReturnOne, ReturnOne,                             // 1 quit
     ShellMenus::EnterMainMenu, ReturnOne, ReturnOne,                         // 2 main menu
     ShellMenus::EnterSoloMenu, ReturnOne, ShellMenus::LeaveSoloMenu,         // 3 SOLO menu
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 4 OPTIONS menu
+    ShellMenus::EnterOptionsMenu, ReturnOne, ShellMenus::LeaveOptionsMenu,   // 4 OPTIONS menu
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 5 controls
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 6 difficulty
+    ShellMenus::EnterDifficulty, ReturnOne, ShellMenus::LeaveDifficulty,     // 6 difficulty
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 7 graphics options
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 8 audio options
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 9 credits
@@ -49,11 +47,11 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterTitle, ReturnOne, ShellMenus::LeaveTitle,               // 26 title picture
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 27 credits video
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 28 network customize
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 29 training missions
+    ShellMenus::EnterTrainingMenu, ReturnOne, ShellMenus::LeaveTrainingMenu, // 29 training missions
     ShellMenus::EnterMakerLogo, ReturnOne, ShellMenus::LeaveMakerLogo,       // 30 maker logo
     ShellMenus::EnterPublisherLogo, ReturnOne, ShellMenus::LeavePublisherLogo, // 31 publisher logo
     ShellMenus::EnterIntro, ReturnOne, ShellMenus::LeaveIntro,               // 32 intro
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 33 training video
+    ShellMenus::EnterTrainingVideo, ReturnOne, ShellMenus::LeaveTrainingVideo, // 33 training video
     ShellMenus::EnterSlides, ReturnOne, ShellMenus::LeaveSlides,             // 34 closing slides
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 35 campaign intro video
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 36 campaign won video
@@ -68,15 +66,6 @@ void RequestScreen(int32_t screen)
 {
     if (gUiDispatcher)
         gUiDispatcher->SendCommand(kShellRootId, kCmdShowScreen, screen);
-}
-
-int32_t TimedScreenAdvance(int32_t, int32_t, uint32_t)
-{
-    if (gShellTime - gTimedScreenStart >= 5000) {
-        gTimedScreenStart = gShellTime;
-        RequestScreen(gNextTimedScreen);
-    }
-    return 1;
 }
 
 // ---- row 0: start-up

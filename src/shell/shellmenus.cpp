@@ -8,6 +8,7 @@
 #include "platform/stringtable.h"
 #include "shell/callbacks.h"
 #include "shell/layout.h"
+#include "shell/levellists.h"
 #include "shell/profile.h"
 #include "shell/screens.h"
 #include "shell/screentable.h"
@@ -36,15 +37,6 @@ constexpr const char* kQuickSlider = "media\\dibs\\mainmenu\\quickslider.bmp";
 constexpr uint8_t kFrameColour = 245;
 constexpr uint8_t kGridColour = 240;
 constexpr int32_t kGridSpacing = 10;
-constexpr uint32_t kFrameOpenMs = 500;
-
-// The rectangles the sliding frames open to, frame by frame as kMainMenuFrames folds them:
-// the title, the four menu rows, the sub-screen panel, the side button and the wide panel.
-constexpr LayoutRect kOpenFrames[kMenuFrames] = {{145, 35, 575, 95},   {95, 150, 265, 190},  {95, 240, 265, 280},
-                                                 {95, 325, 265, 365},  {95, 410, 265, 450},  {355, 150, 575, 450},
-                                                 {600, 240, 630, 300}, {25, 150, 575, 450}};
-// The frames the build-up opens: the title (with it), the menu rows and the side button.
-constexpr int kBuildFrames[] = {1, 2, 3, 4, 6};
 
 constexpr LayoutPoint kScreenPoints[6] = {{354, 19}, {431, 158}, {432, 258}, {201, 182}, {182, 94}, {107, 158}};
 constexpr LayoutPoint kSteamPoints[3] = {{251, 123}, {150, 14}, {231, 381}};
@@ -114,14 +106,6 @@ void Play(FlipbookWidget* book, int32_t count, uint32_t ms, int32_t forwards, An
 }
 
 std::string SoundPicture(const std::string& name) { return "media\\dibs\\opts\\sound\\" + name + ".bmp"; }
-
-void PlayCentred(int16_t sound)
-{
-    if (gSoundMan) {
-        float centre = 0.5f;
-        gSoundMan->PlayPannedSound(sound, &centre);
-    }
-}
 
 }  // namespace
 
@@ -259,7 +243,7 @@ void ShellMenus::BuildAudioPanel()
                              float(GetWaveVolume()) / 65535.0f, FxSliderPress, OnFxVolumeSlider);
     m_pMusicLabel = new ImageWidget(SoundPicture("cdlabel").c_str(), kImageSurface, 0);
     m_pFxLabel = new ImageWidget(SoundPicture("fxlabel").c_str(), kImageSurface, 0);
-    m_pSurroundButton = new CheckBox(-1, 1, ShellString(4), 6, -1, -1, -1, -1, nullptr, 0, nullptr, 0, nullptr);
+    m_pSurroundButton = new CheckBox(-1, 1, ShellString(4), 6, -1, -1, -1, -1, ToggleSurroundSound, 0, nullptr, 0, nullptr);
     LayoutAudioPanel();
 }
 
@@ -337,6 +321,7 @@ void ShellMenus::FreeAudioPanel()
     Free(m_pMusicLabel);
     Free(m_pFxLabel);
     Free(m_pSurroundButton);
+    Free(m_pSurroundTestBox);
 }
 
 void ShellMenus::BuildMainMenuFrame()
@@ -352,7 +337,7 @@ void ShellMenus::BuildMainMenuFrame()
     m_pLogoButton->SetFrame(&logoFrame);
     m_pLogoButton->SetImagesKeyColour(kNoFill);
     m_pLogoButton->SetImagesDrawMode(kDrawKeyed);
-    const LayoutRect& title = kOpenFrames[0];
+    const LayoutRect& title = kMenuRects[0];
     m_pLogoButton->MoveTo(title.right - 10 - m_pLogoButton->GetWidth(), title.top + 10, 10);
     for (int k = 0; k < 4; ++k)
         m_pMediumD[k] = MakeFlipbook("mediumD", 30, 0, 130 + 88 * k, 6, true);
@@ -383,7 +368,7 @@ void ShellMenus::BuildMainMenuFrame()
     for (int i = 0; i < kMenuFrames; ++i) {
         auto* frame = new GridBox(&kGridColour, &kGridSpacing);
         const LayoutRect& rest = kMainMenuFrames[i];
-        const LayoutRect& open = kOpenFrames[i];
+        const LayoutRect& open = kMenuRects[i];
         frame->m_drawn = UiRect{rest.left, rest.top, rest.right, rest.bottom};
         // The widget covers all the frame may take.
         frame->m_rect = UiRect{std::min(rest.left, open.left), std::min(rest.top, open.top),
@@ -431,29 +416,6 @@ void ShellMenus::StartMenuPulses()
         Play(m_pLowerPulses[i], -1, 1500, 0);
     }
     Play(m_pExitThingy, -1, 2000, 1);
-}
-
-void ShellMenus::AnimateMenuFrames(int32_t withTitle)
-{
-    const int32_t timed = -1, forwards = 1;
-    bool first = true;
-    auto open = [&](int i) {
-        GridBox* frame = m_pFrames[i];
-        if (!frame)
-            return;
-        const LayoutRect& rest = kMainMenuFrames[i];
-        const LayoutRect& to = kOpenFrames[i];
-        frame->m_drawn = UiRect{rest.left, rest.top, rest.right, rest.bottom};
-        frame->Show();
-        frame->StartResize(UiRect{to.left, to.top, to.right, to.bottom}, &timed, &kFrameOpenMs, &forwards,
-                           first ? ShowMenuColumnCallback : nullptr);
-        first = false;
-    };
-    for (int i : kBuildFrames)
-        open(i);
-    if (withTitle)
-        open(0);
-    PlayCentred(100);
 }
 
 // ---- the level choice's labels
@@ -506,10 +468,14 @@ int32_t ShellMenus::ForwardBindingCommand(int32_t command, int32_t argument)
 int ShellMenus::Back()
 {
     if (m_pSideButton && m_pSideButton->m_visible) {
-        const UiRect& r = m_pSideButton->m_rect;
+        RadioButton* side = m_pSideButton;
+        const UiRect& r = side->m_rect;
         const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        m_pSideButton->OnLButtonDown(x, y, 0, 0);
-        m_pSideButton->OnLButtonUp(x, y, 0, 0);
+        // BACK's action may make the side button anew: the old one is gone then.
+        const uint32_t made = m_sideButtonsMade;
+        side->OnLButtonDown(x, y, 0, 0);
+        if (m_sideButtonsMade == made)
+            side->OnLButtonUp(x, y, 0, 0);
         return 1;
     }
     if (gMultiplayerScreen && gMultiplayerScreen->OnBack())
@@ -533,12 +499,19 @@ void ShellMenus::Teardown()
     delete gMultiplayerScreen;
     gMultiplayerScreen = nullptr;
     Free(m_pLevelList);
+    Free(m_pSflList);
+    Free(m_pSaveList);
     Free(m_pDescriptionList);
     FreeAll(m_pRatingLabels);
     FreeAll(m_pTechCreditLabels);
     Free(m_pObjectiveBox);
     FreeAll(m_pLevelButtons);
     FreeAll(m_pSoloEntries);
+    FreeAll(m_pOptionsEntries);
+    FreeAll(m_pDifficultyButtons);
+    FreeAll(m_pTrainingEntries);
+    Free(m_pCreditsPicture);
+    Free(m_pFlipMouseBox);
     Free(m_pTitleButton);
     FreeAll(m_pMenuButtons);
     Free(m_pSideButton);

@@ -37,15 +37,42 @@ public:
     // Deletes the widgets and the screen objects.
     void Teardown();
 
-    // The main menu's buttons: the title, SOLO, MULTI, CODEX, OPTIONS and the side button.
+    // The main menu's buttons: the title, SOLO, MULTI, CODEX, OPTIONS and the side button,
+    // once, hidden.
     void CreateMainMenu(int32_t flag);
     // The side button becomes EXIT (shown and active unless the main menu's opening shows it).
     void CreateExitButton();
+    // The side button becomes BACK, whose click depends on the screen being entered: the
+    // controls' cancel, the customize panel's back, else the main menu with EXIT again.
+    // Shown and active, except the campaign select's tall variant, which stays hidden.
+    void CreateBackButton();
+    void ShowSideButton();
+    // The four menu buttons and the side button (the title too with withTitle); the SOLO
+    // entries too on the SOLO menu.
     void ShowMenuColumn(int32_t withTitle);
     void HideMenuColumn(int32_t withTitle, int32_t withSide);
     void ShowSoloEntries();
     void HideSoloEntries();
     void SetTitleText(const char* text);
+    // The four OPTIONS entries, once: graphics, controls, audio, difficulty.
+    void CreateOptionsEntries();
+    // Opening a sub-screen: the menu's frames fold away from the menu rows (four, or six
+    // with sixFrames; the title's frame with withTitle) in 500 ms; then the title shows and
+    // the sub-screen being entered opens (the controls' title, the level choice).
+    void OpenSubMenuFrames(int32_t withTitle, int32_t sixFrames);
+    // The frames folded at once, without an animation.
+    void ResetMenuFrames();
+
+    // Steps of the screens built with them (controls, level choice, credits, customize).
+    void ShowLevelChoice();
+    void RefreshLevelChoice(int32_t custom);
+    void ToggleNameEntry();
+    void SetControlsTitle();
+    void CloseControlsFrames();
+    void ShowKeyConfig();
+    void ShowControlsMode();
+    // One step of the credits roll; 1 once the roll has ended.
+    int ScrollCredits(int32_t step);
 
     // The tech credits of the level choice: "Initial Tech Credits: %d", "Credits Remaining:  %d".
     void ShowTechCredits();
@@ -80,6 +107,12 @@ public:
     static int32_t EnterMainMenu(ShellMenus* menus);
     static int32_t EnterSoloMenu(ShellMenus* menus);
     static int32_t LeaveSoloMenu(ShellMenus* menus);
+    static int32_t EnterOptionsMenu(ShellMenus* menus);
+    static int32_t LeaveOptionsMenu(ShellMenus* menus);
+    static int32_t EnterDifficulty(ShellMenus* menus);
+    static int32_t LeaveDifficulty(ShellMenus* menus);
+    static int32_t EnterTrainingMenu(ShellMenus* menus);
+    static int32_t LeaveTrainingMenu(ShellMenus* menus);
     static int32_t EnterStartGame(ShellMenus* menus);
     static int32_t EnterStartNetGame(ShellMenus* menus);
     static int32_t LeaveStartNetGame(ShellMenus* menus);
@@ -95,6 +128,8 @@ public:
     static int32_t LeaveMakerLogo(ShellMenus* menus);
     static int32_t EnterIntro(ShellMenus* menus);
     static int32_t LeaveIntro(ShellMenus* menus);
+    static int32_t EnterTrainingVideo(ShellMenus* menus);
+    static int32_t LeaveTrainingVideo(ShellMenus* menus);
 
     // The main menu frame.
     ImageWidget* m_pBackground = nullptr;
@@ -113,10 +148,17 @@ public:
     RadioButton* m_pTitleButton = nullptr;
     RadioButton* m_pMenuButtons[4] = {};
     RadioButton* m_pSideButton = nullptr;
+    uint32_t m_sideButtonsMade = 0;   // side buttons made so far (each EXIT or BACK anew)
     TextButton* m_pSoloEntries[4] = {};
+    TextButton* m_pOptionsEntries[4] = {};
+    RadioButton* m_pDifficultyButtons[3] = {};
+    TextButton* m_pTrainingEntries[3] = {};
     // The level choice panel.
     TextButton* m_pLevelButtons[3] = {};
     ScrollList* m_pLevelList = nullptr;
+    // The load screen's lists of ".sfl" (widget 674) and ".sav" (673) games, built with it.
+    ScrollList* m_pSflList = nullptr;
+    ScrollList* m_pSaveList = nullptr;
     TextScrollList* m_pDescriptionList = nullptr;
     TextLabel* m_pRatingLabels[4] = {};   // "PLAYER RATING:", the player's, "MAP RATING:", the map's
     TextScrollList* m_pObjectiveBox = nullptr;
@@ -130,6 +172,11 @@ public:
     ImageWidget* m_pMusicLabel = nullptr;
     ImageWidget* m_pFxLabel = nullptr;
     CheckBox* m_pSurroundButton = nullptr;
+    CheckBox* m_pSurroundTestBox = nullptr;   // built with the audio screen
+    // The controls screen's flip-mouse box, built with that screen.
+    CheckBox* m_pFlipMouseBox = nullptr;
+    // The credits screen's picture, kept while the OPTIONS menu is shown.
+    ImageWidget* m_pCreditsPicture = nullptr;
     // The closing slides and the title picture with its click area.
     ImageWidget* m_pSlides[3] = {};
     ImageWidget* m_pTitlePicture = nullptr;
@@ -139,6 +186,9 @@ public:
 private:
     // The EXIT side button in place of the side button, hidden.
     void MakeExitButton();
+    // The frame animations' common step: frame i resizes from its drawn rectangle to one
+    // of its two rectangles over 500 ms (the first with done as its end hook).
+    void ResizeFrame(int i, bool open, AnimFinishFn done);
     void BuildLevelChoicePanel();
     void BuildTechCreditLabels();
     void BuildAudioPanel();

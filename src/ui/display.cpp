@@ -7,6 +7,7 @@
 #include "host/hostwindow.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/hooks.h"
 #include "platform/newnew.h"
 #include "platform/startupflags.h"
@@ -101,17 +102,15 @@ void ClearFlipChain()
     }
 }
 
-// A bad palette at a mission's mode switch ends the process; the diagnostic names the file.
-[[noreturn]] void ExitWithoutPalette()
+// A bad palette at a mission's mode switch ends the process; the diagnostic names the file
+// and what is wrong with it.
+[[noreturn]] void ExitWithoutPalette(const char* problem)
 {
-    char text[300];
-    if (gDisplayHooks.levelPaletteName[0])
-        snprintf(text, sizeof text, "No palette for the mission from \"data\\bg.bmp\" and \"%s\"",
-                 gDisplayHooks.levelPaletteName);
-    else
-        snprintf(text, sizeof text, "No palette for the mission: \"data\\bg.bmp\" is not in the archives");
-    HostMessageBox(gMainWindow, text, "Error", MB_OK);
-    exit(0);
+    const char* levelPalette = gDisplayHooks.levelPaletteName;
+    if (levelPalette[0])
+        EndForContentError(0, "Error", "No palette for the mission from \"data\\bg.bmp\" and \"%s\"\n%s", levelPalette,
+                           problem);
+    EndForContentError(0, "Error", "No palette for the mission from \"data\\bg.bmp\"\n%s", problem);
 }
 
 }  // namespace
@@ -221,7 +220,7 @@ void SetGameResolution(int32_t row)
     HostPalette* palette = nullptr;
     const char* levelPalette = gDisplayHooks.levelPaletteName;
     if (!levelPalette[0]) {
-        if (ArchiveFileExists("data\\bg.bmp")) {
+        if (GameFileInArchives("data\\bg.bmp")) {
             ReleasePalette();
             palette = MakePaletteFromBitmap(gDirectDraw, "data\\bg.bmp");
         }
@@ -229,9 +228,13 @@ void SetGameResolution(int32_t row)
         fclose(f);
         ReleasePalette();
         palette = MakeLevelPalette(gDirectDraw, "data\\bg.bmp", levelPalette);
+    } else {
+        char problem[300];
+        snprintf(problem, sizeof problem, "%s cannot be opened", levelPalette);
+        ExitWithoutPalette(problem);
     }
     if (!palette)
-        ExitWithoutPalette();
+        ExitWithoutPalette(GameFileProblem());
     gPalette = palette;
     HostSetSurfacePalette(gPrimarySurface, gPalette);
 

@@ -4,11 +4,14 @@
 
 #include "host/hostfile.h"
 #include "platform/archive.h"
+#include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "ui/display.h"
 #include "ui/hooks.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,23 +26,64 @@ constexpr uint8_t kTgaTopLeftOrigin = 0x20;
 uint16_t U16At(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
+// Why the last bitmap parse refused its data, and why the last game file could not be used.
+char sBmpWhy[160] = "";
+char sProblem[1100] = "";
+
+int RefuseBmp(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int RefuseBmp(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(sBmpWhy, sizeof sBmpWhy, format, args);
+    va_end(args);
+    return 0;
+}
+
+// The problem of a file that is there but unusable: its source and what is wrong.
+void SetProblem(const char* path, const char* why)
+{
+    char source[400];
+    DescribeGameFile(path, source, sizeof source);
+    snprintf(sProblem, sizeof sProblem, "%s: %s", source, why);
+}
+
+// The problem of a file that is not there: where it was looked for and, when an archive is
+// damaged, what the archive lost.
+void SetMissing(const char* path, int archiveOnly)
+{
+    char loss[700];
+    ExplainArchiveLoss(path, loss, sizeof loss);
+    const char* where = ArchiveFileExists(path) ? "cannot be read"
+                        : archiveOnly           ? "is in neither archive"
+                                                : "is in neither archive nor on disk";
+    snprintf(sProblem, sizeof sProblem, "%s %s%s%s", path, where, loss[0] ? "; " : "", loss);
+}
+
 // The header fields and the colour table; the pixel rows are not looked at.
 int ParseBmpHeader(const uint8_t* data, size_t size, BmpInfo* info)
 {
     *info = BmpInfo{};
+    sBmpWhy[0] = '\0';
     if (!data || size < kBmpHeaders)
-        return 0;
+        return RefuseBmp("cut short at byte %zu: a bitmap's headers take %zu bytes", size, kBmpHeaders);
     info->offBits = U32At(data + 10);
     info->width = int32_t(U32At(data + 18));
     info->height = int32_t(U32At(data + 22));
     info->bitCount = U16At(data + 28);
     uint32_t used = U32At(data + 46);
     if (info->bitCount != 8 || info->width < 1 || info->width > 0x10000 || info->height == 0 ||
-        info->height < -0x10000 || info->height > 0x10000)
-        return 0;
+        info->height < -0x10000 || info->height > 0x10000) {
+        if (data[0] != 'B' || data[1] != 'M')
+            return RefuseBmp("no bitmap: it does not begin with the tag \"BM\"");
+        if (info->bitCount != 8)
+            return RefuseBmp("not an 8-bit bitmap: %u bits a pixel", unsigned(info->bitCount));
+        return RefuseBmp("a bitmap of %d x %d pixels", int(info->width), int(info->height));
+    }
     info->colourCount = (used == 0 || used > 256) ? 256 : used;
     if (kBmpHeaders + size_t(info->colourCount) * 4 > size)
-        return 0;
+        return RefuseBmp("cut short at byte %zu: its table of %u colours runs to byte %zu", size,
+                         unsigned(info->colourCount), kBmpHeaders + size_t(info->colourCount) * 4);
     info->pitch = (info->width + 3) & ~3;
     info->colours = data + kBmpHeaders;
     return 1;
@@ -110,9 +154,10 @@ int ParseBmp(const uint8_t* data, size_t size, BmpInfo* info)
     if (!ParseBmpHeader(data, size, info))
         return 0;
     uint64_t rows = uint64_t(info->pitch) * uint64_t(std::abs(info->height));
-    if (uint64_t(info->offBits) + rows > size) {
+    const uint64_t end = uint64_t(info->offBits) + rows;
+    if (end > size) {
         *info = BmpInfo{};
-        return 0;
+        return RefuseBmp("cut short at byte %zu: its pixel rows run to byte %llu", size, (unsigned long long)end);
     }
     info->rows = data + info->offBits;
     return 1;
@@ -127,10 +172,39 @@ uint8_t* LoadGameFile(const char* path, uint32_t* size, int archiveOnly)
             *size = length;
         return data;
     }
-    return archiveOnly ? nullptr : ReadDiskFile(path, size);
+    if (!archiveOnly)
+        data = ReadDiskFile(path, size);
+    if (!data)
+        SetMissing(path, archiveOnly);
+    return data;
 }
 
-int GameFileInArchives(const char* path) { return ArchiveFileExists(path); }
+int GameFileInArchives(const char* path)
+{
+    int found = ArchiveFileExists(path);
+    if (!found)
+        SetMissing(path, 1);
+    return found;
+}
+
+const char* GameFileProblem() { return sProblem; }
+
+// The bitmap of a game file parsed, or its problem noted.
+static int ParseGameBmp(const char* path, const uint8_t* data, size_t size, BmpInfo* info)
+{
+    if (ParseBmp(data, size, info))
+        return 1;
+    SetProblem(path, sBmpWhy);
+    return 0;
+}
+
+static int ParseGameBmpHeader(const char* path, const uint8_t* data, size_t size, BmpInfo* info)
+{
+    if (ParseBmpHeader(data, size, info))
+        return 1;
+    SetProblem(path, sBmpWhy);
+    return 0;
+}
 
 int ReadBmpFile(int32_t* width, int32_t* height, uint8_t** pixels, const char* path)
 {
@@ -139,7 +213,7 @@ int ReadBmpFile(int32_t* width, int32_t* height, uint8_t** pixels, const char* p
     if (!data)
         return 0;
     BmpInfo info;
-    if (!ParseBmp(data, size, &info)) {
+    if (!ParseGameBmp(path, data, size, &info)) {
         PoolFree(data);
         return 0;
     }
@@ -315,15 +389,25 @@ int CopyDibPixels(const HostSurfaceDesc* target, int32_t x, int32_t y, const Bmp
     return 1;
 }
 
+// A picture the program goes on without (the widget stays empty): said once.
+void NoteMissingPicture()
+{
+    DebugLog("Picture missing: %s\n", sProblem);
+    NoteContentOnce("pictures", "A picture cannot be loaded, and what shows it stays empty: %s", sProblem);
+}
+
 HostSurface* LoadBitmapToSurface(HostDisplay* display, const char* path, int32_t, int32_t, uint32_t colourKey,
                                  int systemMemory)
 {
     uint32_t size = 0;
     uint8_t* data = LoadGameFile(path, &size, 1);
-    if (!data)
+    if (!data) {
+        NoteMissingPicture();
         return nullptr;
+    }
     BmpInfo info;
-    if (!ParseBmp(data, size, &info)) {
+    if (!ParseGameBmp(path, data, size, &info)) {
+        NoteMissingPicture();
         PoolFree(data);
         return nullptr;
     }
@@ -359,7 +443,7 @@ HostResult ReloadBitmapToSurface(HostSurface* surface, const char* path)
     BmpInfo info;
     HostResult result = HOST_E_FAIL;
     HostSurfaceDesc desc;
-    if (surface && ParseBmp(data, size, &info) && HostRestoreSurface(surface) == HOST_S_OK &&
+    if (surface && ParseGameBmp(path, data, size, &info) && HostRestoreSurface(surface) == HOST_S_OK &&
         HostLockSurface(surface, &desc) == HOST_S_OK) {
         CopyDibPixels(&desc, 0, 0, &info);
         HostUnlockSurface(surface);
@@ -383,7 +467,7 @@ HostPalette* MakePaletteFromBitmap(HostDisplay* display, const char* name)
     uint32_t size = 0;
     if (uint8_t* data = LoadGameFile(name, &size, 1)) {
         BmpInfo info;
-        int ok = ParseBmpHeader(data, size, &info);
+        int ok = ParseGameBmpHeader(name, data, size, &info);
         if (ok)
             TakeColours(colours, info.colours, 0, info.colourCount);
         PoolFree(data);
@@ -400,7 +484,7 @@ HostPalette* MakeLevelPalette(HostDisplay* display, const char* base, const char
     uint32_t size = 0;
     if (uint8_t* data = LoadGameFile(base, &size, 1)) {
         BmpInfo info;
-        int ok = ParseBmpHeader(data, size, &info);
+        int ok = ParseGameBmpHeader(base, data, size, &info);
         if (ok)
             TakeColours(colours, info.colours, 0, info.colourCount);
         PoolFree(data);
@@ -413,8 +497,15 @@ HostPalette* MakeLevelPalette(HostDisplay* display, const char* base, const char
         size_t got = fread(head, 1, sizeof head, f);
         fclose(f);
         BmpInfo info;
-        if (got != sizeof head || !ParseBmpHeader(head, got, &info))
+        if (!ParseGameBmpHeader(level, head, got, &info))
             return nullptr;
+        if (got != sizeof head) {
+            char why[120];
+            snprintf(why, sizeof why, "cut short at byte %zu: a palette's headers and colours take %zu bytes", got,
+                     sizeof head);
+            SetProblem(level, why);
+            return nullptr;
+        }
         TakeColours(colours, info.colours, 64, 16);
         TakeColours(colours, info.colours, 208, 16);
         TakeColours(colours, info.colours, 224, 16);
@@ -436,8 +527,10 @@ int SetPaletteFromBitmap(const char* path)
 int SetPaletteFromFile(const char* base, const char* level)
 {
     FILE* f = HostFopen(level, "rb");
-    if (!f)
+    if (!f) {
+        snprintf(sProblem, sizeof sProblem, "%s cannot be opened", level);
         return 0;
+    }
     fclose(f);
     HostPalette* palette = MakeLevelPalette(gDirectDraw, base, level);
     if (!palette)

@@ -48,6 +48,10 @@ constexpr uint32_t MakeRgb(uint8_t red, uint8_t green, uint8_t blue)
 // archives, or with archiveOnly 0 from the disk when the archives do not hold it.
 uint8_t* LoadGameFile(const char* path, uint32_t* size, int archiveOnly);
 int GameFileInArchives(const char* path);
+// Why the last game file this module could not give or use failed, for the diagnostic of a
+// caller that cannot go on: the file (for data from an archive, the archive and the entry)
+// and what is wrong with it, or where it was looked for and what a damaged archive lost.
+const char* GameFileProblem();
 
 int ReadBmpFile(int32_t* width, int32_t* height, uint8_t** pixels, const char* path);
 int LoadBitmapImage(BitmapImage* image, const char* path);

@@ -5,12 +5,15 @@
 #include "host/hostfile.h"
 #include "host/hostsys.h"
 #include "host/hostwindow.h"
+#include "platform/archive.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "render/billboard.h"
 #include "render/graphicsoptions.h"
 #include "ui/flare.h"
 #include "ui/image.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,15 +46,16 @@ char* CopyName(const char* name)
     return copy;
 }
 
-// Missing sprite content ends the program with its exit code, after saying which file.
-[[noreturn]] void EndForSpriteContent(const char* debugText, const char* file, int code)
+// Why the packed file of the sequence being loaded was not taken ("" when it was, or when
+// there is none).
+char sPackedProblem[400] = "";
+
+// Missing sprite content ends the program with its exit code, after saying which file and
+// what is wrong with it.
+[[noreturn]] void EndForSpriteContent(const char* debugText, const char* file, const char* problem, int code)
 {
     DebugLog("%s", debugText);
-    char text[kPathSize + 64];
-    snprintf(text, sizeof text, "Sprite content missing: %s", file);
-    fprintf(stderr, "%s\n", text);
-    HostMessageBox(nullptr, text, "Tessarok 2", MB_OK | MB_ICONSTOP);
-    exit(code);
+    EndForContentError(code, "Tessarok 2", "Sprite content missing: %s\n%s", file, problem);
 }
 
 SequenceFrames* FindFrames(const char* name)
@@ -163,6 +167,7 @@ bool Sequence::ReadPacked(uint8_t** frames)
 {
     char path[kPathSize];
     snprintf(path, sizeof path, "sprites\\%s.sqc", m_pName);
+    sPackedProblem[0] = '\0';
     uint32_t size = 0;
     uint8_t* file = LoadGameFile(path, &size, 0);
     if (!file)
@@ -181,6 +186,16 @@ bool Sequence::ReadPacked(uint8_t** frames)
     }
     if (!ok) {
         DebugLog("Sequence file %s does not fit the sequence; building it from its frames\n", path);
+        char source[kPathSize + 32];
+        DescribeGameFile(path, source, sizeof source);
+        if (size < kSequenceHeaderSize)
+            snprintf(sPackedProblem, sizeof sPackedProblem, "%s is cut short at byte %u: its header takes %u bytes",
+                     source, unsigned(size), unsigned(kSequenceHeaderSize));
+        else
+            snprintf(sPackedProblem, sizeof sPackedProblem,
+                     "%s does not fit the sequence: it holds %u frames of %u x %u in %u bytes, the sequence needs %u",
+                     source, unsigned(count), unsigned(width), unsigned(height), unsigned(size), unsigned(stored));
+        NoteContentOnce(path, "%s; it is built from its frames", sPackedProblem);
         PoolFree(file);
         return false;
     }
@@ -210,7 +225,9 @@ void Sequence::BuildFromBitmaps(uint8_t** frames)
         snprintf(text, sizeof text,
                  "Error creating sequence %s from frames in function Sequence::Sequence couldn't create directory\n",
                  m_pName);
-        EndForSpriteContent(text, "sprites", kExitSpriteFolder);
+        char problem[160];
+        snprintf(problem, sizeof problem, "the folder cannot be created (%s)", strerror(errno));
+        EndForSpriteContent(text, "sprites", problem, kExitSpriteFolder);
     }
     char cachePath[kPathSize];
     snprintf(cachePath, sizeof cachePath, "sprites\\%s.sqc", m_pName);
@@ -227,7 +244,10 @@ void Sequence::BuildFromBitmaps(uint8_t** frames)
             if (!LoadBitmapImage(&images[a * m_frameCount + f], path)) {
                 char text[kPathSize + 64];
                 snprintf(text, sizeof text, "Error loading bitmap %s in function Sequence::Sequence\n", path);
-                EndForSpriteContent(text, path, kExitSpriteFrame);
+                char problem[sizeof sPackedProblem + 1200];
+                snprintf(problem, sizeof problem, "%s%s%s", GameFileProblem(), sPackedProblem[0] ? "; " : "",
+                         sPackedProblem);
+                EndForSpriteContent(text, path, problem, kExitSpriteFrame);
             }
         }
 
@@ -268,8 +288,11 @@ void Sequence::BuildFromBitmaps(uint8_t** frames)
     }
     if (out && fclose(out) != 0)
         writing = false;
-    if (out && !writing)
+    if (!writing) {
         DebugLog("Could not write the sequence cache %s\n", cachePath);
+        NoteContentOnce("sprites", "The sprite cache %s cannot be written; its frames are read again at every start",
+                        cachePath);
+    }
 }
 
 Sequence::~Sequence()

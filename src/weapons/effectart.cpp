@@ -2,6 +2,7 @@
 #include "weapons/effectart.h"
 
 #include "host/hostwindow.h"
+#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "render/modelnode.h"
 #include "world/objects/bdm.h"
@@ -22,10 +23,7 @@ void LoadMoleMineHump()
     int32_t count = 0;
     if (!LoadBdmModel(0, kNames, half, &radius, &spheres, &count, &gMoleMineHump, nullptr, nullptr, nullptr,
                       nullptr)) {
-        char text[700];
-        snprintf(text, sizeof text, "The model cannot be loaded: %s", BdmFailure());
-        HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-        exit(0);
+        EndForContentError(0, "Error", "The model cannot be loaded: %s", BdmFailure());
     }
     PoolFree(spheres);
 }

@@ -1,6 +1,7 @@
 // STAND-IN until the teleport code is built.
 #include "weapons/tprtexpl.h"
 
+#include "mission/namedobject.h"
 #include "platform/debuglog.h"
 #include "render/billboardmodel.h"
 #include "units/citadelturret.h"
@@ -96,8 +97,11 @@ int TeleportExplosion::Start(uint32_t guid, const Vec3& position, uint16_t headi
 
 void TeleportExplosion::HandleUniverseTick()
 {
-    if (m_pLeaving && m_pLeaving->m_guid == m_leavingGuid)
+    if (m_pLeaving && m_pLeaving->m_guid == m_leavingGuid) {
         RecycleQuietly(m_pLeaving);
+        // The scripts' names of the object now tell that it left through a teleporter.
+        MarkNamedObjectRefsTeleported(m_leavingGuid);
+    }
     m_pLeaving = nullptr;
     m_leavingGuid = 0;
     Recycle();

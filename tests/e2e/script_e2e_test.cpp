@@ -70,6 +70,11 @@ TEST_F(ScriptE2eTest, TheScriptedLevelPlaysToTheLimitInSilence)
     ProcessResult r = RunGame(m_dir.Path(), {"scripted.lfl"}, {{"TESSAROK_RUN_LIMIT_MS", "20000"}});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "");
+    // With the debug texts on, its statements, run every 32 ticks, say nothing either.
+    r = RunGame(m_dir.Path(), {"scripted.lfl"}, {{"TESSAROK_RUN_LIMIT_MS", "20000"}, {"TESSAROK_DEBUG", "1"}});
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* diagnostic : {"Error on line number", "Error in script file", "Script line", "FOR stopped"})
+        EXPECT_EQ(r.output.find(diagnostic), std::string::npos) << diagnostic << "\n" << r.output;
 }
 
 TEST_F(ScriptE2eTest, ABadScriptLineStopsTheStartNamingTheFileAndTheLine)
@@ -83,6 +88,8 @@ TEST_F(ScriptE2eTest, ABadScriptLineStopsTheStartNamingTheFileAndTheLine)
     const Case cases[] = {
         {"badname", 4, "VDECL VINT 9bad 1", "Bad script file grids\\badname.bws: line 4"},
         {"opentext", 6, "VDECL VINT shown {an open text", "Bad script file grids\\opentext.bws: line 6"},
+        {"bogus", 20, "IF ( BOGUS ) THEN ( )", "Bad script file grids\\bogus.bws: line 20: Expected token indicating start "
+                                               "of Condition, found token \"BOGUS\""},
     };
     for (const Case& c : cases) {
         ProcessResult r = RunGame(m_dir.Path(), {BadCopy(c.base, c.line, c.text)}, {{"TESSAROK_RUN_LIMIT_MS", "20000"}});

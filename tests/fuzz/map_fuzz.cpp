@@ -18,6 +18,7 @@
 #include "mission/missionloop.h"
 #include "mission/namedobject.h"
 #include "mission/savegame.h"
+#include "mission/script.h"
 #include "net/session.h"
 #include "platform/startup.h"
 #include "platform/textutil.h"
@@ -150,10 +151,8 @@ void ClearMap()
     }
     for (int slot = 0; slot < kPlayerSlots; ++slot)
         ReturnFuzzObjects(slot);
-    FreeMovementPaths();
-    FreeGateLines();
-    FreeCheckpointLines();
-    FreeNamedObjectRefs();
+    // The map's lines, paths and names go with the script state.
+    FreeMissionScripts();
     UnclaimFuzzCitadels();
     if (gCitadelSites != sWorldSites)
         FreeCitadelSites();
@@ -182,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gLevelHasScript = 1;
     gNoMapCitadelsForHumans = 0;
     gSaveFile = nullptr;
+    InitMissionScripts();
     // The level's blocks from here on are the map's tiles (the bank's bitmaps stay where the
     // models hold them).
     BeginLevelBlocks();

@@ -1,13 +1,16 @@
 // Fuzz target: mission scripts ("grids\<SCRIPT_FILE>"). The input is compiled as the level's
 // script, in a network game and in single player: it compiles, or it does not and the first
-// error is recorded with its line. Then the same bytes are read as a run of conditions and
-// texts over the single-player compilation's variables, each built, evaluated or written out
-// and deleted, the way statements will hold them. The sounds are the demo's sound table.
+// error is recorded with its line; a script that compiles runs twice (one holding more than
+// one FOR is not run: loops inside loops may run for as long as they say). Then the same
+// bytes are read as a run of conditions and texts over the single-player compilation's
+// variables, each built, evaluated or written out and deleted. The sounds are the demo's
+// sound table.
 #include "fuzz/fuzz.h"
 
 #include "content/scriptwriter.h"
 #include "mission/level.h"
 #include "mission/namedobject.h"
+#include "mission/script.h"
 #include "mission/scriptcond.h"
 #include "mission/scriptfile.h"
 #include "mission/scriptread.h"
@@ -50,10 +53,11 @@ void Prepare()
     gTrainingSoundGroup = 5;
 }
 
-void Compile(int multiplayer)
+void Compile(int multiplayer, bool run)
 {
     gIsMultiplayer = multiplayer;
-    ResetScriptVariables();
+    FreeMissionScripts();
+    InitMissionScripts();
     int r = ParseScriptFile();
     FuzzCheck(r == 0 || r == 1);
     FuzzCheck(r == 1 || (gScriptError && gScriptFault.text[0] != '\0'));
@@ -61,7 +65,19 @@ void Compile(int multiplayer)
     FuzzCheck(gScriptFile == nullptr);
     char message[512];
     FormatScriptFault(message, sizeof message);
-    FreeScriptStatements();
+    if (r == 1 && run) {
+        BuildScriptRunList();
+        RunMissionScripts();
+        RunMissionScripts();
+    }
+}
+
+// Loops in loops may run for as long as they say.
+bool RunnableScript(const uint8_t* data, size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(data), size);
+    size_t first = text.find("FOR");
+    return first == std::string::npos || text.find("FOR", first + 1) == std::string::npos;
 }
 
 // Conditions and texts, one after another, until the end of the input.
@@ -100,12 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Prepare();
     WriteFuzzFile("grids/fuzz.bws", data, size);
-    Compile(1);
-    FreeNamedObjectRefs();
-    Compile(0);
+    bool run = RunnableScript(data, size);
+    Compile(1, run);
+    Compile(0, run);
     ReadExpressions(data, size);
-    FreeScriptVariables();
-    FreeNamedObjectRefs();
+    FreeMissionScripts();
     gIsMultiplayer = 0;
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "mission/map.h"
 #include "player/msglog.h"
 #include "world/objects/worldgrid.h"
-#include "mission/script.h"
+#include "mission/scriptrecorder.h"
 #include "net/clocksync.h"
 #include "platform/nodepool.h"
 #include "ui/display.h"
@@ -52,8 +52,13 @@ TEST_F(DemoMissionTest, TenSecondsOfMissionClockRun312TicksWithEveryUnitThinking
     std::vector<ThinkingUnit*> units;
     int32_t ticks = 0;
     std::vector<int> thinks;
+    std::vector<int32_t> scriptRuns;
     Play(
-        FramesUpTo(10000), [&] { units = {AddUnitTo<ThinkingUnit>(gPlayers[0]), AddUnitTo<ThinkingUnit>(gPlayers[8])}; },
+        FramesUpTo(10000),
+        [&] {
+            units = {AddUnitTo<ThinkingUnit>(gPlayers[0]), AddUnitTo<ThinkingUnit>(gPlayers[8])};
+            RecordScriptRuns(&scriptRuns);
+        },
         [&] {
             ticks = gGameTick;
             for (ThinkingUnit* u : units)
@@ -61,9 +66,9 @@ TEST_F(DemoMissionTest, TenSecondsOfMissionClockRun312TicksWithEveryUnitThinking
         });
     EXPECT_EQ(ticks, 312);
     EXPECT_EQ(thinks, (std::vector<int>{312, 312}));
-    EXPECT_EQ(gScriptRunTicks.front(), 0);
-    EXPECT_EQ(gScriptRunTicks.back(), 288);
-    EXPECT_EQ(gScriptRunTicks.size(), 10u);
+    EXPECT_EQ(scriptRuns.front(), 0);
+    EXPECT_EQ(scriptRuns.back(), 288);
+    EXPECT_EQ(scriptRuns.size(), 10u);
 }
 
 TEST_F(DemoMissionTest, SetUpAndTeardownRunInTheirOrderAndTheLevelReachesThePlayers)
@@ -165,7 +170,7 @@ TEST_F(DemoMissionTest, MoreParticipantsThanTheMapHasSlotsEndTheProgram)
     gIsMultiplayer = 1;
     Human(1)->SetIdentity(2, "second", nullptr);
     Human(2)->SetIdentity(3, "third", nullptr);
-    EXPECT_EXIT(PlayLevel(), testing::ExitedWithCode(0), "3 players and only 2 slots");
+    EXPECT_EXIT(PlayLevel(), testing::ExitedWithCode(1), "3 players and only 2 slots");
 }
 
 TEST_F(DemoMissionTest, ANetworkGameStartsAtTickOneAndAGameOfOneFallsBackToSinglePlayer)
@@ -174,7 +179,12 @@ TEST_F(DemoMissionTest, ANetworkGameStartsAtTickOneAndAGameOfOneFallsBackToSingl
     Human(1)->SetIdentity(2, "second", nullptr);
     int32_t startTick = -1, started = 0, ticks = 0;
     bool netGame = false;
-    Play({100, 140, 180, 220}, [&] { startTick = gGameTick; },
+    std::vector<int32_t> scriptRuns;
+    Play({100, 140, 180, 220},
+         [&] {
+             startTick = gGameTick;
+             RecordScriptRuns(&scriptRuns);
+         },
          [&] {
              started = gShowScoreList;
              ticks = gGameTick;
@@ -184,7 +194,7 @@ TEST_F(DemoMissionTest, ANetworkGameStartsAtTickOneAndAGameOfOneFallsBackToSingl
     EXPECT_TRUE(netGame);
     EXPECT_EQ(gMissionStartTick, 1);
     EXPECT_EQ(ticks, 5);   // up to the clock tick of the frame before the last
-    EXPECT_TRUE(std::find(gScriptRunTicks.begin(), gScriptRunTicks.end(), 0) == gScriptRunTicks.end());
+    EXPECT_TRUE(std::find(scriptRuns.begin(), scriptRuns.end(), 0) == scriptRuns.end());
     EXPECT_EQ(gNetGame, nullptr);   // deleted at teardown
 
     // A failed clock synchronisation skips the loop and tears the mission down.

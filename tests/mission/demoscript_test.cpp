@@ -1,13 +1,14 @@
 // The demo's mission scripts: every one compiles, and the scripted level's script, compiled
 // at its set-up, holds its declarations with the map's names bound to the map's objects,
 // the single-player section read and the network one skipped; conditions over that level
-// see its tanks, sites and gate line.
+// see its tanks, sites and gate line; its statements run through the mission's phases.
 #include "missionfixture.h"
 #include "scriptfixture.h"
 
 #include "mission/map.h"
 #include "mission/scriptcond.h"
 #include "mission/scriptoperand.h"
+#include "mission/script.h"
 #include "player/wraith.h"
 #include "units/citadel.h"
 #include "units/pathlines.h"
@@ -108,6 +109,27 @@ TEST_F(ScriptedMission, TheScriptIsCompiledOverTheMapsNames)
         EXPECT_EQ(Holds("IS_ALIVE TP1"), 1);
     });
     EXPECT_TRUE(checked);
+}
+
+TEST_F(ScriptedMission, TheScriptRunsEvery32TicksThroughItsPhases)
+{
+    // Six seconds: runs at ticks 0, 32 ... 160; the third second's run leaves the greeting,
+    // the next sends the raiders on patrol.
+    std::vector<int32_t> phases;
+    int32_t atHome = -1, k = -1, runs = 0;
+    Play(
+        FramesUpTo(6000), [] {},
+        [&] {
+            atHome = gIntVariables.At(FindIntVariable("atHome"))->m_value;
+            k = gIntVariables.At(FindIntVariable("k"))->m_value;
+            phases.push_back(gIntVariables.At(FindIntVariable("phase"))->m_value);
+            runs = gScriptRunCount;
+        });
+    ASSERT_EQ(phases.size(), 1u);
+    EXPECT_EQ(phases[0], 2);
+    EXPECT_EQ(atHome, 1);   // the Wraith has not moved
+    EXPECT_EQ(k, 2);        // after its FOR over the two raiders
+    EXPECT_EQ(runs, 6);     // five statements and the default victory test
 }
 
 }  // namespace

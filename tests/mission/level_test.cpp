@@ -217,8 +217,8 @@ TEST_F(LevelFileTest, BadValuesEndTheProgramWithTheirCodes)
     ASSERT_TRUE(kit::WriteTextFile(path, kit::LevelSettingsWriter().Line("ENVIRONMENT_X: 1").Text()));
     EXPECT_EXIT(ParseLflFile(path.c_str()), testing::ExitedWithCode(12), "invalid environment type");
     ASSERT_TRUE(kit::WriteTextFile(path, kit::LevelSettingsWriter().Range("POWERUP_FREQ_RANGE", 20, 10).Text()));
-    EXPECT_EXIT(ParseLflFile(path.c_str()), testing::ExitedWithCode(0), "bad.lfl");
-    EXPECT_EXIT(PowerupIndexFromName("PU_CAKE"), testing::ExitedWithCode(0), "PU_CAKE");
+    EXPECT_EXIT(ParseLflFile(path.c_str()), testing::ExitedWithCode(1), "bad.lfl");
+    EXPECT_EXIT(PowerupIndexFromName("PU_CAKE"), testing::ExitedWithCode(1), "PU_CAKE");
     EXPECT_EQ(PowerupIndexFromName("PU_SPECIAL_WEAPON_BOOST"), 4);
 }
 
@@ -226,7 +226,7 @@ TEST_F(LevelFileTest, AMissingFileIsFatalAloneAndAZeroInANetworkGame)
 {
     TempDir dir;
     std::string path = dir.File("none.lfl");
-    EXPECT_EXIT(ParseLflFile(path.c_str()), testing::ExitedWithCode(0), "Could not find file:  .*none.lfl");
+    EXPECT_EXIT(ParseLflFile(path.c_str()), testing::ExitedWithCode(1), "Could not find file:  .*none.lfl");
     gIsMultiplayer = 1;
     EXPECT_EQ(ParseLflFile(path.c_str()), 0);
 }

@@ -100,7 +100,7 @@ TEST_F(MapFileTest, NineStartLinesAreEightHumanStartsAndTenRefuseTheMap)
 
     map.starts.push_back({9, 9, 0});
     ASSERT_EQ(Load(map), 0);
-    EXPECT_EXIT(CountMapStartSlots("test.slk"), testing::ExitedWithCode(0), "this has 10");
+    EXPECT_EXIT(CountMapStartSlots("test.slk"), testing::ExitedWithCode(1), "this has 10");
 }
 
 TEST_F(MapFileTest, ABadStartLineOrHeaderEndsTheProgram)
@@ -109,14 +109,14 @@ TEST_F(MapFileTest, ABadStartLineOrHeaderEndsTheProgram)
     std::string text(bytes.Data().begin(), bytes.Data().end());
     text.replace(text.rfind("20.5 30.5 90"), 12, "20.5 north 9");
     Write(std::vector<uint8_t>(text.begin(), text.end()));
-    EXPECT_EXIT(LoadMapFile(), testing::ExitedWithCode(0), "Bad slk file line \"20.5 north 9");
+    EXPECT_EXIT(LoadMapFile(), testing::ExitedWithCode(1), "Bad slk file line \"20.5 north 9");
     Write({'#', '\n', 'S', 'L', 'I', 'C', 'K', '\n'});
-    EXPECT_EXIT(CountMapStartSlots("test.slk"), testing::ExitedWithCode(0), "grids.test.slk");
-    EXPECT_EXIT(CountMapStartSlots("absent.slk"), testing::ExitedWithCode(0), "absent.slk");
+    EXPECT_EXIT(CountMapStartSlots("test.slk"), testing::ExitedWithCode(1), "grids.test.slk");
+    EXPECT_EXIT(CountMapStartSlots("absent.slk"), testing::ExitedWithCode(1), "absent.slk");
     EXPECT_EQ(LoadMapFile(), 0);
     CopyString(gSlkFileName, "absent.slk", sizeof gSlkFileName);
     EXPECT_EQ(LoadMapFile(), 0);
-    EXPECT_EXIT(ExitForBadMap(), testing::ExitedWithCode(0), "absent.slk");
+    EXPECT_EXIT(ExitForBadMap(), testing::ExitedWithCode(1), "absent.slk");
 }
 
 TEST_F(MapFileTest, TheVersionBlockIsReadFrom105OnAndLosesALeadingSpacingByte)
@@ -260,7 +260,9 @@ TEST_F(MapFileTest, AMapHoldsAtMostThirtyTwoCitadels)
     ClearMap();
     map.citadels.push_back(Citadel(-1, {0}));
     EXPECT_EQ(Load(map), 0);
-    EXPECT_STREQ(MapFailure(), "more than 32 citadels");
+    // The failure says where the file stopped, after what is wrong.
+    EXPECT_EQ(std::string(MapFailure()).rfind("more than 32 citadels (in the line before byte ", 0), 0u)
+        << MapFailure();
     ClearMap();
 }
 
@@ -402,7 +404,7 @@ TEST_F(MapFileTest, RowsThatDoNotFitMakeNothing)
     EXPECT_EQ(ObjectAt(8.5f, 1.5f)->m_type, 0);
     EXPECT_EQ(FindNamedObjectRef("unlisted"), nullptr);
     EXPECT_EQ(FindNamedObjectRef("absent"), nullptr);
-    NamedObjectRef* cut = FirstNamedObjectRef();
+    NamedObjectRef* cut = gNamedObjectRefs->next;
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(std::string(cut->name), std::string(31, 'n'));
     EXPECT_EQ(cut->object, ObjectAt(9.5f, 1.5f));
@@ -605,19 +607,38 @@ TEST_F(MapFileTest, CutAndCorruptedMapsAreRefusedCleanly)
         ASSERT_EQ(ParseMapHeader(file, &header), 1);
     }
     const size_t slots = size_t(header.slotsOffset);
+    bool startsCut = false;
+    std::string cutShort;
     auto parse = [&](const std::vector<uint8_t>& bytes) {
         MemoryFile file(bytes);
         MapRecords records;
         MapHeader h;
         if (!ParseMapHeader(file, &h) || fseek(file, h.slotsOffset, SEEK_SET) != 0)
             return 0;
-        return ParseMapSections(file, h, &records);
+        int result = ParseMapSections(file, h, &records);
+        startsCut = records.startsCut;
+        cutShort = records.cutShort;
+        return result;
     };
     ASSERT_EQ(parse(whole), 1);
+    EXPECT_EQ(cutShort, "");
+    // A cut file is blamed for where it ends, never for what it would have said.
+    int refused = 0, cutSections = 0;
     for (size_t cut = slots; cut < whole.size(); ++cut) {
         int result = parse(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
-        EXPECT_TRUE(result == 0 || result == 1 || result == kMapBadStartLine) << "cut at " << cut;
+        const std::string at = "cut short at byte " + std::to_string(cut) + ": ";
+        if (result == 0) {
+            EXPECT_EQ(std::string(MapFailure()).rfind(at, 0), 0u) << MapFailure();
+            ++refused;
+        } else if (result == kMapBadStartLine) {
+            EXPECT_TRUE(startsCut) << "cut at " << cut;
+        } else {
+            EXPECT_EQ(result, 1) << "cut at " << cut;
+            cutSections += !cutShort.empty();
+        }
     }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(cutSections, 0);
     // Random bytes over the text sections, from a fixed seed.
     uint32_t seed = 12345;
     for (int trial = 0; trial < 400; ++trial) {
@@ -631,10 +652,13 @@ TEST_F(MapFileTest, CutAndCorruptedMapsAreRefusedCleanly)
         int result = parse(bytes);
         EXPECT_TRUE(result == 0 || result == 1 || result == kMapBadStartLine) << "trial " << trial;
     }
-    // The header and terrain: a cut anywhere before the start slots fails the load.
+    // The header and terrain: a cut anywhere before the start slots fails the load, and
+    // says where the file ends.
     for (size_t cut = 0; cut < slots; cut += 97) {
         Write(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
         EXPECT_EQ(LoadMapFile(), 0) << "cut at " << cut;
+        EXPECT_NE(std::string(MapFailure()).find("cut short at byte " + std::to_string(cut) + ":"), std::string::npos)
+            << MapFailure();
     }
 }
 

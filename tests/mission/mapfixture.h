@@ -8,6 +8,7 @@
 #include "mission/mapfile.h"
 #include "mission/namedobject.h"
 #include "mission/savegame.h"
+#include "mission/script.h"
 #include "platform/archive.h"
 #include "platform/startup.h"
 #include "platform/textutil.h"
@@ -27,15 +28,14 @@
 #include <unistd.h>
 #include <vector>
 
-// Everything a load built, so that the next load starts afresh.
+// Everything a load built, so that the next load starts afresh: the map's lines, paths and
+// names go with the script state, which is made anew as a mission's set-up makes it.
 inline void ClearMap()
 {
     for (Player* p : gPlayers)
         p->ClearObjects();
-    FreeMovementPaths();
-    FreeGateLines();
-    FreeCheckpointLines();
-    FreeNamedObjectRefs();
+    FreeMissionScripts();
+    InitMissionScripts();
     FreeCitadelSites();
 }
 
@@ -74,6 +74,7 @@ protected:
         LoadArchiveDirectories();
         ResetNamedBitmaps();
         BeginLevelBlocks();
+        InitMissionScripts();
         m_use = gUseTerrainPaks;
         m_write = gGenerateTerrainPaks;
         gGenerateTerrainPaks = 0;
@@ -91,6 +92,7 @@ protected:
     void TearDown() override
     {
         ClearMap();
+        FreeMissionScripts();
         PlayerWorld::TearDown();
         FreeTerrain();
         FreeDepthGrid();

@@ -10,8 +10,9 @@
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
 #include "mission/missionsetup.h"
-#include "mission/script.h"
+#include "mission/scriptrecorder.h"
 #include "net/netgame.h"
+#include "net/takeover.h"
 #include "platform/gameclock.h"
 #include "player/chat.h"
 #include "player/hudmessages.h"
@@ -89,7 +90,8 @@ protected:
         OpenTestDisplay();
         PlayerWorld::SetUp();
         sLog.clear();
-        gScriptRunTicks.clear();
+        m_scriptRuns.clear();
+        RecordScriptRuns(&m_scriptRuns);
         CreateHudMessages();
         m_wraith = new ControlledWraith;
         Human(0)->m_pWraith = m_wraith;
@@ -115,7 +117,10 @@ protected:
         delete gHudMessages;
         gHudMessages = nullptr;
         gGameTick = gLastRunTick = gPrevFrameTick = 0;
+        gPrevAverageTarget = 0;
+        gConvergeTicks = gTickLagAverage = 0.0f;
         gIsHost = 1;
+        FreeMissionScripts();
         PlayerWorld::TearDown();
     }
 
@@ -130,6 +135,7 @@ protected:
 
     ControlledWraith* m_wraith = nullptr;
     CountingEffect* m_effect = nullptr;
+    std::vector<int32_t> m_scriptRuns;
 };
 
 TEST_F(MissionFrameTest, ASecondFrameWithinTheSameTickRunsNoTickAndNoControlStep)
@@ -184,15 +190,31 @@ TEST_F(MissionFrameTest, ATickRunsTheGridThenTheScriptsThenThePlayersFromTheHigh
     // The scripts run at every tick that is a multiple of 32, tick 0 included.
     AdvanceGameTicks(100);
     EXPECT_EQ(gGameTick, 100);
-    EXPECT_EQ(gScriptRunTicks, (std::vector<int32_t>{0, 32, 64, 96}));
-    // A network client runs none; the host does.
+    EXPECT_EQ(m_scriptRuns, (std::vector<int32_t>{0, 32, 64, 96}));
+    // A network client runs none; a host that has become one runs them from its next
+    // multiple of 32, and not once it has said it leaves.
     gIsMultiplayer = 1;
     gIsHost = 0;
     gLastRunTick = 130;
     AdvanceGameTicks(130);
     EXPECT_EQ(gGameTick, 130);
-    EXPECT_EQ(gScriptRunTicks.size(), 4u);
+    EXPECT_EQ(m_scriptRuns.size(), 4u);
+    gIsHost = 1;
+    gLastRunTick = 170;
+    AdvanceGameTicks(170);
+    EXPECT_EQ(m_scriptRuns.back(), 160);
+    gLocalHostQuitting = 1;
+    gLastRunTick = 200;
+    AdvanceGameTicks(200);
+    EXPECT_EQ(m_scriptRuns.back(), 160);
+    gLocalHostQuitting = 0;
     gIsMultiplayer = 0;
+
+    // A saved game restored at tick 40 runs them next at 64.
+    m_scriptRuns.clear();
+    gGameTick = gLastRunTick = 40;
+    AdvanceGameTicks(70);
+    EXPECT_EQ(m_scriptRuns, std::vector<int32_t>{64});
 }
 
 TEST_F(MissionFrameTest, TheChatReminderComesEvery64TicksWhileTheLineIsOpen)
@@ -251,7 +273,7 @@ TEST_F(MissionFrameTest, ANetworkGameNeverRunsTickZeroAndTrailsTheClockByAFrame)
     EXPECT_EQ(gGameTick, 5);
     EXPECT_EQ(gFrameSimTick, 5);
     EXPECT_EQ(net->services, 3);
-    EXPECT_EQ(gScriptRunTicks, std::vector<int32_t>{});   // tick 0 never ran
+    EXPECT_EQ(m_scriptRuns, std::vector<int32_t>{});   // tick 0 never ran
     // The averages follow the clock's advance of the frames that ran ticks.
     EXPECT_GT(gConvergeTicks, 0.0f);
     EXPECT_GT(gTickLagAverage, 0.0f);

@@ -312,6 +312,45 @@ TEST_F(ScriptConditionTest, DistancesAreInCellsSquaredAndCloseToAPointIgnoresHei
     EXPECT_EQ(Holds("CLOSE_PT RECONS 0 " + atA + " 2"), 0);
 }
 
+TEST_F(ScriptConditionTest, EachDistanceTestReadsItsOperandsInItsOrder)
+{
+    // A distance of RANDOM_INT draws from the shared table when it is read: the draws show
+    // which operands were read before the answer was known.
+    WorldObject a, gone;
+    Name("A", &a, 0x41);
+    Name("GONE", &gone, 0x81);
+    gone.m_guid = 0;   // recycled: the record stays, the object is no longer valid
+    auto* points = static_cast<Vec3*>(PoolAlloc(sizeof(Vec3)));
+    points[0] = Vec3{0, 0, 0};
+    AddLocListVariable("spots", 1, points);
+    const std::string at = "LOC ( 1 , 1 , 0 )";
+    struct Case {
+        std::string text;
+        int32_t draws;
+    };
+    const Case cases[] = {
+        // Both records, then the distance; validity afterwards.
+        {"CLOSE NULL A RANDOM_INT 5", 0},
+        {"CLOSE A NULL RANDOM_INT 5", 0},
+        {"CLOSE GONE A RANDOM_INT 5", 1},
+        // The human player, the record, the distance; the Wraith's life afterwards.
+        {"CLOSE HTANK 2 A RANDOM_INT 5", 0},
+        {"CLOSE HTANK 0 NULL RANDOM_INT 5", 0},
+        {"CLOSE HTANK 0 A RANDOM_INT 5", 1},
+        // The location and the distance come first.
+        {"CLOSE_PT NULL " + at + " RANDOM_INT 5", 1},
+        {"CLOSE_PT A spots [ 1 ] RANDOM_INT 5", 0},
+        {"CLOSE_PT HTANK 2 " + at + " RANDOM_INT 5", 1},
+        {"CLOSE_PT RECONS 2 " + at + " RANDOM_INT 5", 1},
+        {"CLOSE_PT RECONS 2 spots [ 1 ] RANDOM_INT 5", 0},
+    };
+    for (const Case& c : cases) {
+        int32_t before = gRandomIndex;
+        EXPECT_EQ(Holds(c.text), 0) << c.text;
+        EXPECT_EQ(gRandomIndex - before, c.draws) << c.text;
+    }
+}
+
 TEST_F(ScriptConditionTest, CitadelOwnership)
 {
     // No sites: ALL holds while the player is in play; the rebels never hold ANY.

@@ -1,18 +1,22 @@
-// The mission-script tests' world: the ten players (slots 0, 1 and 8 in play), empty variable
-// tables and named objects, and scripts made with the content kit's writer, read from
-// memory (the reader alone) or compiled from "grids\test.bws" in a scratch folder.
+// The mission-script tests' world: the ten players (slots 0, 1 and 8 in play), the script
+// state of a mission's set-up (empty variable tables, the named-object registry's head),
+// and scripts made with the content kit's writer, read from memory (the reader alone) or
+// compiled from "grids\test.bws" in a scratch folder.
 #pragma once
 #include "content/kitfile.h"
 #include "content/scriptwriter.h"
 #include "mission/level.h"
+#include "mission/map.h"
 #include "mission/missionloop.h"
 #include "mission/namedobject.h"
+#include "mission/script.h"
 #include "mission/scriptfile.h"
 #include "mission/scriptread.h"
 #include "mission/scriptvars.h"
 #include "net/session.h"
 #include "render/terrainfixture.h"
 #include "support/process.h"
+#include "units/pathlines.h"
 #include "world/objects/objtype.h"
 #include "world/sides/player.h"
 
@@ -34,15 +38,18 @@ protected:
         gLevelHasScript = 1;
         gGameTick = 0;
         gTrainingSoundGroup = 0;
-        ResetScriptVariables();
+        InitMissionScripts();
     }
     void TearDown() override
     {
         m_file.reset();
         gScriptFile = nullptr;
-        FreeScriptStatements();
-        FreeScriptVariables();
-        FreeNamedObjectRefs();
+        // The tests' own gate lines and paths are not the map's to free.
+        gGateLines = nullptr;
+        gGateLineCount = 0;
+        gMovementPaths = nullptr;
+        gMovementPathCount = 0;
+        FreeMissionScripts();
         DeletePlayers();
         gIsMultiplayer = 0;
         gLevelHasScript = 0;

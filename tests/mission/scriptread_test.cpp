@@ -410,26 +410,29 @@ TEST_F(ScriptTest, TheFileGrammar)
         {"START_SCRIPT_FILE\nTHEN\nEND_SCRIPT_FILE\n", 2, "END_SCRIPT_FILE expected, found \"THEN\""},
         {"START_SCRIPT_FILE\n   START_SECTION_SP_ONLY\nEND_SCRIPT_FILE\n", 2,
          "END_SCRIPT_FILE expected, found \"START_SECTION_SP_ONLY\""},
-        // Statements wait for the statement parsers.
-        {"START_SCRIPT_FILE\nVDECL VINT a 1\nEND_MISSION 1\nEND_SCRIPT_FILE\n", 3,
-         "statements are not built yet (\"END_MISSION\")"},
+        // A statement's error is its line's.
+        {"START_SCRIPT_FILE\nVDECL VINT a 1\nIF ( BOGUS ) THEN ( )\nEND_SCRIPT_FILE\n", 3,
+         "Expected token indicating start of Condition, found token \"BOGUS\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ResetScriptVariables();
+        FreeMissionScripts();
+        InitMissionScripts();
         EXPECT_EQ(Compile(c.text), 0);
         EXPECT_EQ(gScriptFault.line, c.line);
         EXPECT_STREQ(gScriptFault.text, c.fault);
     }
 
-    // Every statement is found, each an error of its own line.
-    ResetScriptVariables();
-    EXPECT_EQ(Compile(kit::ScriptWriter().Statement("IF ( IS_ALIVE A ) THEN ( END_MISSION 1 )").Statement("FOR").Text()),
+    // Every statement is read, each error counted; the first is reported.
+    FreeMissionScripts();
+    InitMissionScripts();
+    EXPECT_EQ(Compile(kit::ScriptWriter().VInt("a", 1).Statement("FOR b EQUAL 1 TO 2 DO ( )").Statement("SWITCH").Text()),
               0);
-    EXPECT_EQ(gScriptFault.line, 2);
-    EXPECT_EQ(gScriptFault.more, 1);
-    EXPECT_EQ(Fault(), "Bad script file grids\\test.bws: line 2: statements are not built yet (\"IF\") (and 1 more "
-                       "error)");
+    EXPECT_EQ(gScriptFault.line, 3);
+    EXPECT_GE(gScriptFault.more, 1);
+    EXPECT_EQ(Fault().rfind("Bad script file grids\\test.bws: line 3: FOR needs an integer variable, found \"b\" (and ", 0),
+              0u)
+        << Fault();
 }
 
 TEST_F(ScriptTest, ALevelWithoutAScriptOrWithoutTheFile)
@@ -457,8 +460,8 @@ TEST_F(ScriptTest, DamagedFilesCompileToAnErrorNamingTheirLine)
     ASSERT_EQ(Compile(whole), 1) << Fault();
     // Cut anywhere, the file compiles to an error or (cut after its end) still compiles.
     for (size_t n = 0; n < whole.size(); ++n) {
-        ResetScriptVariables();
-        FreeNamedObjectRefs();
+        FreeMissionScripts();
+        InitMissionScripts();
         int r = Compile(whole.substr(0, n));
         SCOPED_TRACE(n);
         ASSERT_TRUE(r == 0 || r == 1);
@@ -472,8 +475,8 @@ TEST_F(ScriptTest, DamagedFilesCompileToAnErrorNamingTheirLine)
         for (char c : {'{', '}', '\\', '(', '\0', '\n', '-'}) {
             std::string damaged = whole;
             damaged[at] = c;
-            ResetScriptVariables();
-            FreeNamedObjectRefs();
+            FreeMissionScripts();
+            InitMissionScripts();
             int r = Compile(damaged);
             ASSERT_TRUE(r == 0 || r == 1) << at;
         }

@@ -1,8 +1,10 @@
 // Resource archives written by the content kit and read back: lookups, the shell archive
-// winning, run-length unpacking, streams, and damaged archives taking the failure paths.
+// winning, run-length unpacking, streams, and damaged archives taking the failure paths and
+// naming what is wrong.
 #include "platform/archive.h"
 
 #include "content/archivewriter.h"
+#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "support/process.h"
 
@@ -344,6 +346,98 @@ TEST_F(ArchiveTest, ShortReadsOfEntryDataFailCleanly)
     EXPECT_EQ(LoadArchiveFile("text\\stored.txt", nullptr, buffer), nullptr);
     EXPECT_EQ(OpenArchiveStream("text\\stored.txt", nullptr), nullptr);
     EXPECT_EQ(gArchiveStreamIdle, 1);
+}
+
+std::string Loss(const char* path)
+{
+    char text[800];
+    ExplainArchiveLoss(path, text, sizeof text);
+    return text;
+}
+
+std::string Source(const char* path)
+{
+    char text[400];
+    DescribeGameFile(path, text, sizeof text);
+    return text;
+}
+
+// What a damaged archive loses is said once at load and named again, with the archive and
+// what is wrong, for every file it cannot give.
+TEST_F(ArchiveTest, DiagnosticsNameTheArchiveTheEntryAndWhatIsWrong)
+{
+    kit::ArchiveWriter game;
+    ASSERT_TRUE(game.AddStored("text\\a.txt", "alpha"));
+    ASSERT_TRUE(game.AddStored("text\\b.txt", "beta"));
+    ASSERT_TRUE(game.AddStored("text\\c.txt", "gamma"));
+    const ByteVec good = game.Build().Data();
+    const std::string n = std::to_string(good.size() - 2);
+    ByteVec badCount = good;
+    badCount[0] = badCount[1] = badCount[2] = badCount[3] = 0xFF;
+    kit::Bytes packed;
+    packed.U32(1);
+    RawEntry(packed, "text\\c.txt", 600, 4, 4 + 16 + 10);
+    packed.Zeros(12 + 4);
+
+    struct Case {
+        const char* what;
+        ByteVec bytes;   // empty: no game archive
+        std::string note, loss;
+    };
+    const Case cases[] = {
+        {"cut in the last entry's data", ByteVec(good.begin(), good.end() - 2),
+         "tessarok.cln is cut short at byte " + n +
+             ": 1 of its entries runs past the end, the first text\\c.txt to byte " + std::to_string(good.size()),
+         "tessarok.cln is cut short at byte " + n + ": its entry text\\C.TXT runs to byte " +
+             std::to_string(good.size()) + ", past the end at byte " + n},
+        {"cut in the directory", ByteVec(good.begin(), good.begin() + 38),
+         "tessarok.cln is cut short at byte 38: its directory ends in entry 2 of 3",
+         "tessarok.cln is cut short at byte 38: its directory ends in entry 2 of 3"},
+        {"a count past the end", badCount,
+         "tessarok.cln: its count of 4294967295 entries runs into the entries' data after 3 of them", ""},
+        {"packed data too short", packed.Data(),
+         "tessarok.cln: 1 of its entries is dropped, the first text\\c.txt, which has 4 packed bytes, too few for its "
+         "size of 600",
+         "tessarok.cln: its entry text\\C.TXT has 4 packed bytes, too few for its size of 600"},
+        {"no game archive", {}, "tessarok.cln cannot be opened (No such file or directory); neither archive is used",
+         "tessarok.cln cannot be opened (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        unlink("tessarok.cln");
+        if (!c.bytes.empty())
+            WriteArchive("tessarok.cln", c.bytes);
+        ResetContentNotes();
+        testing::internal::CaptureStderr();
+        LoadArchiveDirectories();
+        LoadArchiveDirectories();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.note), std::string::npos) << c.what << "\n" << said;
+        EXPECT_EQ(said.find(c.note), said.rfind(c.note)) << c.what << ": said more than once\n" << said;
+        if (c.loss.empty()) {
+            // Nothing is lost: the entries are all there.
+            EXPECT_EQ(Read("text\\c.txt"), "gamma") << c.what;
+            continue;
+        }
+        EXPECT_EQ(Read("text\\c.txt"), "<null>") << c.what;
+        EXPECT_NE(Loss("text\\C.TXT").find(c.loss), std::string::npos) << c.what << "\n" << Loss("text\\C.TXT");
+    }
+
+    // A sound archive says nothing and knows nothing against a path it does not hold.
+    WriteArchive("tessarok.cln", good);
+    ResetContentNotes();
+    testing::internal::CaptureStderr();
+    LoadArchiveDirectories();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tessarok2: shell.cln cannot be opened (No such file or directory); the front end goes on without it\n");
+    EXPECT_EQ(Loss("text\\none.txt"), "");
+    EXPECT_EQ(Source("Text\\A.txt"), "tessarok.cln, entry Text\\A.txt");
+    EXPECT_EQ(Source("text\\none.txt"), "text\\none.txt");
+    // An entry that cannot be read any more names its archive.
+    ASSERT_EQ(truncate("tessarok.cln", off_t(good.size() - 1)), 0);
+    CloseArchiveFiles();
+    EXPECT_EQ(Read("text\\c.txt"), "<null>");
+    EXPECT_NE(Loss("text\\c.txt").find("tessarok.cln: its entry text\\c.txt cannot be read at byte"), std::string::npos)
+        << Loss("text\\c.txt");
 }
 
 TEST(ArchiveWriterTest, RefusesWhatTheArchiveCannotHold)

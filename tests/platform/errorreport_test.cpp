@@ -1,4 +1,4 @@
-// Error names and the reporter's box.
+// Error names, the reporter's box, and the end and the notices of content errors.
 #include "platform/errorreport.h"
 
 #include "host/hostresult.h"
@@ -59,6 +59,39 @@ TEST(ReportErrorTest, ShowsTextThenAnEmptyLineThenTheName)
     EXPECT_NE(shown.find("[Brimwold] Cannot load level grids\\one.lfl\n\nError = DDERR_INVALIDPARAMS"),
               std::string::npos)
         << shown;
+}
+
+}  // namespace
+
+namespace {
+
+// A content error ends with its code, never with a status of success.
+TEST(ContentErrorTest, EndsWithItsCodeButNeverWithSuccess)
+{
+    struct Case {
+        int32_t code;
+        int status;
+    };
+    for (Case c : {Case{0, 1}, Case{12, 12}, Case{13579, 13579 & 0xFF}, Case{256, 1}, Case{0x200f1, 0xf1},
+                   Case{-1, 255}, Case{-57, -57 & 0xFF}}) {
+        EXPECT_EQ(ContentExitStatus(c.code) & 0xFF, c.status) << c.code;
+        EXPECT_EXIT(EndForContentError(c.code, "Error", "The file %s is %s", "grids\\x.slk", "cut short"),
+                    testing::ExitedWithCode(c.status), "\\[Error\\] The file grids.x\\.slk is cut short")
+            << c.code;
+    }
+    EXPECT_EXIT(ExitForContentError(0), testing::ExitedWithCode(1), "");
+}
+
+TEST(ContentErrorTest, ANoticeIsGivenOncePerSubject)
+{
+    ResetContentNotes();
+    testing::internal::CaptureStderr();
+    NoteContentOnce("saves", "The folder %s cannot be created", "saves");
+    NoteContentOnce("saves", "The folder %s cannot be created, again", "saves");
+    NoteContentOnce("scrshts", "The screenshot %d cannot be written", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tessarok2: The folder saves cannot be created\ntessarok2: The screenshot 3 cannot be written\n");
+    ResetContentNotes();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "player/keymap.h"
 #include "player/pausemenu.h"
 #include "player/wraith.h"
-#include "shell/shellinput.h"
+#include "shell/callbacks.h"
 #include "ui/display.h"
 #include "ui/uidispatch.h"
 #include "units/citadelturret.h"
@@ -47,6 +47,20 @@ public:
     int32_t OnMouse(int32_t x, int32_t y, uint32_t flags, uint32_t message)
     {
         gShellMessagesSeen.push_back({message, WPARAM(flags), x, y});
+        return 1;
+    }
+};
+
+// What reached the key-binding list's place (widget 200, command 1006): the captured keys.
+inline std::vector<uint32_t> gCapturedKeys;
+
+class BindingListListener : public Widget {
+public:
+    BindingListListener() : Widget(200) {}
+    void Listen(UiDispatcher* d) { d->AddCommand(this, 1006, UiCommand(&BindingListListener::OnKey)); }
+    int32_t OnKey(int32_t key)
+    {
+        gCapturedKeys.push_back(uint32_t(key));
         return 1;
     }
 };
@@ -85,6 +99,7 @@ protected:
         gShellMessagesSeen.clear();
         gUiDispatcher = new UiDispatcher;
         m_menu.Listen(gUiDispatcher);
+        m_bindingList.Listen(gUiDispatcher);
     }
     void TearDown() override
     {
@@ -151,6 +166,7 @@ protected:
     }
 
     MenuListener m_menu;
+    BindingListListener m_bindingList;
     HumanPlayer m_local{0};
     WraithUnit m_wraith;
     CitadelTurret m_turret;

@@ -3,6 +3,7 @@
 // wait panels left on both buffers.
 #include "shell/msgbox.h"
 
+#include "boxclicks.h"
 #include "host/hostdisplay.h"
 #include "platform/startup.h"
 #include "shell/shell.h"
@@ -36,19 +37,7 @@ protected:
         while (HostPeekMessage(&msg, PM_REMOVE)) {
         }
     }
-    // The box's rectangle for a size, centred on the screen.
-    static UiRect BoxRect(int width, int height)
-    {
-        const DisplayMode& m = gDisplayModes[gCurrentDisplayMode];
-        const int32_t left = m.m_viewLeft + (m.m_viewRight - m.m_viewLeft - width) / 2;
-        const int32_t top = m.m_viewTop + (m.m_viewBottom - m.m_viewTop - height) / 2;
-        return UiRect{left, top, left + width - 1, top + height - 1};
-    }
-    static void PostClick(int32_t x, int32_t y)
-    {
-        HostPostMessageAt(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(x, y), x, y);
-        HostPostMessageAt(nullptr, WM_LBUTTONUP, 0, MakeLParam(x, y), x, y);
-    }
+    static UiRect BoxRect(int width, int height) { return MessageBoxRect(width, height); }
     // The pixel the screen shows at (x, y).
     static uint8_t Shown(int32_t x, int32_t y)
     {

@@ -6,7 +6,7 @@
 #include "content/profilewriter.h"
 #include "player/headsup.h"
 #include "render/graphicsoptions.h"
-#include "shell/difficulty.h"
+#include "shell/callbacks.h"
 #include "shell/shell.h"
 #include "support/process.h"
 

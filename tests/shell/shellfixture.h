@@ -1,7 +1,9 @@
 // Front-end tests: the widget test's folder and display with the kit's front-end pictures
 // and sequences in its game archive, and a log in the shell root's place of the screens
-// requested (command 1000 to widget 69). The menus object and the string table are deleted
-// at the end.
+// requested (command 1000 to widget 69). A test that needs the screens the shell root
+// records (previous, current, being entered) and the screen function running sets them on
+// a root of its own, whose start and quit rows do nothing and which takes no requests. The
+// root, the menus object and the string table are deleted at the end.
 #pragma once
 #include "content/shellpictures.h"
 #include "content/toolkitpictures.h"
@@ -9,9 +11,11 @@
 #include "shell/screenstack.h"
 #include "shell/shell.h"
 #include "shell/requestlog.h"
+#include "shell/screentable.h"
 #include "shell/shellmenus.h"
 #include "ui/widgetfixture.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -30,6 +34,11 @@ protected:
     }
     void TearDown() override
     {
+        if (m_ownRoot) {
+            delete gShellRoot;   // the menus object goes with it
+            gShellRoot = nullptr;
+            memcpy(gScreenTable, m_savedTable, sizeof m_savedTable);
+        }
         delete gShellMenus;
         gShellMenus = nullptr;
         delete m_log;
@@ -48,5 +57,34 @@ protected:
         }
     }
 
+    // The sound log afresh, with every voice free again (the interface sounds have two each).
+    void FreshSoundLog()
+    {
+        if (gSoundMan)
+            gSoundMan->StopAllSounds();
+        ClearSoundLog();
+    }
+    void SetScreens(int32_t current, int32_t previous = -1, int32_t target = -1)
+    {
+        if (!m_ownRoot) {
+            memcpy(m_savedTable, gScreenTable, sizeof m_savedTable);
+            gScreenTable[0] = gScreenTable[2] = ReturnOne;
+            gScreenStack = ScreenStack{};
+            gShellRoot = new ShellRoot(kShellRootId);
+            m_ownRoot = true;
+        }
+        gShellRoot->m_current = current;
+        gShellRoot->m_previous = previous;
+        gShellRoot->m_target = target;
+    }
+    // The screen function running now and the one run before it, as the screen stack keeps them.
+    static void SetRunning(int32_t id, int32_t before = -1)
+    {
+        gScreenStack.m_entries[gScreenStack.m_top].id = id;
+        gScreenStack.m_entries[(gScreenStack.m_top + kScreenRing - 1) % kScreenRing].id = before;
+    }
+
     RequestLog* m_log = nullptr;
+    bool m_ownRoot = false;
+    ScreenFunction m_savedTable[kScreenFunctions];
 };

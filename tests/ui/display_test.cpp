@@ -265,7 +265,7 @@ TEST_F(DisplayTest, AMissionWithoutAPaletteEndsWithCode0)
 {
     TestFolder folder;   // no archives at all
     gSessionState = kSessionMission;
-    EXPECT_EXIT(SetGameResolution(1), testing::ExitedWithCode(0), "No palette for the mission");
+    EXPECT_EXIT(SetGameResolution(1), testing::ExitedWithCode(1), "No palette for the mission");
 }
 
 TEST_F(DisplayTest, ALevelPaletteThatIsNoBitmapEndsWithCode0)
@@ -278,7 +278,7 @@ TEST_F(DisplayTest, ALevelPaletteThatIsNoBitmapEndsWithCode0)
     fclose(f);
     CopyString(gLevelPaletteName, "bad.bmp", sizeof gLevelPaletteName);
     gSessionState = kSessionMission;
-    EXPECT_EXIT(SetGameResolution(1), testing::ExitedWithCode(0), "bad.bmp");
+    EXPECT_EXIT(SetGameResolution(1), testing::ExitedWithCode(1), "bad.bmp");
 }
 
 TEST_F(DisplayTest, AFailedModeSwitchIsAppendedToTheErrorFile)

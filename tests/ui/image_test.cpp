@@ -1,5 +1,5 @@
 // BMP files written by the content kit and read back (both row orders, row padding, short
-// colour tables, damaged files refused), surfaces made from them, TGA files written and
+// colour tables, damaged files refused with what is wrong), surfaces made from them, TGA files written and
 // read back (and read by ImageMagick), screenshots and colour matching.
 #include "ui/image.h"
 
@@ -131,40 +131,50 @@ TEST_F(ImageTest, AShortColourTableLeavesTheRestAtTheDefault)
     }
 }
 
-TEST_F(ImageTest, DamagedBitmapsAreRefused)
+TEST_F(ImageTest, DamagedBitmapsAreRefusedAndSayWhatIsWrong)
 {
     const ByteVec good = kit::BuildBmp(Pattern(8, 4)).Data();
+    const std::string size = std::to_string(good.size());
     struct Damage {
         const char* what;
         ByteVec file;
+        std::string why;   // what the problem says after the file's name
     };
     std::vector<Damage> cases;
-    auto cut = [&](const char* what, size_t n) { cases.push_back({what, ByteVec(good.begin(), good.begin() + long(n))}); };
-    auto patch = [&](const char* what, size_t at, uint32_t v) {
+    auto cut = [&](const char* what, size_t n, const std::string& why) {
+        cases.push_back(
+            {what, ByteVec(good.begin(), good.begin() + long(n)), "cut short at byte " + std::to_string(n) + why});
+    };
+    auto patch = [&](const char* what, size_t at, uint32_t v, const std::string& why) {
         ByteVec b = good;
         PutU32(b, at, v);
-        cases.push_back({what, b});
+        cases.push_back({what, b, why});
     };
-    cut("empty", 0);
-    cut("file header only", 14);
-    cut("one byte short of the headers", 53);
-    cut("colour table cut", 54 + 100);
-    cut("last row cut", good.size() - 1);
+    const std::string headers = ": a bitmap's headers take 54 bytes";
+    cut("empty", 0, headers);
+    cut("file header only", 14, headers);
+    cut("one byte short of the headers", 53, headers);
+    cut("colour table cut", 54 + 100, ": its table of 256 colours runs to byte 1078");
+    cut("last row cut", good.size() - 1, ": its pixel rows run to byte " + size);
     {
         ByteVec b = good;
         b[28] = 24;
-        cases.push_back({"24 bits", b});
+        cases.push_back({"24 bits", b, "not an 8-bit bitmap: 24 bits a pixel"});
         b[28] = 4;
-        cases.push_back({"4 bits", b});
+        cases.push_back({"4 bits", b, "not an 8-bit bitmap: 4 bits a pixel"});
+        b[0] = 'X';
+        cases.push_back({"no tag", b, "no bitmap: it does not begin with the tag \"BM\""});
     }
-    patch("width 0", 18, 0);
-    patch("negative width", 18, uint32_t(-3));
-    patch("huge width", 18, 0x7FFFFFFF);
-    patch("height 0", 22, 0);
-    patch("lowest height", 22, 0x80000000u);
-    patch("rows past the end", 10, uint32_t(good.size()));
-    patch("offset wraps", 10, 0xFFFFFFF0u);
-    patch("more rows than stored", 22, 5);
+    patch("width 0", 18, 0, "a bitmap of 0 x 4 pixels");
+    patch("negative width", 18, uint32_t(-3), "a bitmap of -3 x 4 pixels");
+    patch("huge width", 18, 0x7FFFFFFF, "a bitmap of 2147483647 x 4 pixels");
+    patch("height 0", 22, 0, "a bitmap of 8 x 0 pixels");
+    patch("lowest height", 22, 0x80000000u, "a bitmap of 8 x -2147483648 pixels");
+    patch("rows past the end", 10, uint32_t(good.size()),
+          "cut short at byte " + size + ": its pixel rows run to byte " + std::to_string(good.size() + 32));
+    patch("offset wraps", 10, 0xFFFFFFF0u, "cut short at byte " + size + ": its pixel rows run to byte 4294967312");
+    patch("more rows than stored", 22, 5,
+          "cut short at byte " + size + ": its pixel rows run to byte " + std::to_string(good.size() + 8));
 
     kit::ArchiveWriter game;
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -183,7 +193,12 @@ TEST_F(ImageTest, DamagedBitmapsAreRefused)
         EXPECT_EQ(ReadBmpFile(&w, &h, &pixels, disk.c_str()), 0) << cases[i].what;
         EXPECT_EQ(pixels, nullptr) << cases[i].what;
         EXPECT_EQ(w, -1) << cases[i].what;
+        EXPECT_EQ(GameFileProblem(), disk + ": " + cases[i].why) << cases[i].what;
         EXPECT_EQ(LoadBitmapToSurface(gDirectDraw, arc.c_str(), 0, 0, kInvalidColour, 1), nullptr) << cases[i].what;
+        // An archive cannot hold an empty file: the empty one is not there.
+        EXPECT_EQ(GameFileProblem(), cases[i].file.empty() ? arc + " is in neither archive"
+                                                           : "tessarok.cln, entry " + arc + ": " + cases[i].why)
+            << cases[i].what;
     }
     // The palette readers refuse what would send them past the file: the header and the table.
     for (size_t i : {size_t(1), size_t(2), size_t(3), size_t(5)}) {

@@ -12,6 +12,7 @@
 #include "shell/shellmenus.h"
 #include "shell/techlist.h"
 #include "ui/boxes.h"
+#include "ui/hooks.h"
 #include "ui/scrolllist.h"
 #include "ui/slider.h"
 #include "ui/spinbox.h"
@@ -450,6 +451,14 @@ int NoteKeyCommand(TextEntry*, int message, uint32_t code)
     ++gCommandKeys;
     return 1;
 }
+int gEscapeKeys = 0;
+int32_t NoteEscapeKey(int32_t code, int32_t flags, uint32_t data)
+{
+    EXPECT_EQ(flags, -1);
+    EXPECT_EQ(data, uint32_t(-1));
+    gEscapeKeys += code == 27;
+    return 1;
+}
 int gEntryChanges = 0;
 int NoteEntryChange(TextEntry*, int message, uint32_t data)
 {
@@ -461,8 +470,10 @@ int NoteEntryChange(TextEntry*, int message, uint32_t data)
 
 TEST_F(TextEntryTest, KeysWithAMeaningOfTheirOwnAndKeysItIgnores)
 {
-    gCommandKeys = gEntryChanges = 0;
-    gShellEscapeKeys = 0;
+    gCommandKeys = gEntryChanges = gEscapeKeys = 0;
+    // Escape goes to the front end's Escape handler.
+    EXPECT_EQ(gWidgetHooks.ShellEscapeKey, ShellEscapeKey);
+    gWidgetHooks.ShellEscapeKey = NoteEscapeKey;
     auto e = MakeEntry("ok");
     e->m_changeCallback = NoteEntryChange;
     e->m_callbackData = 44;
@@ -477,7 +488,8 @@ TEST_F(TextEntryTest, KeysWithAMeaningOfTheirOwnAndKeysItIgnores)
     Key('x', 1 << 24);   // an extended key
     EXPECT_EQ(TextOf(*e), "ok");
     EXPECT_EQ(gCommandKeys, 1);
-    EXPECT_EQ(gShellEscapeKeys, 1);
+    EXPECT_EQ(gEscapeKeys, 1);
+    gWidgetHooks.ShellEscapeKey = ShellEscapeKey;
     EXPECT_EQ(gEntryChanges, 0);
     const HostKey* ctrl = HostFindKeyByName("LCONTROL");
     HostSetKeyDown(HostKeyDeviceCode(*ctrl), true);

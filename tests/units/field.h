@@ -21,7 +21,7 @@
 #include "player/chat.h"
 #include "render/terrain.h"
 #include "render/terrainheight.h"
-#include "shell/difficulty.h"
+#include "shell/callbacks.h"
 #include "ui/namedbitmap.h"
 #include "units/citadel.h"
 #include "units/unitstats.h"

@@ -648,7 +648,7 @@ TEST_F(BdmTest, AMissingBitmapEndsTheProgramNamingIt)
     AddModel("lost.bdm", kit::BuildPlainBdm(300, {"nothere.bmp"}, Fan(1, 0), Collision(0), {}, {}));
     LoadArchive();
     Plain p;
-    EXPECT_EXIT(p.Load("lost"), testing::ExitedWithCode(0), "nothere\\.bmp");
+    EXPECT_EXIT(p.Load("lost"), testing::ExitedWithCode(1), "nothere\\.bmp");
 }
 
 TEST(LevelBlocks, TheListGrowsAndFreesEveryBlock)

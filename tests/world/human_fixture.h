@@ -14,7 +14,7 @@
 #include "world/objects/levelblocks.h"
 #include "mission/savegame.h"
 #include "shell/debrief.h"
-#include "shell/difficulty.h"
+#include "shell/callbacks.h"
 #include "sound/soundman.h"
 #include "support/soundfixture.h"
 #include "units/citadel.h"

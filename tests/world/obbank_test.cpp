@@ -259,8 +259,8 @@ TEST_F(ObjectBankTest, TheSecondBombModelBeforePlayAndTheRefusalDuringPlay)
     EXPECT_EQ(W(blast)->m_pPrototype, gObjectTypes[54].prototypes[0]);
     W(blast)->Recycle();
     // ... but a prototype not made yet ends the program.
-    EXPECT_EXIT(MakePrototype(23, 0), testing::ExitedWithCode(0), "Trying to make prototype of 23");
-    EXPECT_EXIT(TakeObject(55, 2), testing::ExitedWithCode(0), "Trying to make prototype of 55");
+    EXPECT_EXIT(MakePrototype(23, 0), testing::ExitedWithCode(1), "Trying to make prototype of 23");
+    EXPECT_EXIT(TakeObject(55, 2), testing::ExitedWithCode(1), "Trying to make prototype of 55");
     gSessionState = 0;
 }
 
@@ -351,7 +351,7 @@ TEST(ObjectBankFiles, AModelThatCannotBeLoadedEndsTheProgramNamingIt)
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(0), "models.srmw\\.bdm");
+    EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(1), "models.srmw\\.bdm");
 
     // A model the reader refuses takes the same way out, naming the file and the reason.
     kit::ArchiveWriter game;
@@ -361,7 +361,7 @@ TEST(ObjectBankFiles, AModelThatCannotBeLoadedEndsTheProgramNamingIt)
                                kit::BuildPlainBdm(300, {}, many, kit::PlaceholderCollision(1, 0), {}, {}).Data()));
     ASSERT_TRUE(game.Write(dir.File("tessarok.cln")));
     LoadArchiveDirectories();
-    EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(0), "srmw\\.bdm: 1512 faces pass the table");
+    EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(1), "srmw\\.bdm: 1512 faces pass the table");
     FreeArchiveDirectories();
     CloseArchiveFiles();
     EXPECT_EQ(chdir(old), 0);

@@ -80,7 +80,7 @@ TEST_F(UnitTest, GroundUnitOnABlockedCellFromContentEndsTheRun)
 {
     gLocalPathfinder.SetBlocked(20, 40, true);
     TestUnit* u = Take(22);
-    EXPECT_EXIT(u->Place(0x41, Vec3{20 * 512 + 1, 0, 40 * 512 + 1}, 0, 0, 0), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(u->Place(0x41, Vec3{20 * 512 + 1, 0, 40 * 512 + 1}, 0, 0, 0), testing::ExitedWithCode(1), "");
 }
 
 TEST_F(UnitTest, ThinkRunsTheHandlerOfTheTopOrdersKind)

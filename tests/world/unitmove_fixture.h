@@ -8,7 +8,7 @@
 
 #include "mission/map.h"
 #include "render/terrain.h"
-#include "shell/difficulty.h"
+#include "shell/callbacks.h"
 #include "weapons/projectile.h"
 #include "world/objects/weaponrecord.h"
 #include "units/citadel.h"

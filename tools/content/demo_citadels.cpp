@@ -26,7 +26,8 @@ bool MakeCitadels(kit::DemoContent& demo)
                     kit::DemoSite(kit::kDemoImperiumOwner, 192, 128, 0)};
 
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
-    level.Set("SLK_FILE", std::string("citadels.slk"))
+    level.Comment("MULTIPLAYER QUICKSTART")
+        .Set("SLK_FILE", std::string("citadels.slk"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
         .Set("USE_RABBLE", 0)
         .Set("INIT_ENERGY", 20000);

@@ -31,7 +31,8 @@ bool MakeImperium(kit::DemoContent& demo)
         map.objects.push_back(kit::DemoHeavyTank(0, 60.5f, z, 90));
 
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
-    level.Set("SLK_FILE", std::string("imperium.slk"))
+    level.Comment("QUICKSTART")
+        .Set("SLK_FILE", std::string("imperium.slk"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
         .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 0)

@@ -13,7 +13,8 @@ constexpr int kDemoFogColour = 234;
 bool MakeDemoLevel(kit::DemoContent& demo)
 {
     kit::LevelSettingsWriter level("Tessarok 2 demo level");
-    level.Comment("The demo landscape, its description and its fog.")
+    level.Comment("QUICKSTART")
+        .Comment("The demo landscape, its description and its fog.")
         .Set("SLK_FILE", std::string("demo.slk"))
         .Set("MAP_TEXT", std::string("demo.txt"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))

@@ -3,9 +3,12 @@
 // heavy tanks, RAIDER1 and RAIDER2, 25 cells ahead of the human start, and a human tank
 // ESCORT beside it; the human side's site with its tower behind the start and a free site to
 // the east; a patrol path, a gate line west of the start and a teleporter TP1; the training
-// sounds of group 3; the Imperium's AI in play; and the mission script "scripted.bws", which declares a variable of
-// every kind, among them the map's names and places, reads a section in single player only
-// and skips one for network games that would not compile here.
+// sounds of group 3; the Imperium's AI in play; and the mission script "scripted.bws", which
+// declares a variable of every kind, among them the map's names and places, reads a section
+// in single player only and skips one for network games that would not compile here. Its
+// statements run every 32 ticks: whether the Wraith is at its start, a reward for each
+// raider gone, the escort's loss and the gate told once, and the mission's phases (a
+// greeting, the raiders sent on patrol after 3 seconds, their end, the victory).
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
@@ -49,6 +52,13 @@ kit::MapFile ScriptedMap()
     return map;
 }
 
+// v := n, as FOR writes it: the loop sets its variable to its first value and, with the
+// last below it, runs nothing.
+void Set(kit::ScriptWriter& s, const std::string& variable, int n)
+{
+    s.For(variable, n, n - 1, [](kit::ScriptWriter& w) { w.Action("PRINT_ERROR {never}"); });
+}
+
 std::string ScriptedScript()
 {
     kit::ScriptWriter script;
@@ -61,6 +71,16 @@ std::string ScriptedScript()
         .VLocList("sites", {kit::ScriptLoc::Cells(128, 20), kit::ScriptLoc::Cells(180, 128)})
         .VNameList("raiders", {"RAIDER1", "RAIDER2"})
         .VNameList("escort", {"ESCORT", "HTANK0"})
+        .Comment("The script's state: its phase, where the Wraith is, what was done once.")
+        .VInt("phase", 0)
+        .VInt("atHome", 0)
+        .VInt("k", 0)
+        .VInt("greeted", 0)
+        .VInt("gateOpened", 0)
+        .VInt("escortLost", 0)
+        .VInt("won", 0)
+        .VIntList("paid", {0, 0})
+        .VLoc("gatePost", kit::ScriptLoc::Cells(104, 45))
         .BeginSection(kit::ScriptSection::SinglePlayerOnly)
         .Comment("Read in single player only.")
         .VInt("solo", 1)
@@ -69,6 +89,52 @@ std::string ScriptedScript()
         .Comment("Skipped outside a network game; this line would not compile.")
         .Line("VDECL VINT 9lives 9")
         .EndSection();
+
+    script.Comment("FOR v EQUAL n TO n - 1 DO ( ... ) sets v to n and runs nothing.")
+        .Comment("Every 32 ticks: whether the Wraith is still at its start.")
+        .If(
+            "CLOSE_PT HTANK 0 home 3", true, [](kit::ScriptWriter& s) { Set(s, "atHome", 1); },
+            [](kit::ScriptWriter& s) { Set(s, "atHome", 0); });
+    script.Comment("Each raider gone pays its reward, once.")
+        .For("k", 0, 1, [](kit::ScriptWriter& s) {
+            s.If("AND ( LIVED_AND_DIED raiders [ k ] VBL_TEST paid [ k ] EQUAL 0 )", false,
+                 [](kit::ScriptWriter& t) { t.Evaluate("paid [ k ]", "CHANGE_VBL PLAYER_MONEY 0 ADD rewards [ k ]"); });
+        });
+    script.Comment("The escort's loss is told once; the gate opens once for the Wraith.")
+        .If("AND ( DIED_VIOLENT ESCORT VBL_TEST escortLost EQUAL 0 )", false,
+            [](kit::ScriptWriter& s) { s.Evaluate("escortLost", "PLAY_MESSAGE 0 {The escort is lost.}"); })
+        .If("AND ( CLOSE_PT HTANK 0 gatePost 6 VBL_TEST gateOpened EQUAL 0 )", false,
+            [](kit::ScriptWriter& s) { s.Evaluate("gateOpened", "SET_GATE gate_west 0"); });
+    script.Comment("The mission's phases: the greeting, the raiders sent on patrol after 3 seconds, their end, "
+                   "the victory.")
+        .Switch(
+            "phase", 0,
+            {{0,
+              [](kit::ScriptWriter& s) {
+                  s.If("VBL_TEST greeted EQUAL 0", true, [](kit::ScriptWriter& t) {
+                      t.Evaluate("greeted", "SHOW_BILLBOARD 0 {Raiders ahead: hold the line.} 4");
+                  });
+                  s.If("VBL_TEST GAME_TIME GREATER_THAN_EQUAL 3", false,
+                       [](kit::ScriptWriter& t) { Set(t, "phase", 1); });
+              }},
+             {1,
+              [](kit::ScriptWriter& s) {
+                  s.For("k", 0, 1, [](kit::ScriptWriter& t) {
+                      t.If("IS_ALIVE raiders [ k ]", true,
+                           [](kit::ScriptWriter& u) { u.Action("SET_MOVEMENT_PATH raiders [ k ] patrol"); });
+                  });
+                  Set(s, "phase", 2);
+              }},
+             {2,
+              [](kit::ScriptWriter& s) {
+                  s.If("AND ( NOT ( IS_ALIVE RAIDER1 ) NOT ( IS_ALIVE RAIDER2 ) )", false,
+                       [](kit::ScriptWriter& t) { Set(t, "phase", 3); });
+              }}},
+            [](kit::ScriptWriter& s) {
+                s.If("VBL_TEST won EQUAL 0", true, [](kit::ScriptWriter& t) {
+                    t.Evaluate("won", "END_MISSION 0 1 5 {The raiders are beaten.}");
+                });
+            });
     return script.Text();
 }
 

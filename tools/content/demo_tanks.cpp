@@ -44,7 +44,8 @@ bool MakeBattle(kit::DemoContent& demo)
         map.objects.push_back(kit::DemoHeavyTank(kit::kDemoImperiumOwner, 138.5f, z, 270));
 
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
-    level.Set("SLK_FILE", std::string("battle.slk"))
+    level.Comment("QUICKSTART CAMPAIGN")
+        .Set("SLK_FILE", std::string("battle.slk"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
         .Set("USE_RABBLE", 0)
         .Set("INIT_ENERGY", 5000);

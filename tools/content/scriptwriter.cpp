@@ -91,6 +91,72 @@ ScriptWriter& ScriptWriter::Line(const std::string& text)
     return *this;
 }
 
+void ScriptWriter::Nested(const ScriptList& list, long weight)
+{
+    long outer = m_weight;
+    m_weight = weight;
+    if (list)
+        list(*this);
+    m_weight = outer;
+}
+
+ScriptWriter& ScriptWriter::Action(const std::string& text)
+{
+    m_runs += m_weight;
+    return Line(text);
+}
+
+ScriptWriter& ScriptWriter::If(const std::string& condition, bool holds, const ScriptList& then,
+                               const ScriptList& otherwise)
+{
+    m_runs += m_weight;
+    Line("IF ( " + condition + " ) THEN (");
+    Nested(then, holds ? m_weight : 0);
+    if (otherwise) {
+        Line(") ELSE (");
+        Nested(otherwise, holds ? 0 : m_weight);
+    }
+    return Line(")");
+}
+
+ScriptWriter& ScriptWriter::For(const std::string& variable, int first, int last, const ScriptList& body)
+{
+    m_runs += m_weight;
+    long passes = last >= first ? long(last) - long(first) + 1 : 0;
+    Line("FOR " + variable + " EQUAL " + std::to_string(first) + " TO " + std::to_string(last) + " DO (");
+    Nested(body, m_weight * passes);
+    return Line(")");
+}
+
+ScriptWriter& ScriptWriter::Switch(const std::string& variable, int value,
+                                   const std::vector<std::pair<int, ScriptList>>& cases, const ScriptList& otherwise)
+{
+    m_runs += m_weight;
+    Line("SWITCH " + variable + " (");
+    bool matched = false;
+    for (const auto& [n, list] : cases) {
+        bool runs = !matched && n == value;
+        matched = matched || runs;
+        Line("CASE " + std::to_string(n) + " : (");
+        Nested(list, runs ? m_weight : 0);
+        Line(")");
+    }
+    if (otherwise) {
+        Line("DEFAULT : (");
+        Nested(otherwise, matched ? 0 : m_weight);
+        Line(")");
+    }
+    return Line(")");
+}
+
+ScriptWriter& ScriptWriter::Evaluate(const std::string& variable, const std::string& action)
+{
+    m_runs += 2 * m_weight;
+    Line("EVALUATE " + variable + " (");
+    Line(action);
+    return Line(")");
+}
+
 std::string ScriptWriter::Text() const
 {
     std::string s = "START_SCRIPT_FILE\n";

@@ -4,20 +4,29 @@
 #include "content/palette.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace kit {
 
 namespace {
 
-// A rounded bar: the body colour, a darker rim, the four corner pixels transparent.
-Picture Bar(int width, int height)
+// A box in the colour with a darker rim, the four corner pixels transparent.
+Picture Rimmed(int width, int height, uint8_t colour)
 {
-    Picture p(width, height, kThumbColour);
+    Picture p(width, height, colour);
     p.colours = DemoPalette();
     for (int x = 0; x < width; ++x)
         p.At(x, 0) = p.At(x, height - 1) = 241;
     for (int y = 0; y < height; ++y)
         p.At(0, y) = p.At(width - 1, y) = 241;
+    p.At(0, 0) = p.At(width - 1, 0) = p.At(0, height - 1) = p.At(width - 1, height - 1) = kDemoTransparent;
+    return p;
+}
+
+// A rounded bar: the body colour and grip lines across its middle.
+Picture Bar(int width, int height)
+{
+    Picture p = Rimmed(width, height, kThumbColour);
     // Grip lines across the middle.
     for (int i = -1; i <= 1; ++i) {
         if (width >= height) {
@@ -30,7 +39,6 @@ Picture Bar(int width, int height)
                 p.At(x, y) = 243;
         }
     }
-    p.At(0, 0) = p.At(width - 1, 0) = p.At(0, height - 1) = p.At(width - 1, height - 1) = kDemoTransparent;
     return p;
 }
 
@@ -55,6 +63,32 @@ Picture ArrowPicture(bool up, bool lit)
     return p;
 }
 
+namespace {
+
+// The audio panel's controls under "media\\dibs\\opts\\sound\\".
+bool AddAudioPanelPictures(ArchiveWriter& archive)
+{
+    const std::string folder = "media\\dibs\\opts\\sound\\";
+    auto add = [&](const std::string& name, const Picture& p) {
+        return archive.AddStored(folder + name + ".bmp", BuildBmp(p).Data());
+    };
+    bool ok = true;
+    for (bool up : {true, false}) {
+        const std::string arrow = up ? "uparrow" : "downarrow";
+        ok = ok && add(arrow + "Off", ArrowPicture(up, false)) && add(arrow + "Roll", ArrowPicture(up, true)) &&
+             add(arrow + "On", ArrowPicture(up, true));
+    }
+    for (const char* mode : {"loop", "loop1", "random"})
+        ok = ok && add(std::string(mode) + "Off", Rimmed(kModeButtonWidth, kModeButtonHeight, kArrowColour)) &&
+             add(std::string(mode) + "Roll", Rimmed(kModeButtonWidth, kModeButtonHeight, kArrowLitColour)) &&
+             add(std::string(mode) + "On", Rimmed(kModeButtonWidth, kModeButtonHeight, kThumbColour));
+    return ok && add("musicSlider", SliderThumbPicture()) && add("fxSlider", SliderThumbPicture()) &&
+           add("cdlabel", Rimmed(kVolumeLabelWidth, kVolumeLabelHeight, kArrowColour)) &&
+           add("fxlabel", Rimmed(kVolumeLabelWidth, kVolumeLabelHeight, kArrowColour));
+}
+
+}  // namespace
+
 bool AddToolkitPictures(ArchiveWriter& archive)
 {
     return archive.AddStored("media\\dibs\\misc\\scrollbar.bmp", BuildBmp(ScrollThumbPicture()).Data()) &&
@@ -63,7 +97,8 @@ bool AddToolkitPictures(ArchiveWriter& archive)
            archive.AddStored("media\\dibs\\misc\\up_n.bmp", BuildBmp(ArrowPicture(true, false)).Data()) &&
            archive.AddStored("media\\dibs\\misc\\up_a.bmp", BuildBmp(ArrowPicture(true, true)).Data()) &&
            archive.AddStored("media\\dibs\\misc\\dn_n.bmp", BuildBmp(ArrowPicture(false, false)).Data()) &&
-           archive.AddStored("media\\dibs\\misc\\dn_a.bmp", BuildBmp(ArrowPicture(false, true)).Data());
+           archive.AddStored("media\\dibs\\misc\\dn_a.bmp", BuildBmp(ArrowPicture(false, true)).Data()) &&
+           AddAudioPanelPictures(archive);
 }
 
 }  // namespace kit

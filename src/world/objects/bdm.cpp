@@ -6,6 +6,7 @@
 #include "host/hostwindow.h"
 #include "platform/archive.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/filereader.h"
 #include "platform/newnew.h"
 #include "render/modelnode.h"
@@ -61,6 +62,7 @@ public:
     BdmFile(FILE* file, uint32_t size, const char* path) : m_reader(file, size), m_version(0)
     {
         snprintf(m_path, sizeof m_path, "%s", path);
+        DescribeGameFile(path, m_source, sizeof m_source);
     }
 
     // The optional header and, from version 100 on, the bitmap table.
@@ -71,10 +73,15 @@ public:
     bool ReadPoints(int32_t* count, Vec3** points);
     bool ReadWrecks(int32_t* count, DebrisPart** wrecks);
     bool ReadParts(int32_t* count, StructurePart** parts);
-    bool ReadU32(uint32_t* value) { return m_reader.U32(value) || Fail("the file ends early"); }
-    bool ReadPoint(float p[3]) { return m_reader.Floats(p, 3) || Fail("the file ends early"); }
+    bool ReadU32(uint32_t* value) { return m_reader.U32(value) || CutShort(); }
+    bool ReadPoint(float p[3]) { return m_reader.Floats(p, 3) || CutShort(); }
 
     bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The data end before what the format needs.
+    bool CutShort()
+    {
+        return Fail("cut short at byte %llu", (unsigned long long)(m_reader.Tell() + m_reader.Remaining()));
+    }
 
 private:
     bool ReadBitmapList(uint32_t count);
@@ -84,6 +91,7 @@ private:
     FileReader m_reader;
     uint32_t m_version;
     char m_path[300];
+    char m_source[340];   // the path, or the archive and the entry
 };
 
 bool BdmFile::Fail(const char* format, ...)
@@ -93,7 +101,7 @@ bool BdmFile::Fail(const char* format, ...)
     va_start(args, format);
     vsnprintf(reason, sizeof reason, format, args);
     va_end(args);
-    snprintf(sFailure, sizeof sFailure, "%s: %s", m_path, reason);
+    snprintf(sFailure, sizeof sFailure, "%s: %s", m_source, reason);
     DebugLog("Model %s refused: %s\n", m_path, reason);
     m_reader.Fail();
     return false;
@@ -118,7 +126,7 @@ bool BdmFile::ReadHead()
     ClearBitmapTable();
     uint16_t count;
     if (!m_reader.U16(&count))
-        return Fail("the file ends early");
+        return CutShort();
     return ReadBitmapList(count);
 }
 
@@ -148,10 +156,8 @@ void BdmFile::ReadBitmapName(const char* name, BitmapEntry* entry)
     }
     if (!bitmap) {
         DebugLog("Failed to load bitmap %s name from binobj.\n", name);
-        char text[700];
-        snprintf(text, sizeof text, "The bitmap %s of the model %s cannot be loaded.", path, m_path);
-        HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-        exit(0);
+        EndForContentError(0, "Error", "The bitmap %s of the model %s cannot be loaded.\n%s", path, m_source,
+                           GameFileProblem());
     }
     entry->bitmap = bitmap;
     entry->trans = strstr(name, "trans") != nullptr;
@@ -166,7 +172,7 @@ ModelNode* BdmFile::ReadTree(int depth)
     uint16_t ownBitmaps = 0;
     uint32_t vertices, faces;
     if (m_version < kVersionBitmapTable && !m_reader.U16(&ownBitmaps))
-        return Fail("the file ends early"), nullptr;
+        return CutShort(), nullptr;
     if (!ReadU32(&vertices) || !ReadU32(&faces))
         return nullptr;
     if (faces > uint32_t(kBdmMaxFaces))
@@ -238,13 +244,13 @@ bool BdmFile::ReadMesh(ModelPart* part, uint32_t vertices, uint32_t faces)
         return Fail("out of memory");
 
     if (!m_reader.Floats(part->m_pSourceVertices, size_t(vertices) * 3))
-        return Fail("the file ends early");
+        return CutShort();
     if (!m_reader.U16s(sCorners, size_t(faces) * 3) || !m_reader.Floats(part->m_pFaceUVs, size_t(faces) * 6) ||
         !m_reader.U16s(sFaceBitmaps, faces))
-        return Fail("the file ends early");
+        return CutShort();
     float centre[3];
     if (!m_reader.F32(&part->m_radius) || !m_reader.Floats(centre, 3) || !m_reader.F32(&part->m_yOffset))
-        return Fail("the file ends early");
+        return CutShort();
     memcpy(part->m_extents, centre, sizeof centre);
 
     for (uint32_t i = 0; i < faces * 3; ++i)
@@ -308,12 +314,12 @@ bool BdmFile::ReadCollision(float* radius, float halfSize[3], CollisionSphere** 
 {
     uint32_t n;
     if (!m_reader.F32(radius) || !m_reader.Floats(halfSize, 3) || !ReadU32(&n))
-        return Fail("the file ends early");
+        return CutShort();
     if (n > 0x7FFF || uint64_t(n) * 28 > m_reader.Remaining())
         return Fail("%u collision spheres pass the end of the file", unsigned(n));
     *count = int32_t(n);
     if (!spheres)
-        return m_reader.Skip(uint64_t(n) * 28) || Fail("the file ends early");
+        return m_reader.Skip(uint64_t(n) * 28) || CutShort();
     *spheres = AllocArray<CollisionSphere>(n);
     if (n && !*spheres)
         return Fail("out of memory");
@@ -323,7 +329,7 @@ bool BdmFile::ReadCollision(float* radius, float halfSize[3], CollisionSphere** 
             !m_reader.F32(&s.centre.z) || !m_reader.F32(&s.radius)) {
             PoolFree(*spheres);
             *spheres = nullptr;
-            return Fail("the file ends early");
+            return CutShort();
         }
     }
     return true;
@@ -337,13 +343,13 @@ bool BdmFile::ReadPoints(int32_t* count, Vec3** points)
     if (uint64_t(n) * 12 > m_reader.Remaining())
         return Fail("%u points pass the end of the file", unsigned(n));
     if (!count || !points)
-        return m_reader.Skip(uint64_t(n) * 12) || Fail("the file ends early");
+        return m_reader.Skip(uint64_t(n) * 12) || CutShort();
     Vec3* list = AllocArray<Vec3>(n);
     if (n && !list)
         return Fail("out of memory");
     if (!m_reader.Floats(list ? &list[0].x : nullptr, size_t(n) * 3)) {
         PoolFree(list);
-        return Fail("the file ends early");
+        return CutShort();
     }
     *count = int32_t(n);
     *points = list;
@@ -358,7 +364,7 @@ bool BdmFile::ReadWrecks(int32_t* count, DebrisPart** wrecks)
     if (n > uint32_t(kBdmMaxWreckPieces))
         return Fail("%u wreck pieces pass the table of %d", unsigned(n), kBdmMaxWreckPieces);
     if (!m_reader.Floats(sWreckPositions, size_t(n) * 3))
-        return Fail("the file ends early");
+        return CutShort();
     ModelNode* trees[kBdmMaxWreckPieces] = {};
     bool ok = true;
     for (uint32_t i = 0; i < n && ok; ++i)
@@ -445,7 +451,7 @@ bool BdmFile::ReadParts(int32_t* count, StructurePart** parts)
                    m_reader.F32(&part.edgeNormals[j].z);
         if (!read) {
             FreeStructureParts(list, int32_t(n));
-            return Fail("the file ends early");
+            return CutShort();
         }
     }
     *count = int32_t(n);
@@ -477,6 +483,22 @@ struct Loaded {
     }
 };
 
+// Why a model's stream could not be opened: a packed entry cannot be streamed; otherwise it
+// is in no archive (and a damaged archive may have lost it).
+void DescribeUnopenedModel(const char* path)
+{
+    const ArchiveEntry* entry = FindArchiveEntry(path);
+    if (entry && entry->packedSize != 0) {
+        char source[340];
+        DescribeGameFile(path, source, sizeof source);
+        snprintf(sFailure, sizeof sFailure, "%s is packed and cannot be streamed", source);
+        return;
+    }
+    char loss[420];
+    ExplainArchiveLoss(path, loss, sizeof loss);
+    snprintf(sFailure, sizeof sFailure, "%s is in no archive%s%s", path, loss[0] ? "; " : "", loss);
+}
+
 // Opens the model of the name at the variant with the format; null when it cannot be.
 FILE* OpenModel(const char* format, int16_t variant, const char* const* names, char* path, size_t pathSize,
                 uint32_t* size)
@@ -492,7 +514,7 @@ FILE* OpenModel(const char* format, int16_t variant, const char* const* names, c
     }
     FILE* file = OpenArchiveStream(path, size);
     if (!file)
-        snprintf(sFailure, sizeof sFailure, "%s cannot be opened", path);
+        DescribeUnopenedModel(path);
     return file;
 }
 
@@ -678,7 +700,7 @@ int LoadViewerBdmModel(ModelNode** model, const char* path)
     uint32_t size = 0;
     FILE* file = path ? OpenArchiveStream(path, &size) : nullptr;
     if (!file) {
-        snprintf(sFailure, sizeof sFailure, "%s cannot be opened", path ? path : "(no path)");
+        DescribeUnopenedModel(path ? path : "(no path)");
         return 0;
     }
     BdmFile bdm(file, size, path);

@@ -5,6 +5,7 @@
 #include "host/hostwindow.h"
 #include "net/session.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "player/wraith.h"
 #include "render/billboardmodel.h"
@@ -93,11 +94,8 @@ const SequenceDesc kSoldierSprites[4][kSoldierSets] = {
 [[noreturn]] void ModelCannotBeLoaded(uint8_t type, int16_t variant)
 {
     DebugLog("Cannot load the model of type %d variant %d: %s\n", int(type), int(variant), BdmFailure());
-    char text[800];
-    snprintf(text, sizeof text, "The model of object type %d (variant %d) cannot be loaded.\n%s", int(type),
-             int(variant), BdmFailure());
-    HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-    exit(0);
+    EndForContentError(0, "Error", "The model of object type %d (variant %d) cannot be loaded.\n%s", int(type),
+                       int(variant), BdmFailure());
 }
 
 [[noreturn]] void FatalInternal(const char* expression)
@@ -669,11 +667,8 @@ ObjectRoot* MakePrototype(uint8_t type, int16_t variant)
         return nullptr;
     if (gSessionState == kSessionMission) {
         DebugLog("Trying to make prototype of %d during gameplay.  Look in obbank\n", int(type));
-        char text[160];
-        snprintf(text, sizeof text, "Trying to make prototype of %d (variant %d) during gameplay.", int(type),
-                 int(variant));
-        HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-        exit(0);
+        EndForContentError(0, "Error", "Trying to make prototype of %d (variant %d) during gameplay.", int(type),
+                           int(variant));
     }
     if (type > 127)
         return nullptr;

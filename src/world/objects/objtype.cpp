@@ -7,6 +7,7 @@
 
 ObjectTypeInfo gObjectTypes[kObjectTypeCount];
 uint8_t gMapObjectTypes[256];
+char gPlayerTankModel[8] = "ppt1";
 
 namespace {
 
@@ -32,7 +33,7 @@ const char* const kModels17[] = {"flame.bmp"};
 const char* const kModels18[] = {"frisbee"};
 const char* const kModels19[] = {"foot"};
 const char* const kModels20[] = {"mind"};
-const char* const kModels21[] = {"ppt1"};
+const char* const kModels21[] = {gPlayerTankModel};
 const char* const kModels23[] = {"pht1", "pht2", "sht1", "sht2", "ntnh", "ntns"};
 const char* const kModels24[] = {"pav1", "pav2", "sav1", "sav2", "navh", "navs"};
 const char* const kModels25[] = {"pbob1", "pbo3", "sbo1", "sbo2", "nboh", "nbos"};

@@ -47,6 +47,9 @@ struct ObjectTypeInfo {
 
 extern ObjectTypeInfo gObjectTypes[kObjectTypeCount];
 extern uint8_t gMapObjectTypes[256];
+// The player tank's (type 21's) model name, "ppt1"; the front end's hidden commands put
+// another letter in its third place to choose an alternative model.
+extern char gPlayerTankModel[8];
 
 // Fills the 256 map-code entries; run once at game-wide initialisation before the type table.
 void BuildMapCodeTable();

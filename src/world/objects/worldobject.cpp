@@ -7,6 +7,7 @@
 #include "net/netgame.h"
 #include "net/tickmsg.h"
 #include "platform/debuglog.h"
+#include "platform/errorreport.h"
 #include "platform/savestream.h"
 #include "player/chat.h"
 #include "render/graphicsoptions.h"
@@ -154,11 +155,8 @@ int WorldObject::RefusePlacement(const Vec3& position, const char* reason, int e
         Recycle();
         return 0;
     }
-    char text[200];
-    snprintf(text, sizeof text, "An object of type %d was placed %s at %.1f, %.1f.\nExit code %d.", int(m_type),
-             reason, double(position.x), double(position.z), exitCode);
-    HostMessageBox(nullptr, text, "Error", MB_OK | MB_ICONSTOP);
-    exit(exitCode);
+    EndForContentError(exitCode, "Error", "An object of type %d was placed %s at %.1f, %.1f.\nExit code %d.",
+                       int(m_type), reason, double(position.x), double(position.z), exitCode);
 }
 
 void WorldObject::UpdateMatrix() {}

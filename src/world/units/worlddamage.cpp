@@ -8,7 +8,7 @@
 #include "ai/teamsim.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
-#include "shell/difficulty.h"
+#include "shell/callbacks.h"
 #include "sound/soundman.h"
 #include "units/citadel.h"
 #include "units/siteguard.h"

@@ -1,0 +1,29 @@
+// STAND-IN until the campaign and its saves are built.
+#include "mission/campaign.h"
+
+#include "host/hostfile.h"
+
+int32_t gCurrentCampaign = 0;
+int32_t gRestoringMissionSave = 0;
+std::vector<std::string> gCopiedSaves;
+
+int CopySaveToTemp(const char* name)
+{
+    // Only the offset word is checked: 0 (a campaign alone) or inside the file behind it.
+    const std::string path = std::string("saves\\") + name + ".sav";
+    FILE* f = HostFopen(path.c_str(), "rb");
+    if (!f)
+        return 0;
+    uint8_t b[4];
+    const size_t got = fread(b, 1, sizeof b, f);
+    fseek(f, 0, SEEK_END);
+    const long size = ftell(f);
+    fclose(f);
+    if (got != sizeof b)
+        return 0;
+    const uint32_t offset = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    if (offset != 0 && (offset < 4 || long(offset) > size - 4))
+        return 0;
+    gCopiedSaves.push_back(name);
+    return 1;
+}
