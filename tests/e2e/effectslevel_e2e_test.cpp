@@ -1,9 +1,13 @@
 // The demo's effects level "effects.lfl" as a player meets it: it plays half a minute with
 // no settings message; the laser fired into the lake throws up water-splash points that rise
-// and fall where the shot lands, fired onto the lava it throws lava-splash points; the Wraith
-// driven onto the lava burns and trails smoke puffs that rise, drift and are gone once it
-// has left, and a larger STARTSIZE of BASIC in the archive's "smoke.stg" draws the same
-// puffs larger in the frames of a run otherwise unchanged.
+// and fall where the shot lands, fired onto the lava it throws lava-splash points; the
+// building shot until half broken catches fire, its flame growing up from its foot on the
+// roof, and smoke climbs above the flames; the Wraith driven onto the lava burns and trails
+// smoke puffs that rise, drift and are gone once it has left, and a larger STARTSIZE of
+// BASIC in the archive's "smoke.stg" draws the same puffs larger in the frames of a run
+// otherwise unchanged.
+#include "content/palette.h"
+#include "content/sqcwriter.h"
 #include "support/archiveedit.h"
 #include "support/frames.h"
 #include "support/process.h"
@@ -59,25 +63,29 @@ Spots ColoursIn(const CapturedFrame& f, uint8_t first, uint8_t last)
     return s;
 }
 
-// The pixels of the view where two frames of one moment differ.
-Spots Differing(const CapturedFrame& a, const CapturedFrame& b)
+// The pixels where two frames of one moment differ, of those the filter takes (by default
+// the view outside the panels).
+template <typename Filter = bool (*)(int32_t, int32_t)>
+Spots Differing(const CapturedFrame& a, const CapturedFrame& b, Filter take = InView)
 {
     Spots s;
     for (int32_t y = 0; y < a.height && y < b.height; ++y)
         for (int32_t x = 0; x < a.width && x < b.width; ++x)
-            if (InView(x, y) && a.At(x, y) != b.At(x, y))
+            if (take(x, y) && a.At(x, y) != b.At(x, y))
                 s.Add(x, y);
     return s;
 }
 
-// The run of effects.lfl in a copy of the demo content (with the smoke.stg given, when
-// one is), the script as its input, and frames first .. last (every step-th) captured.
+// The run of effects.lfl in a copy of the demo content (with the entries given added to the
+// game archive, each hiding the demo's own of its path), the script as its input, and the
+// frames listed captured.
 struct LevelRun {
     ProcessResult result;
     std::vector<CapturedFrame> frames;
 };
-LevelRun PlayEffectsLevel(const std::string& script, int first, int last, int step, int limitMs,
-                     const std::string& smoke = "")
+using ArchiveEntries = std::vector<std::pair<std::string, std::string>>;
+LevelRun PlayEffectsLevel(const std::string& script, const std::vector<int>& frames, int limitMs,
+                          const ArchiveEntries& entries = {})
 {
     LevelRun run;
     TempDir dir;
@@ -86,19 +94,20 @@ LevelRun PlayEffectsLevel(const std::string& script, int first, int last, int st
         ADD_FAILURE() << why;
         return run;
     }
-    if (!smoke.empty() && !archiveedit::AppendArchiveEntry(dir.File("tessarok.cln"), "text\\smoke.stg", smoke)) {
-        ADD_FAILURE() << "smoke.stg could not be put in the archive";
-        return run;
-    }
+    for (const auto& [path, data] : entries)
+        if (!archiveedit::AppendArchiveEntry(dir.File("tessarok.cln"), path, data)) {
+            ADD_FAILURE() << path << " could not be put in the archive";
+            return run;
+        }
     std::ofstream(dir.File("input.txt")) << script;
     std::string list;
-    for (int n = first; n <= last; n += step)
+    for (int n : frames)
         list += (list.empty() ? "" : ",") + std::to_string(n);
     run.result = RunGame(dir.Path(), {"effects.lfl"},
                          {{"TESSAROK_INPUT", dir.File("input.txt")},
                           {"TESSAROK_RUN_LIMIT_MS", std::to_string(limitMs)},
                           {"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"}});
-    for (int n = first; n <= last; n += step) {
+    for (int n : frames) {
         char name[32];
         snprintf(name, sizeof name, "/frame_%04d.tga", n);
         CapturedFrame f;
@@ -111,26 +120,45 @@ LevelRun PlayEffectsLevel(const std::string& script, int first, int last, int st
     return run;
 }
 
-// The demo's smoke.stg with the BASIC block's STARTSIZE, HORIZONTALINCREASE and
-// VERTICALINCREASE lines replaced.
-std::string SmokeWithBasic(const std::string& size, const std::string& widen, const std::string& heighten)
+// Frame numbers first .. last, every step-th.
+std::vector<int> FrameRange(int first, int last, int step)
+{
+    std::vector<int> frames;
+    for (int n = first; n <= last; n += step)
+        frames.push_back(n);
+    return frames;
+}
+
+// The demo's smoke.stg with the STARTSIZE, HORIZONTALINCREASE and VERTICALINCREASE lines of
+// the named types' blocks replaced.
+std::string SmokeWith(const std::vector<std::string>& types, const std::string& size, const std::string& widen,
+                      const std::string& heighten)
 {
     std::string text = archiveedit::ArchiveEntryText(std::string(TESSAROK_DEMO_DIR) + "/tessarok.cln",
                                                      "text\\smoke.stg");
-    const size_t begin = text.find("BEGIN SMOKE BASIC");
-    const size_t end = text.find("END", begin);
-    if (begin == std::string::npos || end == std::string::npos)
-        return "";
-    std::string block = text.substr(begin, end - begin);
-    auto replace = [&block](const std::string& variable, const std::string& value) {
-        const size_t at = block.find("SET " + variable + " ");
-        if (at != std::string::npos)
-            block.replace(at, block.find('\n', at) - at, "SET " + variable + " " + value);
-    };
-    replace("STARTSIZE", size);
-    replace("HORIZONTALINCREASE", widen);
-    replace("VERTICALINCREASE", heighten);
-    return text.replace(begin, end - begin, block);
+    for (const std::string& type : types) {
+        const size_t begin = text.find("BEGIN SMOKE " + type + "\n");
+        const size_t end = text.find("END", begin);
+        if (begin == std::string::npos || end == std::string::npos)
+            return "";
+        std::string block = text.substr(begin, end - begin);
+        auto replace = [&block](const std::string& variable, const std::string& value) {
+            const size_t at = block.find("SET " + variable + " ");
+            if (at != std::string::npos)
+                block.replace(at, block.find('\n', at) - at, "SET " + variable + " " + value);
+        };
+        replace("STARTSIZE", size);
+        replace("HORIZONTALINCREASE", widen);
+        replace("VERTICALINCREASE", heighten);
+        text.replace(begin, end - begin, block);
+    }
+    return text;
+}
+
+// The smoke.stg entry with the types' puffs drawn at no size: the same puffs, unseen.
+ArchiveEntries HiddenSmoke(const std::vector<std::string>& types)
+{
+    return {{"text\\smoke.stg", SmokeWith(types, "0", "0", "0")}};
 }
 
 TEST(EffectsLevelE2eTest, TheLevelPlaysHalfAMinuteWithNoSettingsMessage)
@@ -150,7 +178,7 @@ const char* const kSplashScript = "2500 mouse 0 40\n3000 press left\n3100 releas
 
 TEST(EffectsLevelE2eTest, ShotsIntoTheLakeAndOntoTheLavaThrowUpSplashPointsThatRiseAndFall)
 {
-    const LevelRun run = PlayEffectsLevel(kSplashScript, 150, 400, 2, 7000);
+    const LevelRun run = PlayEffectsLevel(kSplashScript, FrameRange(150, 400, 2), 7000);
     EXPECT_EQ(run.result.status, 0) << run.result.output;
     ASSERT_FALSE(run.frames.empty());
     std::vector<Spots> water, lava;
@@ -194,12 +222,12 @@ const char* const kBurningScript = "2500 mouse 0 40\n3000 press left\n3100 relea
 TEST(EffectsLevelE2eTest, TheWraithOnTheLavaTrailsSmokeThatRisesDriftsAndGoesAndGrowsWithItsStartSize)
 {
     const int first = 380, last = 760, step = 4, limit = 13500;
-    const std::string hidden = SmokeWithBasic("0", "0", "0");
-    const std::string larger = SmokeWithBasic("60", "3.6", "4");
-    ASSERT_FALSE(hidden.empty());
-    const LevelRun plain = PlayEffectsLevel(kBurningScript, first, last, step, limit);
-    const LevelRun none = PlayEffectsLevel(kBurningScript, first, last, step, limit, hidden);
-    const LevelRun big = PlayEffectsLevel(kBurningScript, first, last, step, limit, larger);
+    const std::string larger = SmokeWith({"BASIC"}, "60", "3.6", "4");
+    ASSERT_FALSE(larger.empty());
+    const std::vector<int> frames = FrameRange(first, last, step);
+    const LevelRun plain = PlayEffectsLevel(kBurningScript, frames, limit);
+    const LevelRun none = PlayEffectsLevel(kBurningScript, frames, limit, HiddenSmoke({"BASIC"}));
+    const LevelRun big = PlayEffectsLevel(kBurningScript, frames, limit, {{"text\\smoke.stg", larger}});
     for (const LevelRun* r : {&plain, &none, &big}) {
         EXPECT_EQ(r->result.status, 0) << r->result.output;
         EXPECT_EQ(r->result.output.find("settings file"), std::string::npos) << r->result.output;
@@ -235,6 +263,87 @@ TEST(EffectsLevelE2eTest, TheWraithOnTheLavaTrailsSmokeThatRisesDriftsAndGoesAnd
         EXPECT_EQ(smoke[i].pixels, 0) << "frame " << first + int(i) * step;
     // STARTSIZE 60 over 18: the same puffs, larger.
     EXPECT_GT(bigArea, 3 * area);
+}
+
+// The laser and the missiles on the building straight ahead until it is half broken.
+const char* const kBuildingScript = "2500 mouse 0 8\n2600 press left\n2600 press right\n"
+                                    "7000 release left\n7000 release right\n";
+
+// The demo's fire sprites, every pixel transparent: the same fires, unseen.
+std::string HiddenFireArt()
+{
+    kit::SequenceWriter sprites{32, 48};
+    for (int f = 0; f < 10; ++f)
+        sprites.AddFrame(std::vector<uint8_t>(32 * 48, kit::kDemoTransparent));
+    const kit::Bytes bytes = sprites.Build();
+    return std::string(bytes.Data().begin(), bytes.Data().end());
+}
+
+TEST(EffectsLevelE2eTest, TheHalfBrokenBuildingBurnsWithFlamesStandingOnItAndSmokeRisingAboveThem)
+{
+    // The fire starts near frame 500.
+    const std::vector<int> frames = FrameRange(470, 640, 2);
+    const int limit = 10000;
+    const ArchiveEntries noSmoke = HiddenSmoke({"BLDG"});
+    ASSERT_FALSE(noSmoke.front().second.empty());
+    const LevelRun plain = PlayEffectsLevel(kBuildingScript, frames, limit);
+    const LevelRun unlit = PlayEffectsLevel(kBuildingScript, frames, limit, {{"sprites\\fire.sqc", HiddenFireArt()}});
+    const LevelRun clear = PlayEffectsLevel(kBuildingScript, frames, limit, noSmoke);
+    for (const LevelRun* r : {&plain, &unlit, &clear}) {
+        EXPECT_EQ(r->result.status, 0) << r->result.output;
+        EXPECT_EQ(r->result.output.find("settings file"), std::string::npos) << r->result.output;
+        ASSERT_EQ(r->frames.size(), frames.size());
+    }
+
+    // The flames are what the run with unseen fire sprites does not show, the building's
+    // smoke what the run with unseen building puffs does not. The panels are drawn alike in
+    // every run, so only the view between and around them can differ: the smoke is looked
+    // for up to the top of the frame.
+    auto aboveBottomBar = [](int32_t, int32_t y) { return y < 450; };
+    std::vector<Spots> flame, smoke;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        flame.push_back(Differing(plain.frames[i], unlit.frames[i]));
+        smoke.push_back(Differing(plain.frames[i], clear.frames[i], aboveBottomBar));
+    }
+    size_t lit = 0;
+    while (lit < frames.size() && flame[lit].pixels == 0)
+        ++lit;
+    ASSERT_LT(lit, frames.size()) << "the half broken building does not burn";
+    EXPECT_GT(lit, 3u) << "the building burns before it is damaged";
+    // Growing for 20 ticks (about 45 frames) from its foot on the roof (whose front edge
+    // hides the lowest part): it shows first just above the roof, then its top climbs while
+    // its foot stays where it stands. A flame grown from its middle would show first half
+    // its height up.
+    const size_t grown = std::min(lit + 24, frames.size() - 1);
+    ASSERT_GT(flame[grown].pixels, 0);
+    EXPECT_GE(flame[lit].bottom, flame[grown].bottom - 15) << "the flame does not start at its foot";
+    EXPECT_LE(flame[grown].top, flame[lit].top - 30) << "the flame does not grow upward";
+    for (size_t i = lit + 6; i <= grown; ++i)
+        EXPECT_NEAR(flame[i].bottom, flame[grown].bottom, 3) << "the flame's foot moves, frame " << frames[i];
+    for (size_t i = grown; i < frames.size(); ++i)
+        EXPECT_GT(flame[i].pixels, 500) << "the fire goes out, frame " << frames[i];
+
+    // The smoke: none before the fire, then puffs that climb above the flames.
+    for (size_t i = 0; i < lit; ++i)
+        EXPECT_EQ(smoke[i].pixels, 0) << "smoke before the fire, frame " << frames[i];
+    int above = 0;
+    int32_t highest = 1 << 30;
+    for (size_t i = lit; i < frames.size(); ++i)
+        if (smoke[i].pixels > 0 && smoke[i].top < flame[i].top) {
+            ++above;
+            highest = std::min(highest, smoke[i].top);
+        }
+    EXPECT_GE(above, 10) << "no smoke rises from the burning building";
+    EXPECT_LE(highest, flame[grown].top - 20) << "the smoke does not climb above the flames";
+    // The first puff seen climbs on.
+    size_t s0 = lit;
+    while (s0 < frames.size() && smoke[s0].pixels == 0)
+        ++s0;
+    ASSERT_LT(s0, frames.size());
+    int32_t climbed = smoke[s0].top;
+    for (size_t i = s0; i < frames.size() && i < s0 + 20 && smoke[i].pixels > 0; ++i)
+        climbed = std::min(climbed, smoke[i].top);
+    EXPECT_LE(climbed, smoke[s0].top - 30) << "the building's smoke does not rise";
 }
 
 }  // namespace
