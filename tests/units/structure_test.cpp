@@ -6,6 +6,7 @@
 #include "fieldworld.h"
 
 #include "content/bdmwriter.h"
+#include "platform/newnew.h"
 #include "render/builtmesh.h"
 #include "support/padupgrade.h"
 #include "support/savedgame.h"
@@ -172,6 +173,21 @@ TEST_F(StructureTest, FiresFollowTheHitPointsUpToTheFirePoints)
     four->m_position.x += 100000.0f;
     NextFireUpdate(four);
     EXPECT_EQ(four->m_burningCount, 0);
+    four->m_position.x -= 100000.0f;
+
+    // A bank with no fire to give lights none and holds no fire point; the next update once
+    // it has them lights them all.
+    auto* third = Build(8, 80, 0);
+    ASSERT_NE(third, nullptr);
+    third->m_hitPoints = 0;
+    gPoolFailAfter = 0;
+    NextFireUpdate(third);
+    gPoolFailAfter = -1;
+    EXPECT_EQ(third->m_burningCount, 0);
+    for (int p = 0; p < third->m_firePointCount; ++p)
+        EXPECT_EQ(third->m_pFirePointFree[p], 1) << p;
+    NextFireUpdate(third);
+    EXPECT_EQ(third->m_burningCount, 4);
 }
 
 TEST_F(StructureTest, ItIsAimedAtByItsNearestAimPointOrItsPositionAndATouchAlwaysHasAPoint)
