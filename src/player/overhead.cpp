@@ -141,15 +141,6 @@ void DrawDiamondMarker(int32_t x, int32_t y, int32_t r, uint8_t colour)
     }
 }
 
-namespace {
-
-constexpr WaypointMarker kFree{-1.0f, -1.0f};
-
-}  // namespace
-
-WaypointMarker gWaypointMarkers[kWaypointMarkers] = {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree,
-                                                     kFree, kFree, kFree, kFree, kFree, kFree, kFree};
-
 int OverheadMapToWorld(int32_t, int32_t, float*, float*) { return 0; }
 int ClickOverheadMap(int32_t, int32_t) { return 0; }
 int OverheadButtonsMouseDown(int32_t, int32_t) { return 1; }
