@@ -273,11 +273,12 @@ int ApplyCitadels(const MapRecords& records)
 bool IsListedMapType(int index) { return index >= 0 && index <= 255 && (index <= 2 || gMapObjectTypes[index] != 0); }
 
 // The row's object made, placed and handed to its owner, or null when the row makes none.
-WorldObject* PlaceRow(const MapObjectRow& row)
+// The type, variant and owner of the object a row makes; false when it makes none.
+bool RowObject(const MapObjectRow& row, int* typeOut, int* variantOut, Player** ownerOut)
 {
     if (!IsListedMapType(row.typeIndex) || row.owner < -1 || row.owner > 9) {
         DebugLog("Map object row of type index %d and owner %d makes nothing\n", row.typeIndex, row.owner);
-        return nullptr;
+        return false;
     }
     int code = gMapObjectTypes[row.typeIndex];
     int type = code, variant = -1;
@@ -292,7 +293,7 @@ WorldObject* PlaceRow(const MapObjectRow& row)
     // The table lists the effects too; an effect is no object of the battlefield.
     if (!MakesWorldObject(uint8_t(type))) {
         DebugLog("Map object row of type index %d names effect type %d and makes nothing\n", row.typeIndex, type);
-        return nullptr;
+        return false;
     }
 
     Player* owner;
@@ -303,17 +304,29 @@ WorldObject* PlaceRow(const MapObjectRow& row)
         owner = SlotPlayer(entry);
     }
     if (!owner)
-        return nullptr;
+        return false;
     // The rebels' mines are not laid.
     if (type == kTypeMine && owner->m_slot == 9)
+        return false;
+    if (variant < 0)
+        variant = owner->GetStat(type, 3, 0);
+    *typeOut = type;
+    *variantOut = variant;
+    *ownerOut = owner;
+    return true;
+}
+
+WorldObject* PlaceRow(const MapObjectRow& row)
+{
+    int type = 0, variant = 0;
+    Player* owner = nullptr;
+    if (!RowObject(row, &type, &variant, &owner))
         return nullptr;
     Vec3 at = CellsToWorld(row.x, row.z, row.height * 512.0f);
     if (!InsideWorld(at)) {
         DebugLog("Map object row outside the world at %f, %f skipped\n", double(row.x), double(row.z));
         return nullptr;
     }
-    if (variant < 0)
-        variant = owner->GetStat(type, 3, 0);
     auto* object = static_cast<WorldObject*>(TakeObject(uint8_t(type), int16_t(variant)));
     if (!object) {
         DebugLog("Map object of type %d variant %d cannot be made\n", type, variant);
@@ -351,7 +364,12 @@ int ApplyObjects(const MapRecords& records)
         const MapObjectRow& row = records.objects.items[i];
         units[i] = nullptr;
         if (gSaveFile) {
-            // The saved game brings the objects back; their names wait for them.
+            // The saved game brings the objects back, from the prototypes the rows would have
+            // used; their names wait for them.
+            int type = 0, variant = 0;
+            Player* owner = nullptr;
+            if (RowObject(row, &type, &variant, &owner))
+                MakePrototype(uint8_t(type), int16_t(variant));
             if (strcmp(row.name, "NULL") != 0)
                 FindOrAddNamedObjectRef(row.name, nullptr);
             continue;
@@ -463,6 +481,10 @@ int ApplyTeleporters(const MapRecords& records)
         const MapTeleporter& t = records.teleporters.items[i];
         bool named = strcmp(t.name, "NULL") != 0;
         if (gSaveFile) {
+            if (owner) {
+                MakePrototype(kTypeTeleportPad, 0);
+                MakePrototype(kTypeTeleporter, 0);
+            }
             if (named)
                 FindOrAddNamedObjectRef(t.name, nullptr);
             continue;

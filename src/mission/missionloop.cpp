@@ -9,6 +9,7 @@
 #include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/missionsetup.h"
+#include "mission/savegame.h"
 #include "mission/script.h"
 #include "net/netgame.h"
 #include "net/clocksync.h"
@@ -193,6 +194,8 @@ void PlayLevel()
 {
     DebugLog("\n\n\n\nSTARTING LEVEL: %s\n\n", gLevelName);
     gPoolOverflowReported = 0;
+    if (!OpenPendingSave())
+        return;
 
     gParticipantCount = 0;
     for (int slot = 0; slot < kHumanSlots; ++slot)
@@ -205,11 +208,21 @@ void PlayLevel()
     }
 
     LoadLevelSettings();
+    if (SavedGameRefused()) {
+        CloseSaveFile();
+        return;
+    }
 
     // The sensitivity and the curve, and the invert flag.
     LoadMouseSettings();
 
-    ApplyCampaignCarryState();
+    // A restore takes the saved level values, tech levels and power-ups instead.
+    if (!gSaveFile) {
+        ApplyCampaignCarryState();
+    } else if (!ReadSavedLevelBlock(gSaveFile)) {
+        CloseSaveFile();
+        return;
+    }
 
     for (int slot = 0; slot < kHumanSlots; ++slot)
         if (gPlayers[slot] && static_cast<HumanPlayer*>(gPlayers[slot])->m_inGame)
@@ -221,12 +234,17 @@ void PlayLevel()
 
     AssignStartSlots();
     PersistentDataInit();
+    // A refused restore takes the half-built mission down again.
+    const bool restoring = gSaveFile != nullptr;
+    bool run = !restoring || LoadMissionPart(gSaveFile);
 
     FreeNamedBitmapNames();
     gSessionState = kSessionMissionInit;
 
-    bool run = true;
-    if (!gIsMultiplayer) {
+    if (restoring) {
+        run = run && RestoreSavedClock(gSaveFile);
+        CloseSaveFile();
+    } else if (!gIsMultiplayer) {
         gGameClockBase = HostTimeMs();
         gGameTick = gPrevFrameTick = GetRealGameTick();
     } else {

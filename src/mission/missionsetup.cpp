@@ -2,6 +2,7 @@
 #include "mission/missionsetup.h"
 
 #include "ai/imperiumsettings.h"
+#include "host/hostfile.h"
 #include "host/hostsys.h"
 #include "host/hostwindow.h"
 #include "host/hosttime.h"
@@ -110,6 +111,9 @@ void LoadLevelSettings()
     for (Player* p : gPlayers)
         if (p)
             p->ClearTechLevels();
+    // A restore plays the level the saved game names.
+    if (gSaveFile && !ReadSavedLevelName(gSaveFile))
+        return;
     SetLevelDefaults();
     ResetMissionDescription();
 
@@ -117,6 +121,11 @@ void LoadLevelSettings()
     MakeSafeFileName(gLevelName, name, sizeof name);
     char path[sizeof gLevelFolder + kLevelNameSize + 2];
     snprintf(path, sizeof path, "%s\\%s", gLevelFolder, name);
+    // A saved game whose level is not there is refused; it never ends the program.
+    if (gSaveFile && !HostFileExists(path)) {
+        RefuseSavedGame("Incompatible saved game", "its level file is missing");
+        return;
+    }
     if (!ParseLflFile(path))
         return;
     ReadMissionDescription();

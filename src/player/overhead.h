@@ -11,6 +11,7 @@
 #include "player/headsup.h"
 
 class Billboard;
+class SaveStream;
 class CitadelSite;
 struct Vec3;
 
@@ -26,6 +27,11 @@ void EnterOverheadMap();
 // that exist); every waypoint marker is freed.
 void ReloadOverheadMap(int row);
 void FreeOverheadMap();
+// The map's saved-game block, only while the level has fog of war: the revealed picture's
+// pixels as one raw block, then each citadel record's centre and seen flag. 1 when read, 0
+// refuses the saved game.
+void SaveOverheadMap(SaveStream& stream);
+int LoadOverheadMapState(SaveStream& stream);
 extern int gOverheadMapRow;   // the row the stand-in was last reloaded for, -1 before
 // Row 28 (the message log's place) of the map's layout for its display mode; other rows
 // are empty.

@@ -214,5 +214,12 @@ int WraithUnit::Load(SaveStream& stream)
     }
     m_prevPosition = m_position;
     m_prevHeading = int16_t(m_heading);
+    // The state the controls drive on from is the one read, not the placement's: no lean, the
+    // ground's roll as the smoothed one.
+    DrawnFromWorld();
+    m_smoothingTicksLeft = 0;
+    m_sideLean = m_foreLean = 0;
+    const int groundRoll = m_roll & kAngleMask;
+    m_smoothedRoll = int16_t(groundRoll > 1024 ? groundRoll - 2048 : groundRoll);
     return 1;
 }

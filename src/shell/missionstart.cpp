@@ -5,12 +5,15 @@
 #include "mission/carrystate.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
+#include "mission/savegame.h"
 #include "net/release.h"
 #include "net/session.h"
 #include "platform/debuglog.h"
 #include "platform/errorreport.h"
 #include "platform/textutil.h"
+#include "shell/msgbox.h"
 #include "shell/profile.h"
+#include "shell/screenstack.h"
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
@@ -57,6 +60,25 @@ void PrepareMissionDisplay()
 {
     ClearDisplay();
     SetPaletteFromBitmap(kMissionPalette);
+}
+
+// A refused saved game's box, over the main menu once the menu has been drawn.
+int32_t ShowSaveRefusal(int32_t, int32_t, uint32_t)
+{
+    static int passesOnMenu = 0;
+    if (gScreenChangeBusy || (gShellRoot && gShellRoot->m_current != kScreenMainMenu)) {
+        passesOnMenu = 0;
+        return 1;
+    }
+    if (++passesOnMenu < 3)
+        return 1;
+    passesOnMenu = 0;
+    if (gUiDispatcher)
+        gUiDispatcher->RemoveTimer(ShowSaveRefusal);
+    int width = 500, height = 76;
+    ShellMessageBoxOk(gSaveRefusalText, &width, &height);
+    gSaveRefusalText[0] = '\0';
+    return 1;
 }
 
 // The chosen level becomes the mission's level and the base name that saved games and the
@@ -113,12 +135,20 @@ int32_t StartGameFromShell(int32_t, int32_t, uint32_t)
         return 1;   // the shell loop ends at its next test
 
     int32_t next = kScreenSlides;
-    if (!gExitAfterMission) {
+    if (SavedGameRefused()) {
+        // No mission was played: the player is back in the front end, on its main menu, with
+        // the reason, also when the program was to leave after a level of the command line.
+        gExitAfterMission = 0;
+        SetPaletteFromBitmap(kShellPalette);
+        next = kScreenMainMenu;
+    } else if (!gExitAfterMission) {
         SetPaletteFromBitmap(kShellPalette);
         next = kScreenDebrief;
     }
     MakeMenus();
     RequestScreen(next);
+    if (next == kScreenMainMenu && gUiDispatcher)
+        gUiDispatcher->AddTimer(ShowSaveRefusal, 0);
     ShowArrowCursor();
     return 1;
 }

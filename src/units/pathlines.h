@@ -7,6 +7,8 @@
 #include "platform/newnew.h"
 #include "world/maths/util3d.h"
 
+class SaveStream;
+
 // A line made from a path; it copies the points it is given.
 class PathLine : public PoolObject {
 public:
@@ -43,3 +45,11 @@ void ResetCheckpointLines();
 // Deletes every line and the array (mission script teardown).
 void FreeGateLines();
 void FreeCheckpointLines();
+
+// The lines' saved-game blocks: every gate (every marker) of every line writes itself, in line
+// order and chain order, with no count; reading them back marks player slot 0 as the loading
+// player. 1 when read, 0 refuses the saved game.
+void SaveGateLines(SaveStream& stream);
+int LoadGateLines(SaveStream& stream);
+void SaveCheckpointLines(SaveStream& stream);
+int LoadCheckpointLines(SaveStream& stream);

@@ -525,6 +525,8 @@ void TankUnit::Save(SaveStream& stream)
     stream.WriteFloats(guard, 3);
     stream.WriteFloats(circle, 3);
     stream.WriteInt(m_circleSide).WriteInt(m_retreatSet);
+    // The circling's next refresh too: a restored guard keeps its round instead of turning at once.
+    stream.WriteInt(m_circleRefreshTick);
 }
 
 int TankUnit::Load(SaveStream& stream)
@@ -584,9 +586,11 @@ int TankUnit::Load(SaveStream& stream)
     stream.ReadFloats(guard, 3);
     stream.ReadFloats(circle, 3);
     stream.ReadInt(&m_circleSide).ReadInt(&m_retreatSet);
+    int32_t refresh = -1;
+    stream.ReadInt(&refresh);
     m_guardPoint = {guard[0], guard[1], guard[2]};
     m_circlePoint = {circle[0], circle[1], circle[2]};
-    m_circleRefreshTick = 0;
+    m_circleRefreshTick = refresh;
     m_riseSound = -1;
 
     if (!fault && stream.Failed())
@@ -596,6 +600,9 @@ int TankUnit::Load(SaveStream& stream)
             fault = "an aim spread is negative";
     if (!fault && !(IsWorldPoint(m_guardPoint) && IsWorldPoint(m_circlePoint)))
         fault = "its guard circle lies outside the world";
+    // Set to the tick of a new guard order, or up to 804 ticks past the tick of a refresh.
+    if (!fault && (refresh < 0 || refresh > gGameTick + kLastCircleRefreshDelay))
+        fault = "its next circling refresh does not fit";
     if (fault) {
         DebugLog("Saved tank %u of type %d refused: %s\n", unsigned(m_guid), int(m_type), fault);
         m_leadTargetGuid = m_spareRefGuid = 0;

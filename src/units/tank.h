@@ -23,6 +23,9 @@ constexpr uint8_t kUnitTurretFixed = 0x1;
 
 constexpr int16_t kTankMinTurretPitch = -512;
 constexpr int16_t kTankMaxTurretPitch = 256;
+// A guard's circling refreshes 300 ticks and up to 504 more after the previous refresh.
+constexpr int32_t kFirstCircleRefreshDelay = 300;
+constexpr int32_t kLastCircleRefreshDelay = kFirstCircleRefreshDelay + 0x1F8;
 
 class TankUnit : public Unit {
 public:

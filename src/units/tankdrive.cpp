@@ -307,7 +307,7 @@ void TankUnit::UpdateOrderTarget()
 {
     if (gGameTick >= m_circleRefreshTick) {
         m_retreatSet = 0;
-        m_circleRefreshTick = gGameTick + 300 + int32_t((m_guid >> 3) & 0x1F8);
+        m_circleRefreshTick = gGameTick + kFirstCircleRefreshDelay + int32_t((m_guid >> 3) & 0x1F8);
         WorldObject* guarded = m_pOrders && StillHolds(m_pOrders->m_pTarget, m_pOrders->m_targetGuid)
                                    ? m_pOrders->m_pTarget
                                    : nullptr;

@@ -6,16 +6,16 @@
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
 
+#include "mission/debrieftext.h"
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/savegame.h"
 #include "platform/newnew.h"
-#include "mission/debrieftext.h"
 #include "units/citadel.h"
-#include "world/sides/humanplayer.h"
-#include "world/sides/imperiumplayer.h"
 #include "world/objects/obbank.h"
 #include "world/objects/worldobject.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/imperiumplayer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,13 +47,6 @@ char* Text(const char* s)
     auto* copy = static_cast<char*>(PoolAlloc(strlen(s) + 1));
     strcpy(copy, s);
     return copy;
-}
-
-FuzzBytes WithSelector(uint8_t selector, const FuzzBytes& record)
-{
-    FuzzBytes out(record.size() + 1, selector);
-    std::copy(record.begin(), record.end(), out.begin() + 1);
-    return out;
 }
 
 }  // namespace
@@ -101,13 +94,13 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     gDebriefLineStatus[0] = 12;
     gDebriefLines[0] = Text("First line");
     gDebriefParTime = Text("00:07:00");
-    seeds.Add("human.rec", WithSelector(0, SavedRecord([&](SaveStream& s) { human->Save(s); })));
+    seeds.Add("human.rec", FuzzJoined({0}, SavedRecord([&](SaveStream& s) { human->Save(s); })));
     // A site with its tower and a building both still on their ships, for the controllers'
     // and the ships' records.
     human->m_money = 100000;
     FuzzCheck(gCitadelSites[1]->Claim(human, 1) == 3);
     FuzzCheck(gCitadelSites[1]->CallUpgrade(2, -1) == 0);
-    seeds.Add("human-citadel.rec", WithSelector(0, SavedRecord([&](SaveStream& s) { human->Save(s); })));
+    seeds.Add("human-citadel.rec", FuzzJoined({0}, SavedRecord([&](SaveStream& s) { human->Save(s); })));
 
     auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
     Place(imperium, 23, 0, 70000, 70000);
@@ -115,5 +108,5 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     Place(imperium, 127, 0, 72000, 70000);
     gCitadelSites[0]->Claim(imperium, 0);
     gCitadelSites[2]->Claim(imperium, 0);
-    seeds.Add("imperium.rec", WithSelector(1, SavedRecord([&](SaveStream& s) { imperium->Save(s); })));
+    seeds.Add("imperium.rec", FuzzJoined({1}, SavedRecord([&](SaveStream& s) { imperium->Save(s); })));
 }

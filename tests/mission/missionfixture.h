@@ -6,6 +6,7 @@
 #include "mission/missionloop.h"
 #include "mission/missionsetup.h"
 #include "net/netgame.h"
+#include "player/wraith.h"
 #include "platform/gameclock.h"
 #include "platform/startup.h"
 #include "shell/shell.h"
@@ -52,6 +53,7 @@ protected:
         gMissionTraceHook = nullptr;
         s_this = nullptr;
         m_onFrame = nullptr;
+        m_onLoopStart = nullptr;
         LeaveMissionGame();
         gShellQuit = 0;
         EXPECT_EQ(chdir(m_oldDir), 0);
@@ -84,9 +86,10 @@ protected:
         return frames;
     }
 
-    // A sum over every object of the players (type, GUID, position, heading, hit points),
-    // the shared random table's index and the game tick.
-    static uint64_t WorldChecksum()
+    // A sum over every object of the players and the human players' Wraiths (type, GUID,
+    // position, heading, hit points), the shared random table's index (unless left out: a
+    // restored mission's table is read from its start again) and the game tick.
+    static uint64_t WorldChecksum(bool withRandomIndex = true)
     {
         uint64_t sum = 1469598103934665603ull;
         auto mix = [&sum](uint64_t v) { sum = (sum ^ v) * 1099511628211ull; };
@@ -95,19 +98,24 @@ protected:
             memcpy(&b, &f, 4);
             return uint64_t(b);
         };
+        auto object = [&](const WorldObject* o) {
+            mix(o->m_type);
+            mix(o->m_guid);
+            mix(bits(o->m_position.x));
+            mix(bits(o->m_position.y));
+            mix(bits(o->m_position.z));
+            mix(o->m_heading);
+            mix(uint64_t(uint32_t(o->m_hitPoints)));
+        };
         for (Player* p : gPlayers) {
+            if (p->IsHuman() && static_cast<HumanPlayer*>(p)->m_pWraith)
+                object(static_cast<HumanPlayer*>(p)->m_pWraith);
             for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listC, &p->m_listD})
-                for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext) {
-                    mix(o->m_type);
-                    mix(o->m_guid);
-                    mix(bits(o->m_position.x));
-                    mix(bits(o->m_position.y));
-                    mix(bits(o->m_position.z));
-                    mix(o->m_heading);
-                    mix(uint64_t(uint32_t(o->m_hitPoints)));
-                }
+                for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
+                    object(o);
         }
-        mix(uint64_t(gRandomIndex));
+        if (withRandomIndex)
+            mix(uint64_t(gRandomIndex));
         mix(uint64_t(gGameTick));
         return sum;
     }
@@ -117,6 +125,9 @@ protected:
     // Runs before each frame with its index, once the frame's clock is set (as the input code
     // runs before the frame's ticks).
     std::function<void(size_t)> m_onFrame;
+    // Runs once when the loop calls its first frame, before the test sets the clock: the mission
+    // as PlayLevel started it.
+    std::function<void()> m_onLoopStart;
 
 private:
     static void Note(const char* step)
@@ -138,6 +149,8 @@ private:
     static void Frame()
     {
         DemoMission* self = s_this;
+        if (self->m_next == 0 && self->m_onLoopStart)
+            self->m_onLoopStart();
         if (self->m_next >= self->m_frames.size()) {
             RequestMissionExit();
             return;

@@ -8,9 +8,11 @@
 #include "mission/carrystate.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
+#include "mission/savegame.h"
 #include "net/session.h"
 #include "platform/textutil.h"
 #include "shell/callbacks.h"
+#include "shell/msgbox.h"
 #include "shell/profile.h"
 #include "shell/screens.h"
 #include "shell/screentable.h"
@@ -147,6 +149,37 @@ TEST_F(MissionStartTest, TheRestartFlagRunsTheMissionAgainInAFreshSession)
 // Where each way out of a single-player mission leads: a quit ends the shell loop with no
 // screen and no menus; a level from the command line, or EXIT GAME in the pause menu, leads
 // to the closing slides over a bare menus object.
+// A saved game refused at mission start (from the pause menu's load, or with a level from the
+// command line): no debriefing and no slides but the main menu, and once the menu is up the box
+// naming the refusal, answered by its OK.
+TEST_F(MissionStartTest, ARefusedSavedGameLeadsToTheMainMenuAndItsBox)
+{
+    for (int commandLine : {0, 1}) {
+        m_log->screens.clear();
+        delete gShellMenus;
+        gExitAfterMission = commandLine;
+        gShellMenus = new ShellMenus;   // as the shell root makes it; bare with the flag set
+        gShellMenus->Build();
+        BeginLocalSession();
+        m_during = [](size_t) { RefuseSavedGame("Incompatible saved game", "a test"); };
+        gLastShellMessageText[0] = '\0';
+        StartGameFromShell(0, 1010, 0);
+        EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenMainMenu}) << commandLine;
+        EXPECT_EQ(gExitAfterMission, 0) << commandLine;   // the player stays in the front end
+        EXPECT_STREQ(gLastShellMessageText, "") << commandLine;   // not over the mission's screen
+
+        const DisplayMode& mode = gDisplayModes[gCurrentDisplayMode];
+        const int32_t left = mode.m_viewLeft + (mode.m_viewRight - mode.m_viewLeft - 500) / 2;
+        const int32_t top = mode.m_viewTop + (mode.m_viewBottom - mode.m_viewTop - 76) / 2;
+        const int32_t x = left + 250, y = top + 75 - 39 + 15;
+        HostPostMessageAt(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(x, y), x, y);
+        HostPostMessageAt(nullptr, WM_LBUTTONUP, 0, MakeLParam(x, y), x, y);
+        RunFor(100);
+        EXPECT_STREQ(gLastShellMessageText, "Incompatible saved game") << commandLine;
+        EXPECT_FALSE(SavedGameRefused()) << commandLine;
+    }
+}
+
 TEST_F(MissionStartTest, AQuitRequestsNothingAndLeavingTheGameLeadsToTheSlides)
 {
     struct Case {

@@ -263,7 +263,7 @@ protected:
     }
 };
 
-TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleAndGunState)
+TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleWithItsRefreshAndGunState)
 {
     TankUnit* target = PlaceTank(8, 23, 36000, 30000);
     TankUnit* tank = PlaceTank(0, 23, 30000, 30000, 100);
@@ -278,6 +278,7 @@ TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleAndGunState)
     tank->m_circlePoint = {35000, 0, 32000};
     tank->m_circleSide = 0;
     tank->m_retreatSet = 1;
+    tank->m_circleRefreshTick = gGameTick + 700;
     tank->m_pitchTurn = -1.0f;
     tank->m_halfStep = 1;
     tank->m_pLeadTarget = target;
@@ -305,6 +306,7 @@ TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleAndGunState)
     EXPECT_EQ(back->m_circlePoint.x, 35000.0f);
     EXPECT_EQ(back->m_circleSide, 0);
     EXPECT_EQ(back->m_retreatSet, 1);
+    EXPECT_EQ(back->m_circleRefreshTick, gGameTick + 700);
     EXPECT_EQ(back->m_pitchTurn, -1.0f);
     EXPECT_EQ(back->m_halfStep, 1);
     EXPECT_EQ(back->m_pLeadTarget, static_cast<WorldObject*>(target));
@@ -359,6 +361,8 @@ TEST_F(TankSaveTest, ForgedTurretAnglesSpreadsAndPointsAreRefused)
         {"guard point outside", [](TankUnit* t) { t->m_guardPoint.x = 200000.0f; }},
         {"circle point outside", [](TankUnit* t) { t->m_circlePoint.z = -5.0f; }},
         {"turn direction", [](TankUnit* t) { t->m_yawTurn = 3.0f; }},
+        {"circling refresh past its longest delay", [](TankUnit* t) { t->m_circleRefreshTick = gGameTick + 805; }},
+        {"negative circling refresh", [](TankUnit* t) { t->m_circleRefreshTick = -1; }},
     };
     for (const Case& c : cases) {
         TankUnit* tank = PlaceTank(0, 23, 30000, 30000);

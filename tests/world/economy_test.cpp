@@ -483,7 +483,7 @@ TEST_F(HumanRecordTest, AHumanWithClaimedCitadelsComesBackEqual)
     EXPECT_EQ(static_cast<CountingUnit*>(h->m_listB.m_pOwnerNext)->relinks, 1);
 }
 
-TEST_F(HumanRecordTest, ARecordOfVersionTwelveIsRefusedWithItsMessageAndThePlayerGoesOn)
+TEST_F(HumanRecordTest, ARecordOfVersionTwelveIsRefusedAndThePlayerGoesOn)
 {
     SavedGame game;
     SaveStream out = game.Writer();
@@ -492,10 +492,7 @@ TEST_F(HumanRecordTest, ARecordOfVersionTwelveIsRefusedWithItsMessageAndThePlaye
     GiveWraith(h, 50);
     CopyName(h, "Kept");
     SaveStream in = game.Reader();
-    testing::internal::CaptureStderr();
     EXPECT_EQ(h->Load(in), 0);
-    std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_NE(shown.find("Old save game version 12 not compatible with 13"), std::string::npos) << shown;
     EXPECT_STREQ(h->m_name, "Kept");   // nothing past the version was read
     EXPECT_EQ(h->m_pWraith->m_hitPoints, 50);
 }

@@ -509,17 +509,10 @@ bool kit::WriteDemoLandscape(const std::string& root)
     // The first human starts just past its home site, facing away from it towards the two
     // tanks; the burning pool lies behind it.
     map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 0}, {97.5f, 138.5f, 225}};
-    for (const SiteDef& s : kSites) {
-        kit::MapCitadelDef c;
-        c.owner = s.owner;
+    for (int i = 0; i < int(std::size(kSites)); ++i) {
+        const SiteDef& s = kSites[i];
+        kit::MapCitadelDef c = kit::DemoLandscapeSite(i, s.owner, {s.kinds[0], s.kinds[1], s.kinds[2]});
         c.withClaimValue = s.withValue;
-        c.claimValue = 6000;
-        c.rects = {{s.cx - kPlateau, s.cz - kPlateau, s.cx + kPlateau, s.cz + kPlateau}};
-        c.claim = {s.cx - 5, s.cz - 5, s.cx + 5, s.cz + 5};
-        c.base = {float(s.cx) + 0.5f, float(s.cz) + 0.5f, 0};
-        const float pads[3][3] = {{-3.5f, -3.5f, 45}, {3.5f, -3.5f, 315}, {0.5f, 4.0f, 180}};
-        for (int i = 0; i < 3; ++i)
-            c.pads.push_back({float(s.cx) + pads[i][0], float(s.cz) + pads[i][1], pads[i][2], s.kinds[i]});
         map.citadels.push_back(c);
     }
     AddObjects(map, land, block);
@@ -541,6 +534,23 @@ bool kit::WriteDemoLandscape(const std::string& root)
            kit::WriteFile(grids + "/packs/demo_02.pak", kit::BuildTilePack(16, levels[1]).Data()) &&
            kit::WriteFile(grids + "/packs/demo_03.pak", kit::BuildTilePack(8, levels[2]).Data()) &&
            kit::WriteFile(grids + "/depths/demo.dph", kit::BuildDepthFile(kit::DepthLevelsFromFlags(block)).Data());
+}
+
+kit::TerrainBlock kit::DemoLandscapeTerrain() { return MakeTerrain(Landscape{}); }
+
+kit::MapCitadelDef kit::DemoLandscapeSite(int index, int owner, const std::array<int, 3>& kinds)
+{
+    const SiteDef& s = kSites[index];
+    kit::MapCitadelDef c;
+    c.owner = owner;
+    c.claimValue = 6000;
+    c.rects = {{s.cx - kPlateau, s.cz - kPlateau, s.cx + kPlateau, s.cz + kPlateau}};
+    c.claim = {s.cx - 5, s.cz - 5, s.cx + 5, s.cz + 5};
+    c.base = {float(s.cx) + 0.5f, float(s.cz) + 0.5f, 0};
+    const float pads[3][3] = {{-3.5f, -3.5f, 45}, {3.5f, -3.5f, 315}, {0.5f, 4.0f, 180}};
+    for (int i = 0; i < 3; ++i)
+        c.pads.push_back({float(s.cx) + pads[i][0], float(s.cz) + pads[i][1], pads[i][2], kinds[size_t(i)]});
+    return c;
 }
 
 kit::TerrainBlock kit::FlatDemoTerrain(float height)

@@ -6,6 +6,7 @@
 #include "content/mapwriter.h"
 #include "content/terrainwriter.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace kit {
 
 // Writes everything under root (a native folder); false when a file cannot be written.
 bool WriteDemoLandscape(const std::string& root);
+
+// The landscape's terrain block, for maps that place other things on the same ground.
+TerrainBlock DemoLandscapeTerrain();
+// The landscape's citadel site 0..3 (the first human's home, the Imperium's, two free ones) on
+// its levelled ground, with the owner and the upgrade kinds of its three pads.
+MapCitadelDef DemoLandscapeSite(int index, int owner, const std::array<int, 3>& kinds);
 
 // The smaller demo maps share the demo landscape's tiles, and so its tile packs.
 // Level ground: 256 x 256 cells of grass at the height (world units), evenly lit.

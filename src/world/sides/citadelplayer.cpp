@@ -268,11 +268,15 @@ int CitadelPlayer::LoadWithCitadels(SaveStream& stream)
     m_money = money;
     if (!Player::Load(stream))
         return 0;
+    // The sites' calls take GUIDs for their structures, which then read their saved ones back:
+    // the counter stays where it was saved.
+    const int32_t counter = m_sharedGuidCounter;
     for (int32_t i = n; i-- > 0;) {
         if (!gCitadelSites[ids[size_t(i)]]->Load(stream) || stream.Failed()) {
             DebugLog("Saved player %d: citadel %d could not be read\n", int(m_slot), int(ids[size_t(i)]));
             return 0;
         }
     }
+    m_sharedGuidCounter = counter;
     return 1;
 }

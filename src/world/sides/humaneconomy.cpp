@@ -6,7 +6,6 @@
 #include "mission/debrieftext.h"
 #include "net/netgame.h"
 #include "platform/debuglog.h"
-#include "platform/errorreport.h"
 #include "platform/newnew.h"
 #include "platform/savestream.h"
 #include "player/overhead.h"
@@ -334,9 +333,7 @@ int HumanPlayer::Load(SaveStream& stream)
         return 0;
     }
     if (version != kHumanRecordVersion) {
-        // Refused: the box, then back to the caller, which leaves the saved game alone.
-        ReportError(GetMainWindow(), -1, "Old save game version %d not compatible with %d", int(version),
-                    int(kHumanRecordVersion));
+        // Refused: the saved-game code names the version in its box and leaves the file alone.
         DebugLog("Old save game version %d not compatible with %d\n", int(version), int(kHumanRecordVersion));
         return 0;
     }

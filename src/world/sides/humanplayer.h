@@ -71,7 +71,7 @@ public:
     void ChargeCommandPoints(int type) override;
     void CountForeignUnitNearby(int type) override;
     void Save(SaveStream& stream) override;
-    // 1 when read. A record of another version is refused with a message box; so is any
+    // 1 when read. A record of another version is refused (the saved-game code names it); so is any
     // count, length or object that does not fit, or a failed stream.
     int Load(SaveStream& stream) override;
     void RelinkObjects() override;
