@@ -10,6 +10,7 @@
 #include "mission/scriptvalue.h"
 #include "net/netgame.h"
 #include "net/session.h"
+#include "platform/debuglog.h"
 #include "player/overhead.h"
 #include "player/wraith.h"
 #include "render/terrainheight.h"
@@ -148,6 +149,14 @@ int32_t FreeUnitsAction::Execute()
     int kind = FreeUnitKindOf(m_type);
     if (kind < 0)
         return 0;
+    // A unit the player calls in is taken from the bank then: a type the mission never made
+    // a prototype of would end the program there.
+    int16_t variant = int16_t(p->GetStat(m_type, 3, 0));
+    if (!CanTakeObject(m_type, variant)) {
+        DebugLog("Script line %d: FREE_UNITS: no prototype of type %d (variant %d) was made for the mission\n",
+                 m_line, int(m_type), int(variant));
+        return 0;
+    }
     AddCount(&p->m_freeUnits[kind], n);
     int ready = gObjectTypes[m_type].freeUnitSlot;
     if (ready >= 0 && ready < kReadyUnitCounts)
@@ -172,6 +181,10 @@ int32_t KillerSatAction::Execute()
     // Nothing can stand off the map: the strike would end the game.
     if (!(v.x >= 0.0f && v.x < kWorldSize && v.z >= 0.0f && v.z < kWorldSize))
         return 0;
+    if (!CanTakeObject(kTypeKillerSat, 0)) {
+        DebugLog("Script line %d: KILLER_SAT: no satellite strike was made for the mission\n", m_line);
+        return 0;
+    }
     v.y = GetTerrainHeight(v.x, v.z) + kStrikeHeight;
     auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKillerSat, 0)));
     if (!strike)

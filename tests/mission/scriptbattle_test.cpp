@@ -5,6 +5,7 @@
 
 #include "mission/map.h"
 #include "mission/scriptbattle.h"
+#include "net/session.h"
 #include "player/overhead.h"
 #include "units/citadel.h"
 
@@ -226,6 +227,14 @@ TEST_F(BattleActionTest, FreeUnitsAddToThePlayersFreeAndReadyUnits)
     p->m_freeUnits[kFreeSoldiers] = 2147483600;
     EXPECT_EQ(Run("FREE_UNITS 0 SOLDIER 1000"), 1);
     EXPECT_EQ(p->m_freeUnits[kFreeSoldiers], 2147483647);
+
+    // In play, a unit whose prototype the mission never made could not be called in: refused.
+    const int32_t state = gSessionState;
+    gSessionState = kSessionMission;
+    EXPECT_EQ(Run("FREE_UNITS 0 AAV 2"), 0);
+    EXPECT_EQ(p->m_freeUnits[kFreeAavs], 3);
+    EXPECT_EQ(p->m_readyUnits[4], 3);
+    gSessionState = state;
 
     ExpectRefused("FREE_UNITS 0 JAMMER 2", "no unit that can be given free");
     ExpectRefused("FREE_UNITS 0 GRUNT 2", "Unknown object type \"GRUNT\"");

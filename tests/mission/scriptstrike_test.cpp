@@ -6,6 +6,7 @@
 
 #include "mission/scriptaction.h"
 #include "mission/scriptread.h"
+#include "net/session.h"
 #include "render/terrainfixture.h"
 #include "render/terrainheight.h"
 #include "units/vehicles.h"
@@ -118,6 +119,22 @@ TEST_F(StrikeActionTest, AnUnalliedJammerTurnsTheStrikeAwayBackToTheBank)
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 1);
     EXPECT_EQ(OfType(1, 67).size(), 4u);
     EXPECT_EQ(m_sounds.Count(10), 4u);
+}
+
+TEST_F(StrikeActionTest, InPlayAStrikeTheMissionNeverMadeIsRefused)
+{
+    const int32_t state = gSessionState;
+    gSessionState = kSessionMission;
+    EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 0);
+    EXPECT_TRUE(OfType(1, 67).empty());
+    EXPECT_EQ(m_sounds.Count(10), 0u);
+    // Once the mission's set-up has made it, the strike comes down in play.
+    gSessionState = state;
+    AddPoolInstances(67, 0, 1);
+    gSessionState = kSessionMission;
+    EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 1);
+    EXPECT_EQ(OfType(1, 67).size(), 1u);
+    gSessionState = state;
 }
 
 TEST_F(StrikeActionTest, TheNukeLaysItsBlastsOnTheGroundAndIsSent)
