@@ -1,11 +1,11 @@
 // The mission scripts' run: RunMissionScripts over the scripted demo mission with two
 // scripts written by the content kit's writer, which counts the statements a run executes:
 // a realistic one (about 60 top-level statements, about 300 run a pass: IFs on AND, CLOSE,
-// CLOSE_PT HTANK, IS_ALIVE and VBL_TEST, a SWITCH, a FOR of 10) and a large one (2000
-// top-level statements and a FOR of 1000, about 20,000 a pass). Each reports the pass as a
-// multiple of the mission's game tick without a script measured in the same run
-// (`x_tick`), the pass over the 32 ticks it runs once in (`x_32_ticks`) and the nanoseconds
-// of one statement. The large script's compilation is reported as a multiple of reading its
+// CLOSE_PT HTANK, IS_ALIVE and VBL_TEST, CHANGE_VBL, COUNT_OBJECTS and COUNT_LOCAL_OBJECTS,
+// a SWITCH, a FOR of 10) and a large one (2000 top-level statements and a FOR of 1000,
+// about 20,000 a pass). Each reports the pass as a multiple of the mission's game tick
+// without a script measured in the same run (`x_tick`), the pass over the 32 ticks it runs
+// once in (`x_32_ticks`) and the nanoseconds of one statement. The large script's compilation is reported as a multiple of reading its
 // lines with ReadDataLine (`x_read_lines`).
 #include "benchmission.h"
 #include "content/kitfile.h"
@@ -73,14 +73,20 @@ void TopLevelIf(ScriptWriter& s, int n)
 ScriptWriter MakeScript(int ifs, int actions, int loops, int bodyActions)
 {
     ScriptWriter s;
-    s.VInt("i", 0).VInt("state", 2).VLoc("home", kit::ScriptLoc::Cells(128.5f, 40.5f));
+    s.VInt("i", 0).VInt("state", 2).VInt("score", 0).VInt("tanks", 0);
+    s.VLoc("home", kit::ScriptLoc::Cells(128.5f, 40.5f)).VLoc("field", kit::ScriptLoc::Cells(140, 110));
     for (int f = 0; f < 10; ++f)
         s.VInt("f" + std::to_string(f), 0);
     s.VIntList("values", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     for (int n = 0; n < ifs; ++n)
         TopLevelIf(s, n);
+    // The plain actions in turn: a debug text, a change of a variable, the Imperium's heavy
+    // tanks counted over the map and inside the field ahead.
+    static const char* const kPlain[] = {"PRINT_ERROR {tick}", "CHANGE_VBL score ADD 3",
+                                         "COUNT_OBJECTS 4 AI_TANK tanks",
+                                         "COUNT_LOCAL_OBJECTS home field 4 AI_TANK tanks"};
     for (int n = 0; n < actions; ++n)
-        s.Action("PRINT_ERROR {tick}");
+        s.Action(kPlain[n % 4]);
     std::vector<std::pair<int, kit::ScriptList>> cases;
     for (int c = 0; c < 4; ++c)
         cases.emplace_back(c, [](ScriptWriter& t) {
@@ -94,6 +100,7 @@ ScriptWriter MakeScript(int ifs, int actions, int loops, int bodyActions)
                 u.Action("PRINT_ERROR {body}");
         });
         t.Evaluate("f9", "PRINT_ERROR {evaluated}");
+        t.Action("CHANGE_VBL score MOD 1000");
     });
     return s;
 }

@@ -1,14 +1,17 @@
 // The demo's mission scripts: every one compiles, and the scripted level's script, compiled
 // at its set-up, holds its declarations with the map's names bound to the map's objects,
 // the single-player section read and the network one skipped; conditions over that level
-// see its tanks, sites and gate line; its statements run through the mission's phases.
+// see its tanks, sites and gate line; its statements run through the mission's phases and
+// set the debriefing's objectives, free tanks and the gate's navigation point at the start.
 #include "missionfixture.h"
 #include "scriptfixture.h"
 
+#include "mission/debrieftext.h"
 #include "mission/map.h"
 #include "mission/scriptcond.h"
 #include "mission/scriptoperand.h"
 #include "mission/script.h"
+#include "player/overhead.h"
 #include "player/wraith.h"
 #include "units/citadel.h"
 #include "units/pathlines.h"
@@ -129,7 +132,45 @@ TEST_F(ScriptedMission, TheScriptRunsEvery32TicksThroughItsPhases)
     EXPECT_EQ(phases[0], 2);
     EXPECT_EQ(atHome, 1);   // the Wraith has not moved
     EXPECT_EQ(k, 2);        // after its FOR over the two raiders
-    EXPECT_EQ(runs, 6);     // five statements and the default victory test
+    EXPECT_EQ(runs, 9);     // eight statements and the default victory test
+}
+
+TEST_F(ScriptedMission, TheStartSetsTheObjectivesTheFreeTanksAndTheGatesNavPoint)
+{
+    int32_t freeBefore = -1, freeAfter = -1, counted = -1;
+    Vec3 gate{};
+    std::vector<WaypointMarker> markers;
+    Play(
+        FramesUpTo(3000), [&] { freeBefore = Human(0)->m_freeUnits[kFreeLightTanks]; },
+        [&] {
+            freeAfter = Human(0)->m_freeUnits[kFreeLightTanks];
+            counted = gIntVariables.At(FindIntVariable("runs"))->m_value;
+            gate = gLocVariables.At(FindLocVariable("gatePost"))->m_point;
+            for (const WaypointMarker& m : gWaypointMarkers)
+                if (m.x != -1.0f || m.z != -1.0f)
+                    markers.push_back(m);
+        });
+    EXPECT_STREQ(gDebriefLines[0], "Raiders came for the west gate.");
+    struct Line {
+        int line;
+        const char* text;
+        int32_t status;
+    };
+    for (const Line& l : {Line{1, "Hold the west gate", kDebriefAccomplished},
+                          Line{3, "Keep the escort alive", kDebriefAccomplished},
+                          Line{5, "Destroy both raiders in time", kDebriefFailed}}) {
+        EXPECT_STREQ(gDebriefLines[l.line], l.text) << l.line;
+        EXPECT_EQ(gDebriefLineStatus[l.line], l.status) << l.line;
+    }
+    for (int unused : {2, 4, 6})
+        EXPECT_EQ(gDebriefLines[unused], nullptr) << unused;
+    EXPECT_STREQ(gDebriefParTime, "00:01:30");
+    EXPECT_EQ(freeAfter, freeBefore + 2);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].x, gate.x);
+    EXPECT_EQ(markers[0].z, gate.z);
+    EXPECT_EQ(counted, 3000 / 32 / 32 + 1);   // the runs at ticks 0, 32 and 64
+    ClearDebriefTexts();
 }
 
 }  // namespace
