@@ -135,15 +135,16 @@ TEST_F(ScriptedMission, TheScriptRunsEvery32TicksThroughItsPhases)
     EXPECT_EQ(runs, 9);     // eight statements and the default victory test
 }
 
-TEST_F(ScriptedMission, TheStartSetsTheObjectivesTheFreeTanksAndTheGatesNavPoint)
+TEST_F(ScriptedMission, TheStartSetsTheObjectivesTheFreeTanksTheGatesNavPointAndTheScriptsOwnEnd)
 {
-    int32_t freeBefore = -1, freeAfter = -1, counted = -1;
+    int32_t freeBefore = -1, freeAfter = -1, counted = -1, defaultVictory = -1;
     Vec3 gate{};
     std::vector<WaypointMarker> markers;
     Play(
         FramesUpTo(3000), [&] { freeBefore = Human(0)->m_freeUnits[kFreeLightTanks]; },
         [&] {
             freeAfter = Human(0)->m_freeUnits[kFreeLightTanks];
+            defaultVictory = gUseDefaultVictory;
             counted = gIntVariables.At(FindIntVariable("runs"))->m_value;
             gate = gLocVariables.At(FindLocVariable("gatePost"))->m_point;
             for (const WaypointMarker& m : gWaypointMarkers)
@@ -170,6 +171,7 @@ TEST_F(ScriptedMission, TheStartSetsTheObjectivesTheFreeTanksAndTheGatesNavPoint
     EXPECT_EQ(markers[0].x, gate.x);
     EXPECT_EQ(markers[0].z, gate.z);
     EXPECT_EQ(counted, 3000 / 32 / 32 + 1);   // the runs at ticks 0, 32 and 64
+    EXPECT_EQ(defaultVictory, 0) << "the script ends the mission itself";
     ClearDebriefTexts();
 }
 

@@ -10,8 +10,9 @@
 // raider gone, the escort's loss and the gate told once, the mission's phases (a greeting,
 // the raiders sent on patrol after 3 seconds, their end counted, the victory), and the
 // objectives: the debriefing's lines and par time, two free light tanks and a navigation
-// point on the gate at the start, a nuke on the first raider at 25 seconds, the bonus won
-// when both raiders are gone within the par time.
+// point on the gate at the start (the script ending the mission itself, not the default
+// victory test), a nuke on the first raider at 12 seconds, the bonus won when both raiders
+// are gone within the par time.
 //
 // The second level "grids\scriptlost.lfl" plays the same map with "scriptlost.bws": the
 // escort is blown up at 10 seconds, its objective failed and the mission lost.
@@ -67,7 +68,9 @@ void Set(kit::ScriptWriter& s, const std::string& variable, int n)
 }
 
 // The debriefing's objectives told once at the start, with two free light tanks and a
-// navigation point on the gate; at 25 seconds a nuke on the first raider, where it stands.
+// navigation point on the gate; the script ends the mission itself, so the default victory
+// test is off. At 12 seconds, while the escort still fights it, a nuke on the first raider,
+// where it stands.
 void AddObjectives(kit::ScriptWriter& script)
 {
     script.Comment("The objectives, the free tanks and the gate's navigation point, once.")
@@ -79,12 +82,13 @@ void AddObjectives(kit::ScriptWriter& script)
                     .Action("DEBRIEF_BONUS 0 0 " + kit::ScriptText("Destroy both raiders in time"))
                     .Action("PAR_TIME " + kit::ScriptText("00 : 01 : 30"))
                     .Action("FREE_UNITS 0 PLR_LIGHTTANK 2")
-                    .Action("SET_NAV_POINT gatePost ON");
+                    .Action("SET_NAV_POINT gatePost ON")
+                    .Action("SET_USE_DEFAULT_VICTORY 0");
             })
         .Comment("Every run counted.")
         .Action("CHANGE_VBL runs ADD 1")
-        .Comment("At 25 seconds the first raider is nuked where it stands.")
-        .If("AND ( AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 25 VBL_TEST nuked EQUAL 0 ) IS_ALIVE RAIDER1 )", false,
+        .Comment("At 12 seconds the first raider is nuked where it stands.")
+        .If("AND ( AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 12 VBL_TEST nuked EQUAL 0 ) IS_ALIVE RAIDER1 )", false,
             [](kit::ScriptWriter& s) {
                 s.Action("GET_LOCATION RAIDER1 nukeAt").Evaluate("nuked", "NUKE_IT 0 nukeAt");
             });
