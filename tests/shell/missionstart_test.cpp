@@ -38,7 +38,8 @@ struct MissionRun {
     int32_t cursorShown;
     int32_t sessionState;
     std::string level, baseName, pendingSave;
-    int carryClears, cdStarts;
+    int carryClears;
+    bool music;   // a music player made
     int32_t controlLayout;
 };
 
@@ -84,7 +85,7 @@ private:
     {
         MissionStartTest* self = s_this;
         self->m_runs.push_back(MissionRun{gShellMenus != nullptr, gCursorShown, gSessionState, gLevelName, gLevelBaseName,
-                                   gPendingSaveName, gCarryStateClears, gCdAudioStarts, gControlLayout});
+                                   gPendingSaveName, gCarryStateClears, gCdAudio != nullptr, gControlLayout});
         if (self->m_during)
             self->m_during(self->m_runs.size() - 1);
         gSessionState = kSessionMissionOver;
@@ -95,7 +96,8 @@ private:
 TEST_F(MissionStartTest, ASinglePlayerMissionRunsWithoutMenusAndReturnsToTheDebriefing)
 {
     BeginLocalSession();
-    const int clears = gCarryStateClears, cdStarts = gCdAudioStarts;
+    const int clears = gCarryStateClears;
+    ShutdownCdAudio();
     gDebriefReturnScreen = 67;
     StartGameFromShell(0, 1010, 0);
 
@@ -107,7 +109,7 @@ TEST_F(MissionStartTest, ASinglePlayerMissionRunsWithoutMenusAndReturnsToTheDebr
     EXPECT_EQ(r.baseName, "demo");
     EXPECT_EQ(r.sessionState, kSessionLocal);   // the choosing screen's session
     EXPECT_EQ(r.carryClears, clears);           // ... and its carried state
-    EXPECT_EQ(r.cdStarts, cdStarts);
+    EXPECT_FALSE(r.music);   // the menus' music goes on; none is begun here
 
     EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenDebrief});
     EXPECT_EQ(gDebriefReturnScreen, 88);
@@ -208,8 +210,8 @@ TEST_F(MissionStartTest, AQuitRequestsNothingAndLeavingTheGameLeadsToTheSlides)
         ShowArrowCursor();
         gShellQuit = 0;
         gSessionState = kSessionNone;
-        const int clears = gCarryStateClears, cdStarts = gCdAudioStarts;
-        gCdAudioStartEntry = -1;
+        const int clears = gCarryStateClears;
+        ShutdownCdAudio();
         uint32_t missionTime = 0;
         m_during = [&](size_t) {
             gShellQuit = c.quit;
@@ -227,8 +229,7 @@ TEST_F(MissionStartTest, AQuitRequestsNothingAndLeavingTheGameLeadsToTheSlides)
         // carried state and its music are begun here.
         EXPECT_EQ(m_runs[0].sessionState, c.exitBefore ? kSessionLocal : kSessionNone) << c.name;
         EXPECT_EQ(m_runs[0].carryClears, clears + c.exitBefore) << c.name;
-        EXPECT_EQ(m_runs[0].cdStarts, cdStarts + c.exitBefore) << c.name;
-        EXPECT_EQ(gCdAudioStartEntry, c.exitBefore ? 0 : -1) << c.name;
+        EXPECT_EQ(m_runs[0].music, c.exitBefore != 0) << c.name;
         EXPECT_EQ(m_log->screens, c.screens) << c.name;
         EXPECT_EQ(gShellMenus != nullptr, c.menus) << c.name;
         if (gShellMenus) {
@@ -275,14 +276,14 @@ TEST_F(MissionStartTest, ANetworkMissionStartsInStateSevenAndReturnsByTheHostsOr
             gIsHost = 1;
             gExitAfterMission = c.exitAfter;
         };
-        const int cdStarts = gCdAudioStarts;
+        ShutdownCdAudio();
         StartNetGameFromShell(0, 1010, 0);
 
         ASSERT_EQ(m_runs.size(), 1u) << c.name;
         EXPECT_FALSE(m_runs[0].menus) << c.name;
         EXPECT_EQ(m_runs[0].cursorShown, 0) << c.name;
         EXPECT_EQ(m_runs[0].sessionState, kSessionStarting) << c.name;
-        EXPECT_EQ(m_runs[0].cdStarts, cdStarts) << c.name;
+        EXPECT_FALSE(m_runs[0].music) << c.name;
         EXPECT_EQ(m_log->screens, c.screens) << c.name;
         EXPECT_EQ(gDebriefReturnScreen, c.returnScreen) << c.name;
         EXPECT_EQ(gIsMultiplayer, 1) << c.name;
