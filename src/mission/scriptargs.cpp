@@ -58,6 +58,19 @@ bool ExpectActionWord(const char* keyword, const char* word)
     return false;
 }
 
+bool ReadActionCells(const char* keyword, bool signedNumber, float* out)
+{
+    float cells = 0.0f;
+    bool begins = signedNumber ? BeginsScriptNumber(gScriptToken) : IsScriptDigit(gScriptToken[0]);
+    if (!begins || !ScriptReal(gScriptToken, &cells)) {
+        ScriptLineError("%s: a number of cells expected, found \"%s\"", keyword, gScriptToken);
+        return false;
+    }
+    NextScriptToken();
+    *out = cells * 512.0f;
+    return true;
+}
+
 WraithUnit* LiveLocalWraith()
 {
     if (!gLocalPlayer || !gLocalPlayer->IsHuman())

@@ -38,6 +38,9 @@ ScriptLocValue* ReadActionLocVariable(const char* keyword);
 ScriptText* ReadActionText(const char* keyword);
 // The current token must be the word: it is consumed, else a line error and false.
 bool ExpectActionWord(const char* keyword, const char* word);
+// A number of terrain cells (a token that begins with a digit, or with "-" where allowed)
+// in world units; false after an error.
+bool ReadActionCells(const char* keyword, bool signedNumber, float* out);
 
 // The local player's Wraith while it has hit points left, else null.
 WraithUnit* LiveLocalWraith();
