@@ -748,6 +748,14 @@ ObjectRoot* TakeObject(uint8_t type, int16_t variant)
     return TakeFreeClone(prototype, type, variant);
 }
 
+bool CanTakeObject(uint8_t type, int16_t variant)
+{
+    if (gSessionState != kSessionMission)
+        return true;
+    int slot = PrototypeSlot(type, variant);
+    return slot >= 0 && gObjectTypes[type].prototypes && gObjectTypes[type].prototypes[slot];
+}
+
 bool MakesWorldObject(uint8_t type)
 {
     for (uint8_t t : kEffectTypes)
