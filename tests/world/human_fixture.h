@@ -14,7 +14,7 @@
 #include "world/objects/levelblocks.h"
 #include "world/paths/minemask.h"
 #include "mission/savegame.h"
-#include "shell/debrief.h"
+#include "mission/debrieftext.h"
 #include "shell/callbacks.h"
 #include "sound/soundman.h"
 #include "support/soundfixture.h"
