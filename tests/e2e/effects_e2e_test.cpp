@@ -9,11 +9,11 @@
 #include "support/frames.h"
 #include "support/process.h"
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,35 +50,40 @@ Shards ShardsIn(const CapturedFrame& f)
     return s;
 }
 
-// The Wraith looks down a little and keeps turning to the nearest Imperium tank (every
-// second), firing the laser at it with a Jaeger missile every 350 ms, until the tank dies;
-// from ten seconds in it backs away.
-std::string KillScript()
+// The Wraith turns to the nearest Imperium tank of the demo mission and follows it as it
+// drives, firing the laser (with the Jaeger missiles' help), until the laser's last shot
+// kills it; then it backs away from the other tank's fire.
+const char* const kKillScript =
+    "1200 mouse 0 24\n1300 press left\n1400 press right\n1500 release right\n4000 keydown Q\n4270 keyup Q\n"
+    "4500 press right\n4600 release right\n5748 keydown Q\n5780 keyup Q\n5872 keydown Q\n5904 keyup Q\n"
+    "6422 keydown Q\n6454 keyup Q\n6500 press right\n6600 release right\n6974 keydown Q\n7006 keyup Q\n"
+    "7377 keydown Q\n7409 keyup Q\n7778 keydown Q\n7810 keyup Q\n8179 keydown Q\n8211 keyup Q\n"
+    "8541 keydown Q\n8573 keyup Q\n9000 keydown Q\n9032 keyup Q\n9358 keydown Q\n9390 keyup Q\n"
+    "9500 press right\n9595 keydown Q\n9600 release right\n9627 keyup Q\n10000 keydown S\n10006 keydown Q\n"
+    "10038 keyup Q\n10597 keydown Q\n10629 keyup Q\n10962 keydown Q\n10994 keyup Q\n11240 keydown Q\n"
+    "11272 keyup Q\n11821 keydown Q\n11853 keyup Q\n13000 release left\n16000 quit\n";
+
+// The copy's demo level with a line added before its end.
+void AddLevelLine(const TempDir& dir, const std::string& line)
 {
-    std::vector<std::pair<int, std::string>> events = {{1200, "mouse 0 36"}, {1300, "press left"}};
-    for (int t = 1400; t < 12000; t += 1000) {
-        events.push_back({t, "press right"});
-        events.push_back({t + 100, "release right"});
-    }
-    for (int t = 2000; t < 12500; t += 350) {
-        events.push_back({t, "keydown Q"});
-        events.push_back({t + 32, "keyup Q"});
-    }
-    events.push_back({10000, "keydown S"});
-    events.push_back({13000, "release left"});
-    events.push_back({16000, "quit"});
-    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string script;
-    for (const auto& [ms, what] : events)
-        script += std::to_string(ms) + " " + what + "\n";
-    return script;
+    const std::string path = dir.File("grids/demo.lfl");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t end = text.find("END_LFL_FILE");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, line + "\n");
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
 {
     TempDir dir;
     CopyDemo(dir);
-    std::ofstream(dir.File("input.txt")) << KillScript();
+    // The Imperium without the money to call units in: the script's shots are timed for a
+    // field without the AAVs its first squad would bring.
+    AddLevelLine(dir, "INIT_IMPERIUM_MONEY: 100");
+    std::ofstream(dir.File("input.txt")) << kKillScript;
     std::string list;
     for (int n = 400; n <= 1000; n += 4)
         list += (list.empty() ? "" : ",") + std::to_string(n);
