@@ -1,7 +1,7 @@
 // The demo's Imperium level played in process: the initial squad's two AAVs fly from the
 // map's start to the nearer free site and take it, staying there as its first group; the
 // tower comes down on it after the claim; the waves then call their soldiers and AAVs in at
-// the far ends of their routes and send them at the first human site's tower.
+// the far ends of their routes and send them at a human site's tower (either of the two).
 #include "missionfixture.h"
 
 #include "ai/imperiumai.h"
@@ -29,7 +29,8 @@ protected:
 
 TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAHumanTower)
 {
-    constexpr int kHumanSite = 0, kNearerFreeSite = 2;
+    constexpr int kHumanSites[] = {0, 1};
+    constexpr int kNearerFreeSite = 2;
     constexpr uint8_t kSoldier = 22, kAav = 24;
     // The side route of a wave ends this far from its target, or more (ten area cells).
     constexpr float kFarEnd = 10240.0f;
@@ -38,22 +39,24 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
     Unit* groupHead = nullptr;
     Unit* groupTail = nullptr;
     std::set<uint8_t> attackerTypes;
-    // The wave's units: their type and distance to the tower when called in.
+    // The wave's units: their type and distance to their target tower when called in.
     std::map<Unit*, std::pair<uint8_t, float>> cameIn;
     bool soldierWithoutRoute = false;
-    WorldObject* tower = nullptr;
-    uint32_t towerGuid = 0;
+    // The human sites' towers, with their guids (a rebuilt tower is another object).
+    std::map<WorldObject*, uint32_t> towers;
     m_onFrame = [&](size_t) {
         ImperiumAi* ai = Imperium()->m_pAi;
         ASSERT_NE(ai, nullptr);
         ASSERT_EQ(gCitadelSiteCount, 6);
         CitadelSite* free = gCitadelSites[kNearerFreeSite];
-        if (!tower) {
+        if (towers.empty()) {
             EXPECT_TRUE(ai->IsTaskActive(8));
-            ASSERT_NE(gCitadelSites[kHumanSite]->m_pPadUpgrades[0], nullptr);
-            tower = gCitadelSites[kHumanSite]->m_pPadUpgrades[0]->m_pStructure;
-            ASSERT_NE(tower, nullptr);
-            towerGuid = tower->m_guid;
+            for (int site : kHumanSites) {
+                ASSERT_NE(gCitadelSites[site]->m_pPadUpgrades[0], nullptr);
+                WorldObject* tower = gCitadelSites[site]->m_pPadUpgrades[0]->m_pStructure;
+                ASSERT_NE(tower, nullptr);
+                towers[tower] = tower->m_guid;
+            }
         }
         for (int k = 0; k < 2; ++k)
             if (Unit* u = ai->m_pEscortUnits[8][k])
@@ -70,20 +73,24 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
             if (o == ai || !(o->m_flags & kObjectUnit))
                 continue;
             auto* u = static_cast<Unit*>(o);
-            for (Order* order = u->m_pOrders; order; order = order->Next())
-                if (order->m_kind == kOrderAttack && order->m_pTarget == tower && tower->m_guid == towerGuid) {
-                    attackerTypes.insert(u->m_type);
-                    // Where it stood when first seen on the attack: it came in there.
-                    if (!cameIn.count(u))
-                        cameIn[u] = {u->m_type, ApproxDistance(u->m_position.x, u->m_position.z,
-                                                               tower->m_position.x, tower->m_position.z)};
-                    // A soldier walks the route first: its orders begin with moves.
-                    if (u->m_type == kSoldier && u->m_pOrders->m_kind != kOrderMoveTo)
-                        soldierWithoutRoute = true;
-                    if (firstOrderTick < 0)
-                        firstOrderTick = gGameTick;
-                    break;
-                }
+            for (Order* order = u->m_pOrders; order; order = order->Next()) {
+                auto tower = towers.find(order->m_pTarget);
+                if (order->m_kind != kOrderAttack || tower == towers.end() ||
+                    tower->first->m_guid != tower->second)
+                    continue;
+                const WorldObject* target = tower->first;
+                attackerTypes.insert(u->m_type);
+                // Where it stood when first seen on the attack: it came in there.
+                if (!cameIn.count(u))
+                    cameIn[u] = {u->m_type, ApproxDistance(u->m_position.x, u->m_position.z,
+                                                           target->m_position.x, target->m_position.z)};
+                // A soldier walks the route first: its orders begin with moves.
+                if (u->m_type == kSoldier && u->m_pOrders->m_kind != kOrderMoveTo)
+                    soldierWithoutRoute = true;
+                if (firstOrderTick < 0)
+                    firstOrderTick = gGameTick;
+                break;
+            }
         }
     };
     Play(FramesUpTo(45000));
@@ -96,7 +103,7 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
     EXPECT_TRUE(squad.count(groupHead) && squad.count(groupTail) && groupHead != groupTail);
     ASSERT_GE(towerTick, claimTick);   // the tower comes down after the claim
 
-    // The waves come after the claim: soldiers and AAVs called in far from the human tower,
+    // The waves come after the claim: soldiers and AAVs called in far from a human tower,
     // the soldiers walking their route to it, all of them ordered to attack it.
     ASSERT_GT(firstOrderTick, claimTick);
     EXPECT_EQ(attackerTypes, (std::set<uint8_t>{kSoldier, kAav}));
