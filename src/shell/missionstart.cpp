@@ -2,7 +2,7 @@
 // shell loop, the menus come back and the next screen is requested.
 #include "shell/missionstart.h"
 
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/savegame.h"

@@ -1,5 +1,5 @@
 // The front end's screen objects. STAND-IN: the campaign map (CampaignScreen, with only the
-// saved flag and its exit question; its pulses, tabs, opening, panels and status line are
+// saved flag and its exit question, the briefing's texts and the START button's state kept; its pulses, tabs, opening, panels and status line are
 // counted), research (ResearchScreen), support (SupportScreen) and codex (CodexScreen)
 // screens and the loadout panel (CustomizePanel) as empty objects that build nothing and
 // never take the back action, the debriefing (DebriefScreen) as the mission's end text and
@@ -9,6 +9,7 @@
 // screens_standin.cpp), until those screens are built.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "platform/newnew.h"
 
 class ShellMenus;
@@ -33,9 +34,20 @@ struct CampaignScreen : ScreenObject {
     void PlayOpening() { ++m_openings; }
     void OpenPanels() { ++m_panelOpenings; }
     void ShowStatusLine() { ++m_statusLines; }
+    // The briefing's title, the mission's name and its description in the text panels.
+    void ShowBriefing(const char* title, const char* name, const char* text)
+    {
+        m_briefingTitle = title;
+        m_briefingName = name;
+        m_briefingText = text;
+    }
+    void EnableStart(bool enabled) { m_startEnabled = enabled ? 1 : 0; }
+    void HideTitle() { m_briefingTitle = ""; }
 
     int32_t m_saved = 1;
     int m_pulseStarts = 0, m_tabShows = 0, m_openings = 0, m_panelOpenings = 0, m_statusLines = 0;
+    std::string m_briefingTitle, m_briefingName, m_briefingText;
+    int32_t m_startEnabled = 0;
 };
 struct ResearchScreen : ScreenObject {};
 struct CodexScreen : ScreenObject {};
