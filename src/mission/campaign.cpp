@@ -506,7 +506,7 @@ int Campaign::LoadTemp()
     SelectMission(current);
     const uint8_t* values = tail + 4;
     for (int i = 0; i < kCampaignVariables; ++i)
-        gCampaignVariableSnapshot[i] = gCampaignVariables[i] = GetWord(values + 4 * i);
+        gCampaignVariableSnapshot[i] = GetWord(values + 4 * i);
     const uint8_t* limits = values + 400;
     for (int i = 0; i < kCampaignTechItems; ++i)
         gCampaignTechLimits[i] = ClampCarriedTechLevel(i, GetWord(limits + 4 * i));

@@ -184,7 +184,14 @@ int CopySaveToTemp(const char* name)
     // A mission part must at least hold its first tagged value.
     if (Word(bytes.data()) != 0 && int64_t(bytes.size()) < CampaignSaveBlockEnd(bytes.data(), bytes.size()) + 4)
         return 0;
-    return WriteFileThroughTemporary(kCampaignTempPath, WriteBytes, &bytes);
+    if (!WriteFileThroughTemporary(kCampaignTempPath, WriteBytes, &bytes))
+        return 0;
+    // A loaded game goes on with the campaign variables it was saved with: the next mission's
+    // scripts start from them.
+    const size_t values = 8 + Word(bytes.data() + 4) + 4 + 4 + 4 * size_t(Word(bytes.data() + 8 + Word(bytes.data() + 4))) + 4;
+    for (int i = 0; i < kCampaignVariables; ++i)
+        gCampaignVariables[i] = int32_t(Word(bytes.data() + values + 4 * size_t(i)));
+    return 1;
 }
 
 int LoadCampaignGame(const char* name)

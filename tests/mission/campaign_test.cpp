@@ -255,7 +255,6 @@ TEST_F(CampaignTest, TheCampaignBlockIsWrittenAsTheKitWritesItAndReadBack)
     EXPECT_EQ(gCampaign->m_startMission, 3);   // read; the campaign screen makes it the start
     EXPECT_EQ(gCurrentCampaign, 1);
     EXPECT_EQ(gCampaignVariableSnapshot[99], -5);
-    EXPECT_EQ(gCampaignVariables[99], -5);   // the scripts' variables too
     EXPECT_EQ(gCampaignPlayerRecords[7].m_values[84], 77);
     EXPECT_EQ(gCampaignPlayerRecords[0].m_values[kRecordMoney], 2000);
     ASSERT_EQ(gCampaign->Save(nullptr, 1), 1);
