@@ -332,3 +332,27 @@ TEST_F(CampaignTest, ARestoreThatDoesNotFitChangesNothingButTheBitmapRegistry)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CampaignTest, TheDemoCampaignTableIsReadWhole)
+{
+    std::ifstream in(std::string(TESSAROK_DEMO_DIR) + "/fonts/camp.cmp");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(text.empty());
+    WriteTable(text);
+    ASSERT_EQ(Campaign::Begin(), 1);
+    EXPECT_EQ(gCampaign->m_missionCount, 7);
+    EXPECT_EQ(gCampaign->m_startMoney, (std::vector<int32_t>{20000, 20000, 20000}));
+    EXPECT_EQ(gCampaign->GetMission(4)->m_campaign, 1);
+    EXPECT_EQ(gCampaign->GetMission(5)->m_campaign, 2);
+    EXPECT_STREQ(gCampaign->GetMission(0)->m_name, "camp01.lfl");
+    EXPECT_EQ(Numbers(gCampaign->GetMission(0)->m_unlocks), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(gCampaign->GetMission(1)->m_unlocks.m_missions.empty());
+    EXPECT_EQ(gCampaign->GetMission(1)->m_mapX, gCampaign->GetMission(2)->m_mapX);
+    EXPECT_EQ(gCampaign->GetMission(1)->m_mapY, gCampaign->GetMission(2)->m_mapY);
+    EXPECT_TRUE(gCampaign->IsMissionVisible(0, 2, 0));
+    EXPECT_TRUE(gCampaign->IsMissionPlayable(0, 2, 0));
+}
+
+}  // namespace
