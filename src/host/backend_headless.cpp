@@ -195,6 +195,9 @@ public:
         uint32_t next = m_next < m_events.size() ? m_events[m_next].at : 0;
         if (m_runLimit && !m_closeSent && (!next || m_runLimit < next))
             next = m_runLimit;
+        uint32_t timer = 0;
+        if (HostNextTimerDue(&timer) && (!next || int32_t(timer - next) < 0))
+            next = int32_t(timer - now) > 0 ? timer : now;
         if (next > now)
             HostSleep(next - now);
         PumpEvents();

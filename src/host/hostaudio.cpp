@@ -366,12 +366,44 @@ HostResult HostCreateSoundBuffer(HostAudio* audio, const HostSoundBufferDesc* de
     return HOST_S_OK;
 }
 
+HostSoundBuffer* HostCreateStreamVoice(HostStreamSource* source, uint32_t flags, const char* name)
+{
+    std::lock_guard<std::mutex> guard(sLock);
+    if (!sDevice || !source)
+        return nullptr;
+    CatchUp();
+    // A record of the stream's format without samples: locks and cursor moves are refused.
+    auto* memory = new HostSampleMemory;
+    memory->format.formatTag = HOST_WAVE_FORMAT_PCM;
+    memory->format.channels = 2;
+    memory->format.bitsPerSample = 16;
+    memory->format.blockAlign = 4;
+    memory->format.samplesPerSec = kHostMixRate;
+    memory->format.avgBytesPerSec = kHostMixRate * 4;
+    HostSoundBuffer* b = NewVoice(sDevice, memory, name ? name : "", flags);
+    b->source = source;
+    Refresh(b);
+    return b;
+}
+
+bool HostAudioDeviceOpen()
+{
+    std::lock_guard<std::mutex> guard(sLock);
+    return sDevice != nullptr;
+}
+
+bool HostAudioMixesOnItsOwnThread()
+{
+    std::lock_guard<std::mutex> guard(sLock);
+    return sDevice && sDevice->driver == HostAudioDriver::Sdl;
+}
+
 HostResult HostDuplicateSoundBuffer(HostAudio* audio, HostSoundBuffer* original, HostSoundBuffer** duplicate)
 {
     if (!duplicate)
         return DSERR_INVALIDPARAM;
     *duplicate = nullptr;
-    if (!audio || !original || original->audio != audio)
+    if (!audio || !original || original->audio != audio || original->source)
         return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(sLock);
     CatchUp();

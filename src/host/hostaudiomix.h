@@ -19,8 +19,19 @@ struct HostSampleMemory {
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(words); }
 };
 
+// Where a streamed voice's frames come from: 16-bit stereo at the mix rate, asked for as
+// the mixer needs them (under the audio lock, on the mixer's thread).
+class HostStreamSource {
+public:
+    virtual ~HostStreamSource() = default;
+    // Up to frames frames (two values each) into out; ended set when the sound is over.
+    // Fewer frames without ended: the source has fallen behind, and the rest is silence.
+    virtual uint32_t Pull(int16_t* out, uint32_t frames, bool* ended) = 0;
+};
+
 struct HostSoundBuffer {
     HostAudio* audio = nullptr;
+    HostStreamSource* source = nullptr;   // a streamed voice's (owned by its maker); null: memory
     HostSampleMemory* memory = nullptr;
     uint32_t serial = 0;
     std::string name;
@@ -54,6 +65,15 @@ struct HostAudio {
     FILE* capture = nullptr;
     uint64_t captureBytes = 0;
 };
+
+// A streamed voice of the open device (null when none is open), stopped; flags as a buffer's
+// (HOST_SOUND_MUSIC puts it under the music gain). Released with HostReleaseSoundBuffer
+// before its source goes.
+HostSoundBuffer* HostCreateStreamVoice(HostStreamSource* source, uint32_t flags, const char* name);
+// Whether the open device mixes on a thread of its own (sdl), so that sources decode ahead.
+bool HostAudioMixesOnItsOwnThread();
+// Whether a device is open.
+bool HostAudioDeviceOpen();
 
 // The frequency in use and the gains and step that follow from a buffer's parameters.
 uint32_t HostEffectiveFrequency(const HostSoundBuffer* buffer);

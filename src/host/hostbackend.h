@@ -47,6 +47,9 @@ public:
 void HostConvertToArgb(const uint8_t* pixels, int width, int height, const HostColour* palette, uint32_t* out,
                        int outPitch);
 
+// When the next window timer is due (host clock); false while none runs.
+bool HostNextTimerDue(uint32_t* ms);
+
 HostBackendOps* HostMakeSdlBackend();
 HostBackendOps* HostMakeHeadlessBackend();
 HostBackendOps* HostGetBackendOps();

@@ -2,6 +2,7 @@
 #include "host/host.h"
 #include "host/hostbackend.h"
 #include "host/hostdisplay.h"
+#include "host/hostmedia.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
 
@@ -33,6 +34,36 @@ int sQuitCode = 0;
 HostWindow* sMainWindow = nullptr;
 
 std::vector<HostHook*> sHooks;
+
+struct Timer {
+    HostWindow* window;
+    uintptr_t id;
+    uint32_t elapse;
+    HostTimerProc proc;
+    uint32_t last;   // the period's start, on the host clock
+};
+std::vector<Timer> sTimers;
+
+bool TimerMessageWaits(const Timer& t)
+{
+    for (const HostMsg& m : sQueue)
+        if (m.message == WM_TIMER && m.window == t.window && m.wParam == t.id)
+            return true;
+    return false;
+}
+
+// Posts the timers that are due; the music device's ends are told. Both on the game's thread.
+void ServiceQueue()
+{
+    HostServiceMusic();
+    const uint32_t now = HostPeekTimeMs();
+    for (Timer& t : sTimers) {
+        if (now - t.last < t.elapse || TimerMessageWaits(t))
+            continue;
+        t.last = now;
+        sQueue.push_back(HostMsg{t.window, WM_TIMER, WPARAM(t.id), LPARAM(t.proc), now, 0, 0});
+    }
+}
 
 uint32_t RealMs()
 {
@@ -322,6 +353,7 @@ bool HostPeekMessage(HostMsg* msg, uint32_t removeFlag)
 {
     if (sOps)
         sOps->PumpEvents();
+    ServiceQueue();
     return TakeFromQueue(msg, removeFlag);
 }
 
@@ -329,7 +361,47 @@ bool HostMessagePending()
 {
     if (sOps)
         sOps->PumpEvents();
+    ServiceQueue();
     return !sQueue.empty() || sQuitPosted;
+}
+
+uintptr_t HostSetTimer(HostWindow* window, uintptr_t id, uint32_t elapseMs, HostTimerProc proc)
+{
+    if (!proc)
+        return 0;
+    const uint32_t now = HostPeekTimeMs();
+    for (Timer& t : sTimers)
+        if (t.window == window && t.id == id) {
+            t = Timer{window, id, elapseMs, proc, now};
+            return id;
+        }
+    sTimers.push_back(Timer{window, id, elapseMs, proc, now});
+    return id;
+}
+
+bool HostKillTimer(HostWindow* window, uintptr_t id)
+{
+    for (size_t i = 0; i < sTimers.size(); ++i) {
+        if (sTimers[i].window != window || sTimers[i].id != id)
+            continue;
+        sTimers.erase(sTimers.begin() + long(i));
+        for (auto m = sQueue.begin(); m != sQueue.end();)
+            m = m->message == WM_TIMER && m->window == window && m->wParam == id ? sQueue.erase(m) : m + 1;
+        return true;
+    }
+    return false;
+}
+
+bool HostNextTimerDue(uint32_t* ms)
+{
+    bool any = false;
+    for (const Timer& t : sTimers) {
+        uint32_t due = t.last + t.elapse;
+        if (!any || int32_t(due - *ms) < 0)
+            *ms = due;
+        any = true;
+    }
+    return any;
 }
 
 void HostWaitMessage()
@@ -363,6 +435,10 @@ LRESULT HostDispatchMessage(const HostMsg* msg)
 {
     if (msg->message == WM_NULL && !msg->window)
         return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<HostTimerProc>(msg->lParam)(msg->window, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
     HostWindow* window = msg->window ? msg->window : sMainWindow;
     return HostSendMessage(window, msg->message, msg->wParam, msg->lParam);
 }

@@ -1,7 +1,8 @@
 // The mixer: every playing voice is read at its frequency (linear interpolation between
-// frames, exact when the rates agree), scaled by its gains and summed into float lanes,
-// which are clipped to 16 bits. The loops run over contiguous blocks so that the compiler
-// vectorises them; the sums are taken in voice order, so a mix is the same on every run.
+// frames, exact when the rates agree), or a streamed voice's frames taken from its source,
+// scaled by its gains and summed into float lanes, which are clipped to 16 bits. The loops
+// run over contiguous blocks so that the compiler vectorises them; the sums are taken in
+// voice order, so a mix is the same on every run.
 #include "host/hostaudiomix.h"
 
 #include <cmath>
@@ -223,16 +224,30 @@ void HostMixVoices(HostAudio* audio, int16_t* out, uint32_t frames, HostVoiceEnd
     alignas(16) float sourceLeft[kBlock];
     alignas(16) float sourceRight[kBlock];
     alignas(16) int16_t block[kBlock * 2];
+    alignas(16) int16_t streamed[kBlock * 2];
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = frames - done < kBlock ? frames - done : kBlock;
         memset(mixLeft, 0, sizeof mixLeft);
         memset(mixRight, 0, sizeof mixRight);
         for (HostSoundBuffer* b : audio->buffers) {
-            if (!b->playing || b->memory->frames == 0)
+            if (!b->playing || (!b->source && b->memory->frames == 0))
                 continue;
             bool stop = false;
-            const bool stereo = b->memory->format.channels == 2;
-            uint32_t got = ReadVoice(b, sourceLeft, sourceRight, n, &stop);
+            const bool stereo = b->source || b->memory->format.channels == 2;
+            uint32_t got = 0;
+            if (b->source) {
+                got = b->source->Pull(streamed, n, &stop);
+                got = got < n ? got : n;
+                uint32_t j = 0;
+                for (; j + kLane <= got; j += kLane)
+                    Split16(streamed + 2 * j, sourceLeft + j, sourceRight + j);
+                for (; j < got; ++j) {
+                    sourceLeft[j] = float(streamed[2 * j]);
+                    sourceRight[j] = float(streamed[2 * j + 1]);
+                }
+            } else {
+                got = ReadVoice(b, sourceLeft, sourceRight, n, &stop);
+            }
             if (got < kBlock) {
                 memset(sourceLeft + got, 0, sizeof(float) * (kBlock - got));
                 if (stereo)

@@ -33,6 +33,7 @@ constexpr uint32_t WM_CHAR = 0x0102;
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
 constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr uint32_t WM_TIMER = 0x0113;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
@@ -119,6 +120,15 @@ bool HostMessagePending();
 // Blocks until a message waits (headless: the virtual clock moves on to the next scripted
 // event or the run limit; with neither it returns at once).
 void HostWaitMessage();
+
+// Timers of a window: every elapse milliseconds of the host clock a WM_TIMER message
+// (wParam the id, lParam the procedure) is posted, unless one of the timer's waits in the
+// queue already; dispatching it calls the procedure with (window, WM_TIMER, id, time) in
+// place of the window procedure. Setting an id that runs restarts its period; the id, or 0
+// for a null procedure. Killing one takes its waiting message out of the queue.
+using HostTimerProc = void (*)(HostWindow* window, uint32_t message, uintptr_t id, uint32_t time);
+uintptr_t HostSetTimer(HostWindow* window, uintptr_t id, uint32_t elapseMs, HostTimerProc proc);
+bool HostKillTimer(HostWindow* window, uintptr_t id);
 
 // Thread hooks of the main thread.
 struct HostHook;

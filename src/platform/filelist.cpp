@@ -2,6 +2,7 @@
 #include "platform/filelist.h"
 
 #include "host/hostfile.h"
+#include "host/hostsys.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
 
@@ -120,4 +121,21 @@ int ListFilesSorted(const char* pattern, const char* extension, char** names, ch
                 names[j] = t;
             }
     return count;
+}
+
+char* FindCdRoot()
+{
+    std::vector<std::string> roots = HostListDriveRoots();
+    for (const std::string& root : roots) {
+        if (HostGetDriveType(root) != HOST_DRIVE_CDROM)
+            continue;
+        char label[256];
+        if (!HostGetVolumeLabel(root, label, sizeof label) || strcasecmp(label, "Tessarok 2") != 0)
+            continue;
+        char* copy = static_cast<char*>(PoolAlloc(root.size() + 1));
+        if (copy)
+            memcpy(copy, root.c_str(), root.size() + 1);
+        return copy;
+    }
+    return nullptr;
 }

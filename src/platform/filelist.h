@@ -19,3 +19,7 @@ int FindMatchingFiles(const char* pattern, char* nameBuffer, const char* extensi
 // 1 when the last component of path has the extension (from its first '.', without regard
 // to case) and, with keywords, the file's text holds one of them (case-sensitive).
 int FileMatchesKeywords(const char* path, const char* extension, const char* const* keywords, int keywordCount);
+
+// A new pool string with the root of the first CD-ROM drive holding the game's disc, or
+// null; the caller frees it with PoolFree.
+char* FindCdRoot();

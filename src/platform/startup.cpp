@@ -412,19 +412,3 @@ LRESULT GetMessageHook(int code, WPARAM wParam, LPARAM lParam)
     return HostCallNextHook(sGetMessageHook, code, wParam, lParam);
 }
 
-char* FindCdRoot()
-{
-    std::vector<std::string> roots = HostListDriveRoots();
-    for (const std::string& root : roots) {
-        if (HostGetDriveType(root) != HOST_DRIVE_CDROM)
-            continue;
-        char label[256];
-        if (!HostGetVolumeLabel(root, label, sizeof label) || strcasecmp(label, "Tessarok 2") != 0)
-            continue;
-        char* copy = static_cast<char*>(PoolAlloc(root.size() + 1));
-        if (copy)
-            memcpy(copy, root.c_str(), root.size() + 1);
-        return copy;
-    }
-    return nullptr;
-}

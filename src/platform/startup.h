@@ -11,8 +11,6 @@ void ParseCommandLine(int argc, char** argv);
 void ProgramExitHandler();
 LRESULT CbtHook(int code, WPARAM wParam, LPARAM lParam);
 LRESULT GetMessageHook(int code, WPARAM wParam, LPARAM lParam);
-// A new pool string with the root of the game's CD, or null; the caller frees it.
-char* FindCdRoot();
 
 // Start-up trace: each step's name goes to standard error while TESSAROK_TRACE is set.
 void TraceStep(const char* step);

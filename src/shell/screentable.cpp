@@ -45,7 +45,7 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 24 debriefing STATS
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 25 debriefing DETAILS
     ShellMenus::EnterTitle, ReturnOne, ShellMenus::LeaveTitle,               // 26 title picture
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 27 credits video
+    ShellMenus::EnterCreditsVideo, ReturnOne, ShellMenus::LeaveCreditsVideo, // 27 credits video
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 28 network customize
     ShellMenus::EnterTrainingMenu, ReturnOne, ShellMenus::LeaveTrainingMenu, // 29 training missions
     ShellMenus::EnterMakerLogo, ReturnOne, ShellMenus::LeaveMakerLogo,       // 30 maker logo
@@ -53,8 +53,8 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterIntro, ReturnOne, ShellMenus::LeaveIntro,               // 32 intro
     ShellMenus::EnterTrainingVideo, ReturnOne, ShellMenus::LeaveTrainingVideo, // 33 training video
     ShellMenus::EnterSlides, ReturnOne, ShellMenus::LeaveSlides,             // 34 closing slides
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 35 campaign intro video
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 36 campaign won video
+    ShellMenus::EnterCampaignIntroVideo, ReturnOne, ShellMenus::LeaveCampaignIntroVideo, // 35 campaign intro video
+    ShellMenus::EnterCampaignWinVideo, ReturnOne, ShellMenus::LeaveCampaignWinVideo, // 36 campaign won video
     ReturnOne, ReturnOne, ReturnOne,                                         // 37 none
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 38 research
     ShellMenus::EnterDebrief, ReturnOne, ShellMenus::LeaveDebrief,           // 39 debriefing (second entry)

@@ -128,8 +128,14 @@ public:
     static int32_t LeaveMakerLogo(ShellMenus* menus);
     static int32_t EnterIntro(ShellMenus* menus);
     static int32_t LeaveIntro(ShellMenus* menus);
+    static int32_t EnterCreditsVideo(ShellMenus* menus);
+    static int32_t LeaveCreditsVideo(ShellMenus* menus);
     static int32_t EnterTrainingVideo(ShellMenus* menus);
     static int32_t LeaveTrainingVideo(ShellMenus* menus);
+    static int32_t EnterCampaignIntroVideo(ShellMenus* menus);
+    static int32_t LeaveCampaignIntroVideo(ShellMenus* menus);
+    static int32_t EnterCampaignWinVideo(ShellMenus* menus);
+    static int32_t LeaveCampaignWinVideo(ShellMenus* menus);
 
     // The main menu frame.
     ImageWidget* m_pBackground = nullptr;

@@ -524,6 +524,15 @@ int SetPaletteFromBitmap(const char* path)
     return 1;
 }
 
+int SetScreenPalette(const HostColour colours[256])
+{
+    HostPalette* palette = MakePalette(gDirectDraw, colours);
+    if (!palette)
+        return 0;
+    SetGamePalette(palette);
+    return 1;
+}
+
 int SetPaletteFromFile(const char* base, const char* level)
 {
     FILE* f = HostFopen(level, "rb");

@@ -83,6 +83,8 @@ HostPalette* MakePaletteFromBitmap(HostDisplay* display, const char* name);
 // 224-239) from the level's palette file; null when that file is no 8-bit bitmap.
 HostPalette* MakeLevelPalette(HostDisplay* display, const char* base, const char* level);
 int SetPaletteFromBitmap(const char* path);
+// The screen's palette, entries 0-255, from the colours; 0 when no palette could be made.
+int SetScreenPalette(const HostColour colours[256]);
 int SetPaletteFromFile(const char* base, const char* level);
 // The default 3-3-2 palette.
 void DefaultPaletteColours(HostColour colours[256]);

@@ -1,8 +1,9 @@
-// The front end as a player meets it, in the demo content: the publisher's still on its
-// timer, the maker's left by a click, the intro straight on to the title and the title on
-// to the main menu, whose frames open before its column shows; EXIT shows the three
-// slides and the program ends, having written the profile. Started again without the
-// intro, the program opens on the main menu and leaves the profile as it found it.
+// The front end as a player meets it, in the demo content without its films: the
+// publisher's still on its timer, the maker's left by a click, the intro straight on to the
+// title and the title on to the main menu, whose frames open before its column shows; EXIT
+// shows the three slides and the program ends, having written the profile. Started again
+// without the intro, the program opens on the main menu and leaves the profile as it found
+// it.
 #include "content/shellpictures.h"
 #include "support/frames.h"
 #include "support/process.h"
@@ -99,6 +100,7 @@ TEST(ShellE2eTest, FromTheLogosThroughTheMainMenuToTheSlidesAndBack)
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
     ASSERT_FALSE(ec) << ec.message();
     std::filesystem::remove(dir.File("fonts/settings.cfg"));
+    std::filesystem::remove_all(dir.File("video"));   // the logos' stills in their films' place
     int status = -1;
     // The publisher's still goes on its own; the maker's is clicked at 6.5 s; the title
     // goes on its own; EXIT is clicked at 14 s; the slides take 39 s.

@@ -49,6 +49,10 @@ void WriteFuzzSeeds(FuzzSeeds& seeds);
 // The demo content folder the build made.
 std::string FuzzDemoPath(const std::string& path = "");
 
+// The null audio device, opened once for the process, for the targets whose input plays.
+struct HostAudio;
+HostAudio* FuzzNullAudio();
+
 // Makes the process's own scratch folder (removed at exit) the working folder, once; the
 // readers that open files by name find the inputs there.
 void EnterFuzzFolder();

@@ -2,6 +2,7 @@
 #include "fuzz/fuzz.h"
 
 #include "content/kitfile.h"
+#include "host/hostaudio.h"
 #include "platform/archive.h"
 #include "platform/gameinit.h"
 #include "platform/newnew.h"
@@ -218,4 +219,14 @@ void FuzzCheckFailed(const char* condition, const char* file, int line)
     fprintf(stderr, "fuzz target check failed: %s (%s:%d)\n", condition, file, line);
     fflush(stderr);
     abort();
+}
+
+HostAudio* FuzzNullAudio()
+{
+    static HostAudio* audio = [] {
+        HostAudio* a = nullptr;
+        FuzzCheck(HostCreateAudio(HostAudioDriver::Null, &a) == HOST_S_OK && a != nullptr);
+        return a;
+    }();
+    return audio;
 }

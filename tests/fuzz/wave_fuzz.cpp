@@ -13,16 +13,6 @@
 
 namespace {
 
-HostAudio* NullDevice()
-{
-    static HostAudio* audio = [] {
-        HostAudio* a = nullptr;
-        FuzzCheck(HostCreateAudio(HostAudioDriver::Null, &a) == HOST_S_OK && a != nullptr);
-        return a;
-    }();
-    return audio;
-}
-
 void PlayOnDevice(const HostWaveFormat& format, const uint8_t* pcm, uint32_t bytes)
 {
     HostSoundBufferDesc desc;
@@ -31,7 +21,7 @@ void PlayOnDevice(const HostWaveFormat& format, const uint8_t* pcm, uint32_t byt
     desc.format = &format;
     desc.name = "fuzz.wav";
     HostSoundBuffer* buffer = nullptr;
-    if (HostCreateSoundBuffer(NullDevice(), &desc, &buffer) != HOST_S_OK)
+    if (HostCreateSoundBuffer(FuzzNullAudio(), &desc, &buffer) != HOST_S_OK)
         return;
     void* first = nullptr;
     void* second = nullptr;
@@ -46,7 +36,7 @@ void PlayOnDevice(const HostWaveFormat& format, const uint8_t* pcm, uint32_t byt
     HostSetSoundBufferFrequency(buffer, HOST_FREQUENCY_MAX);
     HostPlaySoundBuffer(buffer, HOST_SOUND_PLAY_LOOPING);
     int16_t mix[2 * 512];
-    HostMixAudio(NullDevice(), mix, 512);
+    HostMixAudio(FuzzNullAudio(), mix, 512);
     HostReleaseSoundBuffer(buffer);
     HostClearAudioEvents();
 }

@@ -1,5 +1,5 @@
-// The message queue, window dispatch, the thread hooks, the virtual clock and the window's
-// keyboard state.
+// The message queue, window dispatch, the thread hooks, timers, the virtual clock and the
+// window's keyboard state.
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
@@ -85,6 +85,50 @@ TEST(HostClockTest, WaitingForAMessageThatWaitsTakesNoTime)
     // With no script and no run limit nothing will come: the wait returns at once.
     HostWaitMessage();
     EXPECT_FALSE(HostPeekMessage(&msg, PM_REMOVE));
+}
+
+std::vector<uintptr_t> sFired;
+
+void RecordTimer(HostWindow*, uint32_t message, uintptr_t id, uint32_t)
+{
+    if (message == WM_TIMER)
+        sFired.push_back(id);
+}
+
+TEST(HostTimerTest, ATimerPostsOnceAPeriodWithOneMessageWaitingAtMost)
+{
+    sFired.clear();
+    HostMsg msg;
+    while (HostPeekMessage(&msg, PM_REMOVE)) {
+    }
+    EXPECT_EQ(HostSetTimer(nullptr, 7, 500, nullptr), 0u);
+    ASSERT_EQ(HostSetTimer(nullptr, 7, 500, RecordTimer), 7u);
+    // Waiting with nothing else to come runs the clock on to the timer.
+    const uint32_t start = HostPeekTimeMs();
+    HostWaitMessage();
+    EXPECT_EQ(HostPeekTimeMs() - start, 500u);
+    // Three periods without a look: still one message.
+    HostSleep(1500);
+    int timers = 0;
+    while (HostPeekMessage(&msg, PM_REMOVE)) {
+        timers += msg.message == WM_TIMER;
+        HostDispatchMessage(&msg);
+    }
+    EXPECT_EQ(timers, 1);
+    EXPECT_EQ(sFired, std::vector<uintptr_t>{7});
+    // Set again, its period starts again; killed, its waiting message goes with it.
+    HostSleep(400);
+    ASSERT_EQ(HostSetTimer(nullptr, 7, 500, RecordTimer), 7u);
+    HostSleep(400);
+    EXPECT_FALSE(HostPeekMessage(&msg, PM_NOREMOVE));
+    HostSleep(100);
+    EXPECT_TRUE(HostPeekMessage(&msg, PM_NOREMOVE));
+    EXPECT_TRUE(HostKillTimer(nullptr, 7));
+    EXPECT_FALSE(HostPeekMessage(&msg, PM_REMOVE));
+    EXPECT_FALSE(HostKillTimer(nullptr, 7));
+    HostSleep(2000);
+    EXPECT_FALSE(HostPeekMessage(&msg, PM_REMOVE));
+    EXPECT_EQ(sFired.size(), 1u);
 }
 
 TEST(HostKeyStateTest, HeldKeysSetTheHighBitAndEachPressTogglesTheLowBit)

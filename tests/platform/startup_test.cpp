@@ -7,6 +7,7 @@
 #include "mission/missionloop.h"
 #include "net/netgame.h"
 #include "net/session.h"
+#include "platform/filelist.h"
 #include "platform/gameclock.h"
 #include "shell/shell.h"
 #include "ui/display.h"

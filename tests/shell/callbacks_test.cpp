@@ -17,12 +17,14 @@
 #include "shell/screens.h"
 #include "shellfixture.h"
 #include "sound/cdaudio.h"
+#include "support/mediafixture.h"
 #include "ui/button.h"
 #include "ui/imagewidget.h"
 #include "ui/scrolllist.h"
 #include "ui/slider.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -41,24 +43,39 @@ protected:
     {
         if (gUiDispatcher)
             gUiDispatcher->RemoveTimer(CdFadeTimer);
-        delete gCdAudio;
-        gCdAudio = nullptr;
+        ShutdownCdAudio();
         delete gProfile;
         gProfile = nullptr;
         gAppActive = 0;
         gIsMultiplayer = 0;
         ShellTest::TearDown();
     }
-    // A player whose disc holds a data track 1 and audio tracks 2 .. count.
-    static CdAudio* MakeCd(int count)
+    // A player whose disc holds a data track 1 and audio tracks 2 .. count of 7 seconds,
+    // its tracks read, its play list not yet made and nothing playing.
+    CdAudio* MakeCd(int count)
     {
-        gCdAudio = new CdAudio;
-        gCdAudio->m_device = 1;
-        gCdAudio->m_mode = kCdStopped;
-        gCdAudio->m_trackCount = count;
+        const std::string music = m_sound.Folder() + "/music";
+        std::filesystem::remove_all(music);
+        std::filesystem::create_directories(music);
+        std::vector<float> seconds(size_t(count > 0 ? count + 1 : 1), 0.0f);
         for (int t = 2; t <= count; ++t)
-            gCdAudio->m_audioFlags[t] = 1;
+            seconds[size_t(t)] = 7.0f;
+        EXPECT_TRUE(WriteTestTracks(music, seconds));
+        delete gCdAudio;
+        gCdAudio = new CdAudio;
+        EXPECT_NE(gCdAudio->OpenDevice("cdaudio"), 0u);
+        gCdAudio->ReadTracks();
         return gCdAudio;
+    }
+    static bool Plays(const CdAudio* cd, int32_t entry) { return cd->m_mode == kCdPlaying && cd->CurrentIndex() == entry; }
+    // How many plays were taken over by another since the last look.
+    static int Superseded()
+    {
+        int count = 0;
+        HostMsg msg;
+        while (HostPeekMessage(&msg, PM_REMOVE))
+            count += msg.message == MM_MCINOTIFY && msg.wParam == HOST_MUSIC_NOTIFY_SUPERSEDED;
+        return count;
     }
     static std::vector<int> PlayList(const CdAudio* cd)
     {
@@ -231,11 +248,10 @@ TEST_F(CallbacksTest, ThePlayModesMakeTheirPlayLists)
     EXPECT_EQ(cd->m_loop, 1);
     EXPECT_EQ(cd->m_random, 0);
     EXPECT_EQ(PlayList(cd), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(cd->m_track, 0);
+    EXPECT_TRUE(Plays(cd, 0));
     SetCdLoopTrack(nullptr, 514, 0);
     EXPECT_EQ(cd->m_loop, 0);
     EXPECT_EQ(cd->m_random, 0);
-    delete gCdAudio;
     cd = MakeCd(6);   // five audio tracks
     SetCdRandom(nullptr, 514, 0);
     EXPECT_EQ(cd->m_random, 1);
@@ -244,19 +260,20 @@ TEST_F(CallbacksTest, ThePlayModesMakeTheirPlayLists)
     std::sort(shuffled.begin(), shuffled.end());
     EXPECT_EQ(shuffled, (std::vector<int>{2, 3, 4, 5, 6}));
     EXPECT_EQ(cd->m_playIndex, 0);
-    // A disc without tracks keeps its list.
-    delete gCdAudio;
+    EXPECT_TRUE(Plays(cd, 0));
+    // A disc without tracks keeps its list and plays nothing.
     cd = MakeCd(0);
-    const int plays = cd->m_plays;
     SetCdLoopAll(nullptr, 514, 0);
-    EXPECT_EQ(cd->m_plays, plays);
+    EXPECT_EQ(cd->m_audioTrackCount, 0);
+    EXPECT_NE(cd->m_mode, kCdPlaying);
 }
 
 TEST_F(CallbacksTest, TheArrowsStepThroughThePlayListWithinIt)
 {
-    CdAudio* cd = MakeCd(5);
-    CdTrackArrow(nullptr, 514, 1);   // no play list yet: nothing
-    EXPECT_EQ(cd->m_plays, 0);
+    CdAudio* cd = MakeCd(1);
+    CdTrackArrow(nullptr, 514, 1);   // no play list: nothing
+    EXPECT_NE(cd->m_mode, kCdPlaying);
+    cd = MakeCd(5);
     cd->BuildPlayList();
     struct Step {
         uint32_t arrow;
@@ -264,12 +281,11 @@ TEST_F(CallbacksTest, TheArrowsStepThroughThePlayListWithinIt)
     };
     const Step steps[] = {{1, 1}, {1, 2}, {1, 3}, {1, 3}, {uint32_t(-1), 2}, {uint32_t(-1), 1}, {uint32_t(-1), 0},
                           {uint32_t(-1), 0}};
-    int plays = 0;
     for (const Step& s : steps) {
+        cd->Stop();
         CdTrackArrow(nullptr, 514, s.arrow);
         EXPECT_EQ(cd->m_playIndex, s.index);
-        EXPECT_EQ(cd->m_track, s.index) << "the entry plays (again)";
-        EXPECT_EQ(cd->m_plays, ++plays);
+        EXPECT_TRUE(Plays(cd, s.index)) << "the entry plays (again)";
     }
 }
 
@@ -322,14 +338,14 @@ TEST_F(CallbacksTest, AFadeStartedDuringAFadeRestoresTheLoweredVolume)
     FadeToCdTrack(5, 2500);
     EXPECT_EQ(gCdSavedVolume, 15000);
     RunFor(2480);
-    EXPECT_EQ(cd->m_plays, 0);
+    EXPECT_NE(cd->m_mode, kCdPlaying);
+    Superseded();   // the notices before
     RunFor(48);
-    EXPECT_EQ(cd->m_track, 5);
-    EXPECT_EQ(cd->m_plays, 1);
+    EXPECT_TRUE(Plays(cd, 5));
     EXPECT_EQ(GetCdVolume(), 15000);
     RunFor(160);   // both fades are over
     EXPECT_EQ(GetCdVolume(), 15000);
-    EXPECT_EQ(cd->m_plays, 1);
+    EXPECT_EQ(Superseded(), 0);   // entry 5 played once
     SetCdVolume(0);
 }
 

@@ -16,6 +16,7 @@
 #include "shell/profile.h"
 #include "shellfixture.h"
 #include "sound/cdaudio.h"
+#include "support/mediafixture.h"
 #include "ui/boxes.h"
 #include "ui/button.h"
 #include "ui/scrolllist.h"
@@ -231,13 +232,12 @@ TEST_F(MainMenuTest, BackFromASubScreenSwapsBackForExitWithoutTheBuildUp)
         m.SetTitleText("SOMEWHERE");
         SetScreens(kScreenMainMenu, from);
         SetRunning(kScreenMainMenu - 1, from + 1);
-        const int starts = gCdAudioStarts;
         ShellMenus::EnterMainMenu(&m);
         EXPECT_EQ(m.m_pSideButton->m_releaseCallback, ExitToSlides) << from;
         EXPECT_EQ(m.m_pSideButton->m_visible, 1u) << from;
         EXPECT_EQ(TextOf(m.m_pTitleButton), kMainMenuTitle) << from;
         EXPECT_EQ(gUiDispatcher->RemoveTimer(MenuBuildTimer), 0) << from << ": no build-up";
-        EXPECT_EQ(gCdAudioStarts, starts) << from << ": no music change";
+        EXPECT_EQ(gCdAudio, nullptr) << from << ": no music change";
     }
     // After the level choice's or the controls' leave, those leaves restore the menu.
     for (int32_t from : {kScreenLevelChoice, kScreenControls}) {
@@ -249,13 +249,14 @@ TEST_F(MainMenuTest, BackFromASubScreenSwapsBackForExitWithoutTheBuildUp)
         EXPECT_NE(m.m_pSideButton->m_releaseCallback, ExitToSlides) << from;
         EXPECT_EQ(gUiDispatcher->RemoveTimer(MenuBuildTimer), 0) << from;
     }
-    // From anywhere else the menu builds up again and the music starts.
+    // From anywhere else the menu builds up again and the music starts from entry 0.
+    ASSERT_TRUE(WriteTestTracks(m_sound.Folder() + "/music", {0, 0, 7, 7}));
     SetScreens(kScreenMainMenu, kScreenTitle);
     SetRunning(kScreenMainMenu - 1, kScreenTitle + 1);
-    const int starts = gCdAudioStarts;
     ShellMenus::EnterMainMenu(&m);
-    EXPECT_EQ(gCdAudioStarts, starts + 1);
-    EXPECT_EQ(gCdAudioStartEntry, 0);
+    ASSERT_NE(gCdAudio, nullptr);
+    EXPECT_EQ(gCdAudio->m_mode, kCdPlaying);
+    EXPECT_EQ(gCdAudio->CurrentIndex(), 0);
     EXPECT_EQ(m.m_pMenuButtons[0]->m_visible, 0u);
     EXPECT_EQ(gUiDispatcher->RemoveTimer(MenuBuildTimer), 1);
 }

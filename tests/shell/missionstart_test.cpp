@@ -38,7 +38,7 @@ struct MissionRun {
     int32_t sessionState;
     std::string level, baseName, pendingSave;
     bool carryCleared;   // the carried state was cleared since the last run (or the test's start)
-    int cdStarts;
+    bool music;   // a music player made
     int32_t controlLayout;
 };
 
@@ -90,7 +90,7 @@ private:
     {
         MissionStartTest* self = s_this;
         self->m_runs.push_back(MissionRun{gShellMenus != nullptr, gCursorShown, gSessionState, gLevelName, gLevelBaseName,
-                                   gPendingSaveName, CarryStateCleared(), gCdAudioStarts, gControlLayout});
+                                   gPendingSaveName, CarryStateCleared(), gCdAudio != nullptr, gControlLayout});
         MarkCarryStateSet();
         if (self->m_during)
             self->m_during(self->m_runs.size() - 1);
@@ -102,7 +102,7 @@ private:
 TEST_F(MissionStartTest, ASinglePlayerMissionRunsWithoutMenusAndReturnsToTheDebriefing)
 {
     BeginLocalSession();
-    const int cdStarts = gCdAudioStarts;
+    ShutdownCdAudio();
     gDebriefReturnScreen = 67;
     StartGameFromShell(0, 1010, 0);
 
@@ -114,7 +114,7 @@ TEST_F(MissionStartTest, ASinglePlayerMissionRunsWithoutMenusAndReturnsToTheDebr
     EXPECT_EQ(r.baseName, "demo");
     EXPECT_EQ(r.sessionState, kSessionLocal);   // the choosing screen's session
     EXPECT_FALSE(r.carryCleared);               // ... and its carried state
-    EXPECT_EQ(r.cdStarts, cdStarts);
+    EXPECT_FALSE(r.music);   // the menus' music goes on; none is begun here
 
     EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenDebrief});
     EXPECT_EQ(gDebriefReturnScreen, 88);
@@ -215,9 +215,8 @@ TEST_F(MissionStartTest, AQuitRequestsNothingAndLeavingTheGameLeadsToTheSlides)
         ShowArrowCursor();
         gShellQuit = 0;
         gSessionState = kSessionNone;
-        const int cdStarts = gCdAudioStarts;
         MarkCarryStateSet();
-        gCdAudioStartEntry = -1;
+        ShutdownCdAudio();
         m_during = [&](size_t) {
             gShellQuit = c.quit;
             gExitAfterMission |= c.exitDuring;
@@ -230,8 +229,7 @@ TEST_F(MissionStartTest, AQuitRequestsNothingAndLeavingTheGameLeadsToTheSlides)
         // carried state and its music are begun here.
         EXPECT_EQ(m_runs[0].sessionState, c.exitBefore ? kSessionLocal : kSessionNone) << c.name;
         EXPECT_EQ(m_runs[0].carryCleared, bool(c.exitBefore)) << c.name;
-        EXPECT_EQ(m_runs[0].cdStarts, cdStarts + c.exitBefore) << c.name;
-        EXPECT_EQ(gCdAudioStartEntry, c.exitBefore ? 0 : -1) << c.name;
+        EXPECT_EQ(m_runs[0].music, c.exitBefore != 0) << c.name;
         EXPECT_EQ(m_log->screens, c.screens) << c.name;
         EXPECT_EQ(gShellMenus != nullptr, c.menus) << c.name;
         if (gShellMenus) {
@@ -278,14 +276,14 @@ TEST_F(MissionStartTest, ANetworkMissionStartsInStateSevenAndReturnsByTheHostsOr
             gIsHost = 1;
             gExitAfterMission = c.exitAfter;
         };
-        const int cdStarts = gCdAudioStarts;
+        ShutdownCdAudio();
         StartNetGameFromShell(0, 1010, 0);
 
         ASSERT_EQ(m_runs.size(), 1u) << c.name;
         EXPECT_FALSE(m_runs[0].menus) << c.name;
         EXPECT_EQ(m_runs[0].cursorShown, 0) << c.name;
         EXPECT_EQ(m_runs[0].sessionState, kSessionStarting) << c.name;
-        EXPECT_EQ(m_runs[0].cdStarts, cdStarts) << c.name;
+        EXPECT_FALSE(m_runs[0].music) << c.name;
         EXPECT_EQ(m_log->screens, c.screens) << c.name;
         EXPECT_EQ(gDebriefReturnScreen, c.returnScreen) << c.name;
         EXPECT_EQ(gIsMultiplayer, 1) << c.name;

@@ -3,7 +3,8 @@
 // requested (command 1000 to widget 69). A test that needs the screens the shell root
 // records (previous, current, being entered) and the screen function running sets them on
 // a root of its own, whose start and quit rows do nothing and which takes no requests. The
-// root, the menus object and the string table are deleted at the end.
+// root, the menus object and the string table are deleted at the end, and the music player
+// shut down.
 #pragma once
 #include "content/shellpictures.h"
 #include "content/toolkitpictures.h"
@@ -13,6 +14,7 @@
 #include "shell/requestlog.h"
 #include "shell/screentable.h"
 #include "shell/shellmenus.h"
+#include "sound/cdaudio.h"
 #include "ui/widgetfixture.h"
 
 #include <cstring>
@@ -41,6 +43,7 @@ protected:
         }
         delete gShellMenus;
         gShellMenus = nullptr;
+        ShutdownCdAudio();
         delete m_log;
         delete gStringTable;
         gStringTable = nullptr;
