@@ -12,6 +12,14 @@
 #include "shell/screenstack.h"
 #include "shell/screentable.h"
 #include "shell/shell.h"
+#include "shell/videowidget.h"
+#include "sound/cdaudio.h"
+#include "host/hosttime.h"
+#include "host/hostwindow.h"
+#include "platform/startupflags.h"
+#include "ui/control.h"
+#include "ui/display.h"
+#include "ui/widget.h"
 #include "ui/uidispatch.h"
 
 #include <cstdlib>
@@ -277,12 +285,77 @@ int32_t PlayCampaignFilm(const char* levelName, int32_t kind)
     char path[96];
     if (!FindCampaignFilm(levelName, kind, path, sizeof path))
         return 0;
-    gCampaignFilmStop = 0;
+    if (gCdAudio)
+        gCdAudio->Stop();
     return ShowFilmFile(path);
 }
 
 int32_t StopCampaignFilm(int32_t, int32_t, uint32_t)
 {
     gCampaignFilmStop = 1;
+    return 1;
+}
+
+namespace {
+
+int32_t FilmClickedOrEnded(UiObject*, int32_t, uint32_t) { return StopCampaignFilm(0, 0, 0); }
+
+}  // namespace
+
+int32_t ShowFilmFile(const char* path)
+{
+    auto* film = new VideoWidget(path, -1, -1);
+    if (!film->IsOpen()) {
+        delete film;
+        DebugLog("Film %s cannot be played\n", path);
+        return 0;
+    }
+    UiDispatcher* kept = gUiDispatcher;
+    gUiDispatcher = new UiDispatcher;
+    HideCursor();
+    auto* spot = new HotSpot(-1, FilmClickedOrEnded);
+    spot->SetRect(0, 0, 640, 480);
+    spot->Enable();
+    gUiDispatcher->SetScreenHandler(StopCampaignFilm, 0);
+    ClearDisplay();
+    gCampaignFilmStop = 0;
+    const int32_t width = film->m_rect.right - film->m_rect.left, height = film->m_rect.bottom - film->m_rect.top;
+    film->MoveTo(320 - width / 2, 240 - height / 2, film->m_depth);
+    film->m_endCallback = FilmClickedOrEnded;
+    film->Start();
+    film->Show();
+    // The film's own loop; a request to quit ends the film and is passed on to the shell's.
+    bool quit = false;
+    while (!gCampaignFilmStop) {
+        HostMsg msg;
+        bool taken = false;
+        while (HostPeekMessage(&msg, PM_REMOVE)) {
+            taken = true;
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                gCampaignFilmStop = 1;
+                continue;
+            }
+            if (gAppActive)
+                DispatchShellMessage(msg);
+            HostDispatchMessage(&msg);
+        }
+        if (!taken) {
+            gShellTime = HostTimeMs();
+            gUiDispatcher->RunTicks();
+            RedrawWidgets();
+        }
+    }
+    ClearDisplay();
+    film->Hide();
+    delete film;
+    spot->Disable();
+    delete spot;
+    gUiDispatcher->ClearScreenHandler(0);
+    delete gUiDispatcher;
+    gUiDispatcher = kept;
+    ShowArrowCursor();
+    if (quit)
+        HostPostQuitMessage(0);
     return 1;
 }

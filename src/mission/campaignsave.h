@@ -54,7 +54,9 @@ int FindCampaignFilm(const char* levelName, int32_t kind, char* path, size_t siz
 int32_t PlayCampaignFilm(const char* levelName, int32_t kind);
 // The film's key handler and its click and end callback: they end it.
 int32_t StopCampaignFilm(int32_t code, int32_t flags, uint32_t data);
-// Shows one film file in a loop of its own; 1 when it was shown. (campaignfilm_standin)
+// Shows one film file centred on the screen in a loop of its own until it ends, a click or a
+// key; a quit request ends it and is posted again for the shell's loop. 1 when it was shown,
+// 0 when the file is no film.
 int32_t ShowFilmFile(const char* path);
 // The front end's change to a screen a second from now (a later request replaces it).
 void RequestScreenAfterSecond(int32_t screen);

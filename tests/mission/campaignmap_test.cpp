@@ -12,12 +12,16 @@
 #include "shell/msgbox.h"
 #include "shell/screens.h"
 #include "shell/shellfixture.h"
+#include "host/hosttime.h"
+#include "host/hostwindow.h"
 #include "ui/boxes.h"
+#include "ui/display.h"
 #include "ui/textlabel.h"
 #include "units/unitstats.h"
 #include "world/objects/objtype.h"
 #include "world/sides/humanplayer.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -266,6 +270,37 @@ TEST_F(CampaignMapTest, TheBriefingAndTheStartOfAMission)
     EXPECT_EQ(BriefingSound(12), 114);
     EXPECT_EQ(BriefingSound(31), 128);
     EXPECT_EQ(BriefingSound(32), 90);
+}
+
+// The opening film of a level plays in a loop of its own to its end, and a click ends it;
+// a quit during it ends it and is passed on. A level without a film of its own shows the
+// generic one; without either nothing is shown.
+TEST_F(CampaignMapTest, ACampaignFilmPlaysToItsEndOrAClickAndPassesAQuitOn)
+{
+    namespace fs = std::filesystem;
+    const fs::path video = fs::path(m_sound.Folder()) / "video";
+    fs::create_directories(video);
+    EXPECT_EQ(PlayCampaignFilm("camp01.lfl", kFilmOpening), 0);
+    fs::copy_file(fs::path(TESSAROK_DEMO_DIR) / "video" / "camp01_in.smk", video / "camp01_in.smk");
+    UiDispatcher* kept = gUiDispatcher;
+    const uint32_t start = HostTimeMs();
+    EXPECT_EQ(PlayCampaignFilm("camp01.lfl", kFilmOpening), 1);
+    EXPECT_GE(HostTimeMs() - start, 900u);   // its 30 frames
+    EXPECT_EQ(gUiDispatcher, kept);
+    EXPECT_EQ(gCursorShown, 1);
+
+    PostClick(320, 240);
+    const uint32_t clicked = HostTimeMs();
+    EXPECT_EQ(PlayCampaignFilm("camp01.lfl", kFilmOpening), 1);
+    EXPECT_LT(HostTimeMs() - clicked, 500u);
+
+    HostPostQuitMessage(0);
+    EXPECT_EQ(PlayCampaignFilm("camp01.lfl", kFilmOpening), 1);
+    HostMsg msg;
+    bool quit = false;
+    while (HostPeekMessage(&msg, PM_REMOVE))
+        quit = quit || msg.message == WM_QUIT;
+    EXPECT_TRUE(quit);
 }
 
 TEST_F(CampaignMapTest, ALoadedCampaignSaveIsRestoredOnEntry)
