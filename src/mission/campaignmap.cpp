@@ -238,6 +238,8 @@ int32_t LeaveCampaignScreen()
         }
         DeleteCampaign();
         if (next != kKeepCampaignRow && next != kStartGameEnter) {
+            // The campaign is left: the pause menu saves single missions again.
+            gCampaignGame = 0;
             EndLocalSession();
             memset(gCampaignVariableSnapshot, 0, sizeof gCampaignVariableSnapshot);
         }
@@ -323,7 +325,7 @@ int32_t ShowMissionBriefing(UiObject*, int32_t)
     if (!gCampaign || !gCampaign->m_pCurrentMission)
         return 1;
     const CampaignMission& mission = *gCampaign->m_pCurrentMission;
-    char level[kLevelFileNameSize];
+    char level[kMissionNameSize];
     MakeSafeFileName(mission.m_name, level, sizeof level);
     CopyString(gLevelFileName, level, sizeof gLevelFileName);
     PlayInterfaceSound(BriefingSound(mission.m_number), float(mission.m_mapX) * 0.0015625f);

@@ -37,7 +37,11 @@ HumanPlayer* HumanInSlot(int slot)
     return gPlayers[slot] && gPlayers[slot]->IsHuman() ? static_cast<HumanPlayer*>(gPlayers[slot]) : nullptr;
 }
 
-int LocalRecordSlot() { return gLocalPlayer && gLocalPlayer->m_slot >= 0 && gLocalPlayer->m_slot < 8 ? gLocalPlayer->m_slot : 0; }
+int LocalRecordSlot()
+{
+    const int slot = gLocalPlayer ? int(gLocalPlayer->m_slot) : 0;
+    return slot >= 0 && slot < 8 ? slot : 0;
+}
 
 // Levels 0 with the unavailable weapons at -1, free units 0, power-ups unset.
 void ResetRecordLevels(int32_t* v)
