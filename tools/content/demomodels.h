@@ -27,7 +27,7 @@ constexpr int kDemoGateRamp = 2;
 constexpr int kDemoCheckpointRamp = 3;
 constexpr int kDemoPadRamp = 5;
 constexpr int kDemoSceneryRamp = 7;
-constexpr int kDemoArtifactRamp = 14;
+constexpr int kDemoArtifactRamp = 13;
 // The markers' light runs over 16 frames; the animated scenery model ("TBRN") over 75.
 constexpr int kDemoMarkerFrames = 16;
 constexpr int kDemoSceneryFrames = 75;
