@@ -55,7 +55,8 @@ float PathObjectHeight(WorldObject& object, const Vec3& at, uint16_t heading)
 
 int GetGateState(const WorldObject& gate)
 {
-    return gate.m_type == kTypeGate ? static_cast<const Gate&>(gate).m_state : 0;
+    const auto* g = gate.m_type == kTypeGate ? dynamic_cast<const Gate*>(&gate) : nullptr;
+    return g ? g->m_state : 0;
 }
 
 Gate::Gate(const float halfSize[3], float radius, CollisionSphere* spheres, int16_t sphereCount, Transform* model)

@@ -68,7 +68,7 @@ Teleporter::Teleporter(const float halfSize[3], BillboardModel* model)
 Teleporter::Teleporter(WorldObject* prototype) : StaticObject(prototype)
 {
     m_flags = (m_flags | kObjectIgnoredByQueries | kObjectNeverTarget) & ~kObjectGridLayer1;
-    m_pTeleportOwner = static_cast<Teleporter*>(prototype)->m_pTeleportOwner;
+    m_pTeleportOwner = nullptr;   // the prototype shows no owner's colours
     if (m_pModel)
         static_cast<BillboardModel*>(m_pModel)->m_pOwner = this;
 }

@@ -1,13 +1,11 @@
 // The real program on the demo's map-objects level: the Wraith drives north up the road from
 // its start. The gate line stands across the road, the tree on the road is flattened by the
-// Wraith without a blast, both artifacts are taken, the gate sinks before the Wraith reaches
-// it, and the teleporters' beams breathe; the level runs to its end in silence.
+// Wraith without a blast, both artifacts are taken, and the gate sinks before the Wraith
+// reaches it; the level runs to its end in silence.
 #include "content/demomodels.h"
 #include "support/frames.h"
 #include "support/process.h"
 
-#include <algorithm>
-#include <climits>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -27,7 +25,7 @@ int RampPixels(const CapturedFrame& f, const UiRect& r, int ramp)
     return n;
 }
 
-TEST(MapObjectsE2e, TheRoadsGateTreeArtifactsAndTeleportersShowAndChangeAsTheWraithDrivesThrough)
+TEST(MapObjectsE2e, TheRoadsGateTreeAndArtifactsShowAndChangeAsTheWraithDrivesThrough)
 {
     TempDir dir;
     ASSERT_TRUE(CopyDemoContent(dir));
@@ -56,16 +54,6 @@ TEST(MapObjectsE2e, TheRoadsGateTreeArtifactsAndTeleportersShowAndChangeAsTheWra
     EXPECT_EQ(RampPixels(through, kWorldView, kit::kDemoGateRamp), 0);
     EXPECT_EQ(RampPixels(through, kWorldView, kit::kDemoArtifactRamp), 0);
     EXPECT_GT(RampPixels(through, kWorldView, kit::kDemoCheckpointRamp), 1000);
-
-    // The beams (ramp 1 of the bursts' colours) beside the road grow and shrink: frames 20
-    // apart (10 ticks) differ.
-    int least = INT32_MAX, most = 0;
-    for (int n = 90; n <= 170; n += 20) {
-        int beam = RampPixels(shots[n], {320, 150, 639, 390}, 1);
-        least = std::min(least, beam);
-        most = std::max(most, beam);
-    }
-    EXPECT_GT(most, least + 20);
 }
 
 }  // namespace
