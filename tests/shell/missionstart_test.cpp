@@ -4,6 +4,7 @@
 // control layout, the cursor, the start timers, the too-long level name; the debriefing's
 // end text and its continue button.
 #include "shell/missionstart.h"
+#include "host/hosttime.h"
 
 #include "mission/carrystate.h"
 #include "mission/level.h"
@@ -211,11 +212,16 @@ TEST_F(MissionStartTest, AQuitRequestsNothingAndLeavingTheGameLeadsToTheSlides)
         gSessionState = kSessionNone;
         const int clears = gCarryStateClears;
         ShutdownCdAudio();
+        uint32_t missionTime = 0;
         m_during = [&](size_t) {
             gShellQuit = c.quit;
             gExitAfterMission |= c.exitDuring;
+            missionTime = HostTimeMs();
         };
+        gShellTime = 0;
         StartGameFromShell(0, 1010, 0);
+        // The shell's clock is read after the mission: the slides time themselves from there.
+        EXPECT_GE(gShellTime, missionTime) << c.name;
 
         ASSERT_EQ(m_runs.size(), 1u) << c.name;
         EXPECT_FALSE(m_runs[0].menus) << c.name;
