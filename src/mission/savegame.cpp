@@ -15,6 +15,7 @@
 #include "host/hosttime.h"
 #include "player/overhead.h"
 #include "player/wraith.h"
+#include "render/patchcache.h"
 #include "shell/shell.h"
 #include "units/citadel.h"
 #include "units/pathlines.h"
@@ -214,8 +215,15 @@ int WriteFileThroughTemporary(const char* path, int (*writer)(FILE* file, const 
     ok = fflush(file) == 0 && ok;
     ok = !ferror(file) && ok;
     ok = fclose(file) == 0 && ok;
-    if (ok && HostRenameFile(temporary, path))
+    if (ok && HostRenameFile(temporary, path)) {
+        // The running mission goes on as the one loaded from the file will: its Wraith from
+        // the saved world state (which holds the place to the world's unit), its terrain
+        // textures built afresh (a texture built cell by cell over the drive differs at the
+        // cells' borders from one built at once).
+        LocalHuman()->m_pWraith->DriveOnFromWorldState();
+        MarkPatchTexturesDirty();
         return 1;
+    }
     DebugLog("Saved game %s could not be written; the old one stays\n", path);
     HostRemoveFile(temporary);
     return 0;
