@@ -215,23 +215,31 @@ int WriteFileThroughTemporary(const char* path, int (*writer)(FILE* file, const 
     ok = fflush(file) == 0 && ok;
     ok = !ferror(file) && ok;
     ok = fclose(file) == 0 && ok;
-    if (ok && HostRenameFile(temporary, path)) {
-        // The running mission goes on as the one loaded from the file will: its Wraith from
-        // the saved world state (which holds the place to the world's unit), its terrain
-        // textures built afresh (a texture built cell by cell over the drive differs at the
-        // cells' borders from one built at once).
-        LocalHuman()->m_pWraith->DriveOnFromWorldState();
-        MarkPatchTexturesDirty();
+    if (ok && HostRenameFile(temporary, path))
         return 1;
-    }
     DebugLog("Saved game %s could not be written; the old one stays\n", path);
     HostRemoveFile(temporary);
     return 0;
 }
 
+void GoOnAsSavedMissionRestores()
+{
+    // The running mission goes on as the one loaded from the file will: its Wraith from the
+    // saved world state (which holds the place to the world's unit), its terrain textures
+    // built afresh (a texture built cell by cell over the drive differs at the cells' borders
+    // from one built at once).
+    Player* local = LocalHuman();
+    if (local && local->m_pWraith)
+        local->m_pWraith->DriveOnFromWorldState();
+    MarkPatchTexturesDirty();
+}
+
 int SaveMissionFile(const char* path)
 {
-    return WriteFileThroughTemporary(path, [](FILE* file, const void*) { return SaveMissionPart(file); }, nullptr);
+    if (!WriteFileThroughTemporary(path, [](FILE* file, const void*) { return SaveMissionPart(file); }, nullptr))
+        return 0;
+    GoOnAsSavedMissionRestores();
+    return 1;
 }
 
 // ---- names ----
