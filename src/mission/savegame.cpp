@@ -228,7 +228,7 @@ void GoOnAsSavedMissionRestores()
     // saved world state (which holds the place to the world's unit), its terrain textures
     // built afresh (a texture built cell by cell over the drive differs at the cells' borders
     // from one built at once).
-    Player* local = LocalHuman();
+    HumanPlayer* local = LocalHuman();
     if (local && local->m_pWraith)
         local->m_pWraith->DriveOnFromWorldState();
     MarkPatchTexturesDirty();
