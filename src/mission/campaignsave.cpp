@@ -251,7 +251,10 @@ int SaveCampaignGameAs(const char* name)
         return 0;
     }
     const MissionSave save{&temp, uint32_t(end)};
-    return WriteFileThroughTemporary(path, WriteMissionSave, &save);
+    if (!WriteFileThroughTemporary(path, WriteMissionSave, &save))
+        return 0;
+    GoOnAsSavedMissionRestores();
+    return 1;
 }
 
 // ---- films ----

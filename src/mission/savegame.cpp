@@ -15,6 +15,7 @@
 #include "host/hosttime.h"
 #include "player/overhead.h"
 #include "player/wraith.h"
+#include "render/patchcache.h"
 #include "shell/shell.h"
 #include "units/citadel.h"
 #include "units/pathlines.h"
@@ -221,9 +222,24 @@ int WriteFileThroughTemporary(const char* path, int (*writer)(FILE* file, const 
     return 0;
 }
 
+void GoOnAsSavedMissionRestores()
+{
+    // The running mission goes on as the one loaded from the file will: its Wraith from the
+    // saved world state (which holds the place to the world's unit), its terrain textures
+    // built afresh (a texture built cell by cell over the drive differs at the cells' borders
+    // from one built at once).
+    Player* local = LocalHuman();
+    if (local && local->m_pWraith)
+        local->m_pWraith->DriveOnFromWorldState();
+    MarkPatchTexturesDirty();
+}
+
 int SaveMissionFile(const char* path)
 {
-    return WriteFileThroughTemporary(path, [](FILE* file, const void*) { return SaveMissionPart(file); }, nullptr);
+    if (!WriteFileThroughTemporary(path, [](FILE* file, const void*) { return SaveMissionPart(file); }, nullptr))
+        return 0;
+    GoOnAsSavedMissionRestores();
+    return 1;
 }
 
 // ---- names ----

@@ -440,6 +440,57 @@ TEST_F(SaveGameTest, ARestoredWraithDrivesOnFromWhereItWasSavedNotFromItsStart)
     EXPECT_EQ(after.z, saved.z);
 }
 
+// What the view is drawn from: the local Wraith's drawn state, which the cockpit camera
+// follows.
+struct DrawnState {
+    float x, y, z;
+    uint16_t heading, pitch, roll;
+    int16_t smoothedRoll, sideLean, foreLean;
+    uint32_t stateFlags;
+    float velocityY;
+    bool operator==(const DrawnState&) const = default;
+};
+
+DrawnState DrawnNow()
+{
+    const WraithUnit* w = Local()->m_pWraith;
+    return {w->m_renderPosition.x, w->m_renderPosition.y, w->m_renderPosition.z, w->m_renderHeading,
+            w->m_renderPitch,      w->m_renderRoll,       w->m_smoothedRoll,     w->m_sideLean,
+            w->m_foreLean,         w->m_stateFlags,       w->m_velocity.y};
+}
+
+TEST_F(SaveGameTest, ARestoredWraithIsDrawnAsTheSavedOneGoesOnFrameForFrame)
+{
+    // Pushed to rest between the world's 2-unit steps and settled on the ground, the Wraith's
+    // drawn state is finer than its saved world state. Saving, the running mission drives on
+    // from the saved state; restored, the Wraith rests on the ground as it did.
+    const std::string path = Path("saves/drawn.sfl");
+    std::vector<DrawnState> original, restored;
+    m_onFrame = [&](size_t i) {
+        WraithUnit* w = Local()->m_pWraith;
+        if (i == 5) {
+            w->m_velocity.x = 17.3f;   // a push that the ground's friction brings to rest
+            w->m_velocity.z = -11.1f;
+        } else if (i == 60) {
+            ASSERT_NE(w->m_stateFlags & kWraithOnGround, 0u);
+            ASSERT_NE(w->m_renderPosition.x, w->m_position.x);
+            EXPECT_EQ(SaveMissionFile(path.c_str()), 1);
+            EXPECT_EQ(w->m_renderPosition.x, w->m_position.x);
+            EXPECT_EQ(w->m_renderPosition.z, w->m_position.z);
+        }
+        if (i >= 60)
+            original.push_back(DrawnNow());
+    };
+    Play(FramesUpTo(16 * 120));
+    m_onFrame = [&](size_t) { restored.push_back(DrawnNow()); };
+    const std::vector<uint32_t> frames = FramesUpTo(16 * 120);
+    Restore(path, std::vector<uint32_t>(frames.begin() + 60, frames.end()));
+
+    ASSERT_EQ(restored.size(), original.size());
+    for (size_t i = 0; i < original.size(); ++i)
+        EXPECT_TRUE(restored[i] == original[i]) << "frame " << i << " after the save";
+}
+
 // The demo's scripted level: variables of all four kinds changed, the named objects bound
 // by GUID to the restored objects, the whole part the same bytes when saved again.
 TEST_F(SaveGameTest, AScriptedMissionComesBackWithItsVariablesAndNamedObjects)
@@ -533,9 +584,10 @@ TEST_F(SaveGameTest, TheKitsMissionPartIsTheGamesByteForByte)
     KitAndGameParts(&kitPart, &gamePart, &values);
     ASSERT_FALSE(gamePart.empty());
     EXPECT_EQ(kitPart.data, gamePart);
-    // The stand-in blocks are empty in their rows' form: no gates, markers or overhead state.
-    EXPECT_EQ(kitPart.rowStarts[19], kitPart.rowStarts[18]);
-    EXPECT_EQ(kitPart.rowStarts[20], kitPart.rowStarts[19]);
+    // A level without a script has no gate or checkpoint lines: their rows hold a count of 0
+    // (a tag and a word each); the overhead stand-in's row is empty.
+    EXPECT_EQ(kitPart.rowStarts[19], kitPart.rowStarts[18] + 8);
+    EXPECT_EQ(kitPart.rowStarts[20], kitPart.rowStarts[19] + 8);
     EXPECT_EQ(kitPart.rowStarts[22], kitPart.rowStarts[21]);
     ASSERT_EQ(values.namedRefs.size(), 1u);   // the registry's head, counted
     EXPECT_EQ(values.namedRefs[0].name, "dummy");
