@@ -55,8 +55,9 @@ void CaptureCampaignCarryState();
 void ResetLevelVariables();
 
 // Spends the credits on the default list of wanted tech levels while they last; what is
-// left is written back. The stand-in buys nothing.
+// left is written back. The stand-in buys nothing and counts the calls in gTechLevelBuys.
 void BuyTechLevels(int32_t* credits);
+extern int gTechLevelBuys;
 // The local player's rating, about 0-100, and the difficulty of the mission being prepared
 // (-1 for a training mission); the stand-in answers 0 for both.
 float ComputeCampaignRating();

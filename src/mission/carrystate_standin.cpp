@@ -67,6 +67,8 @@ void ResetLevelVariables()
         gTechCredits = gTechCreditsLeft = 1200;
 }
 
-void BuyTechLevels(int32_t*) {}
+int gTechLevelBuys = 0;
+
+void BuyTechLevels(int32_t*) { ++gTechLevelBuys; }
 float ComputeCampaignRating() { return 0.0f; }
 float ComputeMissionDifficulty() { return 0.0f; }
