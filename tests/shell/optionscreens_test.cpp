@@ -506,8 +506,18 @@ TEST_F(FrontScreensTest, TheHiddenEntryShowsOnlyOnCustomizeAndHandsOnItsText)
     EXPECT_EQ(m.m_pNameEntry->m_id, 840);
     EXPECT_EQ(m.m_pNameEntry->m_visible, 1u);
     EXPECT_EQ(gUiDispatcher->m_pFocusWidget, m.m_pNameEntry);
+    // Enter hands the text on, cut at the caret's mark: the folder switch's code word.
+    m.m_pNameEntry->SetText("zabri_x");
+    gUiDispatcher->DispatchKey(13, 0);
+    EXPECT_STREQ(gLevelFolder, "custom");
     m.ToggleNameEntry();
     EXPECT_EQ(m.m_pNameEntry->m_visible, 0u);
+    // Shown again, it holds what was typed.
+    m.ToggleNameEntry();
+    char text[kTextEntrySize];
+    m.m_pNameEntry->GetText(text, sizeof text);
+    EXPECT_STREQ(text, "zabri_x");
+    m.ToggleNameEntry();
 }
 
 // ---- the load screen
