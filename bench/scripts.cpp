@@ -1,12 +1,13 @@
 // The mission scripts' run: RunMissionScripts over the scripted demo mission with two
 // scripts written by the content kit's writer, which counts the statements a run executes:
 // a realistic one (about 60 top-level statements, about 300 run a pass: IFs on AND, CLOSE,
-// CLOSE_PT HTANK, IS_ALIVE and VBL_TEST, a SWITCH, a FOR of 10) and a large one (2000
-// top-level statements and a FOR of 1000, about 20,000 a pass). Each reports the pass as a
-// multiple of the mission's game tick without a script measured in the same run
-// (`x_tick`), the pass over the 32 ticks it runs once in (`x_32_ticks`) and the nanoseconds
-// of one statement. The large script's compilation is reported as a multiple of reading its
-// lines with ReadDataLine (`x_read_lines`).
+// CLOSE_PT HTANK, IS_ALIVE and VBL_TEST, a SWITCH, a FOR of 10; among its actions a message
+// and a banner once, and every pass location and building queries, a score row and a gate
+// line kept as it is) and a large one (2000 top-level statements and a FOR of 1000, about
+// 20,000 a pass). Each reports the pass as a multiple of the mission's game tick without a
+// script measured in the same run (`x_tick`), the pass over the 32 ticks it runs once in
+// (`x_32_ticks`) and the nanoseconds of one statement. The large script's compilation is
+// reported as a multiple of reading its lines with ReadDataLine (`x_read_lines`).
 #include "benchmission.h"
 #include "content/kitfile.h"
 #include "content/scriptwriter.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -36,7 +38,7 @@ void TopLevelIf(ScriptWriter& s, int n)
     case 0:
         s.If("AND ( IS_ALIVE RAIDER1 VBL_TEST " + flag + " EQUAL 0 )", true, [&](ScriptWriter& t) {
             t.Evaluate(flag, "PLAY_MESSAGE 0 {Raiders ahead.}");
-            t.Action("PRINT_ERROR {seen}");
+            t.Action("SHOW_BILLBOARD 0 {Hold the line} 4");
         });
         break;
     case 1:
@@ -74,13 +76,21 @@ ScriptWriter MakeScript(int ifs, int actions, int loops, int bodyActions)
 {
     ScriptWriter s;
     s.VInt("i", 0).VInt("state", 2).VLoc("home", kit::ScriptLoc::Cells(128.5f, 40.5f));
+    s.VLoc("spot", kit::ScriptLoc::Cells(128.5f, 40.5f)).VInt("built", 0);
     for (int f = 0; f < 10; ++f)
         s.VInt("f" + std::to_string(f), 0);
     s.VIntList("values", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     for (int n = 0; n < ifs; ++n)
         TopLevelIf(s, n);
+    // The plain actions a mission runs every pass: where the Wraith and the raiders are, what
+    // stands on the human side's tower pad, the score rows, the gate kept as it is, a debug text.
+    static const char* const kPlainActions[] = {
+        "GET_LOCATION HTANK 0 spot",    "GET_LOCATION RAIDER1 spot 2", "GET_BLDG_TYPE 0 0 built",
+        "GET_BLDG_LOCATION 0 0 spot",   "HUD_DISPLAY 0 0 {Hold the gate}", "SET_GATE gate_west 1",
+        "PRINT_ERROR {tick}",
+    };
     for (int n = 0; n < actions; ++n)
-        s.Action("PRINT_ERROR {tick}");
+        s.Action(kPlainActions[n % std::size(kPlainActions)]);
     std::vector<std::pair<int, kit::ScriptList>> cases;
     for (int c = 0; c < 4; ++c)
         cases.emplace_back(c, [](ScriptWriter& t) {

@@ -27,33 +27,6 @@ ScriptAction* SkipAction()
 
 }  // namespace
 
-// The unit, power-up and removal actions.
-ScriptAction* ParseCreateUnit() { return SkipAction(); }
-ScriptAction* ParseCreateFallingPu() { return SkipAction(); }
-ScriptAction* ParseCreateFixedPu() { return SkipAction(); }
-ScriptAction* ParseDestroyUnit() { return SkipAction(); }
-ScriptAction* ParseRemoveUnit() { return SkipAction(); }
-
-// The location and building queries.
-ScriptAction* ParseGetLocation() { return SkipAction(); }
-ScriptAction* ParseGetBldgLocation() { return SkipAction(); }
-ScriptAction* ParseGetBldgType() { return SkipAction(); }
-
-// The message, sound, banner and weapon actions.
-ScriptAction* ParseRefreshWeapons() { return SkipAction(); }
-ScriptAction* ParsePlayMessage() { return SkipAction(); }
-ScriptAction* ParseShowBillboard() { return SkipAction(); }
-ScriptAction* ParsePlaySound() { return SkipAction(); }
-ScriptAction* ParseHudDisplay() { return SkipAction(); }
-ScriptAction* ParsePrintError() { return SkipAction(); }
-
-// The movement, teleporter and gate actions.
-ScriptAction* ParseSetMovementPath() { return SkipAction(); }
-ScriptAction* ParseAddOrderMove() { return SkipAction(); }
-ScriptAction* ParseSetTeleporter() { return SkipAction(); }
-ScriptAction* ParseSetTportOwner() { return SkipAction(); }
-ScriptAction* ParseSetGate() { return SkipAction(); }
-
 // The variable and count actions.
 ScriptAction* ParseChangeVbl() { return SkipAction(); }
 ScriptAction* ParseChangeLocVbl() { return SkipAction(); }

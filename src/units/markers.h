@@ -1,6 +1,7 @@
 // Gates, pads and markers. STAND-IN: the teleport pad, the race checkpoint and the
 // collector mound in the plain form, the teleporter on its billboard with the placement and
-// owner the map gives it, with their type codes, until the unit code is built.
+// owner the map gives it and the switch the scripts turn, with their type codes, until the
+// unit code is built.
 #pragma once
 #include <cstdint>
 
@@ -39,6 +40,9 @@ public:
     int PlaceWithPad(uint32_t guid, const Vec3& padPosition, const Vec3& destination, TeleportPad* pad);
     // The owner whose colours it shows; null for none.
     void SetOwner(Player* owner) { m_pTeleportOwner = owner; }
+    // On (any nonzero value, stored as given) or off; a change is heard (sound 10) where the
+    // teleporter stands.
+    void SetActive(int32_t on);
 
     Vec3 m_destination = {0.0f, 0.0f, 0.0f};
     int32_t m_active = 0;

@@ -22,10 +22,13 @@ public:
     int32_t m_pointCount;
 };
 
+class Gate;
+
 class GateLine : public PathLine {
 public:
     using PathLine::PathLine;
-    int32_t m_state = 1;      // 1 raised, 0 lowered
+    Gate* m_pFirstGate = nullptr;   // the chain's head; none while no gates are placed
+    int32_t m_state = 1;            // nonzero raised (as a script set it), 0 lowered
 };
 
 class CheckpointLine : public PathLine {

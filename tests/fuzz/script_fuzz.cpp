@@ -1,11 +1,13 @@
 // Fuzz target: mission scripts ("grids\<SCRIPT_FILE>"). The input is compiled as the level's
-// script, in a network game and in single player: it compiles, or it does not and the first
-// error is recorded with its line; a script that compiles runs twice (one holding more than
-// one FOR is not run: loops inside loops may run for as long as they say). Then the same
-// bytes are read as a run of conditions and texts over the single-player compilation's
-// variables, each built, evaluated or written out and deleted. The sounds are the demo's
-// sound table.
+// script, in a network game and in single player, in the fuzz world (its object bank, map and
+// ten players), as mission set-up compiles it: it compiles, or it does not and the first
+// error is recorded with its line; a script that compiles runs twice in play (one holding
+// more than one FOR is not run: loops inside loops may run for as long as they say), and what
+// its actions made goes back to the bank. Then the same bytes are read as a run of conditions
+// and texts over the single-player compilation's variables, each built, evaluated or written
+// out and deleted. The sounds are the demo's sound table.
 #include "fuzz/fuzz.h"
+#include "fuzz/fuzzworld.h"
 
 #include "content/scriptwriter.h"
 #include "mission/level.h"
@@ -43,11 +45,7 @@ void Prepare()
     memset(sSounds.data(), 0, sizeof(SoundInfo) * sSounds.size());
     ParseAudioInfo(table.data(), table.size(), sSounds.data());
     gSoundInfo = sSounds.data();
-    EnterFuzzFolder();
-    BuildObjectTypeTable();
-    CreatePlayers();
-    for (int slot : {0, 1, 8})
-        gPlayers[slot]->Activate();
+    EnterFuzzWorld();
     CopyString(gScriptFileName, "fuzz.bws", sizeof gScriptFileName);
     gLevelHasScript = 1;
     gTrainingSoundGroup = 5;
@@ -58,7 +56,10 @@ void Compile(int multiplayer, bool run)
     gIsMultiplayer = multiplayer;
     FreeMissionScripts();
     InitMissionScripts();
+    // Compiled at set-up, when the actions may still make the prototypes they need.
+    gSessionState = kSessionMissionInit;
     int r = ParseScriptFile();
+    gSessionState = kSessionMission;
     FuzzCheck(r == 0 || r == 1);
     FuzzCheck(r == 1 || (gScriptError && gScriptFault.text[0] != '\0'));
     FuzzCheck(memchr(gScriptFault.text, 0, sizeof gScriptFault.text) != nullptr);
@@ -69,6 +70,8 @@ void Compile(int multiplayer, bool run)
         BuildScriptRunList();
         RunMissionScripts();
         RunMissionScripts();
+        for (int slot = 0; slot < kPlayerSlots; ++slot)
+            ReturnFuzzObjects(slot);
     }
 }
 
@@ -177,6 +180,38 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
                    kit::ScriptText("\n}") + " TICKS_TO_TIME GAME_TIME " + kit::ScriptText("") +
                    " SECS_TO_TIME -61 " + kit::ScriptText("\\") + " % 0 " + kit::ScriptText("."));
     seeds.Add("expressions.bws", Text(expressions.Text()));
+
+    // Every action of the world, the players and the map's moving parts, over the names and
+    // places it declares.
+    kit::ScriptWriter actions;
+    actions.VInt("n", 1)
+        .VInt("got", 0)
+        .VLoc("here", kit::ScriptLoc::Cells(100, 120))
+        .VLocList("posts", {kit::ScriptLoc::Cells(90, 90), kit::ScriptLoc::Cells(91, 95)})
+        .VNameList("squad", {"ALPHA", "BETA"})
+        .Action("CREATE_UNIT ALPHA 0 AI_TANK here YAW ( 90 ) NULL NULL")
+        .Action("CREATE_UNIT BETA 4 BOMBER LOC ( 150 , 150 , 10 ) YAW ( -45.5 ) ALPHA NULL")
+        .Action("CREATE_UNIT GAMMA 1 NP_BLDG_ABLDG posts [ n ] YAW ( 0 ) NULL NULL")
+        .Action("CREATE_FIXED_PU KIT 0 here PU_HEALTH 100")
+        .Action("CREATE_FALLING_PU DROP 1 1 3 PU_RANDOM 0")
+        .Action("GET_LOCATION squad [ 0 ] here 2")
+        .Action("GET_LOCATION HTANK 0 posts [ 5 ]")
+        .Action("GET_BLDG_LOCATION 0 0 here")
+        .Action("GET_BLDG_TYPE n 0 got")
+        .Action("PLAY_MESSAGE " + kit::ScriptText("hello ") + " & n " + kit::ScriptText(""))
+        .Action("SHOW_BILLBOARD 1 " + kit::ScriptText("Hold the line") + " -1")
+        .Action("PLAY_SOUND 0 shot")
+        .Action("HUD_DISPLAY n 0 " + kit::ScriptText("row"))
+        .Action("REFRESH_WEAPONS 0")
+        .Action("PRINT_ERROR " + kit::ScriptText("seen"))
+        .Action("SET_MOVEMENT_PATH ALPHA patrol")
+        .Action("ADD_ORDER_MOVE squad [ n ] posts [ 0 ]")
+        .Action("SET_TELEPORTER TP1 0")
+        .Action("SET_TPORT_OWNER TP1")
+        .Action("SET_GATE gate_west RANDOM_INT 3")
+        .Evaluate("got", "DESTROY_UNIT BETA")
+        .Action("REMOVE_UNIT ALPHA");
+    seeds.Add("actions.bws", Text(actions.Text()));
 
     // Damaged files: no end, an open text, an unknown section, a section left open.
     seeds.Add("no_end.bws", Text(kit::ScriptWriter().VInt("a", 1).WithoutEnd().Text()));

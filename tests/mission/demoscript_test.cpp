@@ -9,15 +9,52 @@
 #include "mission/scriptcond.h"
 #include "mission/scriptoperand.h"
 #include "mission/script.h"
+#include "player/hudmessages.h"
+#include "player/msglog.h"
 #include "player/wraith.h"
+#include "sound/soundman.h"
 #include "units/citadel.h"
 #include "units/pathlines.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
-class DemoScripts : public ScriptTest {};
+class DemoScripts : public ScriptTest {
+protected:
+    static std::string ReadTextFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // LOAD_TRAINING_SOUNDS of the demo level whose SCRIPT_FILE is the script; 0 for none.
+    static int32_t TrainingSoundsOfScript(const std::string& script)
+    {
+        DIR* grids = opendir("grids");
+        int32_t group = 0;
+        while (dirent* e = grids ? readdir(grids) : nullptr) {
+            std::string name = e->d_name;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".lfl") != 0)
+                continue;
+            std::string level = ReadTextFile("grids/" + name);
+            if (level.find("SCRIPT_FILE: " + script) == std::string::npos)
+                continue;
+            size_t at = level.find("LOAD_TRAINING_SOUNDS:");
+            if (at != std::string::npos)
+                group = std::atoi(level.c_str() + at + strlen("LOAD_TRAINING_SOUNDS:"));
+        }
+        if (grids)
+            closedir(grids);
+        return group;
+    }
+};
 
 TEST_F(DemoScripts, EveryDemoScriptCompiles)
 {
@@ -34,11 +71,19 @@ TEST_F(DemoScripts, EveryDemoScriptCompiles)
     char old[512];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
+    // The sounds a script names are its level's training sounds, from the demo's table.
+    std::vector<SoundInfo> sounds(kSoundCount);
+    std::string table = ReadTextFile("fonts/audioinfo.txt");
+    ParseAudioInfo(reinterpret_cast<const uint8_t*>(table.data()), table.size(), sounds.data());
+    gSoundInfo = sounds.data();
     for (const std::string& name : scripts) {
         ResetScriptVariables();
         snprintf(gScriptFileName, sizeof gScriptFileName, "%s", name.c_str());
-        EXPECT_EQ(ParseScriptFile(), 1) << Fault();
+        gTrainingSoundGroup = TrainingSoundsOfScript(name);
+        EXPECT_EQ(ParseScriptFile(), 1) << name << ": " << Fault();
     }
+    gSoundInfo = nullptr;
+    gTrainingSoundGroup = 0;
     EXPECT_EQ(chdir(old), 0);
 }
 
@@ -129,7 +174,70 @@ TEST_F(ScriptedMission, TheScriptRunsEvery32TicksThroughItsPhases)
     EXPECT_EQ(phases[0], 2);
     EXPECT_EQ(atHome, 1);   // the Wraith has not moved
     EXPECT_EQ(k, 2);        // after its FOR over the two raiders
-    EXPECT_EQ(runs, 6);     // five statements and the default victory test
+    EXPECT_EQ(runs, 11);    // ten statements and the default victory test
+}
+
+TEST_F(ScriptedMission, TheScenesPlayOnTheGameClock)
+{
+    // At 1 s the banner, the sound and the message; at 5 s the reinforcement in the escort's
+    // column; at 8 s the gate down and the power-up by the Wraith; at 20 s the second raider
+    // destroyed and, a run later, its loss told. Each once.
+    std::string banner, message, lossTold;
+    int32_t bannerTicks = 0;
+    int16_t broadcast = -1;
+    int reinforcedAt4 = -1;
+    int checks = 0;
+    m_onFrame = [&](size_t) {
+        if (gGameTick == 2 * 1000 / 32 && banner.empty()) {
+            banner = gBannerText;
+            bannerTicks = gBannerEndTick - gBannerStartTick;
+            message = gHudMessages->m_shown;
+            broadcast = gSoundMan ? gSoundMan->m_nBroadcastSound : -1;
+        }
+        if (gGameTick == 4 * 1000 / 32)
+            reinforcedAt4 = FindNamedObjectRef("REINF1")->IsValid();
+        if (gGameTick == 9 * 1000 / 32 && checks == 0) {
+            ++checks;
+            NamedObjectRef* r = FindNamedObjectRef("REINF1");
+            ASSERT_EQ(r->IsValid(), 1);
+            auto* reinforcement = static_cast<Unit*>(r->object);
+            auto* escort = static_cast<Unit*>(FindNamedObjectRef("ESCORT")->object);
+            EXPECT_EQ(reinforcement->m_type, 23);
+            EXPECT_EQ(reinforcement->OwnerSlot(), 0);
+            EXPECT_NE(reinforcement->m_guid & 0x80000000u, 0u) << "a local GUID";
+            EXPECT_EQ(Human(0)->FindObject(r->guid), reinforcement);
+            EXPECT_EQ(reinforcement->m_pFrontLink, escort);
+            EXPECT_EQ(escort->m_pRearLink, reinforcement);
+            const Vec3& wanted = gLocVariables.At(FindLocVariable("reinforce"))->m_point;
+            EXPECT_LT(std::fabs(reinforcement->m_position.x - wanted.x) +
+                          std::fabs(reinforcement->m_position.z - wanted.z),
+                      3000.0f);
+
+            NamedObjectRef* m = FindNamedObjectRef("MEDKIT");
+            ASSERT_EQ(m->IsValid(), 1);
+            EXPECT_EQ(m->object->m_type, 69);
+            const Vec3& wraith = Human(0)->m_pWraith->m_position;
+            float dx = m->object->m_position.x - wraith.x, dz = m->object->m_position.z - wraith.z;
+            EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 1536.0f, 1.0f) << "3 cells from the Wraith, which has not moved";
+            EXPECT_EQ(gGateLines[0]->m_state, 0);
+        }
+        if (gGameTick == 21 * 1000 / 32 + 40 && lossTold.empty())
+            lossTold = gHudMessages->m_shown;
+    };
+    Play(FramesUpTo(23000), [] {}, [&] {
+        EXPECT_EQ(FindNamedObjectRef("RAIDER2")->IsValid(), 0);
+        int32_t guards = 0;
+        for (const char* guard : {"briefed", "reinforced", "gateShut", "struck", "mourned"})
+            guards += gIntVariables.At(FindIntVariable(guard))->m_value;
+        EXPECT_EQ(guards, 5);
+    });
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(banner, "HOLD THE WEST GATE");
+    EXPECT_EQ(bannerTicks, 6 * 1000 / 32);
+    EXPECT_EQ(message, "Reinforcements inbound");
+    EXPECT_EQ(broadcast, 600) << "the scripted level's briefing sound";
+    EXPECT_EQ(reinforcedAt4, 0);
+    EXPECT_EQ(lossTold, "Raider down");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 // declares a variable of every kind, among them the map's names and places, reads a section
 // in single player only and skips one for network games that would not compile here. Its
 // statements run every 32 ticks: whether the Wraith is at its start, a reward for each
-// raider gone, the escort's loss and the gate told once, and the mission's phases (a
-// greeting, the raiders sent on patrol after 3 seconds, their end, the victory).
+// raider gone, the escort's loss and the gate told once, the mission's phases (a greeting,
+// the raiders sent on patrol after 3 seconds, their end, the victory), and scenes on the
+// game clock: a briefing banner with its sound and a message, a reinforcement tank, the gate
+// lowered and a power-up, a raider destroyed and its loss told.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
@@ -59,6 +61,42 @@ void Set(kit::ScriptWriter& s, const std::string& variable, int n)
     s.For(variable, n, n - 1, [](kit::ScriptWriter& w) { w.Action("PRINT_ERROR {never}"); });
 }
 
+// The script's scenes on the game clock, each played once (its first action's EVALUATE is
+// its guard): at 1 s the briefing banner, its sound and a message; at 5 s a reinforcement
+// tank ahead of the Wraith in the escort's column and the first raider sent on patrol; at 8 s
+// the west gate lowered and a health power-up 3 cells from the Wraith; at 20 s the second
+// raider destroyed, and a message once it is seen gone.
+void AddActionScenes(kit::ScriptWriter& script)
+{
+    auto at = [](int seconds, const char* guard) {
+        return "AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL " + std::to_string(seconds) + " VBL_TEST " + guard +
+               " EQUAL 0 )";
+    };
+    script.Comment("The scenes of the game clock, each once.")
+        .If(at(1, "briefed"), false,
+            [](kit::ScriptWriter& s) {
+                s.Evaluate("briefed", "SHOW_BILLBOARD " + kit::ScriptText("Hold the west gate") + " 6")
+                    .Action("PLAY_SOUND SCRBRIEF")
+                    .Action("PLAY_MESSAGE " + kit::ScriptText("Reinforcements inbound"));
+            })
+        .If(at(5, "reinforced"), false,
+            [](kit::ScriptWriter& s) {
+                s.Evaluate("reinforced", "CREATE_UNIT REINF1 0 AI_TANK reinforce YAW ( 90 ) ESCORT NULL")
+                    .Action("SET_MOVEMENT_PATH RAIDER1 patrol");
+            })
+        .If(at(8, "gateShut"), false,
+            [](kit::ScriptWriter& s) {
+                s.Evaluate("gateShut", "SET_GATE gate_west 0")
+                    .Action("GET_LOCATION HTANK 0 dropSpot 3")
+                    .Action("CREATE_FIXED_PU MEDKIT 0 dropSpot PU_HEALTH 250");
+            })
+        .If(at(20, "struck"), false,
+            [](kit::ScriptWriter& s) { s.Evaluate("struck", "DESTROY_UNIT RAIDER2"); })
+        .If("AND ( DIED_VIOLENT RAIDER2 VBL_TEST mourned EQUAL 0 )", false, [](kit::ScriptWriter& s) {
+            s.Evaluate("mourned", "PLAY_MESSAGE " + kit::ScriptText("Raider down"));
+        });
+}
+
 std::string ScriptedScript()
 {
     kit::ScriptWriter script;
@@ -81,6 +119,14 @@ std::string ScriptedScript()
         .VInt("won", 0)
         .VIntList("paid", {0, 0})
         .VLoc("gatePost", kit::ScriptLoc::Cells(104, 45))
+        .Comment("The scenes' guards and places.")
+        .VInt("briefed", 0)
+        .VInt("reinforced", 0)
+        .VInt("gateShut", 0)
+        .VInt("struck", 0)
+        .VInt("mourned", 0)
+        .VLoc("reinforce", kit::ScriptLoc::Cells(kStartX + 2.0f, kStartZ + 8.0f))
+        .VLoc("dropSpot", kit::ScriptLoc::Cells(kStartX, kStartZ))
         .BeginSection(kit::ScriptSection::SinglePlayerOnly)
         .Comment("Read in single player only.")
         .VInt("solo", 1)
@@ -135,6 +181,7 @@ std::string ScriptedScript()
                     t.Evaluate("won", "END_MISSION 0 1 5 {The raiders are beaten.}");
                 });
             });
+    AddActionScenes(script);
     return script.Text();
 }
 

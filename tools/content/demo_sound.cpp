@@ -4,7 +4,8 @@
 // briefings, streamed from a 3-second wave stored unpacked; the surround test (75) is a
 // group-0 loop positioned around the listener; the mission's sounds are group 5, where the
 // explosion (18) is a run of three alternatives, at levels that leave room for a fight's
-// sounds to play at once.
+// sounds to play at once. The scripted level's own sounds are group 3, its training sounds
+// ("scrbrief" and "scralarm", on ids the code never names), which its script plays by name.
 #include "content/audioinfowriter.h"
 #include "content/demo.h"
 #include "content/soundids.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr int kFrontEndGroup = 1;
 constexpr int kCommonGroup = 0;
 constexpr int kMissionGroup = 5;
+constexpr int kScriptedLevelGroup = 3;
+constexpr uint16_t kBriefingSoundId = 600;
+constexpr uint16_t kAlarmSoundId = 601;
 constexpr int kSoundIds = 672;
 constexpr float kWorldRange = 30000.0f;
 // The mission's waves' peak levels, as fractions of full scale. The mixer adds every voice
@@ -58,6 +62,9 @@ std::vector<DemoWave> Waves()
         {"hum", kMissionGroup, 8, r, kit::Tone(r, 0.5f, 110.0f, kLoopLevel)},
         {"voice", kMissionGroup, 8, r, kit::Sweep(r, 0.4f, 500.0f, 300.0f, kVoiceLevel)},
         {"spare", kMissionGroup, 8, 11025, kit::Tone(11025, 0.05f, 1000.0f, 0.3f)},
+        // A steady 660 Hz for a second and a half: easy to find in a captured mix.
+        {"scrbrief", kScriptedLevelGroup, 16, r, kit::Tone(r, 1.5f, 660.0f, kVoiceLevel)},
+        {"scralarm", kScriptedLevelGroup, 8, r, kit::Sweep(r, 0.6f, 900.0f, 450.0f, kVoiceLevel)},
     };
 }
 
@@ -126,6 +133,11 @@ bool MakeSounds(kit::DemoContent& demo)
                 if (i == 1)
                     table.Comment("the other explosions");
             }
+        } else if (id == kBriefingSoundId || id == kAlarmSoundId) {
+            // On ids of their own: the code names neither.
+            const char* wave = id == kBriefingSoundId ? "scrbrief" : "scralarm";
+            ok = !kit::FindNamedSound(id, &named) &&
+                 table.Add({std::string(wave) + std::to_string(id), wave, 1, 0.0f, kScriptedLevelGroup, 0});
         } else if (kit::FindNamedSound(id, &named)) {
             ok = table.Add(NamedEntry(id, *named));
         } else {
