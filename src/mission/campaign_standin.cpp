@@ -6,6 +6,10 @@
 int32_t gCurrentCampaign = 0;
 int32_t gRestoringMissionSave = 0;
 std::vector<std::string> gCopiedSaves;
+int32_t gCampaignGame = 0;
+std::vector<std::string> gCampaignLoadsAsked;
+std::vector<std::string> gCampaignSavesAsked;
+int gCampaignSaveAnswer = 0;
 
 int CopySaveToTemp(const char* name)
 {
@@ -26,4 +30,22 @@ int CopySaveToTemp(const char* name)
         return 0;
     gCopiedSaves.push_back(name);
     return 1;
+}
+
+int LoadCampaignGame(const char* name)
+{
+    gCampaignLoadsAsked.push_back(name ? name : "");
+    return 1;
+}
+
+int SaveCampaignFromShell(const char* name)
+{
+    gCampaignSavesAsked.push_back(name ? name : "");
+    return gCampaignSaveAnswer;
+}
+
+int SaveCampaignGameAs(const char* name)
+{
+    gCampaignSavesAsked.push_back(name ? name : "");
+    return gCampaignSaveAnswer;
 }

@@ -1,6 +1,6 @@
 // The campaign map screen. STAND-IN until the campaign map is built: the mission markers'
-// hot-spot callback, recording the missions it was asked for, and the mission briefing,
-// counted.
+// hot-spot callback, recording the missions it was asked for, and the mission briefing and
+// the redraw of the campaign's sub-screen after a load or save page, counted.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -16,3 +16,7 @@ extern std::vector<int32_t> gChosenCampaignMissions;
 // button; 1. The stand-in counts the calls.
 int32_t ShowMissionBriefing(UiObject* caller, int32_t message);
 extern int gMissionBriefingsShown;
+
+// Redraws the current campaign sub-screen after a load or save page closed. Counted.
+void RefreshCampaignScreen();
+extern int gCampaignScreenRefreshes;

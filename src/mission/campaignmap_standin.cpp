@@ -1,9 +1,10 @@
 // STAND-IN until the campaign map is built: the chosen missions are recorded, the briefings
-// counted.
+// and the redraws counted.
 #include "mission/campaignmap.h"
 
 std::vector<int32_t> gChosenCampaignMissions;
 int gMissionBriefingsShown = 0;
+int gCampaignScreenRefreshes = 0;
 
 int32_t ChooseCampaignMission(UiObject*, int32_t, uint32_t missionId)
 {
@@ -16,3 +17,5 @@ int32_t ShowMissionBriefing(UiObject*, int32_t)
     ++gMissionBriefingsShown;
     return 1;
 }
+
+void RefreshCampaignScreen() { ++gCampaignScreenRefreshes; }

@@ -217,7 +217,7 @@ int PersistentDataInit()
     }
 
     SelectModeFont(displayMode);
-    RebuildTextBlendTable(256, 0, 0, 0);
+    RebuildTextBlendTable(256, kTextBlendTarget, 0, 0);
     BeginLevelBlocks();
 
     if (!LoadPockmarkBitmap())

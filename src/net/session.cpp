@@ -7,6 +7,7 @@
 #include "platform/debuglog.h"
 #include "platform/filelist.h"
 #include "platform/textutil.h"
+#include "player/alliesmenu.h"
 #include "shell/msgbox.h"
 #include "shell/shell.h"
 #include "ui/textentry.h"
@@ -164,6 +165,8 @@ void ResetSessionSlots()
             p->m_open = 1;
     gTechCredits = 0;
     gTechCreditsLeft = 0;
+    // A new session's chat lines go to everybody.
+    ResetChatRecipients();
 }
 
 int FindPlayerByDpid(int32_t dpid)

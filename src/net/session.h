@@ -65,7 +65,7 @@ void EndLocalSession();
 void DestroySession();
 // After a network game: frees the slots without touching the session object.
 void ResetSessionPlayers();
-// Before a session is created or joined: every slot out of use.
+// Before a session is created or joined: every slot out of use, the chat lines to everybody.
 void ResetSessionSlots();
 
 // The slot 0..7 whose player has the network id, or -1.

@@ -10,7 +10,7 @@
 #include "net/setuptimer.h"
 #include "player/input.h"
 #include "player/keymap.h"
-#include "player/pausemenu.h"
+#include "player/optionsmenu.h"
 #include "shell/profile.h"
 #include "shell/screens.h"
 #include "shell/screentable.h"
@@ -553,7 +553,8 @@ int32_t UpdateCdTrackLabel(int32_t, int32_t, uint32_t)
     if (gShellTime - gCdLabelLast < kCdLabelPeriodMs)
         return 1;
     gCdLabelLast = gShellTime;
-    TextButton* label = gShellMenus ? gShellMenus->m_pCdTrackLabel : nullptr;
+    // The audio panel's label, or the pause menu's audio page's during a mission.
+    TextButton* label = gShellMenus ? gShellMenus->m_pCdTrackLabel : gPauseCdTrackLabel;
     const CdAudio* cd = gCdAudio;
     if (!label || !cd)
         return 1;

@@ -1,6 +1,7 @@
 // The graphics options list and the surround test.
 #include "shell/optionslist.h"
 
+#include "player/optionsmenu.h"
 #include "shell/profile.h"
 #include "shell/shellmenus.h"
 #include "sound/soundman.h"
@@ -76,6 +77,7 @@ int BuildOptionsList(ScrollList* list)
             const UiRect& r = list->m_rect;
             list->AddItemAt(box, r.left + (built % 2) * box->GetWidth(), r.top + (built / 2) * box->GetHeight());
         } else {
+            box->m_changeCallback = OnGraphicsOptionChanged;
             list->AddItemRight(box, box->GetWidth());
         }
         ++built;

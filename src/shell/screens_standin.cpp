@@ -2,6 +2,7 @@
 // credits are built.
 #include "shell/screens.h"
 
+#include "platform/textutil.h"
 #include "shell/callbacks.h"
 #include "shell/screentable.h"
 #include "shell/shell.h"
@@ -57,6 +58,8 @@ void DeleteScreenObjects()
 }
 
 int32_t ScreenNotBuilt(ShellMenus*) { return 1; }
+
+void CampaignScreen::SetTitle(const char* text) { CopyString(m_title, text ? text : "", sizeof m_title); }
 
 DebriefScreen::~DebriefScreen() { Leave(); }
 

@@ -1,8 +1,9 @@
 // A mission started from the front end and given back, as a player meets it in the demo
 // content: the main menu, SOLO, the demo entry, the demo mission, which the window losing and
-// regaining the focus pauses and the pause ends; the debriefing with the end text and
-// CONTINUE; the main menu built up again; EXIT, the slides and the end. A level named on the
-// command line plays the same way and goes straight on to the slides, never to a menu.
+// regaining the focus pauses on the pause menu, whose EXIT MISSION and YES end it; the
+// debriefing with the end text and CONTINUE; the main menu built up again; EXIT, the slides
+// and the end. A level named on the command line plays the same way and goes straight on to
+// the slides, never to a menu.
 #include "content/shellpictures.h"
 #include "support/frames.h"
 #include "support/process.h"
@@ -18,7 +19,8 @@ namespace {
 constexpr int32_t kMenuX = 300, kMenuY = 130;   // the main menu's bare backdrop
 constexpr uint8_t kGridColour = 240;
 
-enum Look { kBlack, kMenu, kMission, kDebrief, kSlide1, kSlide2, kSlide3, kOther };
+enum Look { kBlack, kMenu, kMission, kPaused, kDebrief, kSlide1, kSlide2, kSlide3, kOther };
+
 
 struct Shot {
     Look look;
@@ -38,6 +40,8 @@ Shot LookOf(const CapturedFrame& f)
                 solo = f.At(x, y) != kit::kShellBackdrop && f.At(x, y) != kGridColour;
         return {kMenu, solo};
     }
+    if (ShowsPausePanel(f))
+        return {kPaused, false};
     if (ShowsDemoWorld(f))
         return {kMission, false};
     // The debriefing: the end text across the middle and CONTINUE's frame at the foot, on black.
@@ -70,26 +74,25 @@ std::vector<Look> Order(const std::vector<Shot>& shots)
     return order;
 }
 
-void CopyDemo(const TempDir& dir)
-{
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
-}
+void CopyDemo(const TempDir& dir) { ASSERT_TRUE(CopyDemoContent(dir)); }
 
 TEST(MissionStartE2eTest, FromTheMenuIntoTheDemoMissionAndBackThroughTheDebriefing)
 {
     TempDir dir;
     CopyDemo(dir);
-    // SOLO at 4 s, the demo entry at 5 s; the focus goes and comes back at 9 s; CONTINUE at
-    // 12 s; EXIT at 18 s; the slides take 39 s.
+    // SOLO at 4 s, the demo entry at 5 s; the focus goes and comes back at 9 s, which opens
+    // the pause menu with its cursor at the panel's centre (519, 134); EXIT MISSION (its row
+    // at y 189) and YES (in the box centred in the view) at 10 s; CONTINUE at 13 s; EXIT at
+    // 19 s; the slides take 39 s.
     const std::string script = "4000 click 180 170\n5000 click 465 260\n9000 activate 0\n9500 activate 1\n"
-                               "12000 click 320 430\n18000 click 612 270\n90000 quit\n";
+                               "10000 mouse 0 65\n10050 press left\n10100 release left\n"
+                               "10400 mouse -270 60\n10450 press left\n10500 release left\n"
+                               "13000 click 320 430\n19000 click 612 270\n90000 quit\n";
     int status = -1;
-    std::vector<Shot> shots = RunDemo(dir, {"-dontshowintro"}, script, 3700, 5, &status);
+    std::vector<Shot> shots = RunDemo(dir, {"-dontshowintro"}, script, 3760, 5, &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Order(shots), (std::vector<Look>{kMenu, kMission, kDebrief, kMenu, kSlide1, kSlide2, kSlide3}));
+    EXPECT_EQ(Order(shots),
+              (std::vector<Look>{kMenu, kMission, kPaused, kDebrief, kMenu, kSlide1, kSlide2, kSlide3}));
 
     // The main menu after the debriefing builds up again as it did at the start: its column
     // shows only after the frames have opened.
@@ -117,9 +120,12 @@ TEST(MissionStartE2eTest, ALevelOnTheCommandLinePlaysThenShowsTheSlidesAndEnds)
     CopyDemo(dir);
     int status = -1;
     std::vector<Shot> shots =
-        RunDemo(dir, {"demo.lfl"}, "3000 activate 0\n3500 activate 1\n60000 quit\n", 2600, 5, &status);
+        RunDemo(dir, {"demo.lfl"},
+                "3000 activate 0\n3500 activate 1\n4000 mouse 0 65\n4050 press left\n4100 release left\n"
+                "4400 mouse -270 60\n4450 press left\n4500 release left\n60000 quit\n",
+                2640, 5, &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Order(shots), (std::vector<Look>{kMission, kSlide1, kSlide2, kSlide3}));
+    EXPECT_EQ(Order(shots), (std::vector<Look>{kMission, kPaused, kSlide1, kSlide2, kSlide3}));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The local player's commands in the demo mission, queued as the input code queues them and
 // run at their ticks: a call-in of free soldiers, a jammer, an alliance, the abort (also the
-// one a pause makes) and the scheduled victory that end the loop, the random power-ups, and
-// the same stream twice.
+// one the pause menu's EXIT MISSION makes) and the scheduled victory that end the loop, the
+// random power-ups, and the same stream twice.
 #include "mission/missionfixture.h"
 
 #include "player/hudmessages.h"
 #include "player/pausemenu.h"
+#include "ui/button.h"
 #include "player/wraith.h"
 #include "weapons/powerup.h"
 #include "world/sides/missionend.h"
@@ -153,24 +154,35 @@ TEST_F(DemoCommandsTest, AnAbortEndsTheLoopAtItsTick)
     EXPECT_EQ(Human(0)->m_inGame, 0);
 }
 
-// Until the pause menu is built, a single-player pause (the window losing the focus does
-// one) ends the mission from the first frame that draws the menu, as its confirmed EXIT
-// MISSION would.
-TEST_F(DemoCommandsTest, APauseEndsTheMissionAsAbortedFromItsFirstMenuFrame)
+// A single-player pause (the window losing the focus makes one) holds the game on the pause
+// menu; its EXIT MISSION, answered YES, ends the mission as aborted.
+TEST_F(DemoCommandsTest, APauseHoldsTheGameUntilExitMissionEndsItAsAborted)
 {
-    int32_t pauseTick = -1, endTick = -1;
+    int32_t pauseTick = -1, heldTick = -1, clockTick = -1, endTick = -1;
+    auto click = [](Button* button) {
+        ASSERT_NE(button, nullptr);
+        button->OnLButtonDown(0, 0, 0, 0);
+        button->OnLButtonUp(0, 0, 0, 0);
+    };
     m_onFrame = [&](size_t frame) {
         if (frame == 100) {
             pauseTick = gGameTick;
             PauseGame();
+        } else if (frame == 150) {
+            heldTick = gGameTick;
+            clockTick = GetRealGameTick();   // this test's clock runs on through the pause
+            click(gPauseMenuButtons[kRowExitMission]);
+            EXPECT_EQ(gConfirmBoxOpen, 1);
+            click(gConfirmYes);
         }
     };
     Play(FramesUpTo(10000), {}, [&] { endTick = gGameTick; });
+    EXPECT_LE(heldTick, pauseTick + 1);   // no ticks ran while the menu was open
     EXPECT_STREQ(gMissionEndText, "Mission Aborted.");
     EXPECT_EQ(gGamePaused, 0);
     EXPECT_EQ(gPauseMenuPage, 0);
-    EXPECT_GE(endTick, pauseTick);
-    EXPECT_LE(endTick, pauseTick + 3);
+    EXPECT_GE(endTick, clockTick);
+    EXPECT_LE(endTick, clockTick + 3);
     EXPECT_EQ(Human(0)->m_inGame, 0);
 }
 

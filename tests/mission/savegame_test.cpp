@@ -19,7 +19,12 @@
 #include "platform/gameclock.h"
 #include "platform/savestream.h"
 #include "platform/textutil.h"
+#include "player/loadsavemenu.h"
+#include "player/pausemenu.h"
 #include "player/wraith.h"
+#include "ui/button.h"
+#include "ui/scrolllist.h"
+#include "ui/textentry.h"
 #include "shell/shell.h"
 #include "units/citadel.h"
 #include "world/objects/obbank.h"
@@ -275,6 +280,88 @@ TEST_F(SaveGameTest, AMissionRestoredFromItsSaveGoesOnFrameForFrameAsTheSavedOne
     EXPECT_EQ(restored.sums, original.sums);
     EXPECT_EQ(restored.parts, original.parts);
     EXPECT_EQ(FileBytes(path), saved);   // loading never writes
+}
+
+// A click on a pause menu widget as the menu cursor's button makes it.
+void Click(Control* control)
+{
+    ASSERT_NE(control, nullptr);
+    control->OnLButtonDown(0, 0, 0, 0);
+    control->OnLButtonUp(0, 0, 0, 0);
+}
+
+TEST_F(SaveGameTest, ThePauseMenusSaveWritesTheRunningMissionAndItsLoadStartsItAgain)
+{
+    constexpr size_t kSaveFrame = 200, kLastFrame = 260;
+    // The player pauses at frame 200 (tick 100, past the start), saves as "menu" on the SAVE
+    // page and resumes.
+    std::vector<uint8_t> partAtSave;
+    int32_t savedTick = -1;
+    Seen original;
+    gSessionState = kSessionLocal;
+    m_onFrame = [&](size_t i) {
+        if (i == kSaveFrame) {
+            // The frame's clock as it was set, whatever time the pause took.
+            const auto clockBase = gGameClockBase;
+            PauseGame();
+            NotePauseTime();   // as the paused frame notes it
+            ASSERT_EQ(gPauseMenuPage, kPageMain);
+            Click(gPauseMenuButtons[kRowSave]);
+            ASSERT_EQ(gPauseMenuPage, kPageSave);
+            EXPECT_STREQ(gSaveNameEntry->m_text, "savegame");   // the level's name proposed
+            gSaveNameEntry->SetText("menu");
+            partAtSave = MissionPartNow();
+            savedTick = gGameTick;
+            Click(gSaveButton);
+            EXPECT_EQ(gPauseMenuPage, kPageMain);   // saved: back on the main page
+            Click(gPauseMenuButtons[kRowResume]);
+            EXPECT_EQ(gGamePaused, 0);
+            gGameClockBase = clockBase;
+        }
+        if (i >= kSaveFrame)
+            Note(original, i - kSaveFrame);
+    };
+    Play(FramesUpTo(uint32_t(16 * kLastFrame)));
+    m_onFrame = nullptr;
+    ASSERT_EQ(original.sums.size(), kLastFrame - kSaveFrame);
+    const std::string path = Path("saves/menu.sfl");
+    ASSERT_FALSE(partAtSave.empty());
+    EXPECT_EQ(FileBytes(path), partAtSave);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    // In a new run the player pauses at once, picks "menu" on the LOAD page and loads it: the
+    // mission ends with the save pending and a restart asked for.
+    m_onFrame = [&](size_t i) {
+        if (i != 2)
+            return;
+        PauseGame();
+        NotePauseTime();
+        Click(gPauseMenuButtons[kRowLoad]);
+        ASSERT_EQ(gPauseMenuPage, kPageLoad);
+        ASSERT_NE(gLoadList->m_pFirstItem, nullptr);
+        Click(gLoadList->m_pFirstItem);
+        Click(gLoadButton);
+        EXPECT_EQ(gGamePaused, 0);
+        EXPECT_EQ(gPauseMenuPage, kPageNone);
+    };
+    gSessionState = kSessionLocal;
+    Play(FramesUpTo(16 * 30));
+    m_onFrame = nullptr;
+    EXPECT_EQ(gRestartRequested, 1);
+    EXPECT_STREQ(gPendingSaveName, "saves\\menu.sfl");
+    // The front end runs the mission again in a fresh local session.
+    gRestartRequested = 0;
+    EndLocalSession();
+    BeginLocalSession();
+
+    // The restart restores the saved mission, which goes on as the saved one did.
+    int32_t restoredTick = -1;
+    m_onLoopStart = [&] { restoredTick = gGameTick; };
+    const std::vector<uint32_t> frames = FramesUpTo(uint32_t(16 * kLastFrame));
+    const Seen restored = Restore(path, std::vector<uint32_t>(frames.begin() + kSaveFrame, frames.end()));
+    EXPECT_EQ(restoredTick, savedTick);
+    EXPECT_EQ(restored.sums, original.sums);
+    EXPECT_EQ(FileBytes(path), partAtSave);
 }
 
 TEST_F(SaveGameTest, ARestoredWraithDrivesOnFromWhereItWasSavedNotFromItsStart)

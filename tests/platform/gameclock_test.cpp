@@ -96,49 +96,27 @@ TEST_F(GameClockTest, ResumeWithoutARecordedPauseDoesNothing)
 
 TEST_F(GameClockTest, SinglePlayerUsesThePauseMenuAndMultiplayerTheBanner)
 {
-    int opens = gPauseMenuOpens, closes = gPauseMenuCloses;
     PauseGame();
-    NotePauseTime();
+    EXPECT_EQ(gPauseMenuPage, kPageMain);
+    // Only once the loop has recorded the pause can the clock resume (which closes the menus).
     ResumeGame(0);
-    EXPECT_EQ(gPauseMenuOpens, opens + 1);
-    EXPECT_EQ(gPauseMenuCloses, closes + 1);
-
-    gIsMultiplayer = 1;
-    PauseGame();
-    EXPECT_STREQ(gBannerText, "Game Paused.");
-    NotePauseTime();
-    ResumeGame(0);
-    EXPECT_EQ(gBannerShown, 0);
-    EXPECT_EQ(gPauseMenuOpens, opens + 1);
-}
-
-// Until the menu's pages exist, the first frame that draws the single-player main page takes
-// the confirmed EXIT MISSION path: the game resumes and every page closes. The page only
-// acts once the frame has recorded the pause, and a network game's banner has no page.
-TEST_F(GameClockTest, TheFirstSinglePlayerMenuFrameResumesOnceThePauseIsRecorded)
-{
-    PauseGame();
-    EXPECT_EQ(gPauseMenuPage, 1);
-    DrawPauseMenu();   // the pause not yet recorded: the clock cannot resume
-    EXPECT_EQ(gGamePaused, 1);
-    EXPECT_EQ(gPauseMenuPage, 1);
-
+    EXPECT_EQ(gPauseMenuPage, kPageMain);
     At(1000);
     NotePauseTime();
     At(1600);
     uint32_t base = gGameClockBase;
-    DrawPauseMenu();
+    ResumeGame(0);
     EXPECT_EQ(gGamePaused, 0);
-    EXPECT_EQ(gPauseMenuPage, 0);
+    EXPECT_EQ(gPauseMenuPage, kPageNone);
     EXPECT_GE(gGameClockBase - base, 600u);   // the paused span is not game time
 
     gIsMultiplayer = 1;
     PauseGame();
+    EXPECT_STREQ(gBannerText, "Game Paused.");
+    EXPECT_EQ(gPauseMenuPage, kPageNone);
     NotePauseTime();
-    DrawPauseMenu();
-    EXPECT_EQ(gGamePaused, 1);
-    EXPECT_EQ(gPauseMenuPage, 0);
     ResumeGame(0);
+    EXPECT_EQ(gBannerShown, 0);
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ TEST_F(InputTest, WhilePausedOnlyMenuOrPauseGameActAndTheMouseIsDropped)
         gNetGame = c.multiplayer ? &net : nullptr;
         gGamePaused = 1;
         gPauseRecorded = 1;
-        gPauseMenuCloses = 0;
+        if (!c.multiplayer)
+            OpenMainPage();   // a single-player pause shows the main page
         int32_t shots = gScreenshotCounter;
         HostInputMouse(HOST_MOUSE_X, 5);
         Key(c.code, true);
@@ -173,9 +174,11 @@ TEST_F(InputTest, WhilePausedOnlyMenuOrPauseGameActAndTheMouseIsDropped)
             EXPECT_EQ(net.requests, c.resumes ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << int(c.code);
             EXPECT_EQ(gGamePaused, 1);
         } else {
+            // Resuming closes every page.
             EXPECT_EQ(gGamePaused, c.resumes ? 0 : 1) << int(c.code);
-            EXPECT_EQ(gPauseMenuCloses, c.resumes ? 1 : 0) << int(c.code);
+            EXPECT_EQ(gPauseMenuPage, c.resumes ? kPageNone : kPageMain) << int(c.code);
         }
+        CloseAllPauseMenus();
     }
 }
 
@@ -184,22 +187,26 @@ TEST_F(InputTest, APausePageOfANetworkGameTakesOnlyTheMenuKeyAndTheMouse)
     ResumeNet net;
     gIsMultiplayer = 1;
     gNetGame = &net;
-    gPauseMenuPage = 1;
+    m_wraith.m_heldBits = 0x5;
+    OpenMainPage();
+    // Opening the page let go of what the Wraith held, so that it stops.
+    EXPECT_EQ(m_wraith.m_heldBits, 0u);
+    EXPECT_EQ(Queued(m_wraith), (std::vector<uint8_t>{TANK_END_FIRE1, TANK_END_FIRE2}));
+    m_wraith.ClearCommands();
     BindKeyToAction(kP, kActionPauseGame);
-    gPauseMenuCloses = 0;
     for (uint8_t code : {kW, kP, kSpace})
         Tap(code);
     HostInputMouse(HOST_MOUSE_X, 5);
     PollInput(nullptr);
     EXPECT_EQ(m_wraith.m_axis3, 0);
     EXPECT_TRUE(Queued(m_wraith).empty());
-    EXPECT_EQ(gPauseMenuCloses, 0);
+    EXPECT_EQ(gPauseMenuPage, kPageMain);
     EXPECT_EQ(gGamePaused, 0);
     ASSERT_EQ(gShellMessagesSeen.size(), 1u);   // the mouse went to the menu
     EXPECT_EQ(gShellMessagesSeen[0].message, WM_MOUSEMOVE);
     Tap(kEsc);
     PollInput(nullptr);
-    EXPECT_EQ(gPauseMenuCloses, 1);
+    EXPECT_EQ(gPauseMenuPage, kPageNone);
 }
 
 TEST_F(InputTest, OverThePauseMenusTheMouseMovesTheMenuCursorAndClicks)

@@ -103,6 +103,7 @@ protected:
     }
     void TearDown() override
     {
+        CloseAllPauseMenus();
         ReleaseInput();
         m_wraith.ClearCommands();
         m_turret.ClearCommands();
@@ -115,7 +116,6 @@ protected:
         gGameTick = 0;
         gGamePaused = 0;
         gPauseRecorded = 0;
-        gPauseMenuPage = 0;
         gIsMultiplayer = 0;
         gNetGame = nullptr;
         gReviveChoice = 0;
@@ -134,6 +134,12 @@ protected:
     }
 
     static void Key(uint8_t code, bool press) { HostInputKey(code, press); }
+    // The pause menu's main page built and shown, as the MENU key opens it.
+    static void OpenMainPage()
+    {
+        MainPauseMenu(kPauseMenuBuild);
+        MainPauseMenu(kPauseMenuShow);
+    }
     static void Tap(uint8_t code)
     {
         HostInputKey(code, true);

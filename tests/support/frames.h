@@ -7,6 +7,7 @@
 #include "ui/widget.h"
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <cstdio>
@@ -57,6 +58,23 @@ inline bool ShowsDemoWorld(const CapturedFrame& f)
     return skyAbove > area / 2 && skyBelow < area / 4;
 }
 
+// Whether the frame shows the pause menu's panel at 640 x 480: its grid (colour 100, a line
+// every 10 pixels from its corner at (409, 19)) on black.
+inline bool ShowsPausePanel(const CapturedFrame& f)
+{
+    return f.width == 640 && f.At(409, 19) == 100 && f.At(629, 249) == 100 && f.At(509, 19) == 100 &&
+           f.At(414, 24) == 0 && f.At(624, 244) == 0;
+}
+
+// The demo content copied into the folder, for a run that may write into it.
+inline bool CopyDemoContent(const TempDir& dir)
+{
+    std::error_code ec;
+    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    return !ec;
+}
+
 inline bool ReadCapturedFrame(const std::string& path, CapturedFrame* frame)
 {
     uint8_t* pixels = nullptr;
@@ -88,6 +106,34 @@ inline std::vector<CapturedFrame> ReadCapturedFrames(const std::string& folder)
     }
 }
 
+// The program run in the folder with the script as "input.txt" (and the variables of env) and
+// every step-th frame from first up to last captured in "shots"; each capture that was written
+// is handed to look (with its frame number) in order, up to the first missing one, and removed
+// once looked at. The run's result.
+inline ProcessResult RunGameCapturingFrames(const TempDir& dir, const std::vector<std::string>& args,
+                                            const std::string& script, int first, int last, int step,
+                                            std::vector<std::pair<std::string, std::string>> env,
+                                            const std::function<void(int, const CapturedFrame&)>& look)
+{
+    std::ofstream(dir.File("input.txt")) << script;
+    std::string list;
+    for (int n = first; n <= last; n += step)
+        list += (list.empty() ? "" : ",") + std::to_string(n);
+    env.push_back({"TESSAROK_INPUT", dir.File("input.txt")});
+    env.push_back({"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"});
+    ProcessResult r = RunGame(dir.Path(), args, env);
+    for (int n = first; n <= last; n += step) {
+        char name[32];
+        snprintf(name, sizeof name, "/frame_%04d.tga", n);
+        CapturedFrame f;
+        if (!ReadCapturedFrame(dir.File("shots") + name, &f))
+            break;
+        look(n, f);
+        std::filesystem::remove(dir.File("shots") + name);
+    }
+    return r;
+}
+
 // The program run in the folder with the script as "input.txt" and every step-th of the first
 // frames captured in "shots"; each capture that was written is handed to look (with its frame
 // number) in order, up to the first missing one. The run's result.
@@ -95,22 +141,7 @@ inline ProcessResult RunGameCapturing(const TempDir& dir, const std::vector<std:
                                       const std::string& script, int frames, int step,
                                       const std::function<void(int, const CapturedFrame&)>& look)
 {
-    std::ofstream(dir.File("input.txt")) << script;
-    std::string list;
-    for (int n = 1; n <= frames; n += step)
-        list += (list.empty() ? "" : ",") + std::to_string(n);
-    ProcessResult r = RunGame(dir.Path(), args,
-                              {{"TESSAROK_INPUT", dir.File("input.txt")},
-                               {"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"}});
-    for (int n = 1; n <= frames; n += step) {
-        char name[32];
-        snprintf(name, sizeof name, "/frame_%04d.tga", n);
-        CapturedFrame f;
-        if (!ReadCapturedFrame(dir.File("shots") + name, &f))
-            break;
-        look(n, f);
-    }
-    return r;
+    return RunGameCapturingFrames(dir, args, script, 1, frames, step, {}, look);
 }
 
 // The disabled child test (a screen on the shell loop) of this binary, run headless in the

@@ -9,10 +9,10 @@
 #include "net/mpscreen.h"
 #include "player/input.h"
 #include "player/keymap.h"
-#include "player/pausemenu.h"
 #include "shell/shellmenus.h"
 #include "ui/boxes.h"
 #include "ui/button.h"
+#include "ui/hooks.h"
 #include "ui/imagewidget.h"
 #include "ui/keybindlist.h"
 #include "widgetfixture.h"
@@ -518,14 +518,21 @@ TEST_F(KeyBindingTest, RowsThatAreNoBindingAndKeysOutsideTheMapAreRefused)
     EXPECT_EQ(gKeyActions[0x11], before[1]);
     EXPECT_EQ(gKeyActions[0x12], before[2]);
 
-    // Escape goes to the pause menus' options page only inside a mission.
-    gOptionsMenuToggles = 0;
+    // Escape goes to the pause menus' options page (the key map's hook) only inside a mission.
+    static int toggles;
+    toggles = 0;
+    auto* installed = gKeyMapHooks.ToggleOptionsMenu;
+    gKeyMapHooks.ToggleOptionsMenu = [](int32_t zero, int32_t a, int32_t b) {
+        toggles += zero == 0 && a == -1 && b == -1;
+        return int32_t(1);
+    };
     EXPECT_EQ(Bind(forward, 1), 1);
-    EXPECT_EQ(gOptionsMenuToggles, 1);
+    EXPECT_EQ(toggles, 1);
     ShellMenus menus;
     gShellMenus = &menus;
     EXPECT_EQ(Bind(forward, 1), 0);
-    EXPECT_EQ(gOptionsMenuToggles, 1);
+    EXPECT_EQ(toggles, 1);
+    gKeyMapHooks.ToggleOptionsMenu = installed;
     EXPECT_NE(gKeyActions[1], kActionMoveForward);
 }
 

@@ -41,7 +41,8 @@ bool MakeDemoLevel(kit::DemoContent& demo)
     kit::MissionDescription description;
     description.preamble = {"Demo mission", "The ranking follows."};
     description.ranking = 2;
-    description.objectives = {"Claim the citadels of the valley.", "Hold them against the Imperium."};
+    description.objectives = {"Claim the citadels of the valley.", "Hold them against the Imperium.",
+                              "Call in tanks from the citadels you hold.", "Destroy every Imperium tank."};
 
     const std::string grids = demo.root + "/grids/";
     return kit::WriteTextFile(grids + "demo.lfl", level.Text()) &&
