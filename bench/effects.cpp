@@ -5,12 +5,20 @@
 // that of one memset pass over the colour and depth buffers of the same size, measured in
 // the same run. The frame's effect step with 2000 debris pieces bouncing over the demo
 // terrain reports x_empty_step, its time over the same step of 2000 effects whose tick is
-// empty; 500 live flashes updated, projected and queued report vs_memset at 640 x 480.
+// empty; 500 live flashes updated, projected and queued report vs_memset at 640 x 480. In
+// view of the demo's first camera, 100 particle bursts of 100 points, 1000 smoke puffs and
+// 200 fires: their frame's step of one tick reports x_empty_step against as many effects
+// with an empty tick, and their drawing (billboards and point lists through the draw buckets
+// and the rasteriser) vs_memset at 640 x 480.
 #include "benchframe.h"
 #include "mission/missionloop.h"
 #include "render/billboardmodel.h"
 #include "support/demoterrain.h"
+#include "support/demoscene.h"
 #include "weapons/debrissprite.h"
+#include "weapons/fireeffect.h"
+#include "weapons/particleburst.h"
+#include "weapons/smokepuff.h"
 #include "weapons/flash.h"
 #include "weapons/flashshape.h"
 #include "weapons/settings.h"
@@ -270,7 +278,183 @@ void FlashStep(benchmark::State& state)
     memcpy(gCameraView, kIdentityMatrix, sizeof view);
 }
 
+// 100 bursts of 100 points, 1000 puffs and 200 fires from 1500 to 4500 units ahead of the
+// demo's first camera and up to 1500 to either side, all lasting as long as the run: the
+// points drift slowly outward, the puffs loop, the fires burn until told.
+class EffectField {
+public:
+    static constexpr int kBursts = 100, kPuffs = 1000, kFires = 200;
+
+    explicit EffectField(const SceneCamera& view)
+        : m_burst(new ParticleSystem(kBurstCapacity)), m_puff(FullBright()), m_fire(FullBright())
+    {
+        InitSmokeTypes();
+        InitFireArt();
+        FillRandomTable();
+        m_savedType = *SmokeTypeRecord(0);
+        SmokeTypeRecord(0)->m_loops = 30000;
+        const float sh = SineOf(view.heading), ch = CosineOf(view.heading);
+        uint32_t seed = 7;
+        auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        auto ahead = [&](float height) {
+            const float d = 1500.0f + float(next() % 3000), side = float(int(next() % 3000) - 1500);
+            Vec3 p = {view.x + d * sh + side * ch, 0.0f, view.z + d * ch - side * sh};
+            p.y = GetTerrainHeight(p.x, p.z) + height;
+            return p;
+        };
+        const ParticleBurstDesc desc = {kBurstDamped, 0.001f, 0.003f, 0.0f, 0.9f, 0.0f, 360.0f, -90.0f, 90.0f,
+                                        100, 30000, 198, 202, 30};
+        for (int i = 0; i < kBursts; ++i) {
+            auto* b = new ParticleBurst(&m_burst);
+            m_effects.emplace_back(b);
+            b->m_size = 200.0f;
+            b->m_life = desc.life;
+            b->m_flags = desc.flags;
+            b->m_colourStepsLeft = desc.colourSteps;
+            b->System()->Init(desc);
+            Launch(b, b->Start(ahead(300.0f)));
+        }
+        for (int i = 0; i < kPuffs; ++i) {
+            auto* p = new SmokePuff(&m_puff);
+            m_effects.emplace_back(p);
+            Launch(p, p->Start(ahead(200.0f), 0));
+        }
+        for (int i = 0; i < kFires; ++i) {
+            auto* f = new FireEffect(&m_fire);
+            m_effects.emplace_back(f);
+            Launch(f, f->Start(ahead(0.0f), 150.0f, 220.0f, kFireBurnsUntilTold));
+        }
+    }
+    ~EffectField()
+    {
+        m_effects.clear();
+        *SmokeTypeRecord(0) = m_savedType;
+        FreeFireArt();
+        FreeSmokeTypes();
+    }
+    bool AllLive() const
+    {
+        for (const auto& e : m_effects)
+            if (!e->m_live)
+                return false;
+        return true;
+    }
+    void Draw() const
+    {
+        for (const auto& e : m_effects)
+            e->Draw();
+    }
+    void Unlink()
+    {
+        for (auto& e : m_effects)
+            e->UnlinkFromList();
+    }
+    size_t Count() const { return m_effects.size(); }
+
+private:
+    static BillboardModel* FullBright()
+    {
+        auto* model = new BillboardModel;
+        model->m_renderFlags = kRenderFullBright;
+        return model;
+    }
+    static void Launch(EffectObject* e, int started)
+    {
+        if (started)
+            e->AddToList(&gActiveEffects);
+    }
+
+    ParticleBurst m_burst;
+    SmokePuff m_puff;
+    FireEffect m_fire;
+    SmokeType m_savedType;
+    std::vector<std::unique_ptr<EffectObject>> m_effects;
+};
+
+DemoScene& Scene()
+{
+    static DemoScene scene;
+    return scene;
+}
+
+// The field's step of one tick a frame against the same walk over as many effects that do
+// nothing a tick.
+void FieldStep(benchmark::State& state)
+{
+    DemoScene& scene = Scene();
+    if (!scene.Ok() || !scene.SetUpMode(640, 480)) {
+        state.SkipWithError("the demo world could not be set up");
+        return;
+    }
+    const SceneCamera view = DemoScene::Cameras()[0];
+    EffectField field(view);
+    if (!field.AllLive()) {
+        state.SkipWithError("the effects did not all start");
+        return;
+    }
+    double step = 0;
+    for (auto _ : state)
+        step += StepSeconds();
+    field.Unlink();
+    EffectObject plainPrototype;
+    std::vector<std::unique_ptr<EffectObject>> plain;
+    for (size_t i = 0; i < field.Count(); ++i) {
+        plain.emplace_back(new EffectObject(&plainPrototype));
+        plain.back()->Start({float(1000 + i * 60), 0.0f, 5000.0f});
+        plain.back()->AddToList(&gActiveEffects);
+    }
+    double empty = 0;
+    for (int64_t i = 0; i < int64_t(state.iterations()); ++i)
+        empty += StepSeconds();
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(field.Count()));
+    state.counters["x_empty_step"] = empty > 0 ? step / empty : 0.0;
+    plain.clear();
+}
+
+// The field drawn from the demo's first camera: each effect projected and queued in the
+// draw buckets, the buckets' lists collected patch by patch and rasterised over a frame
+// whose depth is cleared outside the timing.
+void FieldDraw(benchmark::State& state)
+{
+    const int32_t w = 640, h = 480;
+    DemoScene& scene = Scene();
+    if (!scene.Ok() || !scene.SetUpMode(w, h)) {
+        state.SkipWithError("the demo world could not be set up");
+        return;
+    }
+    const SceneCamera view = DemoScene::Cameras()[0];
+    EffectField field(view);
+    BenchFrame frame(w, h);
+    int64_t polygons = 0;
+    TimeFrameFills(state, frame, true, [&] {
+        SetViewParams(&gViewParams, float(w) / 2, float(h) / 2, float(w), float(h), 0, float(h), 0, float(w));
+        scene.BeginWorld(view);
+        field.Draw();
+        Polygon* list = nullptr;
+        Polygon** end = &list;
+        for (int32_t pz = 0; pz < 64; ++pz)
+            for (int32_t px = 0; px < 64; ++px) {
+                Polygon* tail = nullptr;
+                if (Polygon* head = CollectPatchObjects(px, pz, &tail)) {
+                    *end = head;
+                    end = &tail->next;
+                }
+            }
+        *end = nullptr;
+        for (Polygon* p = list; p; p = p->next)
+            ++polygons;
+        RasterizePolygons(frame.colour.data(), w, frame.depth.data(), w, list, w, h);
+    });
+    state.counters["records"] = state.iterations() ? double(polygons) / double(state.iterations()) : 0.0;
+}
+
 }  // namespace
+
+static void BM_EffectFieldStep(benchmark::State& state) { FieldStep(state); }
+BENCHMARK(BM_EffectFieldStep);
+
+static void BM_EffectFieldDraw(benchmark::State& state) { FieldDraw(state); }
+BENCHMARK(BM_EffectFieldDraw);
 
 static void BM_EffectStepDebris(benchmark::State& state) { DebrisStep(state); }
 BENCHMARK(BM_EffectStepDebris);

@@ -2,12 +2,14 @@
 // scripts written by the content kit's writer, which counts the statements a run executes:
 // a realistic one (about 60 top-level statements, about 300 run a pass: IFs on AND, CLOSE,
 // CLOSE_PT HTANK, IS_ALIVE and VBL_TEST, a SWITCH, a FOR of 10; among its actions a message
-// and a banner once, and every pass location and building queries, a score row and a gate
-// line kept as it is) and a large one (2000 top-level statements and a FOR of 1000, about
-// 20,000 a pass). Each reports the pass as a multiple of the mission's game tick without a
-// script measured in the same run (`x_tick`), the pass over the 32 ticks it runs once in
-// (`x_32_ticks`) and the nanoseconds of one statement. The large script's compilation is
-// reported as a multiple of reading its lines with ReadDataLine (`x_read_lines`).
+// and a banner once, and every pass location and building queries, a score row, a gate line
+// kept as it is, a change of a variable and the Imperium's heavy tanks counted over the map
+// and in a field, CHANGE_VBL, COUNT_OBJECTS and COUNT_LOCAL_OBJECTS) and a large one (2000
+// top-level statements and a FOR of 1000, about 20,000 a pass). Each reports the pass as a
+// multiple of the mission's game tick without a script measured in the same run
+// (`x_tick`), the pass over the 32 ticks it runs once in (`x_32_ticks`) and the nanoseconds
+// of one statement. The large script's compilation is reported as a multiple of reading its
+// lines with ReadDataLine (`x_read_lines`).
 #include "benchmission.h"
 #include "content/kitfile.h"
 #include "content/scriptwriter.h"
@@ -77,16 +79,20 @@ ScriptWriter MakeScript(int ifs, int actions, int loops, int bodyActions)
     ScriptWriter s;
     s.VInt("i", 0).VInt("state", 2).VLoc("home", kit::ScriptLoc::Cells(128.5f, 40.5f));
     s.VLoc("spot", kit::ScriptLoc::Cells(128.5f, 40.5f)).VInt("built", 0);
+    s.VInt("score", 0).VInt("tanks", 0).VLoc("field", kit::ScriptLoc::Cells(140, 110));
     for (int f = 0; f < 10; ++f)
         s.VInt("f" + std::to_string(f), 0);
     s.VIntList("values", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     for (int n = 0; n < ifs; ++n)
         TopLevelIf(s, n);
     // The plain actions a mission runs every pass: where the Wraith and the raiders are, what
-    // stands on the human side's tower pad, the score rows, the gate kept as it is, a debug text.
+    // stands on the human side's tower pad, the score rows, the gate kept as it is, a change of
+    // a variable, the Imperium's heavy tanks counted over the map and in the field ahead, a
+    // debug text.
     static const char* const kPlainActions[] = {
         "GET_LOCATION HTANK 0 spot",    "GET_LOCATION RAIDER1 spot 2", "GET_BLDG_TYPE 0 0 built",
         "GET_BLDG_LOCATION 0 0 spot",   "HUD_DISPLAY 0 0 {Hold the gate}", "SET_GATE gate_west 1",
+        "CHANGE_VBL score ADD 3",       "COUNT_OBJECTS 4 AI_TANK tanks", "COUNT_LOCAL_OBJECTS home field 4 AI_TANK tanks",
         "PRINT_ERROR {tick}",
     };
     for (int n = 0; n < actions; ++n)
@@ -104,6 +110,7 @@ ScriptWriter MakeScript(int ifs, int actions, int loops, int bodyActions)
                 u.Action("PRINT_ERROR {body}");
         });
         t.Evaluate("f9", "PRINT_ERROR {evaluated}");
+        t.Action("CHANGE_VBL score MOD 1000");
     });
     return s;
 }

@@ -7,6 +7,7 @@
 #include "mission/scripttext.h"
 #include "mission/scriptvalue.h"
 #include "player/wraith.h"
+#include "world/objects/objtype.h"
 #include "world/sides/humanplayer.h"
 
 ScriptAction* FailedAction() { return new EmptyStatement; }
@@ -76,4 +77,54 @@ WraithUnit* LiveLocalWraith()
         return nullptr;
     WraithUnit* w = static_cast<HumanPlayer*>(gLocalPlayer)->m_pWraith;
     return w && w->m_hitPoints > 0 ? w : nullptr;
+}
+
+ScriptPlayerRef* ReadActionPlayer(const char* keyword)
+{
+    int32_t errors = ScriptErrorCount();
+    ScriptPlayerRef* p = ParseExplicitPlayer();
+    if (!p)
+        FailScriptOperand(errors, "%s needs a player, found \"%s\"", keyword, gScriptToken);
+    return p;
+}
+
+ScriptLocValue* ReadActionLocation(const char* keyword)
+{
+    int32_t errors = ScriptErrorCount();
+    ScriptLocValue* v = ParseLocation();
+    if (!v)
+        FailScriptOperand(errors, "%s needs a location, found \"%s\"", keyword, gScriptToken);
+    return v;
+}
+
+ScriptLValue* ReadActionStorage(const char* keyword)
+{
+    int32_t errors = ScriptErrorCount();
+    ScriptLValue* v = ParseLValue();
+    if (!v)
+        FailScriptOperand(errors, "%s needs a variable or a game value it can change, found \"%s\"", keyword,
+                          gScriptToken);
+    return v;
+}
+
+int ReadActionObjectType(const char* keyword)
+{
+    int type = FindTypeBySettingsKey(gScriptToken);
+    if (type < 0) {
+        ScriptLineError("%s: Unknown object type \"%s\"", keyword, gScriptToken);
+        return -1;
+    }
+    NextScriptToken();
+    return type;
+}
+
+bool ReadActionDigits(const char* keyword, const char* what, int32_t* out)
+{
+    if (!IsScriptDigit(gScriptToken[0])) {
+        ScriptLineError("%s: %s (digits, no sign) expected, found \"%s\"", keyword, what, gScriptToken);
+        return false;
+    }
+    *out = ScriptInteger(gScriptToken);
+    NextScriptToken();
+    return true;
 }

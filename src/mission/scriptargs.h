@@ -9,6 +9,7 @@
 class ScriptAction;
 class ScriptLValue;
 class ScriptLocValue;
+class ScriptPlayerRef;
 class ScriptText;
 class ScriptValue;
 class WraithUnit;
@@ -18,6 +19,15 @@ using OwnedOperand = std::unique_ptr<T>;
 
 // The statement that stands where an action could not be read.
 ScriptAction* FailedAction();
+// The action made over the operands takes them as its own (when it could be made: else
+// they are freed with their holders). Answers the action.
+template <typename... T>
+ScriptAction* AdoptOperands(ScriptAction* action, OwnedOperand<T>&... operands)
+{
+    if (action)
+        (operands.release(), ...);
+    return action;
+}
 // A value expression; null after an error of the line.
 ScriptValue* ReadActionValue(const char* keyword);
 // An integer variable or list element; null after an error of the line.
@@ -34,3 +44,16 @@ bool ReadActionCells(const char* keyword, bool signedNumber, float* out);
 
 // The local player's Wraith while it has hit points left, else null.
 WraithUnit* LiveLocalWraith();
+
+// A player named by number or variable (the omitted form is an error); null after an error.
+ScriptPlayerRef* ReadActionPlayer(const char* keyword);
+// A place: LOC, VEC or a location variable; null after an error.
+ScriptLocValue* ReadActionLocation(const char* keyword);
+// A storage place an action writes (a variable, a list element, a game value); null after
+// an error.
+ScriptLValue* ReadActionStorage(const char* keyword);
+// An object type's settings key: its type code, or -1 after "Unknown object type" and the
+// error of the line.
+int ReadActionObjectType(const char* keyword);
+// An integer literal beginning with a digit (no sign); false after an error of the line.
+bool ReadActionDigits(const char* keyword, const char* what, int32_t* out);

@@ -57,15 +57,6 @@ BankKey BankKeyFor(uint8_t type, Player* statsOf)
     return BankKey{type, int16_t(statsOf->GetStat(type, 3, 0))};
 }
 
-// Whether the bank holds the prototype; while the mission runs none can be made.
-bool CanTake(const BankKey& key)
-{
-    if (gSessionState != kSessionMission)
-        return true;
-    int slot = PrototypeSlot(key.type, key.variant);
-    return slot >= 0 && gObjectTypes[key.type].prototypes && gObjectTypes[key.type].prototypes[slot];
-}
-
 bool InsideOpenWorld(float x, float z) { return x > 0.0f && x < kWorldSize && z > 0.0f && z < kWorldSize; }
 
 bool BlockedCell(int32_t cx, int32_t cz) { return IsObstacleCell(cx, cz) != 0; }
@@ -214,7 +205,7 @@ int32_t CreateUnitAction::Execute()
         return 0;
     BankKey key = BankKeyFor(m_type, player);
     // A type the mission never made a prototype of would end the program here.
-    if (!CanTake(key)) {
+    if (!CanTakeObject(key.type, key.variant)) {
         DebugLog("Script line %d: CREATE_UNIT: no prototype of type %d (variant %d) was made for the mission\n", m_line,
                  int(key.type), int(key.variant));
         return 0;

@@ -135,20 +135,14 @@ void DrawDiamondMarker(int32_t x, int32_t y, int32_t r, uint8_t colour)
     if (!gRacingGame && gDefaultFont) {
         const char glyph[2] = {'n', '\0'};
         CharSet* font = SetFont(gDefaultFont);
+        // The text drawn after the marker (the HUD's message line) keeps its own colour.
+        const uint8_t colourBefore = gTextColour;
         SetTextColour(c);
         DrawTextAt(x - gDefaultFont->RawGlyphWidth('n') / 2 + 1, y - int32_t(gDefaultFont->m_height) / 2 - 1, glyph);
+        SetTextColour(colourBefore);
         SetFont(font);
     }
 }
-
-namespace {
-
-constexpr WaypointMarker kFree{-1.0f, -1.0f};
-
-}  // namespace
-
-WaypointMarker gWaypointMarkers[kWaypointMarkers] = {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree,
-                                                     kFree, kFree, kFree, kFree, kFree, kFree, kFree};
 
 int OverheadMapToWorld(int32_t, int32_t, float*, float*) { return 0; }
 int ClickOverheadMap(int32_t, int32_t) { return 0; }

@@ -58,8 +58,16 @@ constexpr int kWaypointMarkers = 15;
 struct WaypointMarker {
     float x, z;
 };
-// The overhead map's waypoint markers; saved with every human player. (-1, -1) is free.
+// The overhead map's waypoint markers (the scripts' navigation points); saved with every
+// human player. (-1, -1) is free.
 extern WaypointMarker gWaypointMarkers[kWaypointMarkers];
+// The marker i (0-14) is set to the point, or for any other i the first free marker: its
+// index, or -1 when none is free.
+int SetWaypointMarker(float x, float z, int32_t i);
+// Frees the set marker nearest the point when it lies nearer than 4096 units: 1, else 0.
+int RemoveNearestWaypointMarker(float x, float z);
+// Frees marker i; any other number than 0-14 is ignored.
+void ClearWaypointMarker(int32_t i);
 
 // A screen pixel on the map area as a world point: 1, or 0 outside the area.
 int OverheadMapToWorld(int32_t px, int32_t py, float* x, float* z);

@@ -4,7 +4,8 @@
 #include "platform/hooks.h"
 #include "ui/sequence.h"
 
-BillboardModel::BillboardModel() : m_pOwner(nullptr), m_pSequence(nullptr), m_startTick(0), m_frameRate(0.0f)
+BillboardModel::BillboardModel()
+    : m_pOwner(nullptr), m_pSequence(nullptr), m_startTick(0), m_frameRate(0.0f), m_angle(0)
 {
     m_billboard.Clear();
     m_billboard.ResetFlags();

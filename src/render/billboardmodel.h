@@ -33,4 +33,6 @@ public:
     Sequence* m_pSequence;
     int32_t m_startTick;
     float m_frameRate;       // frames per tick; 0 is the sequence's own
+    int16_t m_angle;         // the sprite's turn (2048 a turn) that spinning effects step;
+                             // projected quads turn with the camera's spin only
 };

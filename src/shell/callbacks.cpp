@@ -2,8 +2,9 @@
 #include "shell/callbacks.h"
 
 #include "mission/campaign.h"
+#include "mission/campaignsave.h"
 #include "mission/campaignmap.h"
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "net/mpscreen.h"
 #include "net/session.h"

@@ -4,7 +4,7 @@
 // entry; and the load screen (row 12) with the scenario and campaign saves.
 #include "shell/shellmenus.h"
 
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/missiondesc.h"
 #include "mission/missionloop.h"

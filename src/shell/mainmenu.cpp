@@ -3,7 +3,7 @@
 // the training missions, and the sliding frames that open and close a sub-screen.
 #include "shell/shellmenus.h"
 
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "net/session.h"
 #include "platform/textutil.h"

@@ -2,7 +2,8 @@
 // shell loop, the menus come back and the next screen is requested.
 #include "shell/missionstart.h"
 
-#include "mission/carrystate.h"
+#include "host/hosttime.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/savegame.h"
@@ -131,6 +132,9 @@ int32_t StartGameFromShell(int32_t, int32_t, uint32_t)
     }
     EndLocalSession();
     SetGameResolution(1);
+    // The mission ran inside this pass of the shell loop: the shell's clock is read anew, or
+    // the next screen (the slides' first one) would count the mission as its own time.
+    gShellTime = HostTimeMs();
     if (gShellQuit)
         return 1;   // the shell loop ends at its next test
 

@@ -12,7 +12,7 @@
 #include "units/upgrade.h"
 #include "weapons/effectobject.h"
 #include "weapons/explosion.h"
-#include "weapons/lighteffects.h"
+#include "weapons/fireeffect.h"
 #include "weapons/projectile.h"
 #include "weapons/shatter.h"
 #include "weapons/wreckage.h"

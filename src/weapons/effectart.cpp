@@ -1,4 +1,4 @@
-// STAND-IN until the fire effect and the mole mine are built: the fire art holds nothing.
+// STAND-IN until the mole mine is built.
 #include "weapons/effectart.h"
 
 #include "host/hostwindow.h"
@@ -12,8 +12,6 @@
 #include <cstdlib>
 
 ModelNode* gMoleMineHump = nullptr;
-
-void InitFireArt() {}
 
 void LoadMoleMineHump()
 {
@@ -35,5 +33,3 @@ void FreeMoleMineHump()
     delete gMoleMineHump;
     gMoleMineHump = nullptr;
 }
-
-void FreeFireArt() {}

@@ -405,7 +405,7 @@ int SmokeColumn::Start(const Vec3& position)
     m_top = position.y + 800.0f;
     if (auto* model = static_cast<BillboardModel*>(m_pInstance)) {
         if (Sequence* art = SmokeArt(0)) {
-            float size = SmokeTypeRecord(0)->startSize;
+            float size = SmokeTypeRecord(0)->m_startSize;
             model->SetAnimationTime(art, 0, size, 360.0f);
             model->m_frameRate = float(art->m_frameCount) / float(m_period);
             art->m_flags |= kSequenceLoop;

@@ -286,6 +286,11 @@ float GetSettingsValue(const char* token, const SettingsSymbol* symbols, int32_t
     return UnknownSymbol(token);
 }
 
+int ReadSettingsNumber(const char* token, float* out)
+{
+    return !HasHighByte(token) && ReadDecimal(token, out) ? 1 : 0;
+}
+
 float GetSettingsSymbol(const char* token, const SettingsSymbol* symbols, int32_t count)
 {
     const SettingsSymbol* s = HasHighByte(token) ? nullptr : FindSymbol(token, symbols, count);

@@ -62,6 +62,9 @@ void ReadSettingsText(const char* label, const char* text, size_t size);
 void GetSettingsToken(char* buffer, int32_t size = kSettingsTokenSize);
 // A symbol's value, else the token as a decimal number; neither: reported, 0.
 float GetSettingsValue(const char* token, const SettingsSymbol* symbols, int32_t count);
+// The token read as a decimal number, as a SET value without a symbol reads; 0 (nothing
+// reported) when it is none.
+int ReadSettingsNumber(const char* token, float* out);
 // A symbol's value only; an unknown token is reported and gives 0.
 float GetSettingsSymbol(const char* token, const SettingsSymbol* symbols, int32_t count);
 // Whether the token is a name of the table; its index goes to index.

@@ -1,10 +1,11 @@
 // The effects as a player meets them in the demo content: the Wraith's laser kills an
 // Imperium tank of the demo mission and its debris flies out, falls back and is gone, with
 // no settings message; a broken "text\flash.stg" swapped into the archive is reported with
-// its file and line and the mission plays on to its limit; fxcheck reads the demo's file
-// clean and names the file and the line of a fault.
+// its file and line and the mission plays on to its limit; fxcheck reads the demo's
+// "flash.stg" and "smoke.stg" clean and names the file and the line of a fault.
 #include "content/kitfile.h"
 #include "content/palette.h"
+#include "support/archiveedit.h"
 #include "support/frames.h"
 #include "support/process.h"
 
@@ -13,99 +14,18 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at)
-{
-    return at + 4 <= b.size() ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                                    uint32_t(b[at + 3]) << 24
-                              : 0;
-}
-
-void PutU32(std::vector<uint8_t>* b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        (*b)[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-// The directory of an archive: count, then per entry its name, unpacked size, packed size
-// and the offset of the 12-byte header before its data.
-struct DirEntry {
-    std::string name;
-    uint32_t size, packed, offset;
-    size_t offsetAt;   // where the offset is written
-};
-std::vector<DirEntry> Directory(const std::vector<uint8_t>& archive, size_t* end)
-{
-    std::vector<DirEntry> entries;
-    const uint32_t count = U32(archive, 0);
-    size_t at = 4;
-    for (uint32_t i = 0; i < count && at + 4 <= archive.size(); ++i) {
-        const uint32_t length = U32(archive, at);
-        DirEntry e;
-        e.name.assign(archive.begin() + long(at + 4), archive.begin() + long(at + 4 + length));
-        at += 4 + length;
-        e.size = U32(archive, at);
-        e.packed = U32(archive, at + 4);
-        e.offset = U32(archive, at + 8);
-        e.offsetAt = at + 8;
-        at += 12;
-        entries.push_back(e);
-    }
-    *end = at;
-    return entries;
-}
-
-// The archive with one more stored entry: the directory grows by it, every data offset moves
-// on by as much, and its data goes last. The later entry of a path hides the earlier one.
-bool AppendArchiveEntry(const std::string& file, const std::string& path, const std::string& data)
-{
-    std::vector<uint8_t> archive = ReadAll(file);
-    size_t end = 0;
-    const std::vector<DirEntry> entries = Directory(archive, &end);
-    const uint32_t grown = uint32_t(4 + path.size() + 12);
-    for (const DirEntry& e : entries)
-        PutU32(&archive, e.offsetAt, e.offset + grown);
-    kit::Bytes entry;
-    entry.U32(uint32_t(path.size()));
-    entry.Text(path);
-    entry.U32(uint32_t(data.size()));
-    entry.U32(0);
-    entry.U32(uint32_t(archive.size() + grown));
-    PutU32(&archive, 0, uint32_t(entries.size() + 1));
-    archive.insert(archive.begin() + long(end), entry.Data().begin(), entry.Data().end());
-    archive.insert(archive.end(), 12, 0);
-    archive.insert(archive.end(), data.begin(), data.end());
-    return kit::WriteFile(file, archive);
-}
-
-// A stored entry of an archive, or "" when it holds none of that path.
-std::string ArchiveEntryText(const std::string& file, const std::string& path)
-{
-    const std::vector<uint8_t> archive = ReadAll(file);
-    size_t end = 0;
-    for (const DirEntry& e : Directory(archive, &end))
-        if (e.name == path && e.packed == 0 && size_t(e.offset) + 12 + e.size <= archive.size())
-            return std::string(archive.begin() + long(e.offset + 12), archive.begin() + long(e.offset + 12 + e.size));
-    return "";
-}
+using archiveedit::AppendArchiveEntry;
+using archiveedit::ArchiveEntryText;
 
 void CopyDemo(const TempDir& dir)
 {
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    std::string why;
+    ASSERT_TRUE(archiveedit::CopyDemo(dir, &why)) << why;
 }
 
 // The shattered-object debris of the demo draws in colours nothing else of it shows.
@@ -206,20 +126,22 @@ TEST(EffectsE2eTest, ABrokenFlashStgIsReportedWithItsLineAndTheMissionPlaysOn)
         << missing << "\n" << r.output;
 }
 
-TEST(EffectsE2eTest, FxcheckReadsTheDemosFlashStgCleanAndNamesTheLineOfAFault)
+TEST(EffectsE2eTest, FxcheckReadsTheDemosSettingsFilesCleanAndNamesTheLineOfAFault)
 {
     TempDir dir;
-    const std::string demo = ArchiveEntryText(std::string(TESSAROK_DEMO_DIR) + "/tessarok.cln", "text\\flash.stg");
-    ASSERT_FALSE(demo.empty());
-    ASSERT_TRUE(kit::WriteFile(dir.File("flash.stg"), std::vector<uint8_t>(demo.begin(), demo.end())));
-    ProcessResult r = RunProcess(TESSAROK_FXCHECK, {dir.File("flash.stg")}, {}, dir.Path());
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "");
-
+    for (const char* name : {"flash.stg", "smoke.stg"}) {
+        const std::string demo =
+            ArchiveEntryText(std::string(TESSAROK_DEMO_DIR) + "/tessarok.cln", std::string("text\\") + name);
+        ASSERT_FALSE(demo.empty()) << name;
+        ASSERT_TRUE(kit::WriteFile(dir.File(name), std::vector<uint8_t>(demo.begin(), demo.end())));
+        ProcessResult r = RunProcess(TESSAROK_FXCHECK, {dir.File(name)}, {}, dir.Path());
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.output, "") << name;
+    }
     std::filesystem::create_directory(dir.File("bad"));
     const std::string bad = "# a shape\nBEGIN SHAPE S\nSET NUMPOLYS\n";
     ASSERT_TRUE(kit::WriteFile(dir.File("bad/flash.stg"), std::vector<uint8_t>(bad.begin(), bad.end())));
-    r = RunProcess(TESSAROK_FXCHECK, {dir.File("bad/flash.stg")}, {}, dir.Path());
+    ProcessResult r = RunProcess(TESSAROK_FXCHECK, {dir.File("bad/flash.stg")}, {}, dir.Path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("Error: missing argument in SET command in settings file flash.stg, line 3"),
               std::string::npos)

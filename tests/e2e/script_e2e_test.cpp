@@ -3,7 +3,9 @@
 // in the captured frames and sound (the briefing banner with its message and sound, the
 // reinforcement tank ahead, the power-up by the Wraith on the radar, the raider's loss told);
 // a copy whose script has a bad line stops the start with a message naming the file and the
-// line, and a failing status.
+// line, and a failing status. The scripted level and the lost one end their missions by
+// themselves, won and lost, and go on to the slides a level from the command line leads to.
+#include "content/shellpictures.h"
 #include "support/frames.h"
 #include "support/process.h"
 #include "support/soundfixture.h"
@@ -240,6 +242,27 @@ TEST_F(ScriptE2eTest, ABadScriptLineStopsTheStartNamingTheFileAndTheLine)
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         for (const char* report : {"runtime error", "Sanitizer"})
             EXPECT_EQ(r.output.find(report), std::string::npos) << report << "\n" << r.output;
+    }
+}
+
+TEST_F(ScriptE2eTest, TheScriptedLevelsEndTheirMissionsThemselvesAndGoOnToTheSlides)
+{
+    enum Look { kMission, kSlide1, kSlide2, kSlide3, kOther };
+    for (const char* level : {"scripted.lfl", "scriptlost.lfl"}) {
+        SCOPED_TRACE(level);
+        std::vector<Look> order;
+        // A quit at 90 s, far beyond the end: the slides come only after a mission that ended.
+        ProcessResult r = RunGameCapturing(m_dir, {level}, "90000 quit\n", 3500, 5, [&](int, const CapturedFrame& f) {
+            Look look = ShowsDemoWorld(f) ? kMission : kOther;
+            for (int i = 0; i < 3; ++i)
+                if (f.At(60, 240) == kit::kSlideColours[i])
+                    look = Look(kSlide1 + i);
+            if (look != kOther && (order.empty() || order.back() != look))
+                order.push_back(look);
+        });
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(order, (std::vector<Look>{kMission, kSlide1, kSlide2, kSlide3}));
+        std::filesystem::remove_all(m_dir.File("shots"));
     }
 }
 

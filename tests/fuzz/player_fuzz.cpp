@@ -6,16 +6,16 @@
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
 
+#include "mission/debrieftext.h"
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/savegame.h"
 #include "platform/newnew.h"
-#include "shell/debrief.h"
 #include "units/citadel.h"
-#include "world/sides/humanplayer.h"
-#include "world/sides/imperiumplayer.h"
 #include "world/objects/obbank.h"
 #include "world/objects/worldobject.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/imperiumplayer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,9 +91,9 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     Place(human, 108, 2, 35000, 30000);
     Place(human, 67, 0, 36000, 30000);
     gCitadelSites[1]->Claim(human, 0);
-    gDebriefLines[0].value = 12;
-    gDebriefLines[0].text = Text("First line");
-    gDebriefSummary = Text("All done");
+    gDebriefLineStatus[0] = 12;
+    gDebriefLines[0] = Text("First line");
+    gDebriefParTime = Text("00:07:00");
     seeds.Add("human.rec", FuzzJoined({0}, SavedRecord([&](SaveStream& s) { human->Save(s); })));
     // A site with its tower and a building both still on their ships, for the controllers'
     // and the ships' records.

@@ -9,6 +9,7 @@
 #include "fuzz/fuzzworld.h"
 
 #include "content/savewriter.h"
+#include "mission/debrieftext.h"
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
@@ -16,14 +17,13 @@
 #include "platform/gameclock.h"
 #include "platform/textutil.h"
 #include "player/wraith.h"
-#include "shell/debrief.h"
 #include "shell/shell.h"
 #include "units/citadel.h"
+#include "world/objects/obbank.h"
 #include "world/paths/areapath.h"
 #include "world/paths/localpath.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/imperiumplayer.h"
-#include "world/objects/obbank.h"
 
 #include <cstring>
 

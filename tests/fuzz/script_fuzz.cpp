@@ -3,13 +3,14 @@
 // ten players), as mission set-up compiles it: it compiles, or it does not and the first
 // error is recorded with its line; a script that compiles runs twice in play (one holding
 // more than one FOR is not run: loops inside loops may run for as long as they say), and what
-// its actions made goes back to the bank. Then the same bytes are read as a run of conditions
-// and texts over the single-player compilation's variables, each built, evaluated or written
-// out and deleted. The sounds are the demo's sound table.
+// its actions made or changed there is put back. Then the same bytes are read as a run of
+// conditions and texts over the single-player compilation's variables, each built, evaluated
+// or written out and deleted. The sounds are the demo's sound table.
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
 
 #include "content/scriptwriter.h"
+#include "mission/debrieftext.h"
 #include "mission/level.h"
 #include "mission/namedobject.h"
 #include "mission/script.h"
@@ -20,8 +21,12 @@
 #include "mission/scriptvars.h"
 #include "net/session.h"
 #include "platform/textutil.h"
+#include "player/overhead.h"
 #include "sound/soundman.h"
 #include "world/objects/objtype.h"
+#include "world/objects/tickmessage.h"
+#include "world/sides/humanplayer.h"
+#include "world/sides/missionend.h"
 #include "world/sides/player.h"
 
 #include <cstring>
@@ -51,6 +56,27 @@ void Prepare()
     gTrainingSoundGroup = 5;
 }
 
+// What a run's actions left in the world: their objects, claims, ends, commands, free units,
+// navigation points and debriefing texts.
+void PutWorldBack()
+{
+    for (int slot = 0; slot < kPlayerSlots; ++slot)
+        ReturnFuzzObjects(slot);
+    UnclaimFuzzCitadels();
+    for (int slot = 0; slot < kHumanSlots; ++slot) {
+        auto* p = static_cast<HumanPlayer*>(gPlayers[slot]);
+        p->m_endTick = -1;
+        FreeTickMessageChain(p->m_pTickHead);
+        p->m_pTickHead = p->m_pTickTail = nullptr;
+        memset(p->m_freeUnits, 0, sizeof p->m_freeUnits);
+        memset(p->m_readyUnits, 0, sizeof p->m_readyUnits);
+    }
+    for (WaypointMarker& m : gWaypointMarkers)
+        m = {-1.0f, -1.0f};
+    ClearDebriefTexts();
+    gMissionEndText[0] = '\0';
+}
+
 void Compile(int multiplayer, bool run)
 {
     gIsMultiplayer = multiplayer;
@@ -70,8 +96,7 @@ void Compile(int multiplayer, bool run)
         BuildScriptRunList();
         RunMissionScripts();
         RunMissionScripts();
-        for (int slot = 0; slot < kPlayerSlots; ++slot)
-            ReturnFuzzObjects(slot);
+        PutWorldBack();
     }
 }
 
@@ -180,6 +205,53 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
                    kit::ScriptText("\n}") + " TICKS_TO_TIME GAME_TIME " + kit::ScriptText("") +
                    " SECS_TO_TIME -61 " + kit::ScriptText("\\") + " % 0 " + kit::ScriptText("."));
     seeds.Add("expressions.bws", Text(expressions.Text()));
+
+    // Every action that changes variables, the battlefield, the end and the debriefing, and
+    // the campaign's requests.
+    kit::ScriptWriter changes;
+    changes.VInt("n", 2)
+        .VInt("slot", -1)
+        .VLoc("at", kit::ScriptLoc::Cells(60, 70))
+        .VIntList("values", {4, 0})
+        .VLocList("places", {kit::ScriptLoc::Cells(1, 2)})
+        .Action("CHANGE_VBL n ADD_SYNC 3")
+        .Action("CHANGE_VBL n DIV values [ 1 ]")
+        .Action("CHANGE_VBL n MOD -2")
+        .Action("CHANGE_VBL values [ 0 ] MUL_SYNC 2147483647")
+        .Action("CHANGE_VBL LFL_SETTINGS MP_MAX_LIVES SET_SYNC 3")
+        .Action("CHANGE_VBL PLAYER_MONEY 0 SUB 100")
+        .Action("CHANGE_LOC_VBL at ADD_SYNC VEC ( 1 , -1 , 0 )")
+        .Action("CHANGE_LOC_VBL places [ 0 ] MOD at")
+        .Action("COUNT_OBJECTS 4 AI_TANK n")
+        .Action("COUNT_LOCAL_OBJECTS at places [ 3 ] 4 SOLDIER n")
+        .Action("CURRENT_WEAPON 0 RIGHT n")
+        .Action("IMP_GRAB_CITADEL values [ 1 ]")
+        .Action("SET_NAV_POINT at ON")
+        .Action("UPDATE_NP HTANK0 slot")
+        .Action("GOTO_OVERHEAD 0")
+        .Action("GOTO_CITADEL 1")
+        .Action("GOTO_PTRI 0")
+        .Action("FREE_UNITS 0 PLR_LIGHTTANK n")
+        .Action("KILLER_SAT 4 at")
+        .Action("NUKE_IT 0 LOC ( 250 , 250 , 0 )")
+        .Action("SET_USE_DEFAULT_VICTORY 1")
+        .Action("DEBRIEF_SUMMARY " + kit::ScriptText("All done."))
+        .Action("DEBRIEF_PRIMARY 1 1 " + kit::ScriptText("Hold: ") + " & n " + kit::ScriptText(""))
+        .Action("DEBRIEF_BONUS 1 2 " + kit::ScriptText("Fast"))
+        .Action("PAR_TIME " + kit::ScriptText("00 : 07 : 00"))
+        .Action("SET_CAMPAIGN_MAX_TL HUMAN_TANK 2")
+        .Action("ADD_TO_MISSION_REWARD 500")
+        .Action("SWITCH_TO_CAMPAIGN 1 n")
+        .Action("END_MISSION 0 1 0 " + kit::ScriptText("The end."));
+    seeds.Add("end_actions.bws", Text(changes.Text()));
+    seeds.Add("bad_actions.bws", Text(kit::ScriptWriter()
+                                          .VLoc("at", kit::ScriptLoc::Cells(1, 1))
+                                          .Action("CHANGE_LOC_VBL at DIV at")
+                                          .Action("DEBRIEF_BONUS 2 1 " + kit::ScriptText("x"))
+                                          .Action("FREE_UNITS 0 JAMMER 1")
+                                          .Action("SET_CAMPAIGN_MAX_TL WO_DECIDTREE 1")
+                                          .Action("END_MISSION 0 1 -5 " + kit::ScriptText("x"))
+                                          .Text()));
 
     // Every action of the world, the players and the map's moving parts, over the names and
     // places it declares.

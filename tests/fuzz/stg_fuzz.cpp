@@ -2,12 +2,14 @@
 // ReadSettingsText, as ReadSettingsFile hands them over. Whatever a file holds, the tables
 // stay within their sizes, every declared flash starts, runs, draws and ends on its own
 // values (a static and an anchored one), every block, polygon record and list node is back
-// in its pool after, and the multi-effect queries answer within their lists.
+// in its pool after, the multi-effect queries answer within their lists, and a puff of every
+// smoke type lives its loops inside the world with its fade level within 0..255.
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
 
 #include "content/stgwriter.h"
 #include "mission/missionloop.h"
+#include "render/billboardmodel.h"
 #include "render/view.h"
 #include "weapons/effectshape.h"
 #include "weapons/flash.h"
@@ -15,6 +17,7 @@
 #include "weapons/flashshape.h"
 #include "weapons/multifx.h"
 #include "weapons/settings.h"
+#include "weapons/smokepuff.h"
 #include "world/objects/obbank.h"
 
 namespace {
@@ -47,6 +50,38 @@ void RunFlash(uint8_t type, int32_t index)
     FuzzCheck(flash->m_pInstance == nullptr);
 }
 
+// A puff of the smoke type through up to 400 ticks of its life.
+void RunPuff(int type)
+{
+    auto* puff = static_cast<SmokePuff*>(static_cast<EffectObject*>(TakeObject(58, 0)));
+    if (!puff)
+        return;
+    const int32_t clock = gPrevFrameTick;
+    if (!puff->Start({65536.0f, 500.0f, 65536.0f}, type)) {
+        FuzzCheck(!puff->m_live);
+        return;
+    }
+    const Billboard& b = static_cast<BillboardModel*>(puff->m_pInstance)->m_billboard;
+    for (int t = 0; t < 400 && puff->m_live; ++t, ++gPrevFrameTick) {
+        puff->Tick();
+        if (puff->m_live) {
+            FuzzCheck(puff->m_position.x > 0.0f && puff->m_position.x < 131072.0f);
+            FuzzCheck(puff->m_position.z > 0.0f && puff->m_position.z < 131072.0f);
+            FuzzCheck(b.m_vertices[0].w >= 0.0f && b.m_vertices[0].w <= 255.0f);
+        }
+    }
+    gPrevFrameTick = clock;
+    if (puff->m_live)
+        puff->Recycle();
+}
+
+// The smoke types as the program starts with them.
+SmokeType* DefaultSmokeTypes()
+{
+    static SmokeType defaults[kSmokeTypeCount];
+    return defaults;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -60,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gCameraView[i] = view[i];
 
     ReadSettingsText("fuzz.stg", reinterpret_cast<const char*>(data), size);
+    for (int type = 0; type < kSmokeTypeCount; ++type)
+        RunPuff(type);
 
     FuzzCheck(ShapeCount() <= ShapeTableSize());
     for (int32_t i = 0; i < ShapeCount(); ++i) {
@@ -88,7 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FuzzCheck(MultiFxGet(k, level, count - 1, &kind, &flash) == 1);
         }
 
-    // The next input starts from empty tables, as a mission's first file does.
+    // The next input starts from empty tables and the compiled-in smoke types, as a
+    // mission's first file does.
+    for (int type = 0; type < kSmokeTypeCount; ++type)
+        *SmokeTypeRecord(type) = DefaultSmokeTypes()[type];
     FreeFlashTable();
     ReleaseShapeStore();
     SetUpShapeStore();
@@ -113,9 +153,12 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
                            {"RANDOMIZE_MOVE", {"1", "1", "1"}}, {"POSITION", {"0", "50", "0"}}}});
     stg.Add(kit::StgMulti{"DEATH_SHROUD", 1, {{"FLASH", "SPIN", "0"}, {"MOVER", "WAVE", "2"}}});
     stg.Add(kit::StgSmoke{"NUKE", {{"ARTTYPE", "ART_NUKE_FIREBALL"}, {"FADEDELAY", "0.5"}}});
+    stg.Add(kit::StgSmoke{"3", {{"NUMBEROFLOOPS", "3"}, {"FADEDELAY", "0.9"}, {"MINDURATION", "8"}}});
     const std::string text = stg.Build();
     seeds.Add("kit.stg", FuzzBytes(text.begin(), text.end()));
     const std::string broken = "BEGIN SMOKE BASIC SET X BEGIN END BEGIN SHAPE S END\r\n"
-                               "BEGIN MULTI BOMB 9 ADD FLASH A 0 END\nBEGIN FLASH F SET ATTACK 3e9 SET NUMPOLYS";
+                               "BEGIN MULTI BOMB 9 ADD FLASH A 0 END\nBEGIN SMOKE SMOG SET STARTSIZE 4 END\n"
+                               "BEGIN SMOKE 7.5 SET MAXDURATION -40000 SET HORIZONTALCHANGE 2e9 SET FADEDELAY 1e30 END\n"
+                               "BEGIN FLASH F SET ATTACK 3e9 SET NUMPOLYS";
     seeds.Add("broken.stg", FuzzBytes(broken.begin(), broken.end()));
 }

@@ -1,20 +1,24 @@
 // The demo's mission scripts: every one compiles, and the scripted level's script, compiled
 // at its set-up, holds its declarations with the map's names bound to the map's objects,
 // the single-player section read and the network one skipped; conditions over that level
-// see its tanks, sites and gate line; its statements run through the mission's phases.
+// see its tanks, sites and gate line; its statements run through the mission's phases and
+// set the debriefing's objectives, free tanks and the gate's navigation point at the start.
 #include "missionfixture.h"
 #include "scriptfixture.h"
 
+#include "mission/debrieftext.h"
 #include "mission/map.h"
 #include "mission/scriptcond.h"
 #include "mission/scriptoperand.h"
 #include "mission/script.h"
 #include "player/hudmessages.h"
 #include "player/msglog.h"
+#include "player/overhead.h"
 #include "player/wraith.h"
 #include "sound/soundman.h"
 #include "units/citadel.h"
 #include "units/pathlines.h"
+#include "world/sides/missionend.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -174,7 +178,47 @@ TEST_F(ScriptedMission, TheScriptRunsEvery32TicksThroughItsPhases)
     EXPECT_EQ(phases[0], 2);
     EXPECT_EQ(atHome, 1);   // the Wraith has not moved
     EXPECT_EQ(k, 2);        // after its FOR over the two raiders
-    EXPECT_EQ(runs, 11);    // ten statements and the default victory test
+    EXPECT_EQ(runs, 14);    // thirteen statements and the default victory test
+}
+
+TEST_F(ScriptedMission, TheStartSetsTheObjectivesTheFreeTanksTheGatesNavPointAndTheScriptsOwnEnd)
+{
+    int32_t freeBefore = -1, freeAfter = -1, counted = -1, defaultVictory = -1;
+    Vec3 gate{};
+    std::vector<WaypointMarker> markers;
+    Play(
+        FramesUpTo(3000), [&] { freeBefore = Human(0)->m_freeUnits[kFreeLightTanks]; },
+        [&] {
+            freeAfter = Human(0)->m_freeUnits[kFreeLightTanks];
+            defaultVictory = gUseDefaultVictory;
+            counted = gIntVariables.At(FindIntVariable("runs"))->m_value;
+            gate = gLocVariables.At(FindLocVariable("gatePost"))->m_point;
+            for (const WaypointMarker& m : gWaypointMarkers)
+                if (m.x != -1.0f || m.z != -1.0f)
+                    markers.push_back(m);
+        });
+    EXPECT_STREQ(gDebriefLines[0], "Raiders came for the west gate.");
+    struct Line {
+        int line;
+        const char* text;
+        int32_t status;
+    };
+    for (const Line& l : {Line{1, "Hold the west gate", kDebriefAccomplished},
+                          Line{3, "Keep the escort alive", kDebriefAccomplished},
+                          Line{5, "Destroy both raiders in time", kDebriefFailed}}) {
+        EXPECT_STREQ(gDebriefLines[l.line], l.text) << l.line;
+        EXPECT_EQ(gDebriefLineStatus[l.line], l.status) << l.line;
+    }
+    for (int unused : {2, 4, 6})
+        EXPECT_EQ(gDebriefLines[unused], nullptr) << unused;
+    EXPECT_STREQ(gDebriefParTime, "00:01:30");
+    EXPECT_EQ(freeAfter, freeBefore + 2);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].x, gate.x);
+    EXPECT_EQ(markers[0].z, gate.z);
+    EXPECT_EQ(counted, 3000 / 32 / 32 + 1);   // the runs at ticks 0, 32 and 64
+    EXPECT_EQ(defaultVictory, 0) << "the script ends the mission itself";
+    ClearDebriefTexts();
 }
 
 TEST_F(ScriptedMission, TheScenesPlayOnTheGameClock)
@@ -238,6 +282,67 @@ TEST_F(ScriptedMission, TheScenesPlayOnTheGameClock)
     EXPECT_EQ(broadcast, 600) << "the scripted level's briefing sound";
     EXPECT_EQ(reinforcedAt4, 0);
     EXPECT_EQ(lossTold, "Raider down");
+}
+
+TEST_F(ScriptedMission, TheNukeTakesTheFirstRaiderWhereItStandsAndTheScriptWinsTheMissionInTime)
+{
+    // The first raider, alive up to the run that nukes it; the HUD's message line.
+    Vec3 lastSeen{};
+    bool told = false;
+    m_onFrame = [&](size_t) {
+        NamedObjectRef* r = FindNamedObjectRef("RAIDER1");
+        if (r->IsValid())
+            lastSeen = r->object->m_position;
+        told = told || strcmp(gHudMessages->m_shown, "Mission succeeded!") == 0;
+    };
+    int32_t nuked = 0, endTick = -1, counted = -1;
+    Vec3 nukeAt{};
+    Play(FramesUpTo(60000), {}, [&] {
+        nuked = gIntVariables.At(FindIntVariable("nuked"))->m_value;
+        nukeAt = gLocVariables.At(FindLocVariable("nukeAt"))->m_point;
+        counted = gIntVariables.At(FindIntVariable("raidersLeft"))->m_value;
+        endTick = gGameTick;
+    });
+    EXPECT_EQ(nuked, 1);
+    EXPECT_LT(std::fabs(nukeAt.x - lastSeen.x) + std::fabs(nukeAt.z - lastSeen.z), 1000.0f)
+        << "the nuke falls where the raider stood";
+    EXPECT_EQ(counted, 0);
+    EXPECT_TRUE(told) << "Mission succeeded! on the HUD's message line";
+    EXPECT_STREQ(gMissionEndText, "All raiders destroyed.");
+    EXPECT_EQ(Human(0)->m_counters.m_missionOutcome, 1);
+    // Ended by itself, three seconds after the count found no raider, well before the limit.
+    EXPECT_LT(endTick, 30 * 1000 / 32);
+    EXPECT_STREQ(gDebriefLines[5], "Destroy both raiders in time");
+    EXPECT_EQ(gDebriefLineStatus[5], kDebriefAccomplished);
+    EXPECT_EQ(gDebriefLineStatus[1], kDebriefAccomplished);
+    EXPECT_EQ(gDebriefLineStatus[3], kDebriefAccomplished);
+    EXPECT_STREQ(gDebriefParTime, "00:01:30");
+    ClearDebriefTexts();
+}
+
+class ScriptLostMission : public DemoMission {
+protected:
+    void SetUp() override
+    {
+        m_level = "scriptlost.lfl";
+        DemoMission::SetUp();
+    }
+};
+
+TEST_F(ScriptLostMission, TheEscortIsBlownUpAndTheMissionIsLost)
+{
+    bool told = false;
+    m_onFrame = [&](size_t) { told = told || strcmp(gHudMessages->m_shown, "Mission failed!") == 0; };
+    int32_t endTick = -1;
+    Play(FramesUpTo(40000), {}, [&] { endTick = gGameTick; });
+    EXPECT_TRUE(told) << "Mission failed! on the HUD's message line";
+    EXPECT_STREQ(gMissionEndText, "The escort was lost.");
+    EXPECT_EQ(Human(0)->m_counters.m_missionOutcome, 0);
+    EXPECT_LT(endTick, 15 * 1000 / 32);
+    EXPECT_STREQ(gDebriefLines[1], "Keep the escort alive");
+    EXPECT_EQ(gDebriefLineStatus[1], kDebriefFailed);
+    EXPECT_EQ(gDebriefParTime, nullptr);
+    ClearDebriefTexts();
 }
 
 }  // namespace

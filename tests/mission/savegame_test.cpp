@@ -9,6 +9,7 @@
 
 #include "content/levelwriter.h"
 #include "content/savewriter.h"
+#include "mission/campaignsave.h"
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/namedobject.h"
@@ -280,6 +281,55 @@ TEST_F(SaveGameTest, AMissionRestoredFromItsSaveGoesOnFrameForFrameAsTheSavedOne
     EXPECT_EQ(restored.sums, original.sums);
     EXPECT_EQ(restored.parts, original.parts);
     EXPECT_EQ(FileBytes(path), saved);   // loading never writes
+}
+
+// A campaign mission saved from the pause menu: word 0 is the length of the campaign part, which
+// is "saves\\temp" as the mission's start wrote it, and the mission part follows; the save
+// restores as a ".sav". Without "saves\\temp", or with a damaged one, nothing is written.
+TEST_F(SaveGameTest, ACampaignMissionsSaveHoldsTheCampaignPartOfItsStartAndTheMissionNow)
+{
+    kit::CampaignBlock block;
+    block.completed = {1, 0, 0};
+    block.money = 4242;
+    const std::vector<uint8_t> temp = kit::BuildCampaignBlock(block);
+    WriteBytes(Path("saves/temp"), temp);
+    const std::string sav = Path("saves/c1.sav");
+    int32_t savedTick = -1;
+    m_onFrame = [&](size_t i) {
+        if (i == 50) {
+            EXPECT_EQ(SaveCampaignGameAs("c1"), 1);
+            savedTick = gGameTick;
+            EXPECT_EQ(SaveCampaignGameAs("../c1"), 0);
+        }
+    };
+    std::vector<uint32_t> frames;
+    for (uint32_t i = 1; i <= 60; ++i)
+        frames.push_back(i * 32);
+    Play(frames);
+    m_onFrame = nullptr;
+    const std::vector<uint8_t> saved = FileBytes(sav);
+    ASSERT_GT(saved.size(), temp.size());
+    const uint32_t offset = uint32_t(saved[0]) | uint32_t(saved[1]) << 8 | uint32_t(saved[2]) << 16 | uint32_t(saved[3]) << 24;
+    EXPECT_EQ(offset, temp.size());
+    EXPECT_TRUE(std::equal(temp.begin() + 4, temp.end(), saved.begin() + 4));
+    EXPECT_FALSE(fs::exists(sav + ".tmp"));
+    EXPECT_EQ(FileBytes(Path("saves/temp")), temp);   // the campaign's working copy is left alone
+
+    int32_t tick = -1;
+    m_onLoopStart = [&] { tick = gGameTick; };
+    Restore(sav, {32, 64});
+    EXPECT_EQ(tick, savedTick);
+    EXPECT_FALSE(SavedGameRefused());
+
+    // A damaged working copy, or none, writes nothing and keeps the old save.
+    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>(temp.begin(), temp.end() - 1), std::vector<uint8_t>{}}) {
+        if (bad.empty())
+            fs::remove(Path("saves/temp"));
+        else
+            WriteBytes(Path("saves/temp"), bad);
+        EXPECT_EQ(SaveCampaignGameAs("c1"), 0);
+        EXPECT_EQ(FileBytes(sav), saved);
+    }
 }
 
 // A click on a pause menu widget as the menu cursor's button makes it.

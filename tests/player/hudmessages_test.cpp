@@ -6,7 +6,7 @@
 #include "host/hostdisplay.h"
 #include "mission/missionloop.h"
 #include "player/headsup.h"
-#include "player/headsup.h"
+#include "player/overhead.h"
 #include "player/input.h"
 #include "support/process.h"
 #include "ui/charset.h"
@@ -250,6 +250,27 @@ TEST_F(HudMessagesTest, TheTextIsDrawnFlushRightOrFromTheLeftInsideTheArea)
     // Expired, nothing is drawn.
     draw(1002 + kHudMessageTicks);
     EXPECT_TRUE(columns(460).empty());
+    HostReleaseSurface(surface);
+}
+
+TEST_F(HudMessagesTest, ANavPointsBlinkingMarkerLeavesTheLinesColourAsItWas)
+{
+    // The radar draws the markers between the HUD's colour and the message line.
+    HostSurface* surface = nullptr;
+    ASSERT_EQ(HostCreateSurface(nullptr, 640, 480, HOST_CAPS_OFFSCREENPLAIN, &surface), HOST_S_OK);
+    CharSet* font = gDefaultFont;
+    gDefaultFont = &m_font;
+    const int32_t tick = gGameTick;
+    LockSurface(surface);
+    for (int blink = 0; blink < 2; ++blink) {   // drawn in its colour, then in 0
+        gGameTick += 17;
+        SetTextColour(246);
+        DrawDiamondMarker(100, 100, 4, 246);
+        EXPECT_EQ(gTextColour, 246) << blink;
+    }
+    UnlockSurface(surface);
+    gGameTick = tick;
+    gDefaultFont = font;
     HostReleaseSurface(surface);
 }
 

@@ -12,7 +12,7 @@
 #include "content/bankwriter.h"
 #include "content/kitfile.h"
 #include "content/levelwriter.h"
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/missiondesc.h"
 #include "mission/missionloop.h"
@@ -65,7 +65,6 @@ protected:
         gLevelTypeFilter = 4;
         CopyString(gLevelFolder, "grids", sizeof gLevelFolder);
         gLoadoutConfirmed = 0;
-        gTechLevelBuys = 0;
         gTechListFills.clear();
         gKeyConfigMode = 1;
         gJoystickPresent = 0;
@@ -408,13 +407,15 @@ TEST_F(FrontScreensTest, StartingWithoutTheLoadoutsOkBuysTheDefaultLevels)
     EXPECT_EQ(m.m_pLevelButtons[0]->m_visible, 1u);
     EXPECT_NE(m.m_pLevelButtons[0]->m_state, kControlDisabled);
     EXPECT_EQ(m.m_pTechCreditLabels[0]->m_visible, 1u);
+    gTechCredits = gTechCreditsLeft = 5000;
     LeaveLevelChoice(kScreenStartGame);
-    EXPECT_EQ(gTechLevelBuys, 1);
+    EXPECT_LT(gTechCreditsLeft, 5000);   // spent on the default levels
 
     OpenLevelChoice();
+    gTechCredits = gTechCreditsLeft = 5000;
     gLoadoutConfirmed = 1;   // the loadout's OK
     LeaveLevelChoice(kScreenStartGame);
-    EXPECT_EQ(gTechLevelBuys, 1);
+    EXPECT_EQ(gTechCreditsLeft, 5000);
 }
 
 TEST_F(FrontScreensTest, AnEmptyListDisablesStartAndEmptiesTheDescription)
@@ -444,7 +445,6 @@ TEST_F(FrontScreensTest, AnEmptyListDisablesStartAndEmptiesTheDescription)
     EXPECT_STREQ(gLevelFolder, "grids");
     EXPECT_EQ(gAllLevels, 0);
     EXPECT_EQ(m.m_pLevelList->m_visible, 0u);
-    EXPECT_EQ(gTechLevelBuys, 0);
 }
 
 TEST_F(FrontScreensTest, CustomizeShowsTheLoadoutAndBackKeepsTheChoice)

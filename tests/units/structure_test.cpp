@@ -6,13 +6,14 @@
 #include "fieldworld.h"
 
 #include "content/bdmwriter.h"
+#include "platform/newnew.h"
 #include "render/builtmesh.h"
 #include "support/padupgrade.h"
 #include "support/savedgame.h"
 #include "units/buildings.h"
 #include "units/upgradestructure.h"
 #include "weapons/explosion.h"
-#include "weapons/lighteffects.h"
+#include "weapons/fireeffect.h"
 #include "weapons/projectile.h"
 #include "units/vehicles.h"
 
@@ -172,6 +173,21 @@ TEST_F(StructureTest, FiresFollowTheHitPointsUpToTheFirePoints)
     four->m_position.x += 100000.0f;
     NextFireUpdate(four);
     EXPECT_EQ(four->m_burningCount, 0);
+    four->m_position.x -= 100000.0f;
+
+    // A bank with no fire to give lights none and holds no fire point; the next update once
+    // it has them lights them all.
+    auto* third = Build(8, 80, 0);
+    ASSERT_NE(third, nullptr);
+    third->m_hitPoints = 0;
+    gPoolFailAfter = 0;
+    NextFireUpdate(third);
+    gPoolFailAfter = -1;
+    EXPECT_EQ(third->m_burningCount, 0);
+    for (int p = 0; p < third->m_firePointCount; ++p)
+        EXPECT_EQ(third->m_pFirePointFree[p], 1) << p;
+    NextFireUpdate(third);
+    EXPECT_EQ(third->m_burningCount, 4);
 }
 
 TEST_F(StructureTest, ItIsAimedAtByItsNearestAimPointOrItsPositionAndATouchAlwaysHasAPoint)
@@ -312,11 +328,11 @@ TEST_F(StructureTest, TheWreckIsOfTheModelsSizeAndABuildingTooBigForAnyLetsItsFi
         Remains r = RemainsOf(8, guid);
         if (c.wreckClass < 0) {
             EXPECT_EQ(r.wrecks, 0);
-            EXPECT_EQ(fire->m_burningDown, 1);
+            EXPECT_EQ(fire->m_state, kFireShrinking);
         } else {
             ASSERT_EQ(r.wrecks, 1) << c.variant;
             EXPECT_EQ(static_cast<BuiltMeshNode*>(static_cast<ModelNode*>(r.wreck->m_pModel))->m_vertexCapacity, capacities[c.wreckClass]);
-            EXPECT_EQ(fire->m_burningDown, 0);
+            EXPECT_EQ(fire->m_state, kFireGrowing);
         }
         s->Recycle();
     }

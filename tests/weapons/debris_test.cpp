@@ -9,7 +9,6 @@
 #include "render/terrain.h"
 #include "ui/sequence.h"
 #include "weaponworld.h"
-#include "weapons/particleburst.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,12 +50,8 @@ protected:
     // n frames of one tick each: the effects are stepped as the mission frame steps them.
     static void Frames(int n)
     {
-        for (int i = 0; i < n; ++i) {
-            ++gGameTick;
-            gLastRunTick = gGameTick;
-            RunTickObjects(1);
-            gPrevFrameTick = gLastRunTick;
-        }
+        for (int i = 0; i < n; ++i)
+            EffectFrame(1);
     }
     DebrisSprite* Piece()
     {
@@ -201,7 +196,6 @@ TEST_F(DebrisTest, APieceFallsBouncesAndEitherVanishesOrRestsNinetyTicks)
 
 TEST_F(DebrisTest, PiecesSinkInWaterLikeCellsWithASplashWhenAsked)
 {
-    const int32_t bursts = gParticleBurstCalls;
     for (int cz : {117, 118})
         for (int cx : {117, 118, 119})
             TerrainCellAt(cx, cz).flags = cx == 119 ? 0x40 : 0x10;
@@ -210,15 +204,15 @@ TEST_F(DebrisTest, PiecesSinkInWaterLikeCellsWithASplashWhenAsked)
     Frames(20);
     EXPECT_EQ(splashing->m_live, 0);
     EXPECT_EQ(quiet->m_live, 0);
-    ASSERT_EQ(gParticleBurstCalls, bursts + 1);
-    EXPECT_EQ(gLastParticleBurst.size, 200.0f);   // twice the art's size
-    EXPECT_EQ(gLastParticleBurst.position.x, 60000.0f);
+    ASSERT_EQ(Bursts().size(), 1u);
+    EXPECT_EQ(Bursts()[0]->m_size, 200.0f);   // twice the art's size
+    EXPECT_EQ(Bursts()[0]->m_position.x, 60000.0f);
     EXPECT_EQ(m_sounds.Count(31), 1u);
 
     // Ground debris over such a cell: one splash, no pieces.
     Dummy* mine = Target(8, 16, {61000, 0, 60000});
     SpawnGroundDebris(mine, 10, 0, 0, 0);
-    EXPECT_EQ(gParticleBurstCalls, bursts + 2);
+    EXPECT_EQ(Bursts().size(), 2u);
     EXPECT_TRUE(Pieces().empty());
 }
 

@@ -3,7 +3,6 @@
 #include "weapons/effectobject.h"
 
 #include "weaponworld.h"
-#include "weapons/particleburst.h"
 
 #include <vector>
 
@@ -135,22 +134,22 @@ TEST_F(EffectTest, RecycledEffectsLeaveTheListAndTeardownDeletesTheRest)
 TEST_F(EffectTest, GroundSplashesNeedTheDebrisOptionAndANearCamera)
 {
     Dummy* shot = Target(0, 2, {60000, 0, 60000});
-    int before = gParticleBurstCalls;
     SetGraphicsOption(12, 0);
     SpawnGroundSplash(0x10, shot);
     SetGraphicsOption(12, 1);
-    EXPECT_EQ(gParticleBurstCalls, before);
+    EXPECT_TRUE(Bursts().empty());
     m_camera.x = 60000.0f + 30000.0f;
     SpawnGroundSplash(0x10, shot);
-    EXPECT_EQ(gParticleBurstCalls, before);
+    EXPECT_TRUE(Bursts().empty());
     EXPECT_TRUE(m_sounds.Ids().empty());
     m_camera.x = 60000.0f;
     SpawnGroundSplash(0x10, shot);
-    EXPECT_EQ(gParticleBurstCalls, before + 1);
+    ASSERT_EQ(Bursts().size(), 1u);
     // The burst stands on the ground under the object, twice its radius, thrown upward.
-    EXPECT_EQ(gLastParticleBurst.position.y, 0.0f);
-    EXPECT_EQ(gLastParticleBurst.size, 200.0f);
-    EXPECT_EQ(gLastParticleBurst.velocity.y, 8.0f);
+    const ParticleBurst* burst = Bursts()[0];
+    EXPECT_EQ(burst->m_position.y, 0.0f);
+    EXPECT_EQ(burst->m_size, 200.0f);
+    EXPECT_EQ(burst->m_velocity.y, 8.0f);
     EXPECT_EQ(m_sounds.Ids(), (std::vector<uint16_t>{31}));
 }
 

@@ -203,15 +203,16 @@ TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
         TerrainCellAt(60000 >> 9, 60000 >> 9).flags = c.cellFlags;
         gEnvironmentType = c.environment;
         m_sounds.Clear();
-        int bursts = gParticleBurstCalls;
+        const size_t bursts = Bursts().size();
         SetRecord(m_record, c.shotType, 40.0f, 50, 30, 40, 0, 4);
         Fire(0, {60000, 100, 60000}, m_record, nullptr, 0, 256);   // down at 45 degrees
         for (int i = 0; i < 5; ++i)
             RunTick();
         EXPECT_EQ(int(OfType(0, 54).size()), c.blasts) << int(c.cellFlags);
-        EXPECT_EQ(gParticleBurstCalls - bursts, c.splashColour ? 1 : 0) << int(c.cellFlags);
+        EXPECT_EQ(Bursts().size() - bursts, c.splashColour ? 1u : 0u) << int(c.cellFlags);
         if (c.splashColour) {
-            EXPECT_EQ(gLastParticleBurst.desc->startColour, c.splashColour) << int(c.cellFlags);
+            // The newest burst's points, not yet stepped, show the start colour.
+            EXPECT_EQ(Bursts()[0]->System()->m_colour >> 16, c.splashColour) << int(c.cellFlags);
         }
         EXPECT_EQ(m_sounds.Ids(), (std::vector<uint16_t>{c.sound})) << int(c.cellFlags);
         for (WorldObject* blast : OfType(0, 54))

@@ -9,6 +9,7 @@
 #include "weapons/flashdecl.h"
 #include "weapons/multifx.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,24 @@ TEST_F(SettingsTest, TheKitsWriterIsReadBackWhole)
     ASSERT_EQ(MultiFxGet(35, 3, 0, &kind, &flash), 1);
     EXPECT_EQ(kind, kMultiFxMover);
     EXPECT_EQ(flash, 0);
+}
+
+// Numbers as a person would write them, each read back as the same float.
+TEST(StgWriterTest, NumbersAreWrittenPlainlyAndReadBackExactly)
+{
+    const std::pair<float, const char*> cases[] = {{40.0f, "40"},  {250.0f, "250"}, {-3.0f, "-3"}, {0.0f, "0"},
+                                                   {0.1f, "0.1"},  {3.6f, "3.6"},   {-0.25f, "-0.25"},
+                                                   {1.0e8f, "1e+08"}};
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(kit::StgNumber(value), text) << value;
+        // The reader takes its tokens in upper case.
+        std::string token = kit::StgNumber(value);
+        for (char& c : token)
+            c = char(toupper(static_cast<unsigned char>(c)));
+        float back = 0.0f;
+        ASSERT_EQ(ReadSettingsNumber(token.c_str(), &back), 1) << text;
+        EXPECT_EQ(back, value) << text;
+    }
 }
 
 TEST(StgWriterTest, RefusesWhatTheReaderWouldMangle)

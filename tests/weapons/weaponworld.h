@@ -19,6 +19,7 @@
 #include "support/soundlog.h"
 #include "ui/namedbitmap.h"
 #include "weapons/effectobject.h"
+#include "weapons/particleburst.h"
 #include "world/bankfixture.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/obbank.h"
@@ -76,6 +77,7 @@ protected:
         kit::ArchiveWriter game;
         ASSERT_TRUE(bankfixture::AddBankModels(game));
         ASSERT_TRUE(SoundLog::Write(m_dir.Path(), game, kSounds, {19, 168}));
+        ASSERT_TRUE(AddToArchive(game));
         ASSERT_TRUE(game.Write(m_dir.File("tessarok.cln")));
         LoadArchiveDirectories();
         m_sounds.Start();
@@ -136,6 +138,9 @@ protected:
         EXPECT_EQ(chdir(m_oldDir), 0);
     }
 
+    // More entries of the game archive, for a fixture of its own.
+    virtual bool AddToArchive(kit::ArchiveWriter&) { return true; }
+
     static void SetTick(int32_t t) { gGameTick = gLastRunTick = gPrevFrameTick = t; }
     // Every human player's tank counts as near everywhere (1) or nowhere (0).
     static void TanksNear(bool near) { memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid); }
@@ -179,6 +184,25 @@ protected:
         for (EffectObject* e = gActiveEffects.m_pListNext; e; e = e->m_pListNext)
             n += e->m_type == type && e->m_live ? 1 : 0;
         return n;
+    }
+
+    // The live particle bursts of the active list, newest first.
+    static std::vector<ParticleBurst*> Bursts()
+    {
+        std::vector<ParticleBurst*> out;
+        for (EffectObject* e = gActiveEffects.m_pListNext; e; e = e->m_pListNext)
+            if (e->m_type == 57 && e->m_live)
+                out.push_back(static_cast<ParticleBurst*>(e));
+        return out;
+    }
+
+    // One mission frame's effect step over the elapsed ticks, as the mission frame makes it.
+    static void EffectFrame(int32_t elapsed)
+    {
+        gGameTick += elapsed;
+        gLastRunTick = gGameTick;
+        RunTickObjects(elapsed);
+        gPrevFrameTick = gLastRunTick;
     }
 
     // One game tick of the players' objects.

@@ -370,10 +370,12 @@ protected:
         p->m_powerUpsCollected = 14;
         p->m_wraithMotionSteps = 123456;
         p->m_money = 4321;
-        gDebriefLines[0] = {5, PoolText("Citadels held")};
-        gDebriefLines[2] = {-3, nullptr};
-        gDebriefLines[3] = {8, PoolText("")};
-        gDebriefSummary = PoolText("A hard-won valley");
+        gDebriefLineStatus[0] = 5;
+        gDebriefLines[0] = PoolText("Citadels held");
+        gDebriefLineStatus[2] = -3;
+        gDebriefLineStatus[3] = 8;
+        gDebriefLines[3] = PoolText("");
+        gDebriefParTime = PoolText("00:12:30");
         // Towerless: a tower's own record is the citadel tests' (tests/units).
         Claim(p, 2, false);
         Claim(p, 0, false);
@@ -399,7 +401,7 @@ protected:
         p->m_nextPowerUpTick = 0;
         p->m_counters.Reset();
         ClearDebriefTexts();
-        gDebriefLines[5].text = PoolText("stale");   // replaced by the load
+        gDebriefLines[5] = PoolText("stale");   // replaced by the load
         for (CitadelSite& s : sites) {
             s.m_owner = nullptr;
             s.m_pNext = s.m_pPrev = nullptr;
@@ -457,14 +459,14 @@ TEST_F(HumanRecordTest, AHumanWithClaimedCitadelsComesBackEqual)
     ASSERT_NE(h->m_listB.m_pOwnerNext, nullptr);
     EXPECT_EQ(h->m_listB.m_pOwnerNext->m_guid, unitGuid);
 
-    EXPECT_EQ(gDebriefLines[0].value, 5);
-    EXPECT_STREQ(gDebriefLines[0].text, "Citadels held");
-    EXPECT_EQ(gDebriefLines[2].value, -3);
-    EXPECT_EQ(gDebriefLines[2].text, nullptr);
-    EXPECT_EQ(gDebriefLines[3].value, 8);
-    EXPECT_EQ(gDebriefLines[3].text, nullptr);   // an empty text comes back as none
-    EXPECT_EQ(gDebriefLines[5].text, nullptr);
-    EXPECT_STREQ(gDebriefSummary, "A hard-won valley");
+    EXPECT_EQ(gDebriefLineStatus[0], 5);
+    EXPECT_STREQ(gDebriefLines[0], "Citadels held");
+    EXPECT_EQ(gDebriefLineStatus[2], -3);
+    EXPECT_EQ(gDebriefLines[2], nullptr);
+    EXPECT_EQ(gDebriefLineStatus[3], 8);
+    EXPECT_EQ(gDebriefLines[3], nullptr);   // an empty text comes back as none
+    EXPECT_EQ(gDebriefLines[5], nullptr);
+    EXPECT_STREQ(gDebriefParTime, "00:12:30");
 
     std::vector<int> order;
     for (CitadelSite* s = h->m_claimedCitadels.m_pNext; s; s = s->m_pNext) {
@@ -636,7 +638,7 @@ TEST_F(HumanRecordTest, ForgedNamesTextsAndCitadelListsAreCutOrRefused)
             EXPECT_EQ(std::string(h->m_name), std::string(31, 'Q'));
         }
         if (c.loads && c.textLength == 4096) {
-            EXPECT_EQ(strlen(gDebriefLines[0].text), 4096u);
+            EXPECT_EQ(strlen(gDebriefLines[0]), 4096u);
         }
         if (c.loads && c.citadels == 2) {
             EXPECT_EQ(h->m_claimedCitadels.m_pNext, &sites[1]);

@@ -13,7 +13,7 @@
 #include "world/bankfixture.h"
 #include "world/objects/levelblocks.h"
 #include "mission/savegame.h"
-#include "shell/debrief.h"
+#include "mission/debrieftext.h"
 #include "shell/callbacks.h"
 #include "sound/soundman.h"
 #include "support/soundfixture.h"

@@ -130,7 +130,7 @@ TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
         ASSERT_NE(e->m_pInstance, nullptr) << int(effect);
         EXPECT_EQ(e->m_pInstance->m_renderFlags, 0x01) << int(effect);
     }
-    EXPECT_EQ(static_cast<ParticleSystem*>(static_cast<EffectObject*>(MakePrototype(57, 0))->m_pInstance)->m_particleCount,
+    EXPECT_EQ(static_cast<ParticleSystem*>(static_cast<EffectObject*>(MakePrototype(57, 0))->m_pInstance)->m_capacity,
               100);
 
     // The Wraith: turreted, its gun points and wreck pieces in its row's lists.

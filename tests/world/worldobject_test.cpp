@@ -468,7 +468,7 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     o->m_position.x -= 1;
     ASSERT_EQ(o->EmitSmoke(at, 0, 3), 1);
     EXPECT_EQ(gActiveEffects.m_pListNext, &puff);
-    EXPECT_EQ(puff.m_smokeKind, 3);
+    EXPECT_EQ(puff.m_pSmokeType, SmokeTypeRecord(3));
     EXPECT_EQ(puff.m_position.y, 10.0f);
     // The pool is empty now: the bank clones another puff from the prototype.
     ASSERT_EQ(o->EmitSmoke(at, 0, 3), 1);

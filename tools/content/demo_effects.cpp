@@ -1,10 +1,17 @@
 // The demo's effect content: the debris art (tumbling clods of earth "ea01", snow chunks
 // "chnk", the bright steel shards of shattered objects "da01", "db01" and "dc01", in colours
-// 185..191 that nothing else of the demo shows, the remains "chunk") and the effect settings "text\flash.stg": a sprite shape and a reserve sphere of
-// nine, a static, a rotating and a shockwave flash, and the bomb's multi-effect lists at
-// tech levels 0 and 2. What mkdemo writes is read back by the game's own reader; a message
-// from it stops mkdemo.
+// 185..191 that nothing else of the demo shows, the remains "chunk"), the effect settings
+// "text\flash.stg" (a sprite shape and a reserve sphere of nine, a static, a rotating and a
+// shockwave flash, and the bomb's multi-effect lists at tech levels 0 and 2) and
+// "text\smoke.stg" (all eight smoke types, every variable set), and the level
+// "grids\effects.lfl": a lava strip and a lake ahead of the start, Imperium tanks by the
+// shore and an Imperium building behind them. What mkdemo writes is read back by the game's
+// own reader; a message from it stops mkdemo.
 #include "content/demo.h"
+#include "content/demolandscape.h"
+#include "content/demoplaces.h"
+#include "content/levelwriter.h"
+#include "content/mapwriter.h"
 #include "content/palette.h"
 #include "content/sqcwriter.h"
 #include "content/stgcheck.h"
@@ -81,6 +88,69 @@ std::string SettingsText()
     return stg.Build();
 }
 
+// The eight smoke types: the plain smoke near the defaults, building smoke slower and
+// larger, the nuke's fireball looping twice, the trails on the missile and Tomahawk art,
+// dust low and wide.
+std::string SmokeText()
+{
+    struct Type {
+        const char* name;
+        const char* art;
+        int minDuration, maxDuration, loops, horizontal, vertical;
+        float startSize, horizontalIncrease, verticalIncrease;
+        int rotationMin, rotationMax;
+        float fadeDelay;
+    };
+    const Type types[] = {
+        {"BASIC", "ART_BLACK_SMOKE", 20, 70, 0, 30, 60, 18.0f, 3.6f, 4.0f, 5, 20, 0.1f},
+        {"BLDG", "ART_BLACK_SMOKE", 30, 80, 0, 40, 50, 40.0f, 4.5f, 5.0f, 4, 16, 0.2f},
+        {"FLARE", "ART_BLACK_SMOKE", 10, 30, 0, 12, 24, 10.0f, 1.5f, 1.5f, 10, 30, 0.1f},
+        {"NUKE", "ART_NUKE_FIREBALL", 30, 45, 2, 80, 90, 250.0f, 12.0f, 12.0f, 2, 8, 0.3f},
+        {"PROJL_A", "ART_MISSILE_SMOKE", 8, 16, 0, 6, 8, 14.0f, 2.0f, 2.0f, 10, 40, 0.0f},
+        {"PROJL_B", "ART_TOMAHAWK_SMOKE", 12, 24, 0, 8, 10, 20.0f, 2.5f, 2.5f, 10, 40, 0.0f},
+        {"PROJL_C", "ART_MISSILE_SMOKE", 6, 12, 0, 4, 6, 10.0f, 1.5f, 1.5f, 10, 40, 0.0f},
+        {"GROUND", "ART_DUST_SMOKE", 20, 40, 0, 60, 12, 60.0f, 6.0f, 2.0f, 2, 10, 0.1f},
+    };
+    kit::StgWriter stg("Tessarok 2 demo smoke: the eight smoke types.");
+    for (const Type& t : types) {
+        const kit::StgSmoke smoke{t.name,
+                                  {{"ARTTYPE", t.art},
+                                   {"MINDURATION", std::to_string(t.minDuration)},
+                                   {"MAXDURATION", std::to_string(t.maxDuration)},
+                                   {"NUMBEROFLOOPS", std::to_string(t.loops)},
+                                   {"HORIZONTALCHANGE", std::to_string(t.horizontal)},
+                                   {"VERTICALCHANGE", std::to_string(t.vertical)},
+                                   {"STARTSIZE", kit::StgNumber(t.startSize)},
+                                   {"HORIZONTALINCREASE", kit::StgNumber(t.horizontalIncrease)},
+                                   {"VERTICALINCREASE", kit::StgNumber(t.verticalIncrease)},
+                                   {"ROTATIONMIN", std::to_string(t.rotationMin)},
+                                   {"ROTATIONMAX", std::to_string(t.rotationMax)},
+                                   {"FADEDELAY", kit::StgNumber(t.fadeDelay)}}};
+        if (!stg.Add(smoke)) {
+            fprintf(stderr, "mkdemo: smoke.stg: %s\n", stg.Error().c_str());
+            return "";
+        }
+    }
+    return stg.Build();
+}
+
+// A settings text checked by the game's own reader and stored in the game archive.
+bool AddSettingsFile(kit::DemoContent& demo, const char* name, const std::string& text)
+{
+    if (text.empty())
+        return false;
+    const std::vector<std::string> messages = kit::CheckEffectSettings(name, text);
+    for (const std::string& m : messages)
+        fprintf(stderr, "mkdemo: %s", m.c_str());
+    if (!messages.empty())
+        return false;
+    if (!demo.game.AddStored(std::string("text\\") + name, text)) {
+        fprintf(stderr, "mkdemo: %s could not be archived\n", name);
+        return false;
+    }
+    return true;
+}
+
 bool MakeEffectContent(kit::DemoContent& demo)
 {
     struct Art {
@@ -106,21 +176,44 @@ bool MakeEffectContent(kit::DemoContent& demo)
         return false;
     }
 
-    const std::string flash = SettingsText();
-    if (flash.empty())
-        return false;
-    const std::vector<std::string> messages = kit::CheckEffectSettings("flash.stg", flash);
-    for (const std::string& m : messages)
-        fprintf(stderr, "mkdemo: %s", m.c_str());
-    if (!messages.empty())
-        return false;
-    if (!demo.game.AddStored("text\\flash.stg", flash)) {
-        fprintf(stderr, "mkdemo: flash.stg could not be archived\n");
-        return false;
-    }
-    return true;
+    return AddSettingsFile(demo, "flash.stg", SettingsText()) && AddSettingsFile(demo, "smoke.stg", SmokeText());
+}
+
+// The level "grids\effects.lfl" on flat ground, the start facing north (+z) over a lava strip
+// 2 to 3 cells ahead, a lake 5 to 7 cells ahead, two Imperium heavy tanks on its far shore
+// and an Imperium heavy tank upgrade building straight ahead behind them, each in the
+// laser's reach; the Imperium in play (its objects are on the map only then).
+bool MakeEffectsLevel(kit::DemoContent& demo)
+{
+    kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
+    kit::AddDemoLiquid(block, 108, 95, 148, 96, 0x40);
+    kit::AddDemoLiquid(block, 112, 98, 144, 100, 0x10);
+    kit::MapFile map;
+    map.comments = {"The demo's effects: a lava strip, a lake, tanks by its shore and a building to burn."};
+    // The Imperium's start far to the north, then the human start.
+    map.starts = {{128.5f, 220.5f, 180}, {128.5f, 93.5f, 0}};
+    for (float x : {124.5f, 132.5f})
+        map.objects.push_back(kit::DemoHeavyTank(kit::kDemoImperiumOwner, x, 101.5f, 180));
+    kit::MapObjectDef building;
+    building.typeIndex = 129;   // the heavy tank upgrade building
+    building.owner = kit::kDemoImperiumOwner;
+    building.x = 128.5f;
+    building.z = 102.5f;
+    building.heading = 180;
+    map.objects.push_back(building);
+
+    kit::LevelSettingsWriter level("Tessarok 2 level settings");
+    level.Comment("Water and lava splashes, smoke from the Wraith burning on the lava, a building to set alight.")
+        .Set("SLK_FILE", std::string("effects.slk"))
+        .Set("ENVIRONMENT_TYPE", std::string("LAVA_ENVIRONMENT"))
+        .Set("USE_CLAN_AI", 1)
+        .Set("USE_RABBLE", 0)
+        .Set("INIT_ENERGY", 5000);
+    return kit::WriteDemoMap(demo.root, "effects", map, block) &&
+           kit::WriteTextFile(demo.root + "/grids/effects.lfl", level.Text());
 }
 
 }  // namespace
 
 TESSAROK_DEMO_PART(0, "effects", MakeEffectContent);
+TESSAROK_DEMO_PART(20, "effects level", MakeEffectsLevel);

@@ -8,9 +8,16 @@
 // in single player only and skips one for network games that would not compile here. Its
 // statements run every 32 ticks: whether the Wraith is at its start, a reward for each
 // raider gone, the escort's loss and the gate told once, the mission's phases (a greeting,
-// the raiders sent on patrol after 3 seconds, their end, the victory), and scenes on the
-// game clock: a briefing banner with its sound and a message, a reinforcement tank, the gate
-// lowered and a power-up, a raider destroyed and its loss told.
+// the raiders sent on patrol after 3 seconds, their end counted, the victory), scenes on the
+// game clock (a briefing banner with its sound and a message, a reinforcement tank, the gate
+// lowered and a power-up, a raider destroyed and its loss told), and the objectives: the
+// debriefing's lines and par time, two free light tanks and a navigation point on the gate
+// at the start (the script ending the mission itself, not the default victory test), a nuke
+// on the first raider at 12 seconds, the bonus won when both raiders are gone within the par
+// time.
+//
+// The second level "grids\scriptlost.lfl" plays the same map with "scriptlost.bws": the
+// escort is blown up at 10 seconds, its objective failed and the mission lost.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
@@ -54,11 +61,39 @@ kit::MapFile ScriptedMap()
     return map;
 }
 
-// v := n, as FOR writes it: the loop sets its variable to its first value and, with the
-// last below it, runs nothing.
+constexpr int kParTimeSeconds = 90;
+
+// v := n.
 void Set(kit::ScriptWriter& s, const std::string& variable, int n)
 {
-    s.For(variable, n, n - 1, [](kit::ScriptWriter& w) { w.Action("PRINT_ERROR {never}"); });
+    s.Action("CHANGE_VBL " + variable + " SET " + std::to_string(n));
+}
+
+// The debriefing's objectives told once at the start, with two free light tanks and a
+// navigation point on the gate; the script ends the mission itself, so the default victory
+// test is off. At 12 seconds, while the escort still fights it, a nuke on the first raider,
+// where it stands.
+void AddObjectives(kit::ScriptWriter& script)
+{
+    script.Comment("The objectives, the free tanks and the gate's navigation point, once.")
+        .If("VBL_TEST objectivesSet EQUAL 0", true,
+            [](kit::ScriptWriter& s) {
+                s.Evaluate("objectivesSet", "DEBRIEF_SUMMARY " + kit::ScriptText("Raiders came for the west gate."))
+                    .Action("DEBRIEF_PRIMARY 0 1 " + kit::ScriptText("Hold the west gate"))
+                    .Action("DEBRIEF_SECONDARY 0 1 " + kit::ScriptText("Keep the escort alive"))
+                    .Action("DEBRIEF_BONUS 0 0 " + kit::ScriptText("Destroy both raiders in time"))
+                    .Action("PAR_TIME " + kit::ScriptText("00 : 01 : 30"))
+                    .Action("FREE_UNITS 0 PLR_LIGHTTANK 2")
+                    .Action("SET_NAV_POINT gatePost ON")
+                    .Action("SET_USE_DEFAULT_VICTORY 0");
+            })
+        .Comment("Every run counted.")
+        .Action("CHANGE_VBL runs ADD 1")
+        .Comment("At 12 seconds the first raider is nuked where it stands.")
+        .If("AND ( AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 12 VBL_TEST nuked EQUAL 0 ) IS_ALIVE RAIDER1 )", false,
+            [](kit::ScriptWriter& s) {
+                s.Action("GET_LOCATION RAIDER1 nukeAt").Evaluate("nuked", "NUKE_IT 0 nukeAt");
+            });
 }
 
 // The script's scenes on the game clock, each played once (its first action's EVALUATE is
@@ -127,6 +162,12 @@ std::string ScriptedScript()
         .VInt("mourned", 0)
         .VLoc("reinforce", kit::ScriptLoc::Cells(kStartX + 2.0f, kStartZ + 8.0f))
         .VLoc("dropSpot", kit::ScriptLoc::Cells(kStartX, kStartZ))
+        .Comment("The objectives' state: told, the raiders left, the runs, the nuke and where it falls.")
+        .VInt("objectivesSet", 0)
+        .VInt("raidersLeft", 2)
+        .VInt("runs", 0)
+        .VInt("nuked", 0)
+        .VLoc("nukeAt", kit::ScriptLoc::Cells(130, 95))
         .BeginSection(kit::ScriptSection::SinglePlayerOnly)
         .Comment("Read in single player only.")
         .VInt("solo", 1)
@@ -136,8 +177,7 @@ std::string ScriptedScript()
         .Line("VDECL VINT 9lives 9")
         .EndSection();
 
-    script.Comment("FOR v EQUAL n TO n - 1 DO ( ... ) sets v to n and runs nothing.")
-        .Comment("Every 32 ticks: whether the Wraith is still at its start.")
+    script.Comment("Every 32 ticks: whether the Wraith is still at its start.")
         .If(
             "CLOSE_PT HTANK 0 home 3", true, [](kit::ScriptWriter& s) { Set(s, "atHome", 1); },
             [](kit::ScriptWriter& s) { Set(s, "atHome", 0); });
@@ -148,11 +188,14 @@ std::string ScriptedScript()
         });
     script.Comment("The escort's loss is told once; the gate opens once for the Wraith.")
         .If("AND ( DIED_VIOLENT ESCORT VBL_TEST escortLost EQUAL 0 )", false,
-            [](kit::ScriptWriter& s) { s.Evaluate("escortLost", "PLAY_MESSAGE 0 {The escort is lost.}"); })
+            [](kit::ScriptWriter& s) {
+                s.Evaluate("escortLost", "PLAY_MESSAGE 0 {The escort is lost.}")
+                    .Action("DEBRIEF_SECONDARY 0 0 " + kit::ScriptText("Keep the escort alive"));
+            })
         .If("AND ( CLOSE_PT HTANK 0 gatePost 6 VBL_TEST gateOpened EQUAL 0 )", false,
             [](kit::ScriptWriter& s) { s.Evaluate("gateOpened", "SET_GATE gate_west 0"); });
-    script.Comment("The mission's phases: the greeting, the raiders sent on patrol after 3 seconds, their end, "
-                   "the victory.")
+    script.Comment("The mission's phases: the greeting, the raiders sent on patrol after 3 seconds, the Imperium's "
+                   "heavy tanks counted to their end, the victory.")
         .Switch(
             "phase", 0,
             {{0,
@@ -173,31 +216,63 @@ std::string ScriptedScript()
               }},
              {2,
               [](kit::ScriptWriter& s) {
-                  s.If("AND ( NOT ( IS_ALIVE RAIDER1 ) NOT ( IS_ALIVE RAIDER2 ) )", false,
-                       [](kit::ScriptWriter& t) { Set(t, "phase", 3); });
+                  s.Action("COUNT_OBJECTS 4 AI_TANK raidersLeft");
+                  s.If("VBL_TEST raidersLeft EQUAL 0", false, [](kit::ScriptWriter& t) { Set(t, "phase", 3); });
               }}},
             [](kit::ScriptWriter& s) {
                 s.If("VBL_TEST won EQUAL 0", true, [](kit::ScriptWriter& t) {
-                    t.Evaluate("won", "END_MISSION 0 1 5 {The raiders are beaten.}");
+                    t.If("VBL_TEST GAME_TIME LESS_THAN " + std::to_string(kParTimeSeconds), true,
+                         [](kit::ScriptWriter& u) {
+                             u.Action("DEBRIEF_BONUS 0 1 " + kit::ScriptText("Destroy both raiders in time"));
+                         });
+                    t.Evaluate("won", "END_MISSION 0 1 3 " + kit::ScriptText("All raiders destroyed."));
                 });
             });
     AddActionScenes(script);
+    AddObjectives(script);
     return script.Text();
 }
 
-bool MakeScripted(kit::DemoContent& demo)
+// The lost escort: blown up at 10 seconds; once it is seen gone, its objective failed and
+// the mission lost.
+std::string ScriptLostScript()
+{
+    kit::ScriptWriter script;
+    script.Comment("The demo's lost mission: the escort is blown up and the mission lost.")
+        .VInt("struck", 0)
+        .VInt("lost", 0);
+    script.Comment("At 10 seconds the escort is blown up.")
+        .If("AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 10 VBL_TEST struck EQUAL 0 )", false,
+            [](kit::ScriptWriter& s) { s.Evaluate("struck", "DESTROY_UNIT ESCORT"); })
+        .Comment("Once it is gone the mission is lost.")
+        .If("AND ( DIED_VIOLENT ESCORT VBL_TEST lost EQUAL 0 )", false, [](kit::ScriptWriter& s) {
+            s.Action("DEBRIEF_PRIMARY 0 0 " + kit::ScriptText("Keep the escort alive"))
+                .Evaluate("lost", "END_MISSION 0 0 2 " + kit::ScriptText("The escort was lost."));
+        });
+    return script.Text();
+}
+
+// The level settings of the scripted map with the script.
+std::string ScriptedLevel(const std::string& script)
 {
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
     level.Set("SLK_FILE", std::string("scripted.slk"))
-        .Set("SCRIPT_FILE", std::string("scripted.bws"))
+        .Set("SCRIPT_FILE", script)
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
         .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 0)
         .Set("INIT_ENERGY", 5000)
         .Set("LOAD_TRAINING_SOUNDS", 3);
+    return level.Text();
+}
+
+bool MakeScripted(kit::DemoContent& demo)
+{
     return kit::WriteDemoMap(demo.root, "scripted", ScriptedMap(), kit::FlatDemoTerrain(0.0f)) &&
-           kit::WriteTextFile(demo.root + "/grids/scripted.lfl", level.Text()) &&
-           kit::WriteTextFile(demo.root + "/grids/scripted.bws", ScriptedScript());
+           kit::WriteTextFile(demo.root + "/grids/scripted.lfl", ScriptedLevel("scripted.bws")) &&
+           kit::WriteTextFile(demo.root + "/grids/scripted.bws", ScriptedScript()) &&
+           kit::WriteTextFile(demo.root + "/grids/scriptlost.lfl", ScriptedLevel("scriptlost.bws")) &&
+           kit::WriteTextFile(demo.root + "/grids/scriptlost.bws", ScriptLostScript());
 }
 
 }  // namespace

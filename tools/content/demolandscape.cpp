@@ -584,6 +584,17 @@ void kit::AddDemoWall(kit::TerrainBlock& block, int x1, int z1, int x2, int z2, 
             block.Height(x, z) = kit::TerrainHeightValue(ground + height);
 }
 
+void kit::AddDemoLiquid(kit::TerrainBlock& block, int x1, int z1, int x2, int z2, uint8_t flag)
+{
+    for (int z = z1; z <= z2; ++z)
+        for (int x = x1; x <= x2; ++x) {
+            const int tile = flag == 0x10 ? ((x * 3 + z) % 4 == 0 ? kRiverbed2 : kRiverbed1) : kRock2;
+            block.Tile(x, z) = uint16_t(tile | ((x + z) & 3) << 14);
+            block.Flags(x, z) |= flag;
+            block.Shade(x, z) = flag == 0x10 ? 190 : 120;
+        }
+}
+
 bool kit::WriteDemoMap(const std::string& root, const std::string& base, kit::MapFile map,
                        const kit::TerrainBlock& block)
 {

@@ -26,6 +26,9 @@ MapCitadelDef DemoLandscapeSite(int index, int owner, const std::array<int, 3>& 
 TerrainBlock FlatDemoTerrain(float height);
 // A wall over the cells x1..x2, z1..z2: rock raised by the height, closed to driving.
 void AddDemoWall(TerrainBlock& block, int x1, int z1, int x2, int z2, float height);
+// Liquid ground over the cells x1..x2, z1..z2 (inclusive): water (cell flag 0x10) on the
+// riverbed tiles, or lava (0x40) on dark rock; the depth file sinks both.
+void AddDemoLiquid(TerrainBlock& block, int x1, int z1, int x2, int z2, uint8_t flag);
 // Writes "grids\<base>.slk" with the block as its terrain, its depth file, and the demo's
 // tile packs under its name (the demo landscape must have been written first).
 bool WriteDemoMap(const std::string& root, const std::string& base, MapFile map, const TerrainBlock& block);

@@ -1,6 +1,7 @@
 #include "content/stgwriter.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +146,11 @@ std::string LineText(const StgLine& line)
 std::string StgNumber(float value)
 {
     char text[32];
+    // Whole numbers as a person writes them ("40", not "4e+01").
+    if (value == float(int32_t(value)) && value > -1.0e7f && value < 1.0e7f) {
+        snprintf(text, sizeof text, "%d", int(value));
+        return text;
+    }
     for (int precision = 1; precision <= 9; ++precision) {
         snprintf(text, sizeof text, "%.*g", precision, double(value));
         if (strtof(text, nullptr) == value)

@@ -93,7 +93,8 @@ private:
     std::set<std::string> m_shapes, m_flashes;   // upper case
 };
 
-// A value as the reader reads it back exactly (shortest round trip of a float).
+// A value as the reader reads it back exactly (shortest round trip of a float; whole
+// numbers without a fraction or an exponent).
 std::string StgNumber(float value);
 
 }  // namespace kit

@@ -91,9 +91,9 @@ bool AddPlaceholderArt(ArchiveWriter& game, const std::vector<NamedModel>& model
         {"sistd", 2, 8},  {"sidie", 10, 4}, {"nhrun", 10, 8}, {"nhsht", 7, 8}, {"nhdwn", 3, 4}, {"nhcrh", 1, 4},
         {"nhstd", 2, 8},  {"nhdie", 10, 4}, {"ntrun", 10, 8}, {"ntsht", 7, 8}, {"ntdwn", 3, 4}, {"ntcrh", 1, 4},
         {"ntup", 3, 4},   {"ntstd", 2, 8},  {"ntdie", 10, 4}, {"pefw", 5, 1},  {"disr", 1, 1},  {"mind", 1, 1},
-        // The explosion art and the smoke art.
+        // The explosion art, the smoke art and the fire art.
         {"exp2", 20, 1},  {"bmb", 8, 1},    {"Ndrk", 24, 1}, {"Nndrk", 21, 1}, {"tele", 21, 1}, {"bl", 9, 1},
-        {"pwe3c", 20, 1}, {"smke", 1, 1},   {"taila", 1, 1}, {"tailb", 1, 1},  {"bex", 1, 1},
+        {"pwe3c", 20, 1}, {"smke", 1, 1},   {"taila", 1, 1}, {"tailb", 1, 1},  {"bex", 1, 1},  {"fire", 10, 1},
         // The debris art.
         {"ea01", 10, 1},  {"chnk", 8, 1},   {"da01", 10, 1}, {"db01", 10, 1},  {"dc01", 10, 1}, {"chunk", 4, 1},
     };

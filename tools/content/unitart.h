@@ -29,7 +29,8 @@ Bytes PlaceholderSprites(int frames, int angles);
 
 // Adds "bitmaps\fixture.bmp", a model of each name (the same file once), the models no type
 // row names (blades, bombs, power-ups) and the sprite sets of the soldiers, the sprite shots,
-// the explosions and the smoke. Entries the archive already holds are kept as they are.
+// the explosions, the smoke and the fire. Entries the archive already holds are kept as they
+// are.
 bool AddPlaceholderArt(ArchiveWriter& game, const std::vector<NamedModel>& models);
 
 }  // namespace kit

@@ -27,10 +27,10 @@
 #include "weapons/effectobject.h"
 #include "weapons/energyshield.h"
 #include "weapons/explosion.h"
+#include "weapons/fireeffect.h"
 #include "weapons/flash.h"
 #include "weapons/ksatstrike.h"
 #include "weapons/lasershot.h"
-#include "weapons/lighteffects.h"
 #include "weapons/mines.h"
 #include "weapons/missiles.h"
 #include "weapons/particleburst.h"
@@ -746,6 +746,14 @@ ObjectRoot* TakeObject(uint8_t type, int16_t variant)
     if (!prototype)
         return nullptr;
     return TakeFreeClone(prototype, type, variant);
+}
+
+bool CanTakeObject(uint8_t type, int16_t variant)
+{
+    if (gSessionState != kSessionMission)
+        return true;
+    int slot = PrototypeSlot(type, variant);
+    return slot >= 0 && gObjectTypes[type].prototypes && gObjectTypes[type].prototypes[slot];
 }
 
 bool MakesWorldObject(uint8_t type)

@@ -19,6 +19,9 @@ void AddPoolInstances(uint8_t type, int16_t variant, int32_t count);
 // A free clone, unlinked, making the prototype and one clone when needed; null when the
 // type and variant give no prototype or memory runs out. Callers test it.
 ObjectRoot* TakeObject(uint8_t type, int16_t variant);
+// Whether TakeObject may ask for (type, variant) now: always outside a mission; while the
+// mission runs only when its prototype was made before it (making one then ends the program).
+bool CanTakeObject(uint8_t type, int16_t variant);
 // Whether the type's recipe makes a world object (every code but the effects').
 bool MakesWorldObject(uint8_t type);
 // A free clone for a saved record of (type, variant), unlinked: only of a type that makes a

@@ -3,6 +3,7 @@
 #include "world/sides/humanplayer.h"
 
 #include "ai/teamsim.h"
+#include "mission/debrieftext.h"
 #include "net/netgame.h"
 #include "platform/debuglog.h"
 #include "platform/newnew.h"
@@ -10,7 +11,6 @@
 #include "player/overhead.h"
 #include "player/wraith.h"
 #include "render/palette.h"
-#include "shell/debrief.h"
 #include "ui/display.h"
 #include "units/unitstats.h"
 #include "world/objects/tickmessage.h"
@@ -275,21 +275,21 @@ int LoadText(SaveStream& stream, char** text)
 
 void HumanPlayer::SaveDebriefTexts(SaveStream& stream)
 {
-    for (const DebriefLine& line : gDebriefLines) {
-        stream.WriteInt(line.value);
-        SaveText(stream, line.text);
+    for (int i = 0; i < kDebriefLines; ++i) {
+        stream.WriteInt(gDebriefLineStatus[i]);
+        SaveText(stream, gDebriefLines[i]);
     }
-    SaveText(stream, gDebriefSummary);
+    SaveText(stream, gDebriefParTime);
 }
 
 int HumanPlayer::LoadDebriefTexts(SaveStream& stream)
 {
-    for (DebriefLine& line : gDebriefLines) {
-        stream.ReadInt(&line.value);
-        if (stream.Failed() || !LoadText(stream, &line.text))
+    for (int i = 0; i < kDebriefLines; ++i) {
+        stream.ReadInt(&gDebriefLineStatus[i]);
+        if (stream.Failed() || !LoadText(stream, &gDebriefLines[i]))
             return 0;
     }
-    return LoadText(stream, &gDebriefSummary);
+    return LoadText(stream, &gDebriefParTime);
 }
 
 void HumanPlayer::Save(SaveStream& stream)
