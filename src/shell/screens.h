@@ -2,13 +2,11 @@
 // saved flag, its exit question, its title text, the briefing's texts, the START button's
 // state and the content rectangle the load and save pages stand in; its pulses, tabs, opening,
 // panels and status line are counted), research (ResearchScreen), support (SupportScreen) and
-// codex (CodexScreen)
-// screens and the loadout panel (CustomizePanel) as empty objects that build nothing and
-// never take the back action, the debriefing (DebriefScreen) as the mission's end text and
-// the continue button on the shell palette, the screen functions of the rows whose screens
-// are not built (they have nothing to do), and the steps of those screens that the menus'
-// callbacks call (ShellMenus' level choice, controls, credits and name entry steps, in
-// screens_standin.cpp), until those screens are built.
+// codex (CodexScreen) screens as empty objects that build nothing and never take the back
+// action, the debriefing (DebriefScreen) as the mission's end text and the continue button on
+// the shell palette, the screen functions of the rows whose screens are not built (they have
+// nothing to do), and the credits' step that the menus' callbacks call
+// (ShellMenus::ScrollCredits, in screens_standin.cpp), until those screens are built.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -62,7 +60,6 @@ struct CampaignScreen : ScreenObject {
 struct ResearchScreen : ScreenObject {};
 struct CodexScreen : ScreenObject {};
 struct SupportScreen : ScreenObject {};
-struct CustomizePanel : ScreenObject {};
 struct DebriefScreen : ScreenObject {
     ~DebriefScreen() override;
     // The end text (gMissionEndText) and CONTINUE (DebriefContinue), on the shell palette.
