@@ -7,6 +7,7 @@
 #include "net/session.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
+#include "render/terrain.h"
 #include "player/keycommands.h"
 #include "units/unitstats.h"
 #include "world/objects/worldgrid.h"
@@ -230,7 +231,10 @@ void WraithUnit::DriveOnFromWorldState()
     m_smoothedRoll = int16_t(groundRoll > 1024 ? groundRoll - 2048 : groundRoll);
     RebuildDrawnState();
     // The drive's contact with the ground is not saved, but the place shows it: a Wraith
-    // within the world's unit of height of the ground under it rests there.
+    // within the world's unit of height of the ground under it rests there. A record read
+    // without a landscape (a player's record alone) has no ground to rest on.
+    if (!gTerrainCells)
+        return;
     Vec3 normal;
     const float ground = GroundUnder(&normal, false);
     if (std::fabs(m_renderPosition.y - ground) < 1.0f) {
