@@ -59,13 +59,7 @@ bool SameText(const CapturedFrame& a, const CapturedFrame& b, const UiRect& r)
     return true;
 }
 
-void CopyDemo(const TempDir& dir)
-{
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
-}
+void CopyDemo(const TempDir& dir) { ASSERT_TRUE(CopyDemoContent(dir)); }
 
 // The frames shown at the times, and the run's result (sound captured to "mix.wav").
 ProcessResult RunAt(const TempDir& dir, const std::string& script, const std::vector<uint32_t>& times,
