@@ -121,6 +121,9 @@ extern int32_t gStartSlotOwner[kStartSlots];
 // Every setting above (but LIGHT_BUMPYNESS and the names of the level) to its default, the
 // Imperium's with them. In a network game the tech credits become 1200.
 void SetLevelDefaults();
+// The front end's reset of the live game values before a network game: there the tech credits
+// start at 1200. (levelvars_standin)
+void ResetLevelVariables();
 
 // Why a level file could not be read: the exit code it ends the program with and the text
 // that names the file and the fault.

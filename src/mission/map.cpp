@@ -19,7 +19,7 @@
 #include "render/terrain.h"
 #include "render/terrainheight.h"
 #include "units/citadel.h"
-#include "units/markers.h"
+#include "units/teleporter.h"
 #include "units/pathlines.h"
 #include "units/buildings.h"
 #include "weapons/mines.h"

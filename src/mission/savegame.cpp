@@ -2,6 +2,7 @@
 #include "mission/savegame.h"
 
 #include "host/hostfile.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
@@ -14,6 +15,7 @@
 #include "host/hosttime.h"
 #include "player/overhead.h"
 #include "player/wraith.h"
+#include "render/patchcache.h"
 #include "shell/shell.h"
 #include "units/citadel.h"
 #include "units/pathlines.h"
@@ -32,13 +34,8 @@ namespace {
 constexpr const char* kIncompatible = "Incompatible saved game";
 
 // Row 7: the 17 level values in their saved order.
-int32_t* const kSavedLevelValues[] = {
-    &gImperiumInPlay, &gRebelsInPlay,  &gNoMapCitadelsForHumans, &gStartSlotShuffle, &gLevelHasScript,
-    &gUseRandomPowerUps, &gSoldierRate, &gTankRate, &gAavRate, &gBomberRate, &gCollectorRespawnDelay,
-    &gMpMaxLives, &gMpMaxFrags, &gMpMaxLaps, &gMpMaxTime, &gTechScreenValue, &gSpareLevelValue,
-};
-constexpr int kSavedLevelValueCount = int(sizeof kSavedLevelValues / sizeof kSavedLevelValues[0]);
-static_assert(kSavedLevelValueCount == 17);
+int32_t* const* const kSavedLevelValues = kCarriedLevelSettingPlaces;
+constexpr int kSavedLevelValueCount = kCarriedLevelSettingCount;
 
 // The game tick whose clock base 32 x (tick + 1) ms back still fits the unsigned clock.
 constexpr int32_t kLastSavedTick = (1 << 27) - 2;
@@ -203,7 +200,7 @@ int SaveMissionPart(FILE* file)
     return stream.Failed() ? 0 : 1;
 }
 
-int SaveMissionFile(const char* path)
+int WriteFileThroughTemporary(const char* path, int (*writer)(FILE* file, const void* context), const void* context)
 {
     char temporary[kPendingSaveNameSize + 8];
     if (!path || !*path || strlen(path) + 5 > sizeof temporary)
@@ -214,7 +211,7 @@ int SaveMissionFile(const char* path)
         DebugLog("Saved game %s cannot be created\n", temporary);
         return 0;
     }
-    int ok = SaveMissionPart(file);
+    int ok = writer(file, context);
     ok = fflush(file) == 0 && ok;
     ok = !ferror(file) && ok;
     ok = fclose(file) == 0 && ok;
@@ -223,6 +220,26 @@ int SaveMissionFile(const char* path)
     DebugLog("Saved game %s could not be written; the old one stays\n", path);
     HostRemoveFile(temporary);
     return 0;
+}
+
+void GoOnAsSavedMissionRestores()
+{
+    // The running mission goes on as the one loaded from the file will: its Wraith from the
+    // saved world state (which holds the place to the world's unit), its terrain textures
+    // built afresh (a texture built cell by cell over the drive differs at the cells' borders
+    // from one built at once).
+    HumanPlayer* local = LocalHuman();
+    if (local && local->m_pWraith)
+        local->m_pWraith->DriveOnFromWorldState();
+    MarkPatchTexturesDirty();
+}
+
+int SaveMissionFile(const char* path)
+{
+    if (!WriteFileThroughTemporary(path, [](FILE* file, const void*) { return SaveMissionPart(file); }, nullptr))
+        return 0;
+    GoOnAsSavedMissionRestores();
+    return 1;
 }
 
 // ---- names ----

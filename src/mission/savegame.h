@@ -39,6 +39,13 @@ int SaveMissionPart(FILE* file);
 // every write, the flush and the close succeeded: 1, or 0 with the old file as it was and no
 // temporary file left.
 int SaveMissionFile(const char* path);
+// After a mission save that succeeded: the running mission goes on as a load of the file
+// will (the Wraith from its saved world state, the terrain textures rebuilt).
+void GoOnAsSavedMissionRestores();
+// A whole file written by `writer` (1 when all of it was written) to "<path>.tmp", flushed,
+// closed and renamed over the path: 1, or 0 with the old file as it was and no temporary file
+// left.
+int WriteFileThroughTemporary(const char* path, int (*writer)(FILE* file, const void* context), const void* context);
 // Rows 5-11.
 void WriteSavedLevelBlock(SaveStream& stream);
 

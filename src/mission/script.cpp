@@ -29,7 +29,6 @@ int32_t gScriptTechLevelCaps[kCampaignTechItems];
 int32_t gScriptMissionReward = 0;
 int32_t gSwitchToCampaign = kScriptUnset;
 int32_t gSwitchToMission = kScriptUnset;
-int32_t gCampaignVariableSnapshot[kCampaignVariables] = {};
 int32_t gScriptFlags[kScriptFlags] = {};
 
 namespace {

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "mission/carrystate.h"
+#include "mission/campaign.h"
+#include "mission/carry.h"
 #include "mission/scriptvars.h"
 
 class SaveStream;
@@ -34,15 +35,13 @@ extern ScriptAction* gDefaultVictoryStatement;
 extern int32_t gUseDefaultVictory;
 // The marker of a request or cap a script has not made.
 constexpr int32_t kScriptUnset = -22;
-// Caps of the 54 tech items set by the script for the campaign.
+// Caps of the 54 tech items set by the script for the campaign (gMissionMaxTechLevels).
 extern int32_t gScriptTechLevelCaps[kCampaignTechItems];
-// The reward the script added to the mission's.
+// The reward the script added to the mission's (gMissionRewardBonus).
 extern int32_t gScriptMissionReward;
-// The campaign and mission the script switches to.
+// The campaign and mission the script switches to (gSwitchCampaign, gSwitchMission).
 extern int32_t gSwitchToCampaign;
 extern int32_t gSwitchToMission;
-// The campaign variables as they stood when the mission's script state was made.
-extern int32_t gCampaignVariableSnapshot[kCampaignVariables];
 
 // The scripts' flags that other code sets (a training level's repairs among them).
 constexpr int kScriptFlags = 16;

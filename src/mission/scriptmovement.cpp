@@ -12,7 +12,7 @@
 #include "net/session.h"
 #include "platform/debuglog.h"
 #include "units/gate.h"
-#include "units/markers.h"
+#include "units/teleporter.h"
 #include "units/pathlines.h"
 #include "world/sides/player.h"
 

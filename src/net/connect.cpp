@@ -3,7 +3,8 @@
 
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
-#include "mission/carrystate.h"
+#include "mission/carry.h"
+#include "mission/level.h"
 #include "net/mpscreen.h"
 #include "net/nameserver.h"
 #include "net/release.h"

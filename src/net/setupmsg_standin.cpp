@@ -3,7 +3,7 @@
 #include "net/setupmsg.h"
 
 #include "host/hosttime.h"
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "net/connect.h"
 #include "net/mpscreen.h"
 #include "net/session.h"

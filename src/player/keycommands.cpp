@@ -44,6 +44,15 @@ float gMouseSensitivity = 0.45f;
 float gMouseAcceleration = 0.2f;
 int32_t gInvertPitch = 0;
 
+const MouseControl gMouseControls[kMouseControls] = {
+    {HOST_MOUSE_LEFT, kActionFire1, "left button"},
+    {HOST_MOUSE_RIGHT, kActionFire2, "right button"},
+    {HOST_MOUSE_X, kActionTurnLeft, "move left"},
+    {HOST_MOUSE_X, kActionTurnRight, "move right"},
+    {HOST_MOUSE_Y, kActionLookUp, "move forward"},
+    {HOST_MOUSE_Y, kActionLookDown, "move back"},
+};
+
 namespace {
 
 constexpr int kTurretSiteReach = 3700;
@@ -373,6 +382,27 @@ void CallInBmsStrike() { CallAtTarget(PLAYER_CALL_KILLER_SAT, false); }
 void JumpToCitadel() { gLocalPlayer->SendTick(PLAYER_LEAVE_TANK); }
 void ChangeCitadelGun() { gLocalPlayer->SendTick(PLAYER_CHANGE_AGENT); }
 
+namespace {
+
+// The Wraith's two fire actions, from a key or a mouse button: held from the press to the release.
+void FireAction(WraithUnit* wraith, uint32_t action, bool pressed)
+{
+    if (action == kActionFire1)
+        wraith->IssueCommand(pressed ? TANK_FIRE_WEAPON1 : TANK_END_FIRE1);
+    else if (action == kActionFire2)
+        wraith->IssueCommand(pressed ? TANK_FIRE_WEAPON2 : TANK_END_FIRE2);
+}
+
+uint32_t MouseButtonAction(uint32_t offset)
+{
+    for (const MouseControl& control : gMouseControls)
+        if (control.offset == offset)
+            return control.action;
+    return kActionUnmapped;
+}
+
+}  // namespace
+
 void WraithKeyHandler(const HostInputRecord& record)
 {
     WraithUnit* wraith = LocalWraith();
@@ -383,10 +413,8 @@ void WraithKeyHandler(const HostInputRecord& record)
         return;
     if (!Pressed(record)) {
         DrivingRelease(wraith, action);
-        if (action == kActionFire1)
-            wraith->IssueCommand(TANK_END_FIRE1);
-        else if (action == kActionFire2)
-            wraith->IssueCommand(TANK_END_FIRE2);
+        if (action == kActionFire1 || action == kActionFire2)
+            FireAction(wraith, action, false);
         else if (action == kActionSpeedBurst)
             StopSpeedBurst();
         else if (action == kActionMenuPopup && IsHudMenuOpen())
@@ -404,8 +432,8 @@ void WraithKeyHandler(const HostInputRecord& record)
         return;
     }
     switch (action) {
-    case kActionFire1: wraith->IssueCommand(TANK_FIRE_WEAPON1); break;
-    case kActionFire2: wraith->IssueCommand(TANK_FIRE_WEAPON2); break;
+    case kActionFire1:
+    case kActionFire2: FireAction(wraith, action, true); break;
     case kActionOverheadMap: gLocalPlayer->SendTick(PLAYER_JUMP_TO_OVERHEAD); break;
     case kActionJumpToCitadel: JumpToCitadel(); break;
     case kActionChangeTankView:
@@ -566,13 +594,13 @@ void WraithMouseHandler(const HostInputRecord& record)
         if (menuOpen)
             Pressed(record) ? HudMenuMouseDown() : HudMenuMouseUp();
         else
-            wraith->IssueCommand(Pressed(record) ? TANK_FIRE_WEAPON1 : TANK_END_FIRE1);
+            FireAction(wraith, MouseButtonAction(record.offset), Pressed(record));
         return;
     case HOST_MOUSE_RIGHT:
         if (menuOpen)
             CloseHudMenu();
         else
-            wraith->IssueCommand(Pressed(record) ? TANK_FIRE_WEAPON2 : TANK_END_FIRE2);
+            FireAction(wraith, MouseButtonAction(record.offset), Pressed(record));
         return;
     default:
         return;

@@ -23,6 +23,17 @@ extern int32_t gInvertPitch;
 // At mission start: the profile's mouse settings.
 void LoadMouseSettings();
 
+// The mouse's share of driving the Wraith, each by the key-map action whose work it does:
+// the buttons fire (fixed; the key map binds keys only), the movements steer the turret or
+// the body and the gun. The Wraith's mouse handler takes the buttons' actions from here.
+struct MouseControl {
+    uint32_t offset;   // HOST_MOUSE_*
+    uint32_t action;
+    const char* name;
+};
+constexpr int kMouseControls = 6;
+extern const MouseControl gMouseControls[kMouseControls];
+
 // Input modes 1, 2 and 7; a press when bit 7 of the data is set, else a release.
 void WraithKeyHandler(const HostInputRecord& record);
 void CitadelGunKeyHandler(const HostInputRecord& record);

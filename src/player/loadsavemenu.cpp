@@ -4,6 +4,7 @@
 #include "host/hostfile.h"
 #include "mission/campaign.h"
 #include "mission/campaignmap.h"
+#include "mission/campaignsave.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/savegame.h"

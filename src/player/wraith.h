@@ -91,6 +91,10 @@ public:
     // selected type outside 0..20, or a failed stream. A record of a type the Wraith does not
     // carry now is read and passed over, so the stream stays in step.
     int Load(SaveStream& stream) override;
+    // The drawn state the controls drive on from becomes the world state, as a restored
+    // Wraith has it: no lean or smoothing left, resting on the ground when the place lies on
+    // it. Loading ends with it, and a saved mission drives on from it.
+    void DriveOnFromWorldState();
     WorldObject* FindColliderFiltered(const Vec3& previousPosition, Vec3* contact, WorldObject* candidate) override;
     WorldObject* FindCollider(const Vec3& previousPosition, Vec3* contact) override;
     void UpdateRenderMatrix() override;
@@ -134,6 +138,9 @@ public:
     void Park();
     int IgnoresCollision(WorldObject* other);
     int FindTerrainWallNormal(Vec3* normal);
+    // The height the drawn state rests at on the ground under it, and the ground's normal;
+    // with pushOffWalls, a slope too steep to stand on pushes the velocity off it.
+    float GroundUnder(Vec3* normal, bool pushOffWalls);
 
     // Death and rebirth.
     void LoseHitPoints(int32_t damage, WorldObject* attacker);

@@ -7,6 +7,7 @@
 #include "net/session.h"
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
+#include "render/terrain.h"
 #include "player/keycommands.h"
 #include "units/unitstats.h"
 #include "world/objects/worldgrid.h"
@@ -16,6 +17,7 @@
 #include "world/objects/weapontable.h"
 
 #include <bit>
+#include <cmath>
 
 namespace {
 
@@ -212,14 +214,32 @@ int WraithUnit::Load(SaveStream& stream)
         m_selectedTypes[group] = types[group];
         m_pSelectedWeapons[group] = m_pWeapons[types[group]];
     }
+    DriveOnFromWorldState();
+    return 1;
+}
+
+void WraithUnit::DriveOnFromWorldState()
+{
     m_prevPosition = m_position;
     m_prevHeading = int16_t(m_heading);
-    // The state the controls drive on from is the one read, not the placement's: no lean, the
+    // The state the controls drive on from is the world's, not the placement's: no lean, the
     // ground's roll as the smoothed one.
     DrawnFromWorld();
     m_smoothingTicksLeft = 0;
     m_sideLean = m_foreLean = 0;
     const int groundRoll = m_roll & kAngleMask;
     m_smoothedRoll = int16_t(groundRoll > 1024 ? groundRoll - 2048 : groundRoll);
-    return 1;
+    RebuildDrawnState();
+    // The drive's contact with the ground is not saved, but the place shows it: a Wraith
+    // within the world's unit of height of the ground under it rests there. A record read
+    // without a landscape (a player's record alone) has no ground to rest on.
+    if (!gTerrainCells)
+        return;
+    Vec3 normal;
+    const float ground = GroundUnder(&normal, false);
+    if (std::fabs(m_renderPosition.y - ground) < 1.0f) {
+        m_groundNormal = normal;
+        m_stateFlags |= kWraithOnGround;
+        m_velocity.y = gGodModeLevel == 2 ? -16.0f : -4.0f;
+    }
 }

@@ -199,43 +199,10 @@ void WraithUnit::ApplyControls(int32_t)
     TransformBoundingBox(m_matrix);
 }
 
-void WraithUnit::StepMotion()
+float WraithUnit::GroundUnder(Vec3* normal, bool pushOffWalls)
 {
     const float hover = gWraithHoverExtents[1];
-    if (m_pRigidBody) {
-        m_pRigidBody->Step(&m_incrementMatrix);
-        m_velocity.x += m_incrementMatrix.m[0][3];
-        m_velocity.z += m_incrementMatrix.m[2][3];
-        uint16_t yaw, pitch, roll;
-        MatrixToAngles(m_incrementMatrix, &yaw, &pitch, &roll);
-        m_turnRate = int16_t(m_turnRate + SignedAngle(yaw));
-    }
-
-    Vec3& p = m_renderPosition;
-    float depth = GetDepthAt(p.x, p.z);
-    if (depth == 0.0f) {
-        // A step higher than twice the hover height stops the Wraith.
-        if (GetTerrainHeight(p.x + m_velocity.x, p.z + m_velocity.z) <= GetTerrainHeight(p.x, p.z) + 2.0f * hover) {
-            p.x += m_velocity.x;
-            p.z += m_velocity.z;
-        } else {
-            m_velocity.x = m_velocity.z = 0.0f;
-        }
-    } else if (depth < 0.0f) {
-        float k = 1.0f - depth / gWraithWadeLimit;
-        if (k < 0.0f)
-            k = 0.0f;
-        float nx = p.x + k * m_velocity.x, nz = p.z + k * m_velocity.z;
-        // Deep in it, the Wraith never wades deeper.
-        if (depth > -hover || GetDepthAt(nx, nz) >= depth) {
-            p.x = nx;
-            p.z = nz;
-        }
-    }
-    p.x = std::fmin(std::fmax(p.x, 1.0f), 131071.0f);
-    p.z = std::fmin(std::fmax(p.z, 1.0f), 131071.0f);
-    m_renderHeading = uint16_t((m_renderHeading + m_turnRate) & kAngleMask);
-
+    const Vec3& p = m_renderPosition;
     Vec3 ground[4];
     int lo = 0, hi = 0;
     for (int i = 0; i < 4; ++i) {
@@ -275,7 +242,7 @@ void WraithUnit::StepMotion()
             rear = (lo + 2) & 3;
         }
         Vec3 wallNormal;
-        if (FindTerrainWallNormal(&wallNormal)) {
+        if (pushOffWalls && FindTerrainWallNormal(&wallNormal)) {
             m_velocity.x += 10.0f * wallNormal.x;
             m_velocity.y += 10.0f * wallNormal.y;
             m_velocity.z += 10.0f * wallNormal.z;
@@ -294,6 +261,49 @@ void WraithUnit::StepMotion()
     if (length == 0.0f || !IsFinite(n) || n.y <= 0.0f || n.y > 1.0f)
         n = m_groundNormal;
     float g = (n.x * pp.x + n.y * pp.y + n.z * pp.z + hover - n.x * p.x - n.z * p.z) / n.y;
+    *normal = n;
+    return g;
+}
+
+void WraithUnit::StepMotion()
+{
+    const float hover = gWraithHoverExtents[1];
+    if (m_pRigidBody) {
+        m_pRigidBody->Step(&m_incrementMatrix);
+        m_velocity.x += m_incrementMatrix.m[0][3];
+        m_velocity.z += m_incrementMatrix.m[2][3];
+        uint16_t yaw, pitch, roll;
+        MatrixToAngles(m_incrementMatrix, &yaw, &pitch, &roll);
+        m_turnRate = int16_t(m_turnRate + SignedAngle(yaw));
+    }
+
+    Vec3& p = m_renderPosition;
+    float depth = GetDepthAt(p.x, p.z);
+    if (depth == 0.0f) {
+        // A step higher than twice the hover height stops the Wraith.
+        if (GetTerrainHeight(p.x + m_velocity.x, p.z + m_velocity.z) <= GetTerrainHeight(p.x, p.z) + 2.0f * hover) {
+            p.x += m_velocity.x;
+            p.z += m_velocity.z;
+        } else {
+            m_velocity.x = m_velocity.z = 0.0f;
+        }
+    } else if (depth < 0.0f) {
+        float k = 1.0f - depth / gWraithWadeLimit;
+        if (k < 0.0f)
+            k = 0.0f;
+        float nx = p.x + k * m_velocity.x, nz = p.z + k * m_velocity.z;
+        // Deep in it, the Wraith never wades deeper.
+        if (depth > -hover || GetDepthAt(nx, nz) >= depth) {
+            p.x = nx;
+            p.z = nz;
+        }
+    }
+    p.x = std::fmin(std::fmax(p.x, 1.0f), 131071.0f);
+    p.z = std::fmin(std::fmax(p.z, 1.0f), 131071.0f);
+    m_renderHeading = uint16_t((m_renderHeading + m_turnRate) & kAngleMask);
+
+    Vec3 n;
+    const float g = GroundUnder(&n, true);
 
     float newY = p.y + m_velocity.y;
     if (newY <= g) {

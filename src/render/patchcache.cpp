@@ -258,6 +258,13 @@ uint32_t ComputePatchMeshMask(int32_t cellX, int32_t cellZ, int32_t tolerance)
     return m;
 }
 
+void MarkPatchTexturesDirty()
+{
+    for (PatchCacheLevel& level : gPatchCacheLevels)
+        for (int32_t i = 0; level.entries && i < level.count; ++i)
+            level.entries[i].dirty = kPatchAllDirty;
+}
+
 void ResetPatchCacheLinks()
 {
     for (PatchCacheLevel& level : gPatchCacheLevels) {

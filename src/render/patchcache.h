@@ -81,6 +81,9 @@ PatchCacheEntry* RecyclePatchEntry(int32_t bucket, uint32_t key, int32_t cellX, 
 uint32_t ComputePatchMeshMask(int32_t cellX, int32_t cellZ, int32_t tolerance);
 // Empties every hash bucket (no entry holds a patch afterwards) and every decal list.
 void ResetPatchCacheLinks();
+// Every cached texture is built again when next drawn, from its cells as they stand, as a
+// fresh cache builds it (the decals are stamped on it again).
+void MarkPatchTexturesDirty();
 
 // Calls fn(entry) for every cached entry of patch (px, pz), levels 0 to 3.
 template <typename Fn>

@@ -2,8 +2,9 @@
 #include "shell/callbacks.h"
 
 #include "mission/campaign.h"
+#include "mission/campaignsave.h"
 #include "mission/campaignmap.h"
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "net/mpscreen.h"
 #include "net/session.h"
@@ -24,6 +25,7 @@
 #include "ui/image.h"
 #include "ui/imagewidget.h"
 #include "shell/msgbox.h"
+#include "shell/optionslist.h"
 #include "ui/scrolllist.h"
 #include "ui/slider.h"
 #include "ui/text.h"
@@ -328,10 +330,15 @@ int32_t ToggleSurroundSound(UiObject* sender, int32_t, uint32_t)
     if (gProfile)
         gProfile->surround = on;
     if (gShellMenus && gShellMenus->m_pSurroundTestBox) {
-        if (on)
+        if (on) {
             ShowActive(gShellMenus->m_pSurroundTestBox);
-        else
+        } else {
+            // A test running stops with its box.
             HideInactive(gShellMenus->m_pSurroundTestBox);
+            gShellMenus->m_pSurroundTestBox->Uncheck();
+            gShellMenus->m_pSurroundTestBox->SetLabel(ShellString(3));
+            StopSurroundTestBox();
+        }
     }
     if (gSoundMan) {
         if (gSoundMan->IsGroupLoaded(0))

@@ -3,7 +3,8 @@
 
 #include "host/hostfile.h"
 #include "mission/campaign.h"
-#include "mission/carrystate.h"
+#include "mission/campaignsave.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/missiondesc.h"
 #include "mission/missionloop.h"

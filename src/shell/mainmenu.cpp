@@ -3,7 +3,7 @@
 // the training missions, and the sliding frames that open and close a sub-screen.
 #include "shell/shellmenus.h"
 
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "net/session.h"
 #include "platform/textutil.h"
@@ -258,7 +258,10 @@ void ShellMenus::AnimateMenuFrames(int32_t withTitle)
         ResetMenuFrames();
     } else {
         // The menu rows and the side button's frame; the panel stays folded.
-        AnimFinishFn done = CurrentScreen() == kScreenLevelChoice ? ShowLevelChoiceCallback : ShowMenuColumnCallback;
+        // The level choice's own widgets only while it stays: its leave re-opens the column.
+        const int32_t target = gShellRoot ? gShellRoot->m_target : -1;
+        const bool levelChoice = CurrentScreen() == kScreenLevelChoice && (target == kScreenLevelChoice || target == -1);
+        AnimFinishFn done = levelChoice ? ShowLevelChoiceCallback : ShowMenuColumnCallback;
         for (int i : {1, 2, 3, 4, 6}) {
             ResizeFrame(i, true, done);
             done = nullptr;
@@ -340,12 +343,12 @@ int32_t ShellMenus::EnterSoloMenu(ShellMenus* menus)
         menus->ShowSoloEntries();
         return 1;
     }
-    // TRAINING opens the training missions, DEMO starts the demo level, CAMPAIGN and LOAD
-    // GAME open their screens.
+    // TRAINING opens the training missions, DEMO the level choice (whose title it is),
+    // CAMPAIGN and LOAD GAME their screens.
     const int strings[4] = {27, 28, 30, 31};
-    ControlCallback actions[4] = {RequestScreenParam, StartDemoLevel, RequestScreenParam, RequestScreenParam};
-    const uint32_t parameters[4] = {uint32_t(kScreenTrainingMenu), 0, uint32_t(kScreenCampaignSelect),
-                                    uint32_t(kScreenLoadGame)};
+    ControlCallback actions[4] = {RequestScreenParam, RequestScreenParam, RequestScreenParam, RequestScreenParam};
+    const uint32_t parameters[4] = {uint32_t(kScreenTrainingMenu), uint32_t(kScreenLevelChoice),
+                                    uint32_t(kScreenCampaignSelect), uint32_t(kScreenLoadGame)};
     for (int i = 0; i < 4; ++i)
         menus->m_pSoloEntries[i] = MakeEntry(i, ShellString(strings[i]), actions[i], parameters[i]);
     menus->ShowSoloEntries();

@@ -3,7 +3,7 @@
 #include "shell/missionstart.h"
 
 #include "host/hosttime.h"
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/savegame.h"

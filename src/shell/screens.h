@@ -1,14 +1,15 @@
 // The front end's screen objects. STAND-IN: the campaign map (CampaignScreen, with only the
-// saved flag, its exit question, its title text and the content rectangle the load and save
-// pages stand in; its pulses, tabs, opening, panels and status line are counted), research (ResearchScreen), support (SupportScreen) and codex (CodexScreen)
-// screens and the loadout panel (CustomizePanel) as empty objects that build nothing and
-// never take the back action, the debriefing (DebriefScreen) as the mission's end text and
-// the continue button on the shell palette, the screen functions of the rows whose screens
-// are not built (they have nothing to do), and the steps of those screens that the menus'
-// callbacks call (ShellMenus' level choice, controls, credits and name entry steps, in
-// screens_standin.cpp), until those screens are built.
+// saved flag, its exit question, its title text, the briefing's texts, the START button's
+// state and the content rectangle the load and save pages stand in; its pulses, tabs, opening,
+// panels and status line are counted), research (ResearchScreen), support (SupportScreen) and
+// codex (CodexScreen) screens as empty objects that build nothing and never take the back
+// action, the debriefing (DebriefScreen) as the mission's end text and the continue button on
+// the shell palette, the screen functions of the rows whose screens are not built (they have
+// nothing to do), and the credits' step that the menus' callbacks call
+// (ShellMenus::ScrollCredits, in screens_standin.cpp), until those screens are built.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "platform/newnew.h"
 #include "shell/layout.h"
 
@@ -37,18 +38,28 @@ struct CampaignScreen : ScreenObject {
     void DeleteStatusLine() { ++m_statusLineDeletes; }
     // The title line's text, kept.
     void SetTitle(const char* text);
+    void HideTitle() { m_title[0] = '\0'; }
+    // The briefing's title, the mission's name and its description in the text panels.
+    void ShowBriefing(const char* title, const char* name, const char* text)
+    {
+        m_briefingTitle = title;
+        m_briefingName = name;
+        m_briefingText = text;
+    }
+    void EnableStart(bool enabled) { m_startEnabled = enabled ? 1 : 0; }
 
     int32_t m_saved = 1;
     int m_pulseStarts = 0, m_tabShows = 0, m_openings = 0, m_panelOpenings = 0, m_statusLines = 0;
     int m_statusLineDeletes = 0;
     char m_title[32] = {};
+    std::string m_briefingTitle, m_briefingName, m_briefingText;
+    int32_t m_startEnabled = 0;
     // Where the load and save pages stand: the text panel's place.
     LayoutRect m_contentRect = kCampaignTextPanel;
 };
 struct ResearchScreen : ScreenObject {};
 struct CodexScreen : ScreenObject {};
 struct SupportScreen : ScreenObject {};
-struct CustomizePanel : ScreenObject {};
 struct DebriefScreen : ScreenObject {
     ~DebriefScreen() override;
     // The end text (gMissionEndText) and CONTINUE (DebriefContinue), on the shell palette.

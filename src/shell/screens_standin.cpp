@@ -1,5 +1,5 @@
-// STAND-IN until the campaign, research, support, codex, loadout and debriefing screens
-// and the level choice, controls, credits and customize screens are built.
+// STAND-IN until the campaign, research, support, codex and debriefing screens and the
+// credits are built.
 #include "shell/screens.h"
 
 #include "platform/textutil.h"
@@ -124,13 +124,6 @@ int32_t ShellMenus::LeaveDebrief(ShellMenus*)
     return 1;
 }
 
-// ---- the steps of the screens not built that the menus' callbacks call: nothing yet
+// ---- the credits' step that the menus' callbacks call: nothing yet
 
-void ShellMenus::ShowLevelChoice() {}
-void ShellMenus::RefreshLevelChoice(int32_t) {}
-void ShellMenus::ToggleNameEntry() {}
-void ShellMenus::SetControlsTitle() {}
-void ShellMenus::CloseControlsFrames() {}
-void ShellMenus::ShowKeyConfig() {}
-void ShellMenus::ShowControlsMode() {}
 int ShellMenus::ScrollCredits(int32_t) { return 1; }

@@ -23,14 +23,14 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterMainMenu, ReturnOne, ReturnOne,                         // 2 main menu
     ShellMenus::EnterSoloMenu, ReturnOne, ShellMenus::LeaveSoloMenu,         // 3 SOLO menu
     ShellMenus::EnterOptionsMenu, ReturnOne, ShellMenus::LeaveOptionsMenu,   // 4 OPTIONS menu
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 5 controls
+    ShellMenus::EnterControls, ReturnOne, ShellMenus::LeaveControls,         // 5 controls
     ShellMenus::EnterDifficulty, ReturnOne, ShellMenus::LeaveDifficulty,     // 6 difficulty
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 7 graphics options
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 8 audio options
+    ShellMenus::EnterGraphics, ReturnOne, ShellMenus::LeaveGraphics,         // 7 graphics options
+    ShellMenus::EnterAudio, ReturnOne, ShellMenus::LeaveAudio,               // 8 audio options
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 9 credits
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 10 level choice
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 11 customize
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 12 load game
+    ShellMenus::EnterLevelChoice, ReturnOne, ShellMenus::LeaveLevelChoice,   // 10 level choice
+    ShellMenus::EnterCustomize, ReturnOne, ShellMenus::LeaveCustomize,       // 11 customize
+    ShellMenus::EnterLoadGame, ReturnOne, ShellMenus::LeaveLoadGame,         // 12 load game
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 13 network connection type
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 14 create game
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 15 session search

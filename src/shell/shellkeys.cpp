@@ -4,7 +4,7 @@
 #include "host/hostdisplay.h"
 #include "host/hostfile.h"
 #include "host/hosttime.h"
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "net/setuptimer.h"
 #include "platform/debuglog.h"

@@ -7,8 +7,10 @@
 #include "net/mpscreen.h"
 #include "platform/stringtable.h"
 #include "shell/callbacks.h"
+#include "shell/customize.h"
 #include "shell/layout.h"
 #include "shell/levellists.h"
+#include "shell/optionslist.h"
 #include "shell/profile.h"
 #include "shell/screens.h"
 #include "shell/screentable.h"
@@ -22,6 +24,7 @@
 #include "ui/imagewidget.h"
 #include "ui/scrolllist.h"
 #include "ui/slider.h"
+#include "ui/textentry.h"
 #include "ui/textlabel.h"
 #include "ui/uidispatch.h"
 
@@ -155,7 +158,7 @@ void ShellMenus::Build()
     if (!m_pCustomizePanel) {
         m_pCustomizePanel = new CustomizePanel;
         if (m_pCustomizePanel)
-            m_pCustomizePanel->Build();
+            m_pCustomizePanel->Build(0);
     }
     CreateScreenObjects(1);
     BuildMainMenuFrame();
@@ -244,6 +247,7 @@ void ShellMenus::BuildAudioPanel()
     m_pMusicLabel = new ImageWidget(SoundPicture("cdlabel").c_str(), kImageSurface, 0);
     m_pFxLabel = new ImageWidget(SoundPicture("fxlabel").c_str(), kImageSurface, 0);
     m_pSurroundButton = new CheckBox(-1, 1, ShellString(4), 6, -1, -1, -1, -1, ToggleSurroundSound, 0, nullptr, 0, nullptr);
+    m_pSurroundTestBox = new CheckBox(-1, 1, ShellString(3), 6, -1, -1, -1, -1, OnSurroundTestBox, 0, nullptr, 0, nullptr);
     LayoutAudioPanel();
 }
 
@@ -267,6 +271,9 @@ void ShellMenus::LayoutAudioPanel()
         if (rows[i][1])
             rows[i][1]->MoveTo(kAudioPanelX[i], kAudioPanelY[i], 10);
     }
+    // The test box under the surround button.
+    if (m_pSurroundTestBox)
+        m_pSurroundTestBox->MoveTo(kAudioPanelX[2] - 60, kAudioPanelY[2] + 30, 10);
 }
 
 void ShellMenus::SetSurroundLabel(int32_t on)
@@ -292,6 +299,14 @@ void ShellMenus::ShowAudioPanel()
             m_pSurroundButton->Uncheck();
     }
     SetSurroundLabel(surround);
+    if (m_pSurroundTestBox) {
+        m_pSurroundTestBox->Uncheck();
+        m_pSurroundTestBox->SetLabel(ShellString(3));
+        if (surround)
+            ShowActive(m_pSurroundTestBox);
+        else
+            HideInactive(m_pSurroundTestBox);
+    }
     if (gUiDispatcher)
         gUiDispatcher->AddTimer(UpdateCdTrackLabel, 0);
 }
@@ -302,6 +317,10 @@ void ShellMenus::HideAudioPanel()
                         m_pCdModes[2],   m_pMusicSlider, m_pFxSlider,    m_pSurroundButton};
     for (Control* c : parts)
         HideInactive(c);
+    HideInactive(m_pSurroundTestBox);
+    if (m_pSurroundTestBox)
+        m_pSurroundTestBox->Uncheck();
+    StopSurroundTestBox();
     for (ImageWidget* label : {m_pMusicLabel, m_pFxLabel})
         if (label)
             label->Hide();
@@ -311,6 +330,7 @@ void ShellMenus::HideAudioPanel()
 
 void ShellMenus::FreeAudioPanel()
 {
+    StopSurroundTestBox();
     if (gUiDispatcher)
         gUiDispatcher->RemoveTimer(UpdateCdTrackLabel);
     Free(m_pCdTrackLabel);
@@ -456,6 +476,10 @@ void ShellMenus::ShowObjectiveText(const char* description)
         return;
     const uint32_t replace = 0, plain = 0;
     m_pObjectiveBox->AddText(description ? description : "", &replace, &plain);
+    // The level choice shows the chosen level's description in its description list.
+    const int32_t current = gShellRoot ? gShellRoot->m_current : -1, target = gShellRoot ? gShellRoot->m_target : -1;
+    if (m_pDescriptionList && (current == kScreenLevelChoice || target == kScreenLevelChoice))
+        m_pDescriptionList->AddText(description ? description : "", &replace, &plain);
 }
 
 int32_t ShellMenus::ForwardBindingCommand(int32_t command, int32_t argument)
@@ -511,7 +535,10 @@ void ShellMenus::Teardown()
     FreeAll(m_pDifficultyButtons);
     FreeAll(m_pTrainingEntries);
     Free(m_pCreditsPicture);
-    Free(m_pFlipMouseBox);
+    FreeControls();
+    FreeOptionsList();
+    FreeLoadGame();
+    Free(m_pNameEntry);
     Free(m_pTitleButton);
     FreeAll(m_pMenuButtons);
     Free(m_pSideButton);

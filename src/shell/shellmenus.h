@@ -14,10 +14,15 @@ class FlipbookWidget;
 class GridBox;
 class HotSpot;
 class ImageWidget;
+class KeyBindingList;
+struct LayoutRect;
 class RadioButton;
+class RectBox;
 class ScrollList;
 class Slider;
+class SmoothScrollList;
 class TextButton;
+class TextEntry;
 class TextLabel;
 class TextScrollList;
 
@@ -54,6 +59,8 @@ public:
     void ShowSoloEntries();
     void HideSoloEntries();
     void SetTitleText(const char* text);
+    // The main menu frame's pictures, pieces and frames hidden (a screen of its own comes).
+    void HideScreenWidgets();
     // The four OPTIONS entries, once: graphics, controls, audio, difficulty.
     void CreateOptionsEntries();
     // Opening a sub-screen: the menu's frames fold away from the menu rows (four, or six
@@ -62,11 +69,26 @@ public:
     void OpenSubMenuFrames(int32_t withTitle, int32_t sixFrames);
     // The frames folded at once, without an animation.
     void ResetMenuFrames();
+    // The large frame (the wide panel's) shown and resized to a rectangle over 500 ms.
+    void ResizeLargeFrame(const LayoutRect& to, AnimFinishFn done);
 
-    // Steps of the screens built with them (controls, level choice, credits, customize).
+    // The level choice's buttons, lists and ratings shown (START disabled on an empty list);
+    // after a debriefing view also the title "DEMO" and BACK.
     void ShowLevelChoice();
+    // The level list refilled when shown: its first entry chosen, or START disabled and the
+    // description emptied; the folder button names the other folder (custom: the custom one
+    // is shown).
     void RefreshLevelChoice(int32_t custom);
+    // Once the menus are back after a debriefing view, the menu frames open onto the level
+    // choice (a timer that runs once).
+    static int32_t ReturnToLevelChoice(int32_t zero, int32_t code, uint32_t data);
+    // The description list as the network set-up shows it.
+    void SetDescriptionListSize();
+    // The customize screen's hidden one-line entry shown (and edited) or hidden; only on
+    // that screen. Enter or Tab hands its text to the shell's hidden codes.
     void ToggleNameEntry();
+    // The controls screen: its title and the wide panel opening, then the view of the key
+    // configuration mode (keyboard: the mouse settings; joystick: the input layouts).
     void SetControlsTitle();
     void CloseControlsFrames();
     void ShowKeyConfig();
@@ -109,8 +131,20 @@ public:
     static int32_t LeaveSoloMenu(ShellMenus* menus);
     static int32_t EnterOptionsMenu(ShellMenus* menus);
     static int32_t LeaveOptionsMenu(ShellMenus* menus);
+    static int32_t EnterControls(ShellMenus* menus);
+    static int32_t LeaveControls(ShellMenus* menus);
     static int32_t EnterDifficulty(ShellMenus* menus);
     static int32_t LeaveDifficulty(ShellMenus* menus);
+    static int32_t EnterGraphics(ShellMenus* menus);
+    static int32_t LeaveGraphics(ShellMenus* menus);
+    static int32_t EnterAudio(ShellMenus* menus);
+    static int32_t LeaveAudio(ShellMenus* menus);
+    static int32_t EnterLevelChoice(ShellMenus* menus);
+    static int32_t LeaveLevelChoice(ShellMenus* menus);
+    static int32_t EnterCustomize(ShellMenus* menus);
+    static int32_t LeaveCustomize(ShellMenus* menus);
+    static int32_t EnterLoadGame(ShellMenus* menus);
+    static int32_t LeaveLoadGame(ShellMenus* menus);
     static int32_t EnterTrainingMenu(ShellMenus* menus);
     static int32_t LeaveTrainingMenu(ShellMenus* menus);
     static int32_t EnterStartGame(ShellMenus* menus);
@@ -179,8 +213,24 @@ public:
     ImageWidget* m_pFxLabel = nullptr;
     CheckBox* m_pSurroundButton = nullptr;
     CheckBox* m_pSurroundTestBox = nullptr;   // built with the audio screen
-    // The controls screen's flip-mouse box, built with that screen.
+    // The controls screen, built with it: the key-binding list (widget 200), Ok, Restore
+    // Defaults and the mode button, the two frames, the flip-mouse box, the mouse labels and
+    // sliders (sensitivity, acceleration) and the input layouts 885-887.
+    KeyBindingList* m_pBindingList = nullptr;
+    TextButton* m_pControlsButtons[3] = {};
+    RectBox* m_pControlsBoxes[2] = {};
     CheckBox* m_pFlipMouseBox = nullptr;
+    TextLabel* m_pMouseLabels[2] = {};
+    Slider* m_pMouseSliders[2] = {};
+    RadioButton* m_pInputLayoutButtons[3] = {};
+    // The graphics screen, built with it: the options list (widget 530) and its arrows.
+    SmoothScrollList* m_pOptionsList = nullptr;
+    Button* m_pOptionsArrows[2] = {};
+    // The load screen's labels and its DELETE and LOAD buttons, built with it.
+    TextLabel* m_pLoadLabels[2] = {};
+    TextButton* m_pLoadButtons[2] = {};
+    // The customize screen's hidden entry (widget 840), made when first shown.
+    TextEntry* m_pNameEntry = nullptr;
     // The credits screen's picture, kept while the OPTIONS menu is shown.
     ImageWidget* m_pCreditsPicture = nullptr;
     // The closing slides and the title picture with its click area.
@@ -200,10 +250,19 @@ private:
     void BuildAudioPanel();
     void BuildMainMenuFrame();
     void FreeAudioPanel();
+    // The widgets of the controls, graphics and load screens, deleted.
+    void FreeControls();
+    void FreeOptionsList();
+    void FreeLoadGame();
 };
 
 // Present while the front end runs; null inside a mission.
 extern ShellMenus* gShellMenus;
+
+// The profile's graphics settings through setOption (the renderer's SetGraphicsOption) in
+// the renderer's order, the horizon (options 4 and 5) first put back in the renderer's units
+// from the hundredths the graphics screen shows.
+void ApplyProfileGraphics(void (*setOption)(int option, int value));
 
 class Control;
 // Text index of the shell's string bank (bank 4); empty without the string table.

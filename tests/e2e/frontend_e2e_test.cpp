@@ -60,13 +60,7 @@ bool EntryShown(const CapturedFrame& f, int row)
     return Count(f, EntryRect(row), kEntryFrameColour) > 200 && TextOf(f, EntryRect(row)).size() > 100;
 }
 
-void CopyDemo(const TempDir& dir)
-{
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
-}
+void CopyDemo(const TempDir& dir) { ASSERT_TRUE(CopyDemoContent(dir)); }
 
 // The frames shown at the times, and the run's result (sound captured to "mix.wav").
 ProcessResult RunAt(const TempDir& dir, const std::string& script, const std::vector<uint32_t>& times,

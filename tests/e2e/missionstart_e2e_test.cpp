@@ -80,16 +80,17 @@ TEST(MissionStartE2eTest, FromTheMenuIntoTheDemoMissionAndBackThroughTheDebriefi
 {
     TempDir dir;
     CopyDemo(dir);
-    // SOLO at 4 s, the demo entry at 5 s; the focus goes and comes back at 9 s, which opens
-    // the pause menu with its cursor at the panel's centre (519, 134); EXIT MISSION (its row
-    // at y 189) and YES (in the box centred in the view) at 10 s; CONTINUE at 13 s; EXIT at
-    // 19 s; the slides take 39 s.
-    const std::string script = "4000 click 180 170\n5000 click 465 260\n9000 activate 0\n9500 activate 1\n"
-                               "10000 mouse 0 65\n10050 press left\n10100 release left\n"
-                               "10400 mouse -270 60\n10450 press left\n10500 release left\n"
-                               "13000 click 320 430\n19000 click 612 270\n90000 quit\n";
+    // SOLO at 4 s, DEMO at 5 s, its level choice's "demo" at 6.5 s and START at 7 s; the
+    // focus goes and comes back at 11 s, which opens the pause menu with its cursor at the
+    // panel's centre (519, 134); EXIT MISSION (its row at y 189) and YES (in the box centred
+    // in the view) at 12 s; CONTINUE at 15 s; EXIT at 21 s; the slides take 39 s.
+    const std::string script = "4000 click 180 170\n5000 click 465 260\n6500 click 130 186\n7000 click 350 336\n"
+                               "11000 activate 0\n11500 activate 1\n"
+                               "12000 mouse 0 65\n12050 press left\n12100 release left\n"
+                               "12400 mouse -270 60\n12450 press left\n12500 release left\n"
+                               "15000 click 320 430\n21000 click 612 270\n90000 quit\n";
     int status = -1;
-    std::vector<Shot> shots = RunDemo(dir, {"-dontshowintro"}, script, 3760, 5, &status);
+    std::vector<Shot> shots = RunDemo(dir, {"-dontshowintro"}, script, 3900, 5, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Order(shots),
               (std::vector<Look>{kMenu, kMission, kPaused, kDebrief, kMenu, kSlide1, kSlide2, kSlide3}));

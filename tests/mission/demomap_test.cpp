@@ -60,7 +60,11 @@ TEST_F(DemoMapTest, ObjectsStandOnTheGroundSitesOnTheirPadsAndWraithsAtTheStarts
             ++trees;
             EXPECT_EQ(o->m_type, 108);
             EXPECT_EQ(o->OwnerSlot(), 8);   // the last slot in play
-            EXPECT_FLOAT_EQ(o->m_position.y, ground) << "tree " << i;
+            // On the lowest ground under its footprint, by its half height.
+            Vec3 lowest = o->m_position;
+            o->LowestGroundUnder(&lowest, o->m_heading);
+            EXPECT_FLOAT_EQ(o->m_position.y, lowest.y) << "tree " << i;
+            EXPECT_LE(o->m_position.y, ground + o->m_halfSize.y) << "tree " << i;
         } else {
             tanks += row.typeIndex == 33;
             buildings += row.typeIndex == 210;

@@ -5,7 +5,9 @@
 #include "mission/mapfixture.h"
 
 #include "player/wraith.h"
+#include "units/checkpoint.h"
 #include "units/citadel.h"
+#include "units/gate.h"
 #include "units/upgrade.h"
 #include "units/buildings.h"
 #include "weapons/mines.h"
@@ -351,7 +353,7 @@ TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
     };
     const Expect expected[] = {
         {5.5f, 6.5f, 23, 0, 8, true},  {7.5f, 6.5f, 23, 0, 9, true},  {9.5f, 6.5f, 23, 0, 0, true},
-        {2.5f, 8.5f, 108, 5, 9, false}, {11.5f, 2.5f, 24, 0, 8, false}, {14.5f, 1.5f, 32, 0, 8, true},
+        {2.5f, 8.5f, 108, 5, 9, true}, {11.5f, 2.5f, 24, 0, 8, false}, {14.5f, 1.5f, 32, 0, 8, true},
         {1.5f, 14.5f, 80, 0, 8, true}, {3.5f, 14.5f, 80, 27, 8, true},
     };
     for (const Expect& e : expected) {
@@ -361,7 +363,11 @@ TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
         EXPECT_EQ(o->m_pPrototype, gObjectTypes[e.type].prototypes[PrototypeSlot(uint8_t(e.type), int16_t(e.variant))]);
         EXPECT_EQ(o->OwnerSlot(), e.owner) << e.x << ", " << e.z;
         float ground = GetTerrainHeight(o->m_position.x, o->m_position.z);
-        EXPECT_FLOAT_EQ(o->m_position.y, e.onGround ? ground + o->m_halfSize.y : 3 * 512.0f) << e.x << ", " << e.z;
+        // Scenery stands on the lowest ground under its footprint whatever the row's height.
+        Vec3 lowest = o->m_position;
+        o->LowestGroundUnder(&lowest, o->m_heading);
+        float expectedY = e.type == 108 ? lowest.y : e.onGround ? ground + o->m_halfSize.y : 3 * 512.0f;
+        EXPECT_FLOAT_EQ(o->m_position.y, expectedY) << e.x << ", " << e.z;
         EXPECT_EQ(o->m_heading, e.type == 80 && e.variant == 27 ? 1536 : 256);
     }
     auto* mine = static_cast<Mine*>(ObjectAt(12.5f, 12.5f));
@@ -471,12 +477,21 @@ TEST_F(MapFileTest, PathsBecomeGateAndCheckpointLinesOnlyWithAScript)
         EXPECT_FLOAT_EQ(last->m_pPoints[0].y, 512.0f);
         if (script) {
             EXPECT_STREQ(gGateLines[0]->m_name, "Gate_North");
-            ASSERT_EQ(gGateLines[0]->m_pointCount, 2);
-            EXPECT_FLOAT_EQ(gGateLines[0]->m_pPoints[0].x, 512.0f);
-            EXPECT_FLOAT_EQ(gGateLines[0]->m_pPoints[0].y, 256.0f);
-            EXPECT_FLOAT_EQ(gGateLines[0]->m_pPoints[1].x, 1536.0f);
+            // Along the leg of about 1055 units (it climbs half a cell): segments at 0, 502
+            // and 1004, the head last made.
+            std::vector<Gate*> chain;
+            for (Gate* g = gGateLines[0]->m_pFirstGate; g; g = g->m_pNextGate)
+                chain.push_back(g);
+            ASSERT_EQ(chain.size(), 3u);
+            EXPECT_NEAR(chain[2]->m_position.x, 512.0f, 0.01f);
+            EXPECT_EQ(chain[2]->m_firstOfLine, 1);
             EXPECT_STREQ(gCheckpointLines[0]->m_name, "CP_3");
-            EXPECT_EQ(gCheckpointLines[0]->m_pointCount, 3);
+            EXPECT_EQ(gCheckpointLines[0]->m_number, 3);
+            // Legs of about 1145 and 1448 units: three markers and four.
+            int markers = 0;
+            for (Checkpoint* c = gCheckpointLines[0]->m_pFirstMarker; c; c = c->m_pNextMarker)
+                ++markers;
+            EXPECT_EQ(markers, 7);
         } else {
             EXPECT_STREQ(gMovementPaths[0]->m_pName, "Gate_North");
             EXPECT_STREQ(gMovementPaths[1]->m_pName, "CP_3");

@@ -17,7 +17,7 @@
 #include "render/terrainheight.h"
 #include "render/terrainfixture.h"
 #include "ui/namedbitmap.h"
-#include "units/markers.h"
+#include "units/teleporter.h"
 #include "units/pathlines.h"
 #include "world/bankfixture.h"
 #include "world/objects/levelblocks.h"

@@ -9,6 +9,7 @@
 
 #include "content/levelwriter.h"
 #include "content/savewriter.h"
+#include "mission/campaignsave.h"
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/namedobject.h"
@@ -314,6 +315,55 @@ TEST_F(SaveGameTest, AMissionRestoredFromItsSaveGoesOnFrameForFrameAsTheSavedOne
     EXPECT_EQ(FileBytes(path), saved);   // loading never writes
 }
 
+// A campaign mission saved from the pause menu: word 0 is the length of the campaign part, which
+// is "saves\\temp" as the mission's start wrote it, and the mission part follows; the save
+// restores as a ".sav". Without "saves\\temp", or with a damaged one, nothing is written.
+TEST_F(SaveGameTest, ACampaignMissionsSaveHoldsTheCampaignPartOfItsStartAndTheMissionNow)
+{
+    kit::CampaignBlock block;
+    block.completed = {1, 0, 0};
+    block.money = 4242;
+    const std::vector<uint8_t> temp = kit::BuildCampaignBlock(block);
+    WriteBytes(Path("saves/temp"), temp);
+    const std::string sav = Path("saves/c1.sav");
+    int32_t savedTick = -1;
+    m_onFrame = [&](size_t i) {
+        if (i == 50) {
+            EXPECT_EQ(SaveCampaignGameAs("c1"), 1);
+            savedTick = gGameTick;
+            EXPECT_EQ(SaveCampaignGameAs("../c1"), 0);
+        }
+    };
+    std::vector<uint32_t> frames;
+    for (uint32_t i = 1; i <= 60; ++i)
+        frames.push_back(i * 32);
+    Play(frames);
+    m_onFrame = nullptr;
+    const std::vector<uint8_t> saved = FileBytes(sav);
+    ASSERT_GT(saved.size(), temp.size());
+    const uint32_t offset = uint32_t(saved[0]) | uint32_t(saved[1]) << 8 | uint32_t(saved[2]) << 16 | uint32_t(saved[3]) << 24;
+    EXPECT_EQ(offset, temp.size());
+    EXPECT_TRUE(std::equal(temp.begin() + 4, temp.end(), saved.begin() + 4));
+    EXPECT_FALSE(fs::exists(sav + ".tmp"));
+    EXPECT_EQ(FileBytes(Path("saves/temp")), temp);   // the campaign's working copy is left alone
+
+    int32_t tick = -1;
+    m_onLoopStart = [&] { tick = gGameTick; };
+    Restore(sav, {32, 64});
+    EXPECT_EQ(tick, savedTick);
+    EXPECT_FALSE(SavedGameRefused());
+
+    // A damaged working copy, or none, writes nothing and keeps the old save.
+    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>(temp.begin(), temp.end() - 1), std::vector<uint8_t>{}}) {
+        if (bad.empty())
+            fs::remove(Path("saves/temp"));
+        else
+            WriteBytes(Path("saves/temp"), bad);
+        EXPECT_EQ(SaveCampaignGameAs("c1"), 0);
+        EXPECT_EQ(FileBytes(sav), saved);
+    }
+}
+
 // A click on a pause menu widget as the menu cursor's button makes it.
 void Click(Control* control)
 {
@@ -422,6 +472,57 @@ TEST_F(SaveGameTest, ARestoredWraithDrivesOnFromWhereItWasSavedNotFromItsStart)
     EXPECT_EQ(after.z, saved.z);
 }
 
+// What the view is drawn from: the local Wraith's drawn state, which the cockpit camera
+// follows.
+struct DrawnState {
+    float x, y, z;
+    uint16_t heading, pitch, roll;
+    int16_t smoothedRoll, sideLean, foreLean;
+    uint32_t stateFlags;
+    float velocityY;
+    bool operator==(const DrawnState&) const = default;
+};
+
+DrawnState DrawnNow()
+{
+    const WraithUnit* w = Local()->m_pWraith;
+    return {w->m_renderPosition.x, w->m_renderPosition.y, w->m_renderPosition.z, w->m_renderHeading,
+            w->m_renderPitch,      w->m_renderRoll,       w->m_smoothedRoll,     w->m_sideLean,
+            w->m_foreLean,         w->m_stateFlags,       w->m_velocity.y};
+}
+
+TEST_F(SaveGameTest, ARestoredWraithIsDrawnAsTheSavedOneGoesOnFrameForFrame)
+{
+    // Pushed to rest between the world's 2-unit steps and settled on the ground, the Wraith's
+    // drawn state is finer than its saved world state. Saving, the running mission drives on
+    // from the saved state; restored, the Wraith rests on the ground as it did.
+    const std::string path = Path("saves/drawn.sfl");
+    std::vector<DrawnState> original, restored;
+    m_onFrame = [&](size_t i) {
+        WraithUnit* w = Local()->m_pWraith;
+        if (i == 5) {
+            w->m_velocity.x = 17.3f;   // a push that the ground's friction brings to rest
+            w->m_velocity.z = -11.1f;
+        } else if (i == 60) {
+            ASSERT_NE(w->m_stateFlags & kWraithOnGround, 0u);
+            ASSERT_NE(w->m_renderPosition.x, w->m_position.x);
+            EXPECT_EQ(SaveMissionFile(path.c_str()), 1);
+            EXPECT_EQ(w->m_renderPosition.x, w->m_position.x);
+            EXPECT_EQ(w->m_renderPosition.z, w->m_position.z);
+        }
+        if (i >= 60)
+            original.push_back(DrawnNow());
+    };
+    Play(FramesUpTo(16 * 120));
+    m_onFrame = [&](size_t) { restored.push_back(DrawnNow()); };
+    const std::vector<uint32_t> frames = FramesUpTo(16 * 120);
+    Restore(path, std::vector<uint32_t>(frames.begin() + 60, frames.end()));
+
+    ASSERT_EQ(restored.size(), original.size());
+    for (size_t i = 0; i < original.size(); ++i)
+        EXPECT_TRUE(restored[i] == original[i]) << "frame " << i << " after the save";
+}
+
 // The demo's scripted level: variables of all four kinds changed, the named objects bound
 // by GUID to the restored objects, the whole part the same bytes when saved again.
 TEST_F(SaveGameTest, AScriptedMissionComesBackWithItsVariablesAndNamedObjects)
@@ -522,9 +623,10 @@ TEST_F(SaveGameTest, TheKitsMissionPartIsTheGamesByteForByte)
     KitAndGameParts(&kitPart, &gamePart, &values);
     ASSERT_FALSE(gamePart.empty());
     EXPECT_EQ(kitPart.data, gamePart);
-    // The stand-in blocks are empty in their rows' form: no gates, markers or overhead state.
-    EXPECT_EQ(kitPart.rowStarts[19], kitPart.rowStarts[18]);
-    EXPECT_EQ(kitPart.rowStarts[20], kitPart.rowStarts[19]);
+    // A level without a script has no gate or checkpoint lines: their rows hold a count of 0
+    // (a tag and a word each); the overhead stand-in's row is empty.
+    EXPECT_EQ(kitPart.rowStarts[19], kitPart.rowStarts[18] + 8);
+    EXPECT_EQ(kitPart.rowStarts[20], kitPart.rowStarts[19] + 8);
     EXPECT_EQ(kitPart.rowStarts[22], kitPart.rowStarts[21]);
     ASSERT_EQ(values.namedRefs.size(), 1u);   // the registry's head, counted
     EXPECT_EQ(values.namedRefs[0].name, "dummy");

@@ -426,8 +426,9 @@ TEST_F(ScriptConditionTest, PlayersPropertiesForcesAndGates)
     EXPECT_EQ(Holds("ONLY_I_SURVIVE 0"), 0);
 
     // Gate lines by name, any case; a name that is none stays false.
-    Vec3 points[2] = {{0, 0, 0}, {512, 0, 0}};
-    GateLine west(points, 2, "gate_west");
+    // A line of one point has no legs and so no segments.
+    Vec3 points[1] = {{0, 0, 0}};
+    GateLine west(points, 1, "gate_west");
     GateLine* lines[] = {&west};
     gGateLines = lines;
     gGateLineCount = 1;

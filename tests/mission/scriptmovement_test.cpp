@@ -5,7 +5,7 @@
 #include "mission/map.h"
 #include "mission/scriptmovement.h"
 #include "units/gate.h"
-#include "units/markers.h"
+#include "units/teleporter.h"
 
 #include <cstring>
 
@@ -165,17 +165,18 @@ TEST_F(MovementActionTest, AGateLineKeepsTheStateAsGivenAndMovesOnlyOnAChange)
     struct Step {
         const char* text;
         int32_t state;
-        int32_t move;   // 0 none, 2 raise, 3 lower
+        int32_t move;   // 0 none, 2 rising, 3 sinking
     };
     const Step steps[] = {
         {"SET_GATE gate_west 0", 0, 3}, {"SET_GATE gate_west 0", 0, 0}, {"SET_GATE gate_west 5", 5, 2},
         {"SET_GATE GATE_WEST 1", 1, 2}, {"SET_GATE gate_west 1", 1, 0},
     };
     for (const Step& s : steps) {
-        first->m_requestedMove = 0;
+        constexpr int32_t kUntouched = 99;
+        first->m_state = kUntouched;
         EXPECT_EQ(Act(s.text), 1) << s.text;
         EXPECT_EQ(line->m_state, s.state) << s.text;
-        EXPECT_EQ(first->m_requestedMove, s.move) << s.text;
+        EXPECT_EQ(first->m_state, s.move ? s.move : kUntouched) << s.text;
     }
     EXPECT_EQ(Act("SET_GATE gate_west 5"), 1);
     EXPECT_EQ(Holds("GATE_UP gate_west"), 1);

@@ -430,8 +430,8 @@ TEST_F(ScriptValueTest, LocationsAndCitadelNumbers)
 
 TEST_F(ScriptValueTest, NamesResolveToObjectsGateLinesAndPaths)
 {
-    Vec3 line[2] = {{0, 0, 0}, {512, 0, 0}};
-    GateLine gate(line, 2, "Gate_West");
+    Vec3 line[1] = {{0, 0, 0}};   // one point: a line without segments
+    GateLine gate(line, 1, "Gate_West");
     GateLine* gates[] = {&gate};
     gGateLines = gates;
     gGateLineCount = 1;

@@ -64,14 +64,16 @@ TEST_F(DemoContentTest, EveryBankIsFilledToItsSize)
         for (int i = 0; i < kStringBankSizes[bank]; ++i) {
             std::string text = table.GetString(uint32_t(bank) << 16 | uint32_t(i));
             ASSERT_FALSE(text.empty()) << bank << " " << i;
-            // The front end's bank holds its own texts at 1-12 and 24-31, the taunt bank the
-            // Imperium's missile texts at 0x0a, 0x10-0x12 and 0x14.
+            // The front end's bank holds its own texts at 1-12 and 24-31, the campaign bank at
+            // 0-3, 47 and 76-81, the taunt bank the Imperium's missile texts at 0x0a, 0x10-0x12
+            // and 0x14.
             const bool shellText = bank == 4 && ((i >= 1 && i <= 12) || (i >= 24 && i <= 31));
+            const bool campaignText = bank == 0 && (i <= 3 || i == 47 || (i >= 76 && i <= 81));
             const bool tauntText = bank == 6 && (i == 0x0a || (i >= 0x10 && i <= 0x12) || i == 0x14);
             if (tauntText) {
                 // A target's taunt takes the grid letter and number; the others take nothing.
                 EXPECT_EQ(text.find('%') != std::string::npos, i >= 0x10 && i <= 0x12) << i;
-            } else if (!shellText) {
+            } else if (!shellText && !campaignText) {
                 EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::to_string(i)) << bank << " " << i;
             }
         }
@@ -80,6 +82,9 @@ TEST_F(DemoContentTest, EveryBankIsFilledToItsSize)
     EXPECT_EQ(std::string(table.GetString(6u << 16 | 0)), "Taunt 0");
     EXPECT_EQ(std::string(table.GetString(4u << 16 | 5)), "START");
     EXPECT_EQ(std::string(table.GetString(4u << 16 | 28)), "DEMO");
+    EXPECT_EQ(std::string(table.GetString(0u << 16 | 0)), "%d,%03d,%03d");
+    EXPECT_EQ(std::string(table.GetString(0u << 16 | 3)), "media\\palettes\\shellpal.bmp");
+    EXPECT_EQ(std::string(table.GetString(0u << 16 | 76)), "CAMPAIGN 1");
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // campaign screen, and the pages inside the pause panel of a mission.
 #include "pausefixture.h"
 
+#include "content/campaignwriter.h"
+#include "content/kitfile.h"
+#include "content/savewriter.h"
 #include "mission/campaign.h"
+#include "mission/campaignsave.h"
 #include "mission/campaignmap.h"
 #include "mission/level.h"
 #include "mission/savegame.h"
@@ -32,9 +36,6 @@ protected:
         // No level is played: a mission save is refused before anything is written.
         CopyString(m_levelFolder, gLevelFolder, sizeof m_levelFolder);
         gLevelFolder[0] = '\0';
-        gCampaignLoadsAsked.clear();
-        gCampaignSavesAsked.clear();
-        gCampaignSaveAnswer = 0;
         gPendingSaveName[0] = '\0';
         gRestartRequested = 0;
         gAppActive = 1;   // a message box hands on the clicks of an active program only
@@ -50,13 +51,37 @@ protected:
         CopyString(gLevelFolder, m_levelFolder, sizeof gLevelFolder);
         gPendingSaveName[0] = '\0';
         gRestartRequested = 0;
-        gCampaignSaveAnswer = 0;
         gCampaignGame = 0;
         gRestoringMissionSave = 0;
-        gCopiedSaves.clear();
+        DeleteCampaign();
         PauseMenuTest::TearDown();
     }
     void MakeSave(const std::string& name) { std::ofstream(m_sound.Folder() + "/saves/" + name) << "x"; }
+    std::vector<uint8_t> Bytes(const std::string& name) const
+    {
+        std::ifstream in(m_sound.Folder() + "/saves/" + name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    void WriteSave(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        ASSERT_TRUE(kit::WriteFile(m_sound.Folder() + "/saves/" + name, bytes));
+    }
+    static kit::CampaignBlock Block()
+    {
+        kit::CampaignBlock block;
+        block.completed = {0, 0, 0};
+        return block;
+    }
+    // A campaign of three missions begun from its table, as the campaign screens have it.
+    void BeginCampaign()
+    {
+        kit::CampaignTable t;
+        t.missionCount = 3;
+        t.campaigns = {{0, 2, 1000}};
+        t.missions = {{0, "demo.lfl", "0", "1,2", "First", 10, 10, 100}};
+        ASSERT_TRUE(kit::WriteTextFile(m_sound.Folder() + "/fonts/camp.cmp", kit::CampaignTableText(t)));
+        ASSERT_EQ(Campaign::Begin(), 1);
+    }
     // The saves folder's files, each name with its text.
     std::vector<std::string> Saves() const
     {
@@ -207,22 +232,19 @@ TEST_F(LoadSavePageTest, ACampaignMissionListsAndSavesTheCampaignSaves)
     OpenInMission(kPageSave);
     EXPECT_EQ(Items(gSaveList), std::vector<std::string>{"camp"});
     gSaveNameEntry->SetText("next");
+    // Without the campaign's working copy (and with no mission played) nothing is saved and the
+    // page stays.
     ClickOn(gSaveButton);
-    EXPECT_EQ(gCampaignSavesAsked, std::vector<std::string>{"next"});
-    EXPECT_EQ(gPauseMenuPage, kPageSave);   // the campaign's save answered 0
-    gCampaignSaveAnswer = 1;
-    ClickOn(gSaveButton);
-    EXPECT_EQ(gPauseMenuPage, kPageMain);
-    EXPECT_EQ(gSaveList, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(m_sound.Folder() + "/saves/next.sav"));
+    EXPECT_EQ(gPauseMenuPage, kPageSave);
 }
 
 TEST_F(LoadSavePageTest, ACampaignMissionLoadsOnlyACampaignSaveThatHoldsAMission)
 {
     gCampaignGame = 1;
-    // "map" holds the campaign alone (word 0 is 0); "mid" a mission part at offset 8.
-    std::ofstream(m_sound.Folder() + "/saves/map.sav", std::ios::binary) << std::string(8, '\0');
-    std::ofstream(m_sound.Folder() + "/saves/mid.sav", std::ios::binary)
-        << std::string("\x08\0\0\0", 4) << std::string(8, '\0');
+    // "map" holds the campaign alone (word 0 is 0); "mid" a mission part after it.
+    WriteSave("map.sav", kit::BuildCampaignBlock(Block()));
+    WriteSave("mid.sav", kit::BuildSavFile(Block(), std::vector<uint8_t>(8, 0)));
     OpenInMission(kPageLoad);
     ASSERT_EQ(Items(gLoadList), (std::vector<std::string>{"map", "mid"}));
     ClickOn(gLoadList->GetItem(0));
@@ -234,7 +256,7 @@ TEST_F(LoadSavePageTest, ACampaignMissionLoadsOnlyACampaignSaveThatHoldsAMission
     EXPECT_EQ(gPauseMenuPage, kPageLoad);
     ClickOn(gLoadList->GetItem(1));
     ClickOn(gLoadButton);
-    EXPECT_EQ(gCopiedSaves, std::vector<std::string>{"mid"});
+    EXPECT_EQ(Bytes("temp"), Bytes("mid.sav"));
     EXPECT_EQ(gRestoringMissionSave, 1);
     EXPECT_STREQ(gPendingSaveName, "saves\\mid.sav");
     EXPECT_EQ(gRestartRequested, 1);
@@ -248,20 +270,20 @@ TEST_F(LoadSavePageTest, OnTheCampaignScreenAnExistingSaveIsOverwrittenOnlyAfter
     EXPECT_STREQ(gCampaignScreen->m_title, "SAVE GAME");
     ClickOn(gSaveList->m_pFirstItem);
     EXPECT_EQ(EntryName(), "camp");
+    BeginCampaign();
     PostYesNoAnswer(false, 210, 100);
     ClickOn(gSaveButton);
-    EXPECT_TRUE(gCampaignSavesAsked.empty());
+    EXPECT_EQ(Bytes("camp.sav"), std::vector<uint8_t>{'x'});
     EXPECT_NE(gSaveList, nullptr);
 
-    gCampaignSaveAnswer = 1;
     gCampaignScreen->SetSaved(0);
-    const int refreshes = gCampaignScreenRefreshes;
+    const int refreshes = gCampaignScreen->m_tabShows;
     PostYesNoAnswer(true, 210, 100);
     ClickOn(gSaveButton);
-    EXPECT_EQ(gCampaignSavesAsked, std::vector<std::string>{"camp"});
+    EXPECT_EQ(Bytes("camp.sav"), EncodeCampaignBlock(*gCampaign));
     EXPECT_EQ(gSaveList, nullptr);   // saved: the page closes
     EXPECT_EQ(gLoadSaveOnCampaignScreen, 0);
-    EXPECT_EQ(gCampaignScreenRefreshes, refreshes + 1);
+    EXPECT_EQ(gCampaignScreen->m_tabShows, refreshes + 1);
     EXPECT_EQ(gCampaignScreen->m_saved, 1);
 }
 
@@ -272,13 +294,13 @@ TEST_F(LoadSavePageTest, EscapeOnTheCampaignScreenIsTheOpenPagesCancel)
     for (int page : {kPageLoad, kPageSave}) {
         OpenOnCampaignScreen(page);
         gPauseMenuPage = page;
-        const int refreshes = gCampaignScreenRefreshes;
+        const int refreshes = gCampaignScreen->m_tabShows;
         EXPECT_EQ(CancelLoadSavePage(), 1) << page;
         EXPECT_EQ(gLoadList, nullptr);
         EXPECT_EQ(gSaveList, nullptr);
         EXPECT_EQ(gLoadSaveOnCampaignScreen, 0);
         EXPECT_EQ(gPauseMenuPage, kPageNone);
-        EXPECT_EQ(gCampaignScreenRefreshes, refreshes + 1);
+        EXPECT_EQ(gCampaignScreen->m_tabShows, refreshes + 1);
         EXPECT_EQ(CancelLoadSavePage(), 0);
         delete gCampaignScreen;
         gCampaignScreen = nullptr;
@@ -291,17 +313,19 @@ TEST_F(LoadSavePageTest, EscapeOnTheCampaignScreenIsTheOpenPagesCancel)
 
 TEST_F(LoadSavePageTest, LoadingOnTheCampaignScreenHandsTheChosenNameOn)
 {
-    MakeSave("first.sav");
-    MakeSave("second.sav");
+    WriteSave("first.sav", kit::BuildCampaignBlock(Block()));
+    kit::CampaignBlock second = Block();
+    second.money = 2;
+    WriteSave("second.sav", kit::BuildCampaignBlock(second));
     OpenOnCampaignScreen(kPageLoad);
     gCampaignScreen->SetSaved(0);
     ClickOn(gLoadButton);   // nothing chosen: nothing loaded, the screen marked saved
-    EXPECT_TRUE(gCampaignLoadsAsked.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_sound.Folder() + "/saves/temp"));
     EXPECT_EQ(gCampaignScreen->m_saved, 1);
     ClickOn(gLoadList->GetItem(1));
     EXPECT_STREQ(gLoadChosenName, "second");
     ClickOn(gLoadButton);
-    EXPECT_EQ(gCampaignLoadsAsked, std::vector<std::string>{"second"});
+    EXPECT_EQ(Bytes("temp"), Bytes("second.sav"));
 }
 
 TEST_F(LoadSavePageTest, LoadingInAMissionEndsItWithTheChosenSavePending)

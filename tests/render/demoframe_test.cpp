@@ -59,7 +59,7 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
                                  {0x5692e968, 0x01caba89},
                                  {0xbdbca60e, 0x238c37ca},
                                  {0xcacf921f, 0x77e745dc},
-                                 {0x71346b96, 0xef21ddf1},
+                                 {0x889c9a52, 0x697b6200},
                                  {0xe4420718, 0xed9acb77}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
     const int32_t quadDrops = gQuadDrops, haloRefusals = gLightHaloRefusals;

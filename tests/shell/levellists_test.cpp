@@ -8,8 +8,10 @@
 #include "boxclicks.h"
 #include "content/kitfile.h"
 #include "content/levelwriter.h"
+#include "content/savewriter.h"
 #include "mission/campaign.h"
-#include "mission/carrystate.h"
+#include "mission/campaignsave.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "net/mpscreen.h"
@@ -26,6 +28,7 @@
 #include "ui/scrolllist.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -46,7 +49,6 @@ protected:
         gSelectedLevel[0] = gSelectedSave[0] = gSelectedSfl[0] = '\0';
         gPendingSaveName[0] = '\0';
         gRestoringMissionSave = 0;
-        gCopiedSaves.clear();
         gLevelChanged = gSettingsChanged = 0;
     }
     void TearDown() override
@@ -75,6 +77,11 @@ protected:
     static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     {
         ASSERT_TRUE(kit::WriteFile(path, bytes));
+    }
+    static std::vector<uint8_t> ReadBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
     // A list as the screens make it, shown and taking clicks.
     ScrollList* MakeList(int32_t id = -1, ScrollListNotify notify = nullptr)
@@ -220,10 +227,15 @@ protected:
     {
         LevelListTest::SetUp();
         const std::string saves = m_sound.Folder() + "/saves/";
-        WriteBytes(saves + "camp.sav", {0, 0, 0, 0, 9, 9, 9, 9});
-        WriteBytes(saves + "mid.sav", {8, 0, 0, 0, 9, 9, 9, 9, 1, 2, 3, 4});
-        WriteBytes(saves + "cut.sav", {8, 0});
-        WriteBytes(saves + "past.sav", {200, 0, 0, 0, 9, 9, 9, 9});
+        kit::CampaignBlock block;
+        block.completed = {0, 0, 0};
+        const std::vector<uint8_t> camp = kit::BuildCampaignBlock(block);
+        WriteBytes(saves + "camp.sav", camp);
+        WriteBytes(saves + "mid.sav", kit::BuildSavFile(block, {1, 2, 3, 4}));
+        WriteBytes(saves + "cut.sav", std::vector<uint8_t>(camp.begin(), camp.end() - 1));
+        std::vector<uint8_t> past = camp;
+        past[0] = 200;   // an offset word that does not end the campaign block
+        WriteBytes(saves + "past.sav", past);
         WriteBytes(saves + "game.sfl", {1, 2, 3, 4});
         WriteBytes(m_sound.Folder() + "/outside.sav", {0, 0, 0, 0});
         m_sfl = MakeList(674, FillSflList);
@@ -263,18 +275,18 @@ TEST_F(SavedGameTest, LoadTakesEachKindOfSavedGameToItsScreen)
         std::vector<int32_t> screens;
         const char* pending;
         int32_t restoring;
-        std::vector<std::string> copied;
+        const char* copied;   // the save now in "saves\\temp", or null when it stays as it was
         int sound;   // 78 taken, 79 refused
     };
     const Case cases[] = {
-        {"camp", "", {kScreenCampaignMap}, "", 0, {"camp"}, 78},
-        {"mid", "", {kScreenStartGame}, "saves\\mid.sav", 1, {"mid"}, 78},
-        {"", "game", {kScreenStartGame}, "saves\\game.sfl", 0, {}, 78},
-        {"", "", {}, "", 0, {}, 79},
+        {"camp", "", {kScreenCampaignMap}, "", 0, "camp", 78},
+        {"mid", "", {kScreenStartGame}, "saves\\mid.sav", 1, "mid", 78},
+        {"", "game", {kScreenStartGame}, "saves\\game.sfl", 0, nullptr, 78},
+        {"", "", {}, "", 0, nullptr, 79},
     };
     for (const Case& c : cases) {
         m_log->screens.clear();
-        gCopiedSaves.clear();
+        WriteBytes(m_sound.Folder() + "/saves/temp", {7, 7});
         gPendingSaveName[0] = '\0';
         gRestoringMissionSave = 0;
         CopyString(gSelectedSave, c.save, sizeof gSelectedSave);
@@ -284,7 +296,9 @@ TEST_F(SavedGameTest, LoadTakesEachKindOfSavedGameToItsScreen)
         EXPECT_EQ(m_log->screens, c.screens) << c.save << c.sfl;
         EXPECT_STREQ(gPendingSaveName, c.pending) << c.save << c.sfl;
         EXPECT_EQ(gRestoringMissionSave, c.restoring) << c.save << c.sfl;
-        EXPECT_EQ(gCopiedSaves, c.copied) << c.save << c.sfl;
+        const std::vector<uint8_t> temp =
+            c.copied ? ReadBytes(m_sound.Folder() + "/saves/" + c.copied + ".sav") : std::vector<uint8_t>{7, 7};
+        EXPECT_EQ(ReadBytes(m_sound.Folder() + "/saves/temp"), temp) << c.save << c.sfl;
         EXPECT_EQ(PlayedSounds(), std::vector<int>{c.sound}) << c.save << c.sfl;
         EXPECT_STREQ(gSelectedSave, "");
         EXPECT_STREQ(gSelectedSfl, "");
@@ -297,12 +311,13 @@ TEST_F(SavedGameTest, ADamagedCampaignSaveIsRefusedWithItsMessage)
 {
     for (const char* refused : {"cut", "past", "missing", "../outside"}) {
         m_log->screens.clear();
+        WriteBytes(m_sound.Folder() + "/saves/temp", {7, 7});
         CopyString(gSelectedSave, refused, sizeof gSelectedSave);
         FreshSoundLog();
         PostOkAnswer();
         OnLoadButton(nullptr, 514, 0);
         EXPECT_TRUE(m_log->screens.empty()) << refused;
-        EXPECT_TRUE(gCopiedSaves.empty()) << refused;
+        EXPECT_EQ(ReadBytes(m_sound.Folder() + "/saves/temp"), (std::vector<uint8_t>{7, 7})) << refused;
         EXPECT_STREQ(gLastShellMessageText, "Incompatible saved game") << refused;
         EXPECT_EQ(PlayedSounds().front(), 79) << refused;
         EXPECT_STREQ(gPendingSaveName, "") << refused;

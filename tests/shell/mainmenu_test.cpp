@@ -87,7 +87,8 @@ TEST_F(MainMenuTest, TheColumnAndSolosEntriesLeadWhereTheySay)
     SetScreens(kScreenSoloMenu, kScreenMainMenu);
     ShellMenus::EnterSoloMenu(&m);
     const char* texts[4] = {"TEXT 27", "TEXT 28", "TEXT 30", "TEXT 31"};
-    const int32_t screens[4] = {kScreenTrainingMenu, kScreenStartGame, kScreenCampaignSelect, kScreenLoadGame};
+    // DEMO opens the level choice, whose title it is.
+    const int32_t screens[4] = {kScreenTrainingMenu, kScreenLevelChoice, kScreenCampaignSelect, kScreenLoadGame};
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(m.m_pSoloEntries[i], nullptr);
         EXPECT_EQ(TextOf(m.m_pSoloEntries[i]), texts[i]);
@@ -99,7 +100,6 @@ TEST_F(MainMenuTest, TheColumnAndSolosEntriesLeadWhereTheySay)
         ClickOn(m.m_pSoloEntries[i]);
         EXPECT_EQ(m_log->screens, std::vector<int32_t>{screens[i]}) << i;
     }
-    EXPECT_STREQ(gLevelFileName, "demo.lfl");
     EXPECT_EQ(m.m_pMenuButtons[0]->m_checked, 1u);
     ShellMenus::LeaveSoloMenu(&m);
     for (TextButton* b : m.m_pSoloEntries)

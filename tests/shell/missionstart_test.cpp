@@ -6,7 +6,7 @@
 #include "shell/missionstart.h"
 #include "host/hosttime.h"
 
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "mission/missionloop.h"
 #include "mission/savegame.h"
@@ -38,10 +38,15 @@ struct MissionRun {
     int32_t cursorShown;
     int32_t sessionState;
     std::string level, baseName, pendingSave;
-    int carryClears;
+    bool carryCleared;   // the carried state was cleared since the last run (or the test's start)
     bool music;   // a music player made
     int32_t controlLayout;
 };
+
+// A value in the carried state that a clear makes unset, so that a run can tell whether the
+// state was cleared before it.
+void MarkCarryStateSet() { gCampaignPlayerRecords[0].m_values[kRecordMoney] = 2000; }
+bool CarryStateCleared() { return gCampaignPlayerRecords[0].m_values[kRecordMoney] == kCarryUnset; }
 
 class MissionStartTest : public ShellTest {
 protected:
@@ -55,6 +60,7 @@ protected:
         gPendingSaveName[0] = '\0';
         gIsMultiplayer = 0;
         gIsHost = 0;
+        MarkCarryStateSet();
         m_profile.inputLayout = 1;
         gProfile = &m_profile;
         gShellMenus = new ShellMenus;
@@ -85,7 +91,8 @@ private:
     {
         MissionStartTest* self = s_this;
         self->m_runs.push_back(MissionRun{gShellMenus != nullptr, gCursorShown, gSessionState, gLevelName, gLevelBaseName,
-                                   gPendingSaveName, gCarryStateClears, gCdAudio != nullptr, gControlLayout});
+                                   gPendingSaveName, CarryStateCleared(), gCdAudio != nullptr, gControlLayout});
+        MarkCarryStateSet();
         if (self->m_during)
             self->m_during(self->m_runs.size() - 1);
         gSessionState = kSessionMissionOver;
@@ -96,7 +103,6 @@ private:
 TEST_F(MissionStartTest, ASinglePlayerMissionRunsWithoutMenusAndReturnsToTheDebriefing)
 {
     BeginLocalSession();
-    const int clears = gCarryStateClears;
     ShutdownCdAudio();
     gDebriefReturnScreen = 67;
     StartGameFromShell(0, 1010, 0);
@@ -108,7 +114,7 @@ TEST_F(MissionStartTest, ASinglePlayerMissionRunsWithoutMenusAndReturnsToTheDebr
     EXPECT_EQ(r.level, "demo.lfl");
     EXPECT_EQ(r.baseName, "demo");
     EXPECT_EQ(r.sessionState, kSessionLocal);   // the choosing screen's session
-    EXPECT_EQ(r.carryClears, clears);           // ... and its carried state
+    EXPECT_FALSE(r.carryCleared);               // ... and its carried state
     EXPECT_FALSE(r.music);   // the menus' music goes on; none is begun here
 
     EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenDebrief});
@@ -126,7 +132,6 @@ TEST_F(MissionStartTest, ASinglePlayerMissionRunsWithoutMenusAndReturnsToTheDebr
 TEST_F(MissionStartTest, TheRestartFlagRunsTheMissionAgainInAFreshSession)
 {
     BeginLocalSession();
-    const int clears = gCarryStateClears;
     m_during = [](size_t run) {
         if (run == 0) {
             CopyString(gPendingSaveName, "saves\\quick.sav", sizeof gPendingSaveName);
@@ -141,7 +146,8 @@ TEST_F(MissionStartTest, TheRestartFlagRunsTheMissionAgainInAFreshSession)
     EXPECT_EQ(second.cursorShown, 0);
     EXPECT_EQ(second.sessionState, kSessionLocal);
     EXPECT_EQ(second.level, "");   // ended and begun: the saved game names its level
-    EXPECT_EQ(second.carryClears, clears + 1);
+    EXPECT_FALSE(m_runs[0].carryCleared);
+    EXPECT_TRUE(second.carryCleared);
     EXPECT_EQ(second.pendingSave, "saves\\quick.sav");
     EXPECT_EQ(gRestartRequested, 0);
     EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenDebrief});
@@ -210,7 +216,7 @@ TEST_F(MissionStartTest, AQuitRequestsNothingAndLeavingTheGameLeadsToTheSlides)
         ShowArrowCursor();
         gShellQuit = 0;
         gSessionState = kSessionNone;
-        const int clears = gCarryStateClears;
+        MarkCarryStateSet();
         ShutdownCdAudio();
         uint32_t missionTime = 0;
         m_during = [&](size_t) {
@@ -228,7 +234,7 @@ TEST_F(MissionStartTest, AQuitRequestsNothingAndLeavingTheGameLeadsToTheSlides)
         // A command-line level passed through no choosing screen: its session, its cleared
         // carried state and its music are begun here.
         EXPECT_EQ(m_runs[0].sessionState, c.exitBefore ? kSessionLocal : kSessionNone) << c.name;
-        EXPECT_EQ(m_runs[0].carryClears, clears + c.exitBefore) << c.name;
+        EXPECT_EQ(m_runs[0].carryCleared, bool(c.exitBefore)) << c.name;
         EXPECT_EQ(m_runs[0].music, c.exitBefore != 0) << c.name;
         EXPECT_EQ(m_log->screens, c.screens) << c.name;
         EXPECT_EQ(gShellMenus != nullptr, c.menus) << c.name;

@@ -8,7 +8,7 @@
 #include "content/kitfile.h"
 #include "host/hostdisplay.h"
 #include "host/hosttime.h"
-#include "mission/carrystate.h"
+#include "mission/carry.h"
 #include "mission/level.h"
 #include "platform/textutil.h"
 #include "render/palette.h"

@@ -4,7 +4,7 @@
 // the campaign marker's parts.
 #include "ui/boxes.h"
 
-#include "mission/campaignmap.h"
+#include "ui/hooks.h"
 #include "shell/shellmenus.h"
 #include "ui/textlabel.h"
 #include "widgetfixture.h"
@@ -227,9 +227,22 @@ TEST_F(BoxesTest, TheSpinBoxPanelKeepsItsThreeBoxesAtTheirOffsets)
     EXPECT_EQ(BackPixel(150, 130), 0);        // inside box 2: outlines only
 }
 
+std::vector<int32_t> gChosenCampaignMissions;
+
+int32_t RecordChosenMission(UiObject*, int32_t, uint32_t missionId)
+{
+    gChosenCampaignMissions.push_back(int32_t(missionId));
+    return 1;
+}
+
 TEST_F(BoxesTest, ABlinkPanelChoosesItsMissionFromTheHotSpotOrAnEnter)
 {
     gChosenCampaignMissions.clear();
+    struct HookGuard {
+        decltype(gWidgetHooks.ChooseCampaignMission) kept = gWidgetHooks.ChooseCampaignMission;
+        ~HookGuard() { gWidgetHooks.ChooseCampaignMission = kept; }
+    } guard;
+    gWidgetHooks.ChooseCampaignMission = RecordChosenMission;
     BlinkPanel panel;
     EXPECT_EQ(panel.m_missionId, -1);
     panel.m_missionId = 4;

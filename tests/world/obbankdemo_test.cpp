@@ -99,8 +99,8 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     EXPECT_EQ(building->m_wreckPieceCount, 3);
     auto* tree = static_cast<WorldObject*>(gObjectTypes[108].prototypes[0]);
     EXPECT_NE(static_cast<ModelNode*>(tree->m_pModel)->m_pFirstChild, nullptr);
-    EXPECT_EQ(gObjectTypes[108].wreckPieceCounts[0], 1);
-    EXPECT_EQ(PieceModelCount(), 3 + 2 + 3 + 1);
+    EXPECT_EQ(gObjectTypes[108].wreckPieceCounts[0], 2);
+    EXPECT_EQ(PieceModelCount(), 3 + 2 + 3 + 2);
 
     // Play takes from the pools and, when one runs dry, clones more without a new prototype.
     gSessionState = kSessionMission;

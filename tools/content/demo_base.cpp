@@ -137,8 +137,28 @@ const char* TauntText(int index)
     }
 }
 
+// The campaign bank's texts that the campaign screens look up: the money formats, the map's
+// palette, the default player name, and the three campaigns' captions and descriptions.
+const char* CampaignBankText(int index)
+{
+    switch (index) {
+    case 0: return "%d,%03d,%03d";
+    case 1: return "%d,%03d";
+    case 2: return "%d";
+    case 3: return "media\\palettes\\shellpal.bmp";
+    case 47: return "Commander";
+    case 76: return "CAMPAIGN 1";
+    case 77: return "CAMPAIGN 2";
+    case 78: return "CAMPAIGN 3";
+    case 79: return "Three missions on the home world.";
+    case 80: return "Two missions beyond the river.";
+    case 81: return "Two missions at the last citadel.";
+    default: return nullptr;
+    }
+}
+
 // The eight string banks, filled to their sizes with placeholder texts that say what they
-// are, but for the Imperium's taunts.
+// are, but for the campaign bank's texts that screens look up and the Imperium's taunts.
 bool MakeStringBanks(kit::DemoContent& demo)
 {
     const std::string& root = demo.root;
@@ -156,9 +176,10 @@ bool MakeStringBanks(kit::DemoContent& demo)
     for (const Bank& b : banks) {
         kit::StringBankWriter w;
         w.Comment(std::string(" Demo placeholders: ") + b.label + "s, " + std::to_string(b.size) + " of them.");
+        const bool campaign = std::string(b.file) == "strcamp.txt";
         const bool taunts = std::string(b.file) == "strtaunt.txt";
         for (int i = 0; i < b.size; ++i) {
-            const char* text = taunts ? TauntText(i) : nullptr;
+            const char* text = campaign ? CampaignBankText(i) : taunts ? TauntText(i) : nullptr;
             if (!w.Add(text ? std::string(text) : std::string(b.label) + " " + std::to_string(i)))
                 return false;
         }

@@ -1,8 +1,8 @@
 // The demo's level for saved games, "grids\savegame.lfl" with its map: the demo landscape with
 // the human side's two citadels claimed, their towers standing and upgrade buildings on their
 // pads, and four human heavy tanks parked ahead of the start. No Imperium, no rebels and no random
-// power-ups: nothing in it draws a random number, so a run and its restored save draw the same
-// frames.
+// power-ups, and undithered terrain: nothing in it draws a random number, so a run and its
+// restored save draw the same frames.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
@@ -36,7 +36,11 @@ bool MakeSaveGameLevel(kit::DemoContent& demo)
         .Set("USE_CLAN_AI", 0)
         .Set("USE_RABBLE", 0)
         .Set("USE_RANDOM_POWERUPS", 0)
-        .Set("INIT_ENERGY", 20000);
+        .Set("INIT_ENERGY", 20000)
+        // Dithered terrain rounds its shades by noise drawn from a generator seeded at each
+        // mission's set-up and consumed by every patch built since: a restored mission would
+        // round them otherwise.
+        .Set("DITHER_ON", 0);
     return kit::WriteDemoMap(demo.root, "savegame", map, kit::DemoLandscapeTerrain()) &&
            kit::WriteTextFile(demo.root + "/grids/savegame.lfl", level.Text());
 }

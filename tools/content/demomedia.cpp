@@ -31,6 +31,7 @@ const std::vector<DemoFilm> kDemoFilms = {
     {"video/campm_in.smk", 480, 360, 30, 1430.0f, {{50, 30, 30}, {30, 30, 50}}},
     {"video/campm_win.smk", 480, 360, 30, 1540.0f, {{30, 50, 30}, {50, 50, 30}}},
     {"video/campm_lose.smk", 480, 360, 30, 1650.0f, {{50, 20, 20}, {20, 20, 20}}},
+    {"video/camp01_in.smk", 480, 360, 30, 1760.0f, {{20, 40, 60}, {60, 40, 20}}},
 };
 
 std::vector<Rgb> DemoFilmPalette(const DemoFilm& film, int frame)

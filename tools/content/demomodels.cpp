@@ -121,19 +121,6 @@ Bytes Building()
                              {{-200, 320, -150}, {200, 320, -150}, {200, 320, 150}, {-200, 320, 150}}, wrecks);
 }
 
-Bytes Tree()
-{
-    BdmNode trunk = MakeBox({20, 150, 20}, {0, 150, 0}, 0);
-    trunk.radius = 320;
-    trunk.Add({0, 300, 0}, MakeBox({160, 120, 160}, {0, 100, 0}, 1));   // the crown
-    BdmCollision collision;
-    collision.radius = 320;
-    collision.halfSize = {160, 260, 160};
-    collision.spheres = {Sphere(0, 120, 0, 40), Sphere(0, 400, 0, 170)};
-    std::vector<BdmWreck> wrecks = {{{0, 400, 0}, MakeBox({120, 90, 120}, {0, 0, 0}, 1)}};
-    return BuildPlainBdm(kVersion, {"dbark.bmp", "dleaves.bmp"}, trunk, collision, {}, wrecks);
-}
-
 }  // namespace
 
 std::vector<BdmPart> DemoBoxHull(float hx, float height, float hz, float base)
@@ -156,14 +143,13 @@ bool AddDemoModels(ArchiveWriter& game)
     const Tex textures[] = {
         {"dtank.bmp", 12, true, false}, {"dturret.bmp", 12, true, false}, {"dwraith.bmp", 6, false, false},
         {"dwgun.bmp", 0, false, false}, {"dcanopy_trans.bmp", 6, false, true}, {"dwall.bmp", 8, false, false},
-        {"droof.bmp", 1, false, false}, {"dbark.bmp", 8, false, false},  {"dleaves.bmp", 12, false, false},
+        {"droof.bmp", 1, false, false},
     };
     for (const Tex& t : textures)
         if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(DemoTexture(t.ramp, t.stripes, t.holes)).Data()))
             return false;
     return game.AddStored("models\\pht1t.bdm", Tank().Data()) && game.AddStored("models\\ppt1t.bdm", Wraith().Data()) &&
-           game.AddStored("models\\ABLDG.bdm", Building().Data()) &&
-           game.AddStored("models\\DECIDTREE.bdm", Tree().Data());
+           game.AddStored("models\\ABLDG.bdm", Building().Data()) && AddDemoMapObjectModels(game);
 }
 
 }  // namespace kit

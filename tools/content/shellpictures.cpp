@@ -3,6 +3,7 @@
 
 #include "content/palette.h"
 #include "content/sqcwriter.h"
+#include "content/toolkitpictures.h"
 
 #include <cmath>
 #include <cstdio>
@@ -318,6 +319,13 @@ bool AddShellPictures(ArchiveWriter& archive)
                            BuildBmp(Still(kTitleColour, "TESSAROK 2", 8, 246)).Data());
     for (int i = 0; ok && i < 3; ++i)
         ok = archive.AddPacked("media\\dibs\\intros\\slide" + std::to_string(i + 1) + ".bmp", BuildBmp(Slide(i)).Data());
+    // The controls screen's slider knob and the arrows of the graphics and customize lists.
+    ok = ok && archive.AddStored("media\\dibs\\opts\\kbd\\knob.bmp", BuildBmp(SliderThumbPicture()).Data());
+    for (bool up : {true, false}) {
+        const std::string arrow = std::string("media\\dibs\\customize\\") + (up ? "upArrow" : "downArrow");
+        ok = ok && archive.AddStored(arrow + "Off.bmp", BuildBmp(ArrowPicture(up, false)).Data()) &&
+             archive.AddStored(arrow + "On.bmp", BuildBmp(ArrowPicture(up, true)).Data());
+    }
     return ok;
 }
 

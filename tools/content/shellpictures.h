@@ -27,7 +27,9 @@ constexpr uint8_t kSlideColours[3] = {20, 52, 116};
 // mmLowerS (30 frames, sliding in), screen1 to screen6 and steam1 to steam3 (16 frames,
 // opaque), mmUpperPulse and mmLowerPulse (30 frames) and mmExitThingy (16 frames).
 bool AddShellSequences(ArchiveWriter& archive);
-// The pictures under "media\dibs\" and the palettes under "media\palettes\".
+// The pictures under "media\dibs\" (the main menu, the logos, the title, the slides, the
+// controls screen's slider knob and the option lists' arrows) and the palettes under
+// "media\palettes\".
 bool AddShellPictures(ArchiveWriter& archive);
 
 }  // namespace kit

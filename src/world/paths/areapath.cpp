@@ -72,6 +72,20 @@ void AreaPathfinder::SetBaseBlocked(int x, int z, bool blocked)
     byte = blocked ? uint8_t(byte | bit) : uint8_t(byte & ~bit);
 }
 
+int AreaPathfinder::SetCellBlocked(int cellX, int cellZ, int mode)
+{
+    if (cellX < 0 || cellX > 255 || cellZ < 0 || cellZ > 255)
+        return 0;
+    int x = cellX / 2, z = cellZ / 2;
+    if (mode == 0)
+        SetBaseBlocked(x, z, false);
+    else if (mode == 2)
+        SetBaseBlocked(x, z, !IsBaseBlocked(x, z));
+    else
+        SetBaseBlocked(x, z, true);
+    return 1;
+}
+
 int AreaPathfinder::BuildAreaGrid()
 {
     Reset();

@@ -70,6 +70,9 @@ public:
 
     bool IsBaseBlocked(int x, int z) const { return (m_baseGrid[z * 16 + (x >> 3)] >> (x & 7)) & 1; }
     void SetBaseBlocked(int x, int z, bool blocked);
+    // The area cell of the 512-unit cell (cellX, cellZ): mode 0 clears it, 2 toggles it, any
+    // other value blocks it. 0 for a cell outside 0..255 (nothing changes), else 1.
+    int SetCellBlocked(int cellX, int cellZ, int mode);
     int PenaltyAt(int x, int z) const { return m_penaltyMap[(z >> 1) * kPenaltyMapSize + (x >> 1)]; }
 
 private:
