@@ -5,6 +5,8 @@
 
 #include "mission/scriptunits.h"
 #include "net/session.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "units/vehicles.h"
 #include "world/objects/obbank.h"
 
