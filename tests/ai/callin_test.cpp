@@ -3,6 +3,7 @@
 // nearest upgrade and the link notices that keep its groups' slots.
 #include "callin_fixture.h"
 
+#include "render/terrainheight.h"
 #include "units/aav.h"
 #include "units/bomber.h"
 #include "units/vehicles.h"
