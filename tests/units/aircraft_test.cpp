@@ -358,6 +358,7 @@ TEST_F(AircraftTest, AShipWithoutALinkLeavesAtOnceAndOneLeavingWhileSinkingSlows
 TEST_F(AircraftTest, ACarryingShipStaysInsideTheEdgesOnItsCurve)
 {
     field::UseSites({field::MakeSite(0, 1500, 1500, 1)});
+    AsCitadelPlayer(gPlayers[0])->m_money = 1000000;
     gSessionState = kSessionMission;   // in play: the tower comes by ship
     ASSERT_EQ(gCitadelSites[0]->Claim(gPlayers[0], 1), 3);
     gSessionState = kSessionNone;
