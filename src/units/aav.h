@@ -156,7 +156,7 @@ private:
     void CommonMove();
     // x and z (and y) within a step of the flight destination.
     bool NearDestinationXZ() const;
-    // Multiplayer: back inside the world, state 5; 1 when it was outside.
+    // Back inside the world, state 5, in single player as in multiplayer; 1 when it was outside.
     bool ClampIntoWorld();
     void FlyToRandomPoint();
     void Patrol();

@@ -103,7 +103,8 @@ bool AavUnit::NearDestinationXZ() const
 
 bool AavUnit::ClampIntoWorld()
 {
-    if (!gIsMultiplayer || IsInsideWorld())
+    // Single player too: the world grid would end the run for a craft outside it.
+    if (IsInsideWorld())
         return false;
     float lo = 1.0f + 2.0f * m_radius, hi = kWorldSize - 1.0f - 2.0f * m_radius;
     m_position.x = m_position.x < lo ? lo : m_position.x > hi ? hi : m_position.x;
@@ -289,7 +290,7 @@ void AavUnit::StepHolding()
     uint16_t heading = m_heading;
     CommonMove();
     ClimbOverTerrain();
-    if (gIsMultiplayer && !IsInsideWorld()) {
+    if (!IsInsideWorld()) {
         m_position = kept;
         m_orderState = kOrderStateIdle;
     }
@@ -372,7 +373,7 @@ void AavUnit::StepState7()
         const Vec3 kept = m_position;
         m_position.x += SineOf(m_heading) * 45.0f;
         m_position.z += CosineOf(m_heading) * 45.0f;
-        if (gIsMultiplayer && !IsInsideWorld()) {
+        if (!IsInsideWorld()) {
             m_position = kept;
             m_orderState = kOrderStateIdle;
         }
