@@ -8,11 +8,11 @@
 
 namespace kit {
 
-// Palette ramp rows (row 4 is one the level palette replaces).
-constexpr int kDemoAavRamp = 4;
-// Every other ramp row is taken (row 14 is the sky): the bombers share the checkpoint
-// markers' row, which no level with aircraft shows.
-constexpr int kDemoBomberRamp = 3;
+// Every ramp row of the palette has its class already (the terrain draws in row 4, the sky
+// in 14): the gunships share the scenery's row and the bombers the artifacts', neither of
+// which the air level shows.
+constexpr int kDemoAavRamp = 7;
+constexpr int kDemoBomberRamp = 13;
 // The hover gunship's rotor runs through this frame and loops.
 constexpr int kDemoHoverFrames = 50;
 
