@@ -445,9 +445,8 @@ TEST_F(AircraftTest, ASavedShipsLinkWordIsCheckedAtTheRelink)
                           Case{kShipNoLink, false}}) {
         ship->m_linkWord = c.word;
         ship->RelinkAfterLoad();
-        EXPECT_EQ(ship->m_pUpgrade == gCitadelSites[0]->m_pPadUpgrades[1] && c.linked, c.linked) << c.word;
-        if (!c.linked)
-            EXPECT_EQ(ship->m_pUpgrade, nullptr) << c.word;
+        Upgrade* expected = c.linked ? gCitadelSites[0]->m_pPadUpgrades[1] : nullptr;
+        EXPECT_EQ(ship->m_pUpgrade, expected) << c.word;
     }
     ship->Recycle();
     FreeCitadelSites();
