@@ -434,6 +434,9 @@ TEST_F(AircraftTest, SavedAircraftComeBackAndForgedValuesAreRefused)
 TEST_F(AircraftTest, ASavedShipsLinkWordIsCheckedAtTheRelink)
 {
     field::UseSites({field::MakeSite(0, 60000, 60000, 1)});
+    AsCitadelPlayer(gPlayers[0])->m_money = 1000000;
+    ASSERT_EQ(gCitadelSites[0]->Claim(gPlayers[0], 1), 3);   // at load: the tower stands at once
+    ASSERT_NE(gCitadelSites[0]->m_pPadUpgrades[0], nullptr);
     auto* ship = static_cast<TransportShip*>(static_cast<WorldObject*>(TakeObject(48, 0)));
     ASSERT_NE(ship, nullptr);
     ASSERT_TRUE(ship->Place(Human(0)->NewGlobalGuid(), Vec3{60000, 70000, 60000}, 0, 0, 0));
@@ -441,11 +444,11 @@ TEST_F(AircraftTest, ASavedShipsLinkWordIsCheckedAtTheRelink)
         uint32_t word;
         bool linked;
     };
-    for (const Case& c : {Case{0x00000001u, true}, Case{0x00050000u, false}, Case{0x00000009u, false},
+    for (const Case& c : {Case{0x00000000u, true}, Case{0x00050000u, false}, Case{0x00000009u, false},
                           Case{kShipNoLink, false}}) {
         ship->m_linkWord = c.word;
         ship->RelinkAfterLoad();
-        Upgrade* expected = c.linked ? gCitadelSites[0]->m_pPadUpgrades[1] : nullptr;
+        Upgrade* expected = c.linked ? gCitadelSites[0]->m_pPadUpgrades[0] : nullptr;
         EXPECT_EQ(ship->m_pUpgrade, expected) << c.word;
     }
     ship->Recycle();
