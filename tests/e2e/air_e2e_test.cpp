@@ -16,7 +16,7 @@ namespace {
 // The demo's aircraft ramps (tools/content/demoaircraft.h): gunships and bombers.
 constexpr int kAavRamp = 7;
 constexpr int kBomberRamp = 13;
-constexpr int kFirstFrame = 125, kFrameStep = 125, kLastFrame = 2500;
+constexpr int kFirstFrame = 125, kFrameStep = 125, kLastFrame = 2000;
 
 struct RampSeen {
     int pixels = 0;
@@ -59,7 +59,7 @@ TEST(AirE2eTest, ACalledBomberCrossesTheViewAndLeavesWhileTheGunshipsFly)
     for (int n = kFirstFrame; n <= kLastFrame; n += kFrameStep)
         list += (list.empty() ? "" : ",") + std::to_string(n);
     ProcessResult r = RunGame(dir.Path(), {"air.lfl"},
-                              {{"TESSAROK_RUN_LIMIT_MS", "90000"},
+                              {{"TESSAROK_RUN_LIMIT_MS", "40000"},
                                {"TESSAROK_INPUT", dir.File("input.txt")},
                                {"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"}});
     ASSERT_EQ(r.status, 0) << r.output;

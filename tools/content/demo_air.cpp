@@ -49,8 +49,8 @@ bool MakeAir(kit::DemoContent& demo)
         map.objects.push_back(kit::DemoHeavyTank(0, x, kStartZ + 2.0f, 0));
 
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
-    level.Comment("QUICKSTART")
-        .Set("SLK_FILE", std::string("air.slk"))
+    // No game type: the front end's lists leave it out; it is started by name.
+    level.Set("SLK_FILE", std::string("air.slk"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
         .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 0)
