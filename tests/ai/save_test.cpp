@@ -7,7 +7,7 @@
 
 #include "ai/imperiumtasks.h"
 #include "support/savedgame.h"
-#include "units/turrets.h"
+#include "units/bmslauncher.h"
 #include "weapons/weapon.h"
 #include "world/sides/humanplayer.h"
 
