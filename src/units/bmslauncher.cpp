@@ -5,6 +5,7 @@
 
 #include "mission/missionloop.h"
 #include "net/session.h"
+#include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "render/crater.h"
 #include "render/modelnode.h"
@@ -593,8 +594,12 @@ int BmsLauncher::Load(SaveStream& stream)
     m_pFireA = m_pFireB = nullptr;
     float charge = 0.0f, needed = 0.0f;
     stream.ReadFloat(&charge).ReadFloat(&needed);
-    if (stream.Failed() || !(needed >= 0.0f) || !(charge >= -1.0f && charge <= needed + 1.0f))
+    if (stream.Failed() || !(needed >= 0.0f) || !(charge >= -1.0f && charge <= needed + 1.0f)) {
+        DebugLog("Saved launcher %u refused: its charge %s\n", unsigned(m_guid),
+                 stream.Failed() ? "could not be read" : "lies outside -1 .. needed + 1");
+        Recycle();
         return 0;
+    }
     m_charge = charge;
     m_chargeNeeded = needed;
     return VehicleBase::Load(stream);

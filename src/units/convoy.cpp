@@ -2,6 +2,7 @@
 #include "units/convoy.h"
 
 #include "mission/missionloop.h"
+#include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "render/modelnode.h"
 #include "render/terrain.h"
@@ -161,8 +162,12 @@ int ConvoyTruck::Load(SaveStream& stream)
         return 0;
     uint16_t heading = 0;
     stream.ReadShort(&heading);
-    if (stream.Failed() || heading > kAngleMask)
+    if (stream.Failed() || heading > kAngleMask) {
+        DebugLog("Saved convoy truck %u refused: its desired heading %s\n", unsigned(m_guid),
+                 stream.Failed() ? "could not be read" : "is no angle");
+        Recycle();
         return 0;
+    }
     m_desiredHeading = int16_t(heading);
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include "mission/missionloop.h"
 #include "net/session.h"
+#include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "player/wraith.h"
 #include "mission/savegame.h"
@@ -714,15 +715,28 @@ void Soldier::Save(SaveStream& stream)
 
 int Soldier::Load(SaveStream& stream)
 {
+    auto refuse = [this](const char* fault) {
+        DebugLog("Saved soldier %u refused: %s\n", unsigned(m_guid), fault);
+        Recycle();
+        return 0;
+    };
     uint16_t pitch = 0, charges = 0;
     stream.ReadShort(&pitch).ReadShort(&charges);
-    if (stream.Failed() || !Unit::Load(stream))
+    if (stream.Failed())
+        return refuse("its aim could not be read");
+    if (!Unit::Load(stream))
         return 0;
     int32_t deadline = 0, reserved = 0, choice = 0;
     uint8_t pose = 0;
     stream.ReadInt(&deadline).ReadInt(&reserved).ReadByte(&pose).ReadInt(&choice);
-    if (stream.Failed() || pose < 2 || pose > 4 || choice < 0 || choice > 1 || int16_t(charges) < 0)
-        return 0;
+    if (stream.Failed())
+        return refuse("its fields could not be read");
+    if (pose < 2 || pose > 4)
+        return refuse("its pose is not 2-4");
+    if (choice < 0 || choice > 1)
+        return refuse("its weapon choice is not 0 or 1");
+    if (int16_t(charges) < 0)
+        return refuse("its charge count is negative");
     m_aimPitch = int16_t(pitch);
     m_chargesLeft = int16_t(charges);
     m_actionDeadline = deadline;
@@ -732,9 +746,8 @@ int Soldier::Load(SaveStream& stream)
     Select(GetPose());
     MakeWeapons(gLoadingPlayer ? gLoadingPlayer : OwnerPlayer());
     Gun empty(this, nullptr, kNoFireSound, Vec3{}, Vec3{}, 0, 0, 1, 0, nullptr);
-    if (!(m_pPrimaryGun ? m_pPrimaryGun : &empty)->Load(stream))
-        return 0;
-    if (!(m_pSecondaryGun ? m_pSecondaryGun : &empty)->Load(stream))
-        return 0;
+    if (!(m_pPrimaryGun ? m_pPrimaryGun : &empty)->Load(stream) ||
+        !(m_pSecondaryGun ? m_pSecondaryGun : &empty)->Load(stream))
+        return refuse("a gun could not be read");
     return 1;
 }

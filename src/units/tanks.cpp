@@ -4,6 +4,7 @@
 
 #include "ai/imperiumai.h"
 #include "net/session.h"
+#include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "render/modelnode.h"
 #include "units/unitstats.h"
@@ -344,13 +345,19 @@ int SwarmHeavyTank::Load(SaveStream& stream)
         return 0;
     int32_t flag = 0;
     stream.ReadInt(&flag);
-    if (stream.Failed() || (flag != 0 && flag != 1))
-        return 0;
-    if (flag) {
+    const char* fault = stream.Failed() ? "its third gun's mark could not be read"
+                        : flag != 0 && flag != 1 ? "its third gun's mark is neither 0 nor 1"
+                                                 : nullptr;
+    if (!fault && flag) {
         // A third gun the loading player's records cannot make still has its state read.
         Gun empty(this, nullptr, kNoFireSound, Vec3{}, Vec3{}, 0, 0, 1, 0, nullptr);
         if (!(m_pThirdGun ? m_pThirdGun : &empty)->Load(stream))
-            return 0;
+            fault = "its third gun could not be read";
+    }
+    if (fault) {
+        DebugLog("Saved tank %u of type %d refused: %s\n", unsigned(m_guid), int(m_type), fault);
+        Recycle();
+        return 0;
     }
     m_escortState = kEscortsReleased;
     return 1;

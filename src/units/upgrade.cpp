@@ -269,7 +269,10 @@ void Upgrade::UpdateStanding()
         else
             m_pendingRepair = m_pendingRepair - m_repairStep > 0 ? m_pendingRepair - m_repairStep : 0;
     }
-    RestartCharge();
+    // The buildings' charge clocks start once and then run; the launcher's charge is only
+    // restarted by its landing and its launches.
+    if (m_kind != kKindBmsLauncher)
+        RestartCharge();
     s->HandleUniverseTick();
 }
 
@@ -793,6 +796,8 @@ void BmsUpgrade::PlaceAtOnce()
     at.y += m_pStructure->m_halfSize.y;
     if (owner)
         Launcher()->PlaceForUpgrade(owner->NewGlobalGuid(), at, PadHeading(), 0, 0, this, 0);
+    // Standing from the start, it charges from the start.
+    RestartCharge();
 }
 
 void BmsUpgrade::Land()

@@ -1,6 +1,7 @@
 // The pad structure unit base.
 #include "units/vehiclebase.h"
 
+#include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "player/chat.h"
 #include "render/terrainheight.h"
@@ -75,8 +76,12 @@ int VehicleBase::Load(SaveStream& stream)
 {
     uint8_t flags = 0;
     stream.ReadByte(&flags);
-    if (stream.Failed() || (flags & ~(kVehicleOffline | kVehicleStrikeReady)))
+    if (stream.Failed() || (flags & ~(kVehicleOffline | kVehicleStrikeReady))) {
+        DebugLog("Saved pad structure %u of type %d refused: its flags %s\n", unsigned(m_guid), int(m_type),
+                 stream.Failed() ? "could not be read" : "hold unknown bits");
+        Recycle();
         return 0;
+    }
     m_vehicleFlags = flags;
     return Unit::Load(stream);
 }

@@ -106,7 +106,7 @@ TEST_F(ConvoyTest, AnAttackOrderEndsAtOnceAndTheSavedTruckKeepsItsDesiredHeading
     gLoadingPlayer = gPlayers[8];
     EXPECT_EQ(again->Load(in), 0);
     gLoadingPlayer = nullptr;
-    again->Recycle();
+    EXPECT_EQ(again->m_guid, 0u);   // back with the bank
 }
 
 }  // namespace

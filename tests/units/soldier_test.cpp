@@ -199,7 +199,7 @@ TEST_F(SoldierTest, TheSavedSoldierKeepsItsPoseAndChoiceAndForgedOnesAreRefused)
         int ok = 1;
         Soldier* refused = RoundTrip(back, bad, &ok);
         EXPECT_EQ(ok, 0);
-        refused->Recycle();
+        EXPECT_EQ(refused->m_guid, 0u);   // back with the bank
         back = PlaceSoldier(0, 30000, 30000);
     }
 }
