@@ -183,8 +183,9 @@ TEST_F(Sky, AsTheDriftGrowsTheDomeMovesTowardLowerXAndLowerZ)
         for (float scroll = 1000.0f; scroll <= 2200.0f; scroll += 300.0f) {
             gSkyScroll = scroll;
             const int colour = Frame(0, -200)[50 * 640 + 320];
-            if (last >= 0)
+            if (last >= 0) {
                 EXPECT_GT((colour - last) * c.direction, 0) << c.what << " at " << scroll;
+            }
             last = colour;
         }
     }
