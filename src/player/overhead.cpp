@@ -648,6 +648,7 @@ void FreeOverheadMap()
     FreeOverheadButtons();
     gSelectedCitadel = nullptr;
     gSelectedPad = -1;
+    gOverheadRes = -1;
 }
 
 void ReloadOverheadMap(int mode)
@@ -850,6 +851,8 @@ void UpdateOverheadMap()
     UpdatePlatformButtons();
 
     PushFullClipRect();
+    // The message lines clip the text to their area; the map's own texts take the screen.
+    SetTextClip(0, 0, gScreenWidth, gScreenHeight);
     DrawWorldWindow();
     BeginFrame();
     for (SurfaceImage* image : sTemplates)

@@ -5,6 +5,7 @@
 #include "world/command_fixture.h"
 
 #include "content/palette.h"
+#include "content/savewriter.h"
 #include "content/tgawriter.h"
 #include "player/playercalls.h"
 #include "host/hostdisplay.h"
@@ -595,6 +596,23 @@ TEST_F(OverheadTest, TheSavedFogAndSeenFlagsRoundTripAndAnotherSizeLeavesTheMapF
     EXPECT_EQ(next, 1234);
     for (uint8_t p : SurfacePixels(gOverheadMapSurface))
         ASSERT_EQ(p, 0);
+
+    // The content kit's block, written from the format: the pixels land where it says.
+    LoadMap();
+    std::vector<uint8_t> pixels(static_cast<size_t>(kPictureWidth * kPictureHeight), 0);
+    pixels[size_t(5 * kPictureWidth + 9)] = 77;
+    std::vector<kit::SavedCitadelMapRecord> records(static_cast<size_t>(gCitadelMapRecordCount));
+    records[1].seen = 1;
+    const std::vector<uint8_t> block = kit::BuildOverheadMapBlock(kPictureWidth, kPictureHeight, pixels, records);
+    FILE* k = tmpfile();
+    ASSERT_EQ(fwrite(block.data(), 1, block.size(), k), block.size());
+    rewind(k);
+    SaveStream kitIn(k);
+    ASSERT_EQ(LoadOverheadMapState(kitIn), 1);
+    EXPECT_EQ(SurfacePixels(gOverheadMapSurface), pixels);
+    EXPECT_EQ(gCitadelMapRecords[1].seen, 1);
+    EXPECT_EQ(gCitadelMapRecords[0].seen, 0);
+    fclose(k);
 
     // Cut anywhere inside the block or the records, the saved game is refused.
     LoadMap();

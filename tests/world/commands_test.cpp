@@ -310,9 +310,10 @@ TEST_F(CommandsTest, UpgradeCallsAndSalesActOnlyOnOwnCitadelsAndPadsThatExist)
 
     OverheadTexts texts;
     RunBytes(human, PLAYER_CALL_UPGRADE, 3, 1);
-    // Refused for the missing tower, and told so.
-    ASSERT_EQ(sites[1].CallUpgrade(3, -1), 3);
-    EXPECT_EQ(Told(), std::vector<std::string>{OverheadTexts::Of(0x7003e)});
+    // Refused for what the kind needs, told as its prerequisite and the kind's button text.
+    ASSERT_EQ(sites[1].CallUpgrade(3, -1), 4);
+    EXPECT_EQ(Told(), std::vector<std::string>{std::string(CitadelPlayer::GetPrereqText(3)) + ": " +
+                                               OverheadTexts::Of(0x70016)});
     ForgetTold();
     RunBytes(human, PLAYER_CALL_UPGRADE, 3, 2);
     EXPECT_EQ(Told(), std::vector<std::string>{"You don't own this citadel"});

@@ -40,7 +40,8 @@ bool AddOverheadArt(kit::DemoContent& demo)
 bool MakeFogMap(kit::DemoContent& demo)
 {
     kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
-    kit::AddDemoWall(block, 96, 40, 97, 100, 64.0f);
+    // A sunken field in the far south-west: the open ground is then the picture's light end.
+    kit::AddDemoWall(block, 200, 20, 230, 50, -96.0f);
     kit::MapFile map;
     map.comments = {"The demo overhead map: fog of war over three citadels and two sides."};
     // The Imperium's start, then the human start beside its citadel.

@@ -135,8 +135,10 @@ std::vector<std::pair<std::string, kit::Picture>> kit::BuildOverheadFolderPictur
     Rect strip = mode <= 2 ? Rect{0, 0, text.Width() - 1, text.Height() - 1} : Rect{-1, -1, -1, -1};
     out.emplace_back("textbox.bmp", Template(text, strip));
     auto add = [&](const std::string& base, const Rect& r, uint8_t colour) {
-        for (auto& picture : kit::BuildHudButtonPictures(base, 0, r.Width(), r.Height(), colour))
+        for (auto& picture : kit::BuildHudButtonPictures(base, 0, r.Width(), r.Height(), colour)) {
+            picture.second.colours = kit::DemoPalette();
             out.push_back(std::move(picture));
+        }
     };
     int index = 0;
     for (const ButtonSet& b : kPlatform)
