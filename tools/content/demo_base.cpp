@@ -179,8 +179,8 @@ bool MakeStringBanks(kit::DemoContent& demo)
         w.Comment(std::string(" Demo placeholders: ") + b.label + "s, " + std::to_string(b.size) + " of them.");
         const bool campaign = std::string(b.file) == "strcamp.txt";
         const bool taunts = std::string(b.file) == "strtaunt.txt";
+        const bool overhead = std::string(b.file) == "strohm.txt";
         for (int i = 0; i < b.size; ++i) {
-            const bool overhead = std::string(b.file) == "strohm.txt";
             const char* text = campaign ? CampaignBankText(i)
                                : taunts ? TauntText(i)
                                : overhead ? kit::OverheadBankText(i)
