@@ -327,8 +327,17 @@ void CopyMapSurface()
     if (!gOverheadMapSurface || !gBackBuffer)
         return;
     HudLayoutRect a = OverheadRect(0);
-    HostRect dest{a.left, a.top, a.right + 1, a.bottom + 1};
-    HostBlt(gBackBuffer, &dest, gOverheadMapSurface, nullptr, 0);
+    const int64_t w = a.right - a.left + 1, h = a.bottom - a.top + 1;
+    const OverheadPicture& picture = gOverheadLevelPicture;
+    // The area may reach a pixel past the screen (320 at 320 x 240): the copy stops at its
+    // edge, and the picture's part for the columns left.
+    HostRect dest{a.left, a.top, std::min(a.right + 1, gScreenWidth), std::min(a.bottom + 1, gScreenHeight)};
+    if (w <= 0 || h <= 0 || dest.right <= dest.left || dest.bottom <= dest.top)
+        return;
+    HostRect source{0, 0, int32_t(picture.width * (dest.right - dest.left) / w),
+                    int32_t(picture.height * (dest.bottom - dest.top) / h)};
+    if (source.right > 0 && source.bottom > 0)
+        HostBlt(gBackBuffer, &dest, gOverheadMapSurface, &source, 0);
 }
 
 void DrawFrameLines()
