@@ -1,5 +1,6 @@
 // The demo content folder that the build generates is what the game reads: both archives
 // with their entries, and the eight string banks filled to their sizes.
+#include "content/overheadart.h"
 #include "platform/archive.h"
 #include "platform/newnew.h"
 #include "platform/stringtable.h"
@@ -70,9 +71,13 @@ TEST_F(DemoContentTest, EveryBankIsFilledToItsSize)
             const bool shellText = bank == 4 && ((i >= 1 && i <= 12) || (i >= 24 && i <= 31));
             const bool campaignText = bank == 0 && (i <= 3 || i == 47 || (i >= 76 && i <= 81));
             const bool tauntText = bank == 6 && (i == 0x0a || (i >= 0x10 && i <= 0x12) || i == 0x14);
+            // The overhead map's bank its tooltips and messages, as the kit words them.
+            const bool overheadText = bank == 7 && kit::OverheadBankText(i) != nullptr;
             if (tauntText) {
                 // A target's taunt takes the grid letter and number; the others take nothing.
                 EXPECT_EQ(text.find('%') != std::string::npos, i >= 0x10 && i <= 0x12) << i;
+            } else if (overheadText) {
+                EXPECT_EQ(text, kit::OverheadBankText(i)) << i;
             } else if (!shellText && !campaignText) {
                 EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::to_string(i)) << bank << " " << i;
             }

@@ -5,6 +5,7 @@
 #include "content/bmpwriter.h"
 #include "content/cstwriter.h"
 #include "content/demo.h"
+#include "content/overheadart.h"
 #include "content/demomodels.h"
 #include "content/kitfile.h"
 #include "content/palette.h"
@@ -178,8 +179,12 @@ bool MakeStringBanks(kit::DemoContent& demo)
         w.Comment(std::string(" Demo placeholders: ") + b.label + "s, " + std::to_string(b.size) + " of them.");
         const bool campaign = std::string(b.file) == "strcamp.txt";
         const bool taunts = std::string(b.file) == "strtaunt.txt";
+        const bool overhead = std::string(b.file) == "strohm.txt";
         for (int i = 0; i < b.size; ++i) {
-            const char* text = campaign ? CampaignBankText(i) : taunts ? TauntText(i) : nullptr;
+            const char* text = campaign ? CampaignBankText(i)
+                               : taunts ? TauntText(i)
+                               : overhead ? kit::OverheadBankText(i)
+                                          : nullptr;
             if (!w.Add(text ? std::string(text) : std::string(b.label) + " " + std::to_string(i)))
                 return false;
         }
