@@ -17,6 +17,7 @@
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
+#include "shell/techlist.h"
 #include "sound/cdaudio.h"
 #include "sound/soundman.h"
 #include "ui/button.h"
@@ -35,7 +36,6 @@
 #include <cstdio>
 
 int32_t gDifficulty = 1;
-int32_t gCustomizeCategory = 0;
 int32_t gCodexPage = 0;
 int32_t gLoadoutConfirmed = 0;
 int32_t gNextTimedScreen = kScreenMainMenu;
@@ -118,7 +118,7 @@ void RefreshCredits()
 
 int32_t SelectTechTab(int32_t tab)
 {
-    gCustomizeCategory = tab;
+    gTechListTab = tab;
     if (tab >= 2 && gShellMenus && gShellMenus->m_pDescriptionList) {
         const uint32_t replace = 0, plain = 0;
         gShellMenus->m_pDescriptionList->AddText("", &replace, &plain);

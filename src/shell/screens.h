@@ -57,8 +57,12 @@ struct CampaignScreen : ScreenObject {
     // Where the load and save pages stand: the text panel's place.
     LayoutRect m_contentRect = kCampaignTextPanel;
 };
-struct ResearchScreen : ScreenObject {};
-struct CodexScreen : ScreenObject {};
+struct ResearchScreen : ScreenObject {
+    void ShowSelectedTech() {}
+};
+struct CodexScreen : ScreenObject {
+    void ShowSelectedTech() {}
+};
 struct SupportScreen : ScreenObject {};
 struct DebriefScreen : ScreenObject {
     ~DebriefScreen() override;
