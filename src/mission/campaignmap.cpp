@@ -209,8 +209,6 @@ int32_t EnterCampaignScreen()
     BuildMissionButtons();
     if (gUiDispatcher)
         gUiDispatcher->SetScreenHandler(CampaignScreenKey, 0);
-    if (gCampaignScreen)
-        gCampaignScreen->ShowTabs();
     return 1;
 }
 
@@ -348,8 +346,12 @@ int32_t ShowMissionBriefing(UiObject*, int32_t)
     int32_t first = -1, last = -1;
     RangeOfCurrent(&first, &last);
     if (gCampaignScreen) {
-        gCampaignScreen->ShowBriefing("Mission Briefing:", caption, gMissionDescription);
-        gCampaignScreen->EnableStart(gCampaign->IsMissionPlayable(first, last, mission.m_number));
+        gCampaignScreen->SetTitle("Mission Briefing:");
+        gCampaignScreen->SetLaunchCaption(caption);
+        if (gCampaign->IsMissionPlayable(first, last, mission.m_number))
+            gCampaignScreen->ShowLaunchButton();
+        else
+            gCampaignScreen->DisableLaunchButton();
     }
     return 1;
 }

@@ -19,3 +19,5 @@ int32_t LoadSaveTabBack(UiObject*, int32_t, uint32_t)
     RefreshCampaignScreen();
     return 1;
 }
+
+int32_t ClickLoadSaveBack() { return 0; }

@@ -704,7 +704,7 @@ int32_t CampaignOpenPanels(AnimWidget*, int32_t, int32_t)
 {
     if (!gCampaignScreen)
         return 1;
-    gCampaignScreen->PlayOpening();
+    gCampaignScreen->StartLowerPulses();
     gCampaignScreen->StartPulses();
     if (CurrentScreen() != kScreenCampaignSelect)
         gCampaignScreen->OpenPanels();

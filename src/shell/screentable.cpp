@@ -39,8 +39,8 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterStartNetGame, ReturnOne, ShellMenus::LeaveStartNetGame,  // 18 start network game
     ShellMenus::EnterStartGame, ReturnOne, ReturnOne,                        // 19 start game
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 20 codex
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 21 campaign select
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 22 campaign map
+    ShellMenus::EnterCampaignSelect, ReturnOne, ShellMenus::LeaveCampaignSelect, // 21 campaign select
+    ShellMenus::EnterCampaignMap, ReturnOne, ShellMenus::LeaveCampaignMap,   // 22 campaign map
     ShellMenus::EnterDebrief, ReturnOne, ShellMenus::LeaveDebrief,           // 23 debriefing
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 24 debriefing STATS
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 25 debriefing DETAILS
@@ -56,9 +56,9 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterCampaignIntroVideo, ReturnOne, ShellMenus::LeaveCampaignIntroVideo, // 35 campaign intro video
     ShellMenus::EnterCampaignWinVideo, ReturnOne, ShellMenus::LeaveCampaignWinVideo, // 36 campaign won video
     ReturnOne, ReturnOne, ReturnOne,                                         // 37 none
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 38 research
+    ShellMenus::EnterResearch, ReturnOne, ShellMenus::LeaveResearch,         // 38 research
     ShellMenus::EnterDebrief, ReturnOne, ShellMenus::LeaveDebrief,           // 39 debriefing (second entry)
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 40 support
+    ShellMenus::EnterSupport, ReturnOne, ShellMenus::LeaveSupport,           // 40 support
 };
 // clang-format on
 

@@ -15,6 +15,7 @@
 #include "ui/button.h"
 #include "ui/scrolllist.h"
 #include "ui/spinbox.h"
+#include "ui/uidispatch.h"
 #include "world/objects/objtype.h"
 #include "world/objects/weapontable.h"
 #include "world/sides/player.h"

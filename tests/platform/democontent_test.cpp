@@ -65,15 +65,17 @@ TEST_F(DemoContentTest, EveryBankIsFilledToItsSize)
             std::string text = table.GetString(uint32_t(bank) << 16 | uint32_t(i));
             ASSERT_FALSE(text.empty()) << bank << " " << i;
             // The front end's bank holds its own texts at 1-12 and 24-31, the campaign bank at
-            // 0-3, 47 and 76-81.
+            // 0-3, 47 and 76-81; the technology bank a name and a description per record.
             const bool shellText = bank == 4 && ((i >= 1 && i <= 12) || (i >= 24 && i <= 31));
             const bool campaignText = bank == 0 && (i <= 3 || i == 47 || (i >= 76 && i <= 81));
-            if (!shellText && !campaignText) {
+            if (bank == 5) {
+                EXPECT_EQ(text.find(i % 2 == 0 ? "MARK " : "Technology level "), 0u) << i;
+            } else if (!shellText && !campaignText) {
                 EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::to_string(i)) << bank << " " << i;
             }
         }
     }
-    EXPECT_EQ(std::string(table.GetString(5u << 16 | 397)), "Technology description 397");
+    EXPECT_EQ(std::string(table.GetString(5u << 16 | 396)), "MARK 199");
     EXPECT_EQ(std::string(table.GetString(6u << 16 | 0)), "Taunt 0");
     EXPECT_EQ(std::string(table.GetString(4u << 16 | 5)), "START");
     EXPECT_EQ(std::string(table.GetString(4u << 16 | 28)), "DEMO");

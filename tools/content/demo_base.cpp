@@ -163,9 +163,17 @@ bool MakeStringBanks(kit::DemoContent& demo)
         kit::StringBankWriter w;
         w.Comment(std::string(" Demo placeholders: ") + b.label + "s, " + std::to_string(b.size) + " of them.");
         const bool campaign = std::string(b.file) == "strcamp.txt";
+        const bool tech = std::string(b.file) == "strtech.txt";
         for (int i = 0; i < b.size; ++i) {
             const char* text = campaign ? CampaignBankText(i) : nullptr;
-            if (!w.Add(text ? std::string(text) : std::string(b.label) + " " + std::to_string(i)))
+            std::string line = text ? std::string(text) : std::string(b.label) + " " + std::to_string(i);
+            // A statistics record's name (even) and description (odd), as the research page
+            // and the codex show them.
+            if (tech)
+                line = i % 2 == 0 ? "MARK " + std::to_string(i / 2 + 1)
+                                  : "Technology level " + std::to_string(i / 2 + 1) +
+                                        ": armour, speed and firepower as the tables give them.";
+            if (!w.Add(line))
                 return false;
         }
         if (!w.Write(root + "/fonts/" + b.file))
