@@ -9,12 +9,13 @@
 #include "support/frames.h"
 #include "support/process.h"
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,10 +63,26 @@ const char* const kKillScript =
     "10038 keyup Q\n10597 keydown Q\n10629 keyup Q\n10962 keydown Q\n10994 keyup Q\n11240 keydown Q\n"
     "11272 keyup Q\n11821 keydown Q\n11853 keyup Q\n13000 release left\n16000 quit\n";
 
+// The copy's demo level with a line added before its end.
+void AddLevelLine(const TempDir& dir, const std::string& line)
+{
+    const std::string path = dir.File("grids/demo.lfl");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t end = text.find("END_LFL_FILE");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, line + "\n");
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
 {
     TempDir dir;
     CopyDemo(dir);
+    // The Imperium without the money to call units in: the script's shots are timed for a
+    // field without the AAVs its first squad would bring.
+    AddLevelLine(dir, "INIT_IMPERIUM_MONEY: 100");
     std::ofstream(dir.File("input.txt")) << kKillScript;
     std::string list;
     for (int n = 400; n <= 1000; n += 4)
