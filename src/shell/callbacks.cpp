@@ -207,14 +207,18 @@ int32_t ShowDebriefStats(UiObject*, int32_t, uint32_t) { return RequestDebriefPa
 int32_t ShowDebriefDetails(UiObject*, int32_t, uint32_t) { return RequestDebriefPage(kScreenDebriefDetails); }
 int32_t RequestScreenParam(UiObject*, int32_t, uint32_t parameter) { return Request(int32_t(parameter)); }
 
-int32_t SoloMenuButton(UiObject*, int32_t, uint32_t)
+int32_t SoloMenuButton(UiObject* sender, int32_t, uint32_t)
 {
     PlayCentred(78);
     if (CurrentScreen() == kScreenCampaignMap) {
         const int width = 200, height = 120;
         const char* question = gCampaignScreen ? gCampaignScreen->GetExitPrompt() : "Exit before save?";
-        if (!ShellMessageBoxYesNo(question, &width, &height))
+        if (!ShellMessageBoxYesNo(question, &width, &height)) {
+            // NO: the button as it was before the click.
+            if (auto* back = dynamic_cast<Control*>(sender))
+                back->SetState(kControlNormal);
             return 1;
+        }
     }
     return Request(kScreenSoloMenu);
 }

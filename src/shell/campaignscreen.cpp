@@ -405,9 +405,11 @@ void CampaignScreen::ShowTabs()
         m_pTabs[marked]->Check();
     if (techPage)
         Show(m_pTabPanelGrid);
-    // The money line comes with the tab row.
-    if (gCampaign)
+    // The title and the money line come with the tab row.
+    if (gCampaign) {
+        Show(m_pTitleLabel);
         ShowMoneyLabel();
+    }
 }
 
 void CampaignScreen::CreateTitleButtons()

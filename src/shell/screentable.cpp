@@ -2,6 +2,7 @@
 #include "shell/screentable.h"
 
 #include "platform/gameinit.h"
+#include "platform/stringtable.h"
 #include "shell/profile.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
@@ -72,6 +73,10 @@ void RequestScreen(int32_t screen)
 
 int32_t ShellMenus::EnterStartup(ShellMenus*)
 {
+    // The statistics records take their names and descriptions from the string table while
+    // the game-wide initialisation builds them: it exists first.
+    if (!gStringTable)
+        gStringTable = new StringTable;
     // The renderer's own tables are made by the game-wide initialisation.
     GameInit();
     LoadProfile();

@@ -287,12 +287,14 @@ Picture CampaignMap(int index, bool dim)
 // bright and framed while pressed.
 Picture CampaignSelectButton(int index, int state)
 {
-    Picture p = Blank(120, 110, kDemoTransparent);
+    // The second button's caption stands at its left, under its top: its disc keeps right.
+    const int width = index == 1 ? 180 : 120, cx = index == 1 ? 125 : 60;
+    Picture p = Blank(width, 110, kDemoTransparent);
     static const int kRows[3] = {12, 8, 6};
-    Disc(p, 60.0f, 55.0f, 50.0f, uint8_t(kRows[index] * 16 + (state == 0 ? 5 : state == 1 ? 9 : 12)));
-    Letters(p, index == 0 ? "1" : index == 1 ? "2" : "3", 48, 34, 4, 246);
+    Disc(p, float(cx), 55.0f, 45.0f, uint8_t(kRows[index] * 16 + (state == 0 ? 5 : state == 1 ? 9 : 12)));
+    Letters(p, index == 0 ? "1" : index == 1 ? "2" : "3", cx - 12, 34, 4, 246);
     if (state == 2)
-        Outline(p, 0, 0, 119, 109, 244);
+        Outline(p, cx - 50, 5, cx + 50, 105, 244);
     return p;
 }
 
