@@ -386,10 +386,15 @@ void RefreshCampaignScreen()
         gUiDispatcher->SetScreenHandler(CampaignScreenKey, 0);
     if (gCampaignScreen)
         gCampaignScreen->HideTitle();
-    if (gShellRoot && gShellRoot->m_current == kScreenCampaignMap) {
+    const int32_t shown = gShellRoot ? gShellRoot->m_current : -1;
+    if (shown == kScreenCampaignMap) {
         BuildMissionButtons();
         ShowMissionBriefing(nullptr, 0);
         ShowStatusLine();
+    } else if (shown == kScreenSupport && gSupportScreen) {
+        gSupportScreen->Enter();
+    } else if (shown == kScreenResearch && gResearchScreen) {
+        gResearchScreen->Enter();
     }
     if (gCampaignScreen)
         gCampaignScreen->ShowTabs();

@@ -9,6 +9,7 @@
 #include "mission/carry.h"
 #include "mission/missiondesc.h"
 #include "platform/stringtable.h"
+#include "player/loadsavemenu.h"
 #include "shell/boxclicks.h"
 #include "shell/callbacks.h"
 #include "shell/campaignscreen.h"
@@ -290,6 +291,35 @@ TEST_F(CampaignScreenTest, SupportBuysAndSellsWithinTheRowsBounds)
     EXPECT_EQ(gCampaignMoney, 16000);
     s.Leave();
     EXPECT_EQ(s.m_pPanel, nullptr);
+}
+
+TEST_F(CampaignScreenTest, TheLoadSaveTabStandsInTheTextPanelsPlaceAndGoesBack)
+{
+    ASSERT_EQ(Campaign::Begin(), 1);
+    EnterMap(116, kScreenResearch);   // the frame at once
+    UiDispatcher* frame = gUiDispatcher;
+    ASSERT_NE(gCampaignScreen->m_pTextPanel, nullptr);
+    OpenLoadSaveTab(nullptr, 514, 0);
+    EXPECT_NE(gUiDispatcher, frame);
+    EXPECT_STREQ(Text(gCampaignScreen->m_pBriefingButton), "LOAD/SAVE GAME");
+    EXPECT_EQ(gCampaignScreen->m_pTextPanel, nullptr);
+    EXPECT_EQ(gCampaignScreen->m_pTabs[4]->m_registered, 0u);
+    // Escape on the map: the tab's BACK, which puts the map back.
+    EXPECT_EQ(gCampaignScreen->HandleEscape(), 1);
+    EXPECT_EQ(gUiDispatcher, frame);
+    EXPECT_EQ(gCampaignScreen->m_pTabs[4]->m_registered, 1u);
+    EXPECT_NE(gCampaignScreen->m_pTextPanel, nullptr);
+    EXPECT_EQ(ClickLoadSaveBack(), 0);
+    // LOAD: the pause menu's load page in the frame.
+    OpenLoadSaveTab(nullptr, 514, 0);
+    const LayoutRect& at = kCampaignTextPanel;
+    Click(at.left + 70, at.top + 40);
+    EXPECT_EQ(gUiDispatcher, frame);
+    EXPECT_EQ(gLoadSaveOnCampaignScreen, 1);
+    EXPECT_NE(gLoadList, nullptr);
+    EXPECT_STREQ(Text(gCampaignScreen->m_pBriefingButton), "LOAD GAME");
+    EXPECT_EQ(CancelLoadSavePage(), 1);
+    EXPECT_EQ(gLoadList, nullptr);
 }
 
 class ResearchTest : public CampaignScreenTest {
