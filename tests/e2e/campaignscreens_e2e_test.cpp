@@ -2,7 +2,6 @@
 // screen, campaign 2 picked and launched, the map's opening (the exits turning, then the tabs
 // and the money line), SUPPORT's "+" and "-" on EXTRA LIVES, R & D's solid and wireframe models and a
 // purchase, and BACK's question.
-#include "content/kitfile.h"
 #include "support/frames.h"
 #include "support/process.h"
 
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameMs = 16;
 constexpr UiRect kSecondButton{174, 66, 354, 176};
 constexpr UiRect kLaunch{150, 400, 330, 420};
 constexpr UiRect kTopExit{587, 286, 611, 310};
@@ -53,22 +51,11 @@ TEST(CampaignScreensE2eTest, SelectLaunchOpenTheMapAndBuyOnTheTechPages)
         "15000 click 520 375\n16500 click 110 277\n17500 click 524 218\n" // R & D, SOLDIER, BUY
         "19000 click 520 335\n21500 click 600 385\n23000 click 380 275\n" // CAMPAIGN, BACK, NO
         "24500 quit\n";
-    ASSERT_TRUE(kit::WriteTextFile(dir.File("input.txt"), script));
     const std::vector<uint32_t> times = {5500, 6500, 7600, 8500, 11500, 13000, 14200, 16000, 17000, 18500, 21000, 22500};
-    std::string list;
-    for (uint32_t ms : times)
-        list += (list.empty() ? "" : ",") + std::to_string(ms / kFrameMs);
-    ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"},
-                              {{"TESSAROK_INPUT", dir.File("input.txt")},
-                               {"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"},
-                               {"TESSAROK_RUN_LIMIT_MS", "40000"}});
+    std::vector<CapturedFrame> f;
+    ProcessResult r = RunFrontEndAt(dir, script, times, &f, {{"TESSAROK_RUN_LIMIT_MS", "40000"}});
     EXPECT_EQ(r.status, 0) << r.output;
-    std::vector<CapturedFrame> f(times.size());
-    for (size_t i = 0; i < times.size(); ++i) {
-        char name[32];
-        snprintf(name, sizeof name, "/frame_%04u.tga", times[i] / kFrameMs);
-        ASSERT_TRUE(ReadCapturedFrame(dir.File("shots") + name, &f[i])) << times[i];
-    }
+    ASSERT_EQ(f.size(), times.size());
     const CapturedFrame &select = f[0], &picked = f[1], &mapStart = f[2], &mapLater = f[3], &mapOpen = f[4],
                         &support = f[5], &bought = f[6], &research = f[7], &soldier = f[8], &researched = f[9],
                         &map = f[10], &box = f[11];
