@@ -178,6 +178,7 @@ bool MakeStringBanks(kit::DemoContent& demo)
         kit::StringBankWriter w;
         w.Comment(std::string(" Demo placeholders: ") + b.label + "s, " + std::to_string(b.size) + " of them.");
         const bool campaign = std::string(b.file) == "strcamp.txt";
+        const bool tech = std::string(b.file) == "strtech.txt";
         const bool taunts = std::string(b.file) == "strtaunt.txt";
         const bool overhead = std::string(b.file) == "strohm.txt";
         for (int i = 0; i < b.size; ++i) {
@@ -185,7 +186,14 @@ bool MakeStringBanks(kit::DemoContent& demo)
                                : taunts ? TauntText(i)
                                : overhead ? kit::OverheadBankText(i)
                                           : nullptr;
-            if (!w.Add(text ? std::string(text) : std::string(b.label) + " " + std::to_string(i)))
+            std::string line = text ? std::string(text) : std::string(b.label) + " " + std::to_string(i);
+            // A statistics record's name (even) and description (odd), as the research page
+            // and the codex show them.
+            if (tech)
+                line = i % 2 == 0 ? "MARK " + std::to_string(i / 2 + 1)
+                                  : "Technology level " + std::to_string(i / 2 + 1) +
+                                        ": armour, speed and firepower as the tables give them.";
+            if (!w.Add(line))
                 return false;
         }
         if (!w.Write(root + "/fonts/" + b.file))
