@@ -277,7 +277,7 @@ int PersistentDataInit()
     if (!LoadMapFile())
         ExitForBadMap();
 
-    AssignRebelCommanders();
+    SetUpRebelCommanders();
     if (gImperiumInPlay)
         static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot])->CreateImperiumAi();
 

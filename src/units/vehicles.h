@@ -26,24 +26,12 @@ public:
     float m_runTargetZ = 0.0f;
 };
 
-// Type 31.
-class ConvoyTruck : public PlainFormOf<Unit, 31> {
-public:
-    using PlainFormOf::PlainFormOf;
-};
-
 // Type 49.
 class Jammer : public PlainFormOf<Unit, 49> {
 public:
     using PlainFormOf::PlainFormOf;
     // Teleports into this radius (x-z, world units) are refused while the jammer lives.
     float m_jamRadius = 0.0f;
-};
-
-// Type 71.
-class SwarmCollector : public PlainFormOf<Unit, 71> {
-public:
-    using PlainFormOf::PlainFormOf;
 };
 
 // The cruising height of the next bomber; mission set-up resets it to 4500.

@@ -5,6 +5,7 @@
 #include "platform/debuglog.h"
 #include "render/billboardmodel.h"
 #include "units/citadelturret.h"
+#include "units/bmslauncher.h"
 #include "units/turrets.h"
 #include "units/upgrade.h"
 #include "units/upgradestructure.h"

@@ -286,13 +286,18 @@ TEST_F(ScriptedMission, TheScenesPlayOnTheGameClock)
 
 TEST_F(ScriptedMission, TheNukeTakesTheFirstRaiderWhereItStandsAndTheScriptWinsTheMissionInTime)
 {
-    // The first raider, alive up to the run that nukes it; the HUD's message line.
+    // The first raider where it stood when the script's run nuked its place (the frame the
+    // mark turns 1; the craters the fight digs may move it on before the blast); the HUD's
+    // message line.
     Vec3 lastSeen{};
-    bool told = false;
+    bool told = false, marked = false;
     m_onFrame = [&](size_t) {
         NamedObjectRef* r = FindNamedObjectRef("RAIDER1");
-        if (r->IsValid())
+        const int mark = FindIntVariable("nuked");
+        const bool nukedNow = mark >= 0 && gIntVariables.At(mark)->m_value == 1;
+        if (r->IsValid() && !marked)
             lastSeen = r->object->m_position;
+        marked = marked || nukedNow;
         told = told || strcmp(gHudMessages->m_shown, "Mission succeeded!") == 0;
     };
     int32_t nuked = 0, endTick = -1, counted = -1;

@@ -4,6 +4,7 @@
 #include "mission/level.h"
 
 #include "ai/imperiumsettings.h"
+#include "units/collector.h"
 #include "content/kitfile.h"
 #include "content/levelwriter.h"
 #include "mission/missiondesc.h"
@@ -165,7 +166,7 @@ TEST_F(LevelFileTest, SpecialValuesAndTheFilesFirstLine)
     gGameTick = 100;
     EXPECT_EQ(ReadLines({"COLLECTOR_RESPAWN_DELAY: 64"}), 1);
     EXPECT_EQ(gCollectorRespawnDelay, 64);
-    EXPECT_EQ(gNextCollectorRespawnTick, 100 + 2000);
+    EXPECT_EQ(gNextCollectorTick, 100 + 2000);
 
     // A value that does not scan leaves the setting as it was.
     EXPECT_EQ(ReadLines({"TANK_RATE: fast", "SLK_FILE:"}), 1);

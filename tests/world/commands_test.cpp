@@ -2,6 +2,7 @@
 // the camera subject, rebirths, selling and repairs, the target, the unit group, alliances,
 // and the frame's sampling that turns the head-up display's choices into commands.
 #include "command_fixture.h"
+#include "units/convoy.h"
 
 #include "world/objects/worldgrid.h"
 
@@ -430,7 +431,13 @@ TEST_F(CommandsTest, SellingAUnitBackRefundsItsShareAndTeleportsItOut)
     SetHumanStat(24, kStatPrice, 300);
     SetHumanStat(24, 0, 0);   // AAVs without a maximum
     SetHumanStat(31, kStatPrice, 300);
-    PrototypeOf(31, kUnitFlags);
+    // The truck's clones copy its bottom corners: a truck prototype.
+    if (!BankSlot(31)) {
+        const float half[3] = {10, 10, 10};
+        auto* truck = new ConvoyTruck(half, 10.0f, nullptr, 0, nullptr);
+        truck->m_flags |= kUnitFlags;
+        BankSlot(31) = truck;
+    }
     struct Case {
         const char* what;
         uint8_t type;
