@@ -10,6 +10,11 @@
 //   over the same sites reading every pad's structure.
 // - Planner slice: one planner Step of a search round a long wall, as a multiple of one
 //   slice of the same search run on the area pathfinder directly.
+// - Operations: 32 ticks of the AI's think (one sense and 32 steps) with every operation
+//   under way (the squads, defence, both waves and a hunt) over 4, 16 and 32 sites with 1
+//   and 8 human players and 100 and 1000 Imperium tanks; as a multiple of the same 32 game
+//   ticks of the same world with the AI away. What the call-ins bring is taken away again
+//   between rounds, so each round starts from the same world.
 // Each ratio's baseline is measured in the same run.
 #include "units/field.h"
 #include "units/tank.h"
@@ -24,6 +29,7 @@
 
 #include "benchwraith.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
@@ -357,3 +363,168 @@ static void BM_ImperiumPlannerSlice(benchmark::State& state)
     state.counters["x_slice"] = slices && calls && directNs > 0.0 ? (plannerNs / double(calls)) / (directNs / double(slices)) : 0.0;
 }
 BENCHMARK(BM_ImperiumPlannerSlice)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The operations' world: sites in a grid over the map, a quarter the Imperium's, half the
+// human players', the rest free, each owned one claimed with its tower; the Imperium with
+// its soldier, tank, AAV and bomber upgrade buildings counted; the human players' Wraiths
+// beside some of the Imperium's citadels (their threat), the last one alone in the open
+// (the hunt's quarry).
+class OperationsSites {
+public:
+    bool Raise(int count, int humans)
+    {
+        std::vector<CitadelSite*> sites;
+        for (int i = 0; i < count; ++i)
+            sites.push_back(field::MakeSite(i, float(8000 + (i % 6) * 20000), float(8000 + (i / 6) * 20000), 3));
+        field::UseSites(sites);
+        for (Player* p : gPlayers)
+            if (p)
+                p->SetMoney(1000000);
+        for (int i = 0; i < count; ++i) {
+            const int quarter = i % 4;
+            if (quarter == 3)
+                continue;
+            Player* owner = quarter == 0 ? gPlayers[kImperiumSlot] : gPlayers[i % humans];
+            if (gCitadelSites[i]->Claim(owner, 1) != 3)
+                return false;
+        }
+        for (int p = 0; p < humans; ++p) {
+            auto* h = static_cast<HumanPlayer*>(gPlayers[p]);
+            h->Activate();
+            h->m_inGame = 1;
+            WraithUnit* wraith = MakeBenchWraithPrototype();
+            wraith->m_guid = h->NewGlobalGuid();
+            wraith->m_hitPoints = 100;
+            const CitadelSite* near = gCitadelSites[(4 * p) % count];
+            wraith->m_position = p == humans - 1 && humans > 1
+                                     ? Vec3{125000.0f, 0.0f, 125000.0f}
+                                     : Vec3{near->m_padPoints[0].x + 3000.0f, 0.0f, near->m_padPoints[0].z};
+            h->m_pWraith = wraith;
+            h->m_pCameraSubject = wraith;
+            m_wraiths.push_back(wraith);
+        }
+        gAreaPathfinder.BuildAreaGrid();
+        BuildTankProximityGrid();
+        return true;
+    }
+    ~OperationsSites()
+    {
+        for (int p = 0; p < kHumanSlots; ++p) {
+            auto* h = static_cast<HumanPlayer*>(gPlayers[p]);
+            if (!h)
+                continue;
+            h->m_pWraith = nullptr;
+            h->m_pCameraSubject = nullptr;
+        }
+        for (WraithUnit* w : m_wraiths)
+            delete w;
+        gAreaPathfinder.Reset();
+        memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
+    }
+
+private:
+    std::vector<WraithUnit*> m_wraiths;
+};
+
+// Every operation under way from its start: the squads (3 and 8), the defence (4), both
+// waves (5 and 6) and a hunt of a player (2); what the last round called in taken away, the
+// groups and kept units forgotten, the money as at the start.
+void StartOperations(ImperiumAi* ai, const std::vector<WorldObject*>& keep)
+{
+    auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
+    for (WorldObject* o = imperium->m_listB.m_pOwnerNext; o;) {
+        WorldObject* next = o->m_pOwnerNext;
+        if (std::find(keep.begin(), keep.end(), o) == keep.end())
+            o->Recycle();
+        o = next;
+    }
+    for (int i = 0; i < ai->m_nSiteCount; ++i)
+        for (int k = 0; k < kAiSiteSlots; ++k) {
+            ai->m_pSiteUnits[i][k] = nullptr;
+            ai->m_pSiteSlotBusy[i][k] = 0;
+        }
+    for (auto& row : ai->m_pHuntUnits)
+        for (Unit*& u : row)
+            u = nullptr;
+    for (int t = 0; t < kAiTasks; ++t) {
+        ai->FinishTask(t);
+        for (int k = 0; k < 8; ++k)
+            ai->m_pSquadUnits[t][k] = ai->m_pEscortUnits[t][k] = ai->m_pWaveUnits[t][k] = ai->m_pWaveUnits2[t][k] =
+                nullptr;
+    }
+    ai->m_planner.Reset();
+    gAreaPathfinder.m_searchId = 0;
+    imperium->SetMoney(1000000);
+    for (int k = 1; k <= 4; ++k)
+        imperium->m_buildingCounts[k] = 2;
+    ai->m_nHuntConvoyOwner = -1;
+    ai->m_nHuntState = 0;
+    ai->m_nNextSoldierTick = ai->m_nNextTankTick = ai->m_nNextAavTick = ai->m_nNextTurretTick = 0;
+    for (int task : {2, 3, 4, 5, 6, 8})
+        ai->ActivateTask(task);
+    ai->m_nCurrentTask = 0;
+    field::SetTick((gGameTick / 32 + 1) * 32 - 1);   // the cycle starts with a sense
+}
+
+}  // namespace
+
+static void BM_ImperiumOperations(benchmark::State& state)
+{
+    ImperiumField world;
+    if (!world.Ok()) {
+        state.SkipWithError("the field could not be made");
+        return;
+    }
+    OperationsSites sites;
+    if (!sites.Raise(int(state.range(0)), int(state.range(1)))) {
+        state.SkipWithError("the citadels could not be claimed");
+        return;
+    }
+    ImperiumAi* ai = world.Start(int(state.range(2)));
+    auto* imperium = static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]);
+    std::vector<WorldObject*> keep;
+    for (WorldObject* o = imperium->m_listB.m_pOwnerNext; o; o = o->m_pOwnerNext)
+        keep.push_back(o);
+
+    // The same 32 ticks of the world with the AI away.
+    imperium->m_pAi = nullptr;
+    double worldNs = 0.0;
+    const int kWorldRounds = 5;
+    for (int r = 0; r < kWorldRounds; ++r) {
+        StartOperations(ai, keep);
+        auto start = Clock::now();
+        for (int i = 0; i < kCycleTicks; ++i)
+            field::Tick();
+        worldNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    }
+    worldNs /= kWorldRounds;
+    imperium->m_pAi = ai;
+
+    double total = 0.0;
+    int64_t cycles = 0, called = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartOperations(ai, keep);
+        state.ResumeTiming();
+        auto start = Clock::now();
+        for (int i = 0; i < kCycleTicks; ++i) {
+            ++gGameTick;
+            ai->Think();
+        }
+        total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        ++cycles;
+        for (WorldObject* o = imperium->m_listB.m_pOwnerNext; o; o = o->m_pOwnerNext)
+            called += std::find(keep.begin(), keep.end(), o) == keep.end() ? 1 : 0;
+    }
+    StartOperations(ai, keep);
+    const double cycle = cycles ? total / double(cycles) : 0.0;
+    state.counters["world_ticks_ns"] = worldNs;
+    state.counters["called_in"] = cycles ? double(called) / double(cycles) : 0.0;
+    state.counters["x_world"] = worldNs > 0.0 ? cycle / worldNs : 0.0;
+}
+BENCHMARK(BM_ImperiumOperations)
+    ->ArgsProduct({{4, 16, 32}, {1, 8}, {100, 1000}})
+    ->ArgNames({"sites", "humans", "units"})
+    ->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include "ai/imperiumai.h"
 
 #include "ai/imperiumsettings.h"
+#include "ai/imperiumtasks.h"
 #include "mission/level.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
@@ -116,6 +117,7 @@ void ImperiumAi::MakeSiteArrays(int sites)
     m_pCallinBudget = NewSiteArray<int32_t>(sites, 20);
     m_pRepairBudget = NewSiteArray<int32_t>(sites, 2);
     m_pSiteUnits = new Unit*[sites][kAiSiteSlots]();
+    m_pSiteUnitGuids = new uint32_t[sites][kAiSiteSlots]();
     m_pSiteSlotBusy = new int32_t[sites][kAiSiteSlots]();
     m_pSiteUnitCount = NewSiteArray<int32_t>(sites, 0);
     m_pSiteUnitKinds = new int32_t[sites][3]();
@@ -142,6 +144,7 @@ void ImperiumAi::FreeSiteArrays()
                         &m_pPrevOwnSites})
         FreeArray(*a);
     FreeArray(m_pSiteUnits);
+    FreeArray(m_pSiteUnitGuids);
     FreeArray(m_pSiteSlotBusy);
     FreeArray(m_pSiteUnitKinds);
     m_nSiteCount = 0;
@@ -195,12 +198,15 @@ void ImperiumAi::ActivateTask(int task)
     m_nTaskStep[task] = 0;
     m_nTaskPhase[task] = 0;
     m_nActiveTasks |= 1u << task;
+    TraceTask(task, "start");
 }
 
 void ImperiumAi::FinishTask(int task)
 {
     if (task < 0 || task >= kAiTasks)
         return;
+    if (IsTaskActive(task))
+        TraceTask(task, "finish");
     m_nTaskTick[task] = gGameTick;
     m_nTaskStep[task] = 0;
     m_nTaskPhase[task] = 0;

@@ -11,6 +11,7 @@
 
 class CitadelSite;
 class Route;
+class Upgrade;
 class Weapon;
 
 constexpr int kAiTasks = 15;
@@ -41,6 +42,21 @@ constexpr int kThreatColumns = 6;
 using ThreatTable = float[kThreatPlayers][kThreatColumns];
 // The AI's sight range: the proximity measures are fractions of it.
 constexpr int32_t kAiSightRange = 149630;
+// The booster codes the level names, and for each the prerequisite kind, how many of it the
+// booster needs and the booster kind (upgrade kinds of the citadel pads).
+constexpr int kBoosterCodes = 5;
+extern const int32_t kBoosterPrereq[kBoosterCodes];
+extern const int32_t kBoosterPrereqCount[kBoosterCodes];
+extern const int32_t kBoosterKind[kBoosterCodes];
+// No further missile strike.
+constexpr int32_t kNoStrike = 0x7fffffff;
+
+// A tick plus a delay, saturated to the 32-bit range (a level may give any delay).
+inline int32_t TickAfter(int32_t tick, int64_t delay)
+{
+    int64_t v = int64_t(tick) + delay;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
 
 class ImperiumAi : public Unit {
 public:
@@ -125,13 +141,61 @@ public:
     // Whether the human player may be hunted now: its quarry alive, weak where it stands
     // and away from every citadel and rebel defence.
     bool IsPlayerExposed(int slot);
-    // The per-tick upkeep and the per-site measurement of an attack.
+
+    // Call-ins, tower turrets, route orders and what the game tells the AI (aicallin.cpp).
+    // One unit of the type near the point, paid for half of the time, arriving on free
+    // ground found on rings growing from the radius (below 0: three times the unit's own);
+    // checkLine asks for a clear obstacle line back to the point. Null when refused.
+    // CallInUnit and the two turret placements are virtual so that tests of the tasks can
+    // stand in for them.
+    virtual Unit* CallInUnit(int type, const Vec3& near, bool checkLine, float radius);
+    // Fills the empty escort slots of the current task, from slot 7 down, with units of the
+    // type up to the count and the site's room for the kind (firstSlot = site x 8); the
+    // number called in.
+    int CallInDefenders(int firstSlot, int count, int type, const Vec3& near, float radius, bool checkLine);
+    // A defence turret in the first quarter round the current task's tower that holds none:
+    // 1 placed, 0 not due or no tower, -1 nothing placed.
+    virtual int PlaceTurretAtTower();
+    // A defence turret of the type the last attacker calls for, on the ring round the current
+    // task's citadel within the arc from startAngle: 1 placed, -1 refused or no room.
+    virtual int PlaceTowerTurret(int startAngle, int arc, bool teleport);
+    // The route's cells as move orders at the priority orderArg: every cell but the last in
+    // a single-player game, only the last in a network game; on the whole column or the unit.
+    void GiveRouteOrders(Unit* unit, int orderArg, Route* route, bool wholeColumn);
+    // A hit on an Imperium citadel's structure or gun: the attack tick, the attacker's team
+    // and a count by the attacker's kind.
+    void RecordAttack(CitadelSite* site, WorldObject* attacker);
+    // An Imperium tower gun of that GUID fired: its site's change tick moves on.
+    void NoteTurretActivity(uint32_t guid);
+    // The Imperium's upgrade of the kind whose pad point is nearest the point, or null.
+    Upgrade* FindNearestUpgrade(const Vec3& point, int kind);
+    // The link notices that keep each kept group's slot on its first unit. The base's
+    // FollowerIdle is the notice that a unit's errand ended (also called NotifyOrderDone).
+    void SetRearLink(Unit* unit) override;
+    void ForgetLink(Unit* unit) override;
+    void FollowerIdle(Unit* unit) override;
+
+    // Upkeep and the development choices (aiupkeep.cpp).
+    // Every tick: the site cursor, and mines laid round the sites still to be mined, ten a
+    // tick once a mask row is done.
     void LaySiteMines();
+    // Starts (start 1) or ends (0) the measurement of an attack on a site.
     void TrackAttackEffect(int site, int start);
     // The first base upgrade kind the Imperium still lacks, 0 for none.
     int FirstMissingUpgrade();
-    // Notes that an Imperium citadel was hit: the site, the attacker and the game tick.
-    void RecordAttack(CitadelSite* site, WorldObject* attacker);
+    // The booster (or, failing one, the least built base kind) to raise next, -1 for none.
+    int ChooseBooster();
+    // Not attacked in the last 640 ticks, or no live Wraith within 15000 of its tower pad.
+    bool IsSiteSafe(int site);
+    // The kind called onto a free pad of a safe own citadel: the kind, or -1.
+    int CallUpgradeOnSite(int kind);
+
+    // Development choices of the citadel tasks (aidevelop.cpp).
+    // The booster plan's next kind for the level's booster: its prerequisite, the booster,
+    // or 0 when done (or for no booster).
+    int NextBoosterUpgrade();
+    // The kind to recycle to make room, sparing the kind given; 0 for none.
+    int ChooseRecycleKind(int avoid);
 
     // The site count the per-site arrays were made for (0 before set-up).
     int32_t m_nSiteCount = 0;
@@ -203,6 +267,12 @@ public:
     Unit* m_pEscortUnits[kAiTasks][8]{};
     Unit* m_pWaveUnits[kAiTasks][8]{};
     Unit* m_pWaveUnits2[kAiTasks][8]{};
+    // The GUIDs those units had when the steps kept them: a unit whose GUID has changed has
+    // gone (recycled objects are handed out again at once).
+    uint32_t m_nSquadGuids[kAiTasks][8]{};
+    uint32_t m_nEscortGuids[kAiTasks][8]{};
+    uint32_t m_nWaveGuids[kAiTasks][8]{};
+    uint32_t m_nWave2Guids[kAiTasks][8]{};
     Vec3 m_vSquadStart{};
     int32_t m_nTowerSlot{};
     int32_t m_nUpgradePlan[13]{};
@@ -239,14 +309,23 @@ public:
     int32_t m_nHuntWord{};
     int32_t* m_pPrevOwnSites{};    // 1 where m_pOwnSites held the site at the last assessment
 
-    // What the stand-in of the attack record and the relink keep (see aicallin_standin.cpp).
-    CitadelSite* m_pLastAttackedSite = nullptr;
-    WorldObject* m_pLastAttacker = nullptr;
-    int32_t m_lastAttackTick = -1;
-    int32_t m_attacksRecorded = 0;
-    int32_t m_relinks = 0;
+    // The GUIDs a load reads for the group heads, which the relink turns into units:
+    // m_pSiteUnits (site count x 8) and m_pHuntUnits. The four task unit arrays keep theirs
+    // beside them all the time (m_nSquadGuids ...).
+    uint32_t (*m_pSiteUnitGuids)[kAiSiteSlots]{};
+    uint32_t m_huntUnitGuids[4][8]{};
 
 private:
+    // Development steps' shared moves (aidevelop.cpp): recycling a kind on a citadel to make
+    // room for an energy building, and the kinds called after it.
+    bool ReplaceWithEnergy(int recycleKind, bool fromLast, bool callRecycledAgain);
+    // A pad from 1 on of the site holding a building of the kind (any kind but 10 for -1),
+    // or -1.
+    static int FindPadOfKind(CitadelSite* site, int kind);
+    // The missile strike's texts for the local owner of a site (aistrike.cpp).
+    void ShowStrikeText(uint32_t id, float seconds);
+    // The strike rule: the next strike after the rate, or none.
+    void ScheduleNextStrike();
     // The per-site arrays of the mission set-up, and their release.
     void MakeSiteArrays(int sites);
     void FreeSiteArrays();
@@ -254,8 +333,51 @@ private:
     int32_t SiteRatio(double value) const;
     // Runs the step the task table gives for the task's step, or finishes the task.
     void RunTaskStep(int task);
+
+    // What the task steps use of each other (imperiumsquads, imperiumdefence, imperiumwaves,
+    // imperiumhunts). The task back at its first step, still active.
+    void RestartTask(int task);
+    // The next tick a defensive call-in of the delay may come: the full delay with one
+    // citadel, a fifth of it with all of them.
+    int32_t NextCallInTick(int32_t delay) const;
+    // The GUIDs of the units the call-ins left in the task's escort slots.
+    void NoteEscortGuids(int task);
+    // The unit made the head of a group the AI holds: the old head, while it lives, linked
+    // behind it, the AI the unit's front link.
+    void PutAtGroupHead(Unit*& head, Unit* unit);
+    // Mines round a citadel the squad has just taken.
+    void LaySquadMines(CitadelSite& site, int task);
+    // The task's route search given up (the pathfinder released when it is still the task's).
+    void DropSearch(int task);
+    void SetWaveTarget(int task, CitadelSite* site, WorldObject* building);
+    // The n-th pad (n from 1) with a bomber upgrade building over the own citadels: its pad
+    // index and site, -1 when there is none.
+    int FindBomberPad(int n, CitadelSite** outSite);
+    // The owner of the wave's target told by voice, when it is the local player.
+    void WarnWaveTarget(CitadelSite& site);
+    // The wave's steps: the bombers one by one (true once they are all away), the call-ins
+    // at the routes' ends, the orders, and the watch over the wave.
+    bool LaunchBombers(int task, WorldObject* target);
+    int CallWaveKind(int task, int type, int count, const Vec3& first, const Vec3& second, Unit* (&units)[8],
+                     uint32_t (&guids)[8]);
+    void CallWaveUnits(int task, WorldObject* target);
+    int AttachWaveUnits(int task, int site, Unit* (&units)[8], uint32_t (&guids)[8], int group);
+    void OrderWave(int task, int site, WorldObject* target);
+    void WatchWave(int task, CitadelSite* site);
+    // The hunt's steps: whether the quarry has gone (hit points below 0 too, when asked),
+    // the hunt back to choosing one, the call-in points and forces from the exploration,
+    // and the call-ins of one turn.
+    bool IsQuarryGone(bool belowZero);
+    void LoseQuarry(int task);
+    void PlaceHuntPoints(int task, int stored);
+    int CallHuntKind(int task, int row, int type, float force, int32_t* remaining);
+    void CallHuntForces(int task);
 };
 
 // The Imperium's AI notes that one of its citadels was hit by the attacker; nothing while
 // the Imperium has no AI.
 void RecordImperiumCitadelAttack(CitadelSite* site, WorldObject* attacker);
+
+// Whether a text taken from a string bank asks for exactly the conversions given, in order
+// ("cd": a character, then a number; "": none), so that it may be used as a format.
+bool TextTakesConversions(const char* text, const char* expected);

@@ -25,7 +25,6 @@ constexpr int32_t kEscortsReleased = 3;
 constexpr int32_t kHeavyTankWeight = 4;
 
 int64_t After(int32_t tick, int32_t delay) { return int64_t(tick) + delay; }
-int32_t Saturated(int64_t v) { return v > INT32_MAX ? INT32_MAX : int32_t(v); }
 
 // The pad's health ratio: hit points with the repair still due over the maximum. False for
 // a pad with no live structure (an empty pad, or one whose structure has gone).
@@ -125,8 +124,8 @@ void ImperiumAi::AssessSites(int go)
                 m_pTurretBudget[i] = 6;
                 m_pCallinBudget[i] = 20;
                 m_pRepairBudget[i] = 2;
-                m_nNextUpgradeTick = Saturated(After(tick, kNextUpgradeDelay));
-                m_nNextTurretTick = Saturated(After(tick, kNextTurretDelay));
+                m_nNextUpgradeTick = TickAfter(tick, kNextUpgradeDelay);
+                m_nNextTurretTick = TickAfter(tick, kNextTurretDelay);
             }
             const int pads = site->PadsInUse();
             if (pads < 1 || !site->m_pPadUpgrades[0])

@@ -4,6 +4,7 @@
 
 #include "ai/aipathfinder.h"
 #include "ai/exchangesort.h"
+#include "ai/imperiumtasks.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "platform/savestream.h"
@@ -18,13 +19,6 @@ namespace {
 constexpr int32_t kRefreshTicks = 320;
 constexpr uint32_t kNoSiteId = 0xFFFFFFFFu;
 
-// The middle of the site's claim rectangle.
-Vec3 ClaimMiddle(const CitadelSite& site)
-{
-    return Vec3{(site.m_claimLowerX + site.m_claimUpperX) * 0.5f, 0.0f,
-                (site.m_claimLowerZ + site.m_claimUpperZ) * 0.5f};
-}
-
 // The area cell of a world coordinate (1024 units a cell); the pathfinder refuses a cell
 // beyond its grid, so one beyond a byte is handed over as 255.
 int AreaCell(float v) { return int(v) / 1024; }
@@ -33,15 +27,7 @@ uint8_t CellByte(int cell) { return cell >= 0 && cell <= 255 ? uint8_t(cell) : u
 // The pads beyond the tower, three points of cost each.
 float PadBonus(const CitadelSite& site) { return 3.0f * float(site.m_padCount - 1); }
 
-bool HasTower(const CitadelSite* site) { return site && site->PadsInUse() > 0 && site->m_pPadUpgrades[0]; }
-
 int32_t SiteId(const CitadelSite* site) { return site ? site->m_id : -1; }
-
-// The level's site with the id, null when the table has none there.
-CitadelSite* LevelSite(int32_t id)
-{
-    return gCitadelSites && id >= 0 && id < gCitadelSiteCount ? gCitadelSites[id] : nullptr;
-}
 
 }  // namespace
 

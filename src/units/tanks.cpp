@@ -1,10 +1,13 @@
-// STAND-IN until the tank variants are built: their weapons.
+// STAND-IN until the tank variants are built: their weapons, and the heavy tank's assault as
+// plain orders.
 #include "units/tanks.h"
 
 #include "units/unitstats.h"
 #include "weapons/weapon.h"
 #include "world/sides/imperiumplayer.h"
 #include "world/sides/player.h"
+#include "world/paths/route.h"
+#include "world/units/order.h"
 
 void SwarmLightTank::MakeWeapons(Player* owner)
 {
@@ -38,4 +41,17 @@ void SwarmHeavyTank::MakeWeapons(Player* owner)
     m_pPrimaryGun = MakeGun(this, variant, own, 20, 1, 0, 0);
     m_pSecondaryGun =
         MakeGun(this, variant, OwnerRecord(owner, kRecordHeavyTankMissile, IsUpgraded() != 0), 15, 1, 0, 0);
+}
+
+void SwarmHeavyTank::StartAssault(WorldObject* target, Route* route)
+{
+    if (!target)
+        return;
+    const Vec3 at = target->m_position;
+    PushOrder(2, kOrderAttack, target, &at, 0, 0, 0);
+    // The cells are pushed from the target outward, so the one nearest the tank runs first.
+    for (RouteChunk* c = route ? route->StartWalk() : nullptr; c; c = c->NextCell()) {
+        const Vec3 p = {float(c->m_x[c->m_readIndex]) * 1024.0f, kAnyHeight, float(c->m_z[c->m_readIndex]) * 1024.0f};
+        PushOrder(2, kOrderMoveTo, nullptr, &p, 1, 0, 0);
+    }
 }

@@ -1,6 +1,7 @@
 // The light and swarm tanks. STAND-IN: tanks of their own type codes armed by their rows
-// of the tank weapon table, until the tank variants (the swarm tanks' volleys and escorts)
-// are built.
+// of the tank weapon table, and the heavy tank's assault as plain orders (the route's cells
+// as moves, then the attack), until the tank variants (the swarm tanks' volleys, escorts and
+// assault) are built.
 #pragma once
 #include <cstdint>
 
@@ -39,6 +40,9 @@ class SwarmHeavyTank : public TankVariant<52> {
 public:
     using TankVariant::TankVariant;
     void MakeWeapons(Player* owner) override;
+    // Sent by the Imperium against the target along the route (its cells from the target
+    // outward).
+    void StartAssault(WorldObject* target, Route* route);
 
     // 0 deploying its escorts, 1 in formation, 2 regrouping, 3 escorts let go (final).
     int32_t m_escortState = 0;

@@ -1,7 +1,8 @@
 // Turrets. STAND-IN: the turret classes and the BMS launcher in the turreted form the
 // object bank makes them in, with their type codes, and the launcher on its citadel pad (its
-// placements, quiet release, tower-lost switch, a charge that never completes and a launch
-// always refused), until the turret and launcher code is built.
+// placements, quiet release, tower-lost switch, a charge that never completes, a launch
+// always refused and the Imperium's launch landing at once as a blast), until the turret and
+// launcher code is built.
 #pragma once
 #include <cstdint>
 
@@ -52,9 +53,14 @@ public:
     void SetTowerLost(int lost) { m_towerLost = lost; }
     // A launch at the point: refused (1, not ready).
     int32_t RequestLaunch(float x, float z, int dryRun);
+    // The Imperium's launch at a point, needing no charge: the point is kept and the launch
+    // requested; the stand-in's missile lands at once, its blast at the point.
+    void RequestLaunch(const Vec3& point);
 
     Upgrade* m_pOwningUpgrade = nullptr;
     int32_t m_towerLost = 0;
     float m_charge = 0.0f;
     float m_chargeNeeded = 1.0f;
+    Vec3 m_targetPoint = {0.0f, 0.0f, 0.0f};
+    int32_t m_launchRequested = 0;
 };

@@ -1,6 +1,7 @@
 // Vehicles. STAND-IN: the unit classes in the plain form the object bank makes them in,
 // with their type codes, the next bomber's cruising height, the bomber's run (placed at its
-// start, its target kept) and the jammer's radius, until the unit code is built.
+// start, its target kept), the AAV's flight (straight at its speed, low over the ground, so
+// that it can take a citadel) and the jammer's radius, until the unit code is built.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +13,7 @@
 class AavUnit : public PlainFormOf<Unit, 24> {
 public:
     using PlainFormOf::PlainFormOf;
+    void StepMoving() override;
 };
 
 // Type 25.

@@ -1,7 +1,8 @@
-// The Imperium AI's world: the players and the four map citadels of the human world, the
-// settings at their single-player defaults, the Imperium's prices of a few types set by the
-// test, an AI made and started by the Imperium player as the mission set-up does, and units
-// the test keeps at its sites.
+// The Imperium AI's world: the players and the four map citadels of the human world (or of
+// a world built on it, such as the command tests' open ground with its bank prototypes),
+// the settings at their single-player defaults, the Imperium's prices of a few types set by
+// the test, an AI made and started by the Imperium player as the mission set-up does, and
+// units the test keeps at its sites.
 #pragma once
 #include "world/human_fixture.h"
 
@@ -16,11 +17,12 @@
 #include <map>
 #include <vector>
 
-class AiWorld : public HumanWorld {
+template <class World>
+class AiWorldOf : public World {
 protected:
     void SetUp() override
     {
-        HumanWorld::SetUp();
+        World::SetUp();
         gIsMultiplayer = 0;
         gIsHost = 1;
         gLocalHostQuitting = 0;
@@ -35,7 +37,9 @@ protected:
 
     void TearDown() override
     {
-        imperium()->ClearObjects();
+        // The AI before the units it may hold; the world's own teardown clears the lists.
+        delete imperium()->m_pAi;
+        imperium()->m_pAi = nullptr;
         for (Unit* u : siteUnits)
             delete u;
         siteUnits.clear();
@@ -50,13 +54,13 @@ protected:
         gIsHost = 1;
         gLocalHostQuitting = 0;
         SetImperiumDefaults();
-        HumanWorld::TearDown();
+        World::TearDown();
     }
 
     static ImperiumPlayer* imperium() { return static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot]); }
 
     // The AI the Imperium player makes at mission start, over the first `sites` map citadels.
-    ImperiumAi* MakeAi(int sites = kSites)
+    ImperiumAi* MakeAi(int sites = World::kSites)
     {
         gCitadelSiteCount = int16_t(sites);
         imperium()->CreateImperiumAi();
@@ -106,7 +110,7 @@ protected:
     // A site back to nobody's, out of its owner's list.
     void ReleaseSite(int id)
     {
-        CitadelSite& site = sites[id];
+        CitadelSite& site = this->sites[id];
         if (site.m_pPrev)
             site.m_pPrev->m_pNext = site.m_pNext;
         if (site.m_pNext)
@@ -118,7 +122,7 @@ protected:
     // Every structure on a pad of the sites at its full health.
     void FullHealth()
     {
-        for (CitadelSite& site : sites)
+        for (CitadelSite& site : this->sites)
             for (Upgrade* u : site.m_pPadUpgrades)
                 if (u && u->m_pStructure)
                     u->m_pStructure->m_hitPoints = u->GetMaxHitPoints();
@@ -136,3 +140,5 @@ protected:
     std::map<int, UnitStats> imperiumStats;
     std::map<int, std::pair<UnitStats*, int32_t>> savedImperiumStats;
 };
+
+using AiWorld = AiWorldOf<HumanWorld>;

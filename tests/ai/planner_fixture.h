@@ -51,6 +51,21 @@ public:
         m_id = 0;
     }
 
+    // The waves' and hunts' searches are the task fixture's; here they end at once, empty.
+    int FindRouteForSide(uint8_t, uint8_t, uint8_t, uint8_t, float, Route* out, int, int, float, int32_t) override
+    {
+        out->Clear();
+        return 0;
+    }
+    int ExploreFrom(uint8_t, uint8_t, float, Route* out) override
+    {
+        out->Clear();
+        return 0;
+    }
+    int LastCandidate() const override { return -1; }
+    int PickRouteAwayFrom(Route&, Route*, int) override { return 0; }
+    Route* PickRandomRoute() override { return nullptr; }
+
     // A search of someone else's holds the pathfinder.
     void Busy() { m_id = ++m_counter; }
 

@@ -79,13 +79,24 @@ TEST_F(SenseTest, EachStateOfTheMapActivatesItsTasks)
     const Case cases[] = {
         {"not a sensing tick", "IH.", 33, nullptr, 0},
         {"defence and development of an own citadel", "IH.", 32, nullptr, defence},
-        {"no development with every pad built", "IH.", 32,
+        {"no development with every pad built and the base plan complete", "IH.", 32,
          [this](ImperiumAi*) {
              for (int pad = 1; pad < 4; ++pad)
                  PutOnPad(&sites[0], pad, 37, kKindTankUpgrade);
              FullHealth();
+             for (int kind : {2, 10, 4, 1, 3})
+                 imperium()->m_buildingCounts[kind] = 1;
          },
          Bit(4)},
+        {"development and expansion for a missing base upgrade with every pad built", "IH.", 32,
+         [this](ImperiumAi*) {
+             for (int pad = 1; pad < 4; ++pad)
+                 PutOnPad(&sites[0], pad, 37, kKindTankUpgrade);
+             FullHealth();
+             for (int kind : {2, 10, 1, 3})
+                 imperium()->m_buildingCounts[kind] = 1;
+         },
+         Bit(1) | Bit(3) | Bit(4)},
         {"expansion when the rate is due", "IH.", 1952, [](ImperiumAi* ai) { ai->m_nTaskTick[3] = 0; },
          defence | Bit(3)},
         {"expansion when outnumbered", "IHH.", 32, nullptr, defence | Bit(3)},

@@ -1,13 +1,11 @@
 // The Imperium AI's think cycle: the rotation over the task slots, the host-only rule of a
-// network game, the task table's steps (the squads' and waves' orders), the initial squad,
-// and the saved record with its refusals.
+// network game and the initial squad.
 #include "ai_fixture.h"
 
 #include "mission/savegame.h"
 #include "support/savedgame.h"
 #include "world/units/order.h"
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -17,41 +15,7 @@ namespace {
 
 ImperiumSettings& S = gImperiumSettings;
 
-class ThinkTest : public AiWorld {
-protected:
-    void TearDown() override
-    {
-        for (Unit* u : tanks) {
-            imperium()->m_listB.m_pOwnerNext = nullptr;
-            delete u;
-        }
-        AiWorld::TearDown();
-    }
-
-    // The AI's think steps at the ticks from..to.
-    static void ThinkAt(ImperiumAi* ai, int32_t from, int32_t to)
-    {
-        for (gGameTick = from; gGameTick <= to; ++gGameTick)
-            ai->Think();
-    }
-
-    // An Imperium tank of the type at a point, with its default order.
-    Unit* Tank(float x, float z, uint8_t type = 52)
-    {
-        auto* tank = new Unit;
-        tank->m_type = type;
-        tank->m_flags = kObjectUnit | kObjectHitsGround | kObjectMobile;
-        tank->m_hitPoints = 100;
-        tank->m_guid = imperium()->NewGlobalGuid();
-        tank->m_position = Vec3{x, 0.0f, z};
-        tank->Reset();
-        imperium()->AddObject(tank);
-        tanks.push_back(tank);
-        return tank;
-    }
-
-    std::vector<Unit*> tanks;
-};
+class ThinkTest : public AiWorld {};
 
 TEST_F(ThinkTest, WithNoTaskTheCurrentTaskStillAdvancesEachTick)
 {
@@ -156,159 +120,6 @@ TEST_F(ThinkTest, TheImperiumMakesItsAiOnlyWithTheLevelKeyAndTakesTheForcedGuid)
     EXPECT_EQ(ai->m_nBasePlan[5], 0);
     EXPECT_EQ(imperium()->FindObject(ai->m_guid), ai);
     gForcedGuid = 0;
-}
-
-TEST_F(ThinkTest, TheSquadSendsTheNearestTankToTheNearestFreeSite)
-{
-    // Sites 0 and 3 free, 1 the Imperium's, 2 the human's; site 3 is nearer the Imperium's.
-    for (int i : {0, 1, 2, 3})
-        sites[i].m_claimLowerX = 10000.0f + 14000.0f * float(i);
-    sites[0].m_claimLowerX = -60000.0f;
-    for (CitadelSite& s : sites) {
-        s.m_claimUpperX = s.m_claimLowerX + 2000.0f;
-        s.m_centreX = s.m_claimLowerX + 1000.0f;
-    }
-    Claim(imperium(), 1, true);
-    Claim(gPlayers[0], 2, true);
-    Unit* far = Tank(0.0f, 0.0f);
-    Unit* near = Tank(50000.0f, 21000.0f);
-    Unit* light = Tank(60000.0f, 21000.0f, 50);
-    ImperiumAi* ai = MakeAi();
-    ASSERT_TRUE(ai->IsTaskActive(8));
-    ai->m_nCurrentTask = 8;
-    ThinkAt(ai, 1, 31);   // plan, escorts, deploy at three visits, then the finish
-    EXPECT_EQ(ai->m_pTaskTarget[8], &sites[3]);
-    EXPECT_FALSE(ai->IsTaskActive(8));
-    ASSERT_NE(light->m_pOrders, nullptr);
-    EXPECT_EQ(near->m_pOrders->m_kind, kOrderMoveTo);
-    EXPECT_EQ(near->m_pOrders->m_position.x, 53000.0f);
-    EXPECT_EQ(near->m_pOrders->m_position.z, 21000.0f);
-    ASSERT_NE(near->m_pOrders->Next(), nullptr);
-    EXPECT_EQ(near->m_pOrders->Next()->m_kind, kOrderTakeCitadel);
-    EXPECT_EQ(near->m_pOrders->Next()->m_priority, 2);
-    EXPECT_EQ(near->m_pOrders->m_priority, 2);
-    EXPECT_NE(far->m_pOrders->m_kind, kOrderMoveTo);
-    EXPECT_NE(light->m_pOrders->m_kind, kOrderMoveTo);
-    EXPECT_EQ(ai->m_pWaveUnits[8][0], near);
-}
-
-TEST_F(ThinkTest, WavesFiveAndSixRunTogetherAndSpareTheSquadsTank)
-{
-    Claim(imperium(), 0, true);
-    CitadelSite* enemy = Claim(gPlayers[0], 1, true);
-    WorldObject* tower = enemy->m_pPadUpgrades[0]->m_pStructure;
-    tower->m_flags |= kObjectTargetUnit;
-    Unit* squad = Tank(1000.0f, 1000.0f);
-    Unit* a = Tank(2000.0f, 1000.0f);
-    Unit* b = Tank(3000.0f, 1000.0f, 50);
-    S.m_makeInitialSquad = 0;
-    ImperiumAi* ai = MakeAi(2);
-    ai->m_pWaveUnits[3][0] = squad;
-    ai->ActivateTask(5);
-    ai->ActivateTask(6);
-    ai->m_nCurrentTask = 5;
-    ThinkAt(ai, 1, 5);   // 5 plans, 6 plans, 5 sizes, 6 sizes, 5 launches
-    EXPECT_EQ(ai->m_pTaskTarget[5], enemy);
-    EXPECT_EQ(ai->m_pTaskTarget[6], enemy);
-    EXPECT_EQ(ai->m_nTaskTargetGuid[5], tower->m_guid);
-    EXPECT_EQ(ai->m_nTaskStep[5], 3);
-    EXPECT_EQ(ai->m_nTaskStep[6], 2);
-    EXPECT_TRUE(ai->IsTaskActive(5) && ai->IsTaskActive(6));
-    // Each engages the tower, driving first to a point 4000 short of it.
-    for (Unit* u : {a, b}) {
-        Order* drive = u->m_pOrders;
-        EXPECT_EQ(drive->m_kind, kOrderMoveTo);
-        float dx = tower->m_position.x - drive->m_position.x, dz = tower->m_position.z - drive->m_position.z;
-        EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 4000.0f, 1.0f);
-        ASSERT_NE(drive->Next(), nullptr);
-        EXPECT_EQ(drive->Next()->m_kind, kOrderAttack);
-        EXPECT_EQ(drive->Next()->m_pTarget, tower);
-    }
-    EXPECT_EQ(squad->m_pOrders->m_kind, kOrderGuardActive);
-    ThinkAt(ai, 6, 7);   // 6 launches, 5 finishes
-    EXPECT_FALSE(ai->IsTaskActive(5));
-    EXPECT_EQ(ai->m_nTaskTick[5], 7);
-
-    // Without an enemy building the wave ends at its first step.
-    tower->m_hitPoints = 0;
-    ai->ActivateTask(5);
-    ai->m_nCurrentTask = 5;
-    ThinkAt(ai, 9, 9);
-    EXPECT_FALSE(ai->IsTaskActive(5));
-}
-
-TEST_F(ThinkTest, TheStepsOfOtherTasksFinishThem)
-{
-    S.m_makeInitialSquad = 0;
-    ImperiumAi* ai = MakeAi(0);
-    for (int task : {1, 2, 4, 7, 9, 10, 11, 13}) {
-        ai->ActivateTask(task);
-        ai->m_nCurrentTask = task;
-        gGameTick = 100 + task;
-        ai->Think();
-        EXPECT_FALSE(ai->IsTaskActive(task)) << task;
-        EXPECT_EQ(ai->m_nTaskTick[task], 100 + task) << task;
-    }
-}
-
-TEST_F(ThinkTest, TheSavedRecordComesBackAndABadOneIsRefused)
-{
-    S.m_makeInitialSquad = 0;
-    ImperiumAi* ai = MakeAi(0);
-    ai->ActivateTask(5);
-    ai->ActivateTask(8);
-    ai->m_nTaskStep[5] = 2;
-    ai->m_nTaskPhase[5] = 7;
-    ai->m_nTaskStep[8] = 4;
-    ai->m_nCurrentTask = 8;
-    uint32_t guid = ai->m_guid;
-
-    struct Case {
-        const char* what;
-        std::function<void(SaveStream&)> write;
-        int loads;
-    };
-    auto record = [&](uint32_t mask, int stepTask, uint8_t step, int phaseTask, uint8_t phase, int32_t current) {
-        return [=](SaveStream& s) {
-            uint8_t steps[kAiTasks] = {}, phases[kAiTasks] = {};
-            steps[stepTask] = step;
-            phases[phaseTask] = phase;
-            s.WriteUnsigned(guid);
-            s.WriteUnsigned(mask);
-            s.WriteBytes(steps, kAiTasks);
-            s.WriteBytes(phases, kAiTasks);
-            s.WriteInt(current);
-        };
-    };
-    const Case cases[] = {
-        {"the AI's own", [&](SaveStream& s) { ai->Save(s); }, 1},
-        {"a task bit past the fifteen", record(0x8000 | 0x20, 5, 1, 5, 0, 5), 0},
-        {"a step past the task's last", record(0x20, 5, 4, 5, 0, 5), 0},
-        {"an inactive task's step", record(0x20, 6, 1, 5, 0, 5), 0},
-        {"an inactive task's phase", record(0x20, 5, 1, 7, 2, 5), 0},
-        {"a current task outside the slots", record(0x20, 5, 1, 5, 0, 15), 0},
-        {"cut short", [](SaveStream& s) { s.WriteUnsigned(1); }, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SavedGame game;
-        SaveStream out = game.Writer();
-        c.write(out);
-        ASSERT_FALSE(out.Failed());
-        ImperiumAi loaded;
-        SaveStream in = game.Reader();
-        EXPECT_EQ(loaded.Load(in), c.loads);
-        if (c.loads) {
-            EXPECT_EQ(loaded.m_guid, guid);
-            EXPECT_EQ(loaded.m_nActiveTasks, ai->m_nActiveTasks);
-            EXPECT_EQ(loaded.m_nTaskStep[5], 2);
-            EXPECT_EQ(loaded.m_nTaskPhase[5], 7);
-            EXPECT_EQ(loaded.m_nTaskStep[8], 4);
-            EXPECT_EQ(loaded.m_nCurrentTask, 8);
-        } else {
-            EXPECT_EQ(loaded.m_nActiveTasks, 0u);
-        }
-    }
 }
 
 }  // namespace

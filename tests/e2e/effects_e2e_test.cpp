@@ -9,24 +9,19 @@
 #include "support/frames.h"
 #include "support/process.h"
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using archiveedit::AppendArchiveEntry;
 using archiveedit::ArchiveEntryText;
-
-void CopyDemo(const TempDir& dir)
-{
-    std::string why;
-    ASSERT_TRUE(archiveedit::CopyDemo(dir, &why)) << why;
-}
 
 // The shattered-object debris of the demo draws in colours nothing else of it shows.
 struct Shards {
@@ -63,10 +58,26 @@ const char* const kKillScript =
     "10154 keydown Q\n10187 keyup Q\n10762 keydown Q\n10795 keyup Q\n11138 keydown Q\n11171 keyup Q\n"
     "11425 keydown Q\n11458 keyup Q\n12023 keydown Q\n12056 keyup Q\n13000 release left\n16000 quit\n";
 
+// The copy's demo level with a line added before its end.
+void AddLevelLine(const TempDir& dir, const std::string& line)
+{
+    const std::string path = dir.File("grids/demo.lfl");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t end = text.find("END_LFL_FILE");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, line + "\n");
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
+    // The Imperium without the money to call units in: the script's shots are timed for a
+    // field without the AAVs its first squad would bring.
+    AddLevelLine(dir, "INIT_IMPERIUM_MONEY: 100");
     std::ofstream(dir.File("input.txt")) << kKillScript;
     std::string list;
     for (int n = 400; n <= 1000; n += 4)
@@ -113,7 +124,7 @@ TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
 TEST(EffectsE2eTest, ABrokenFlashStgIsReportedWithItsLineAndTheMissionPlaysOn)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     const std::string broken = "# a broken flash.stg\nBEGIN SHAPE S END\nBEGIN FLASH F STATIC_SHAPE S SET ALPHA HALF END\n"
                                "BEGIN MULTI BOMB 9 ADD FLASH F 0 END\n";
     ASSERT_TRUE(AppendArchiveEntry(dir.File("tessarok.cln"), "text\\flash.stg", broken));

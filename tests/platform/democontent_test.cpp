@@ -65,10 +65,15 @@ TEST_F(DemoContentTest, EveryBankIsFilledToItsSize)
             std::string text = table.GetString(uint32_t(bank) << 16 | uint32_t(i));
             ASSERT_FALSE(text.empty()) << bank << " " << i;
             // The front end's bank holds its own texts at 1-12 and 24-31, the campaign bank at
-            // 0-3, 47 and 76-81.
+            // 0-3, 47 and 76-81, the taunt bank the Imperium's missile texts at 0x0a, 0x10-0x12
+            // and 0x14.
             const bool shellText = bank == 4 && ((i >= 1 && i <= 12) || (i >= 24 && i <= 31));
             const bool campaignText = bank == 0 && (i <= 3 || i == 47 || (i >= 76 && i <= 81));
-            if (!shellText && !campaignText) {
+            const bool tauntText = bank == 6 && (i == 0x0a || (i >= 0x10 && i <= 0x12) || i == 0x14);
+            if (tauntText) {
+                // A target's taunt takes the grid letter and number; the others take nothing.
+                EXPECT_EQ(text.find('%') != std::string::npos, i >= 0x10 && i <= 0x12) << i;
+            } else if (!shellText && !campaignText) {
                 EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::to_string(i)) << bank << " " << i;
             }
         }

@@ -541,18 +541,20 @@ TEST_F(WarningTest, AHitOnACitadelBuildingWarnsItsOwnerOrTellsTheImperiumsAi)
     imperium->CreateImperiumAi();
     CitadelSite* held = Claim(imperium, 3, true);
     WorldObject* imperial = PutOnPad(held, 1, 39, kKindAavUpgrade)->m_pStructure;
-    shot.m_guid = 0x80000000u;
+    ImperiumAi* ai = imperium->m_pAi;
+    ai->AssessSites(1);
+    shot.m_guid = 0x80000001u;   // a shot of player 1's
     imperial->TakeDamage(&shot, 0, 0, 0, nullptr);
-    EXPECT_EQ(imperium->m_pAi->m_attacksRecorded, 1);
-    EXPECT_EQ(imperium->m_pAi->m_pLastAttackedSite, held);
-    EXPECT_EQ(imperium->m_pAi->m_pLastAttacker, &shot);
-    EXPECT_EQ(imperium->m_pAi->m_lastAttackTick, 5000);
+    EXPECT_EQ(ai->m_pSiteAttackTick[3], 5000);
+    EXPECT_EQ(ai->m_nLastAttackTick, 5000);
+    EXPECT_EQ(ai->m_nLastAttackerTeam, 1);
 
+    gGameTick = 6000;
     imperial->m_flags |= kObjectTeleportingOut;   // leaving the world: no notice
     imperial->TakeDamage(&shot, 0, 0, 0, nullptr);
     imperial->m_flags &= ~(kObjectTeleportingOut | kObjectOnPad);   // not on a pad: no notice
     imperial->TakeDamage(&shot, 0, 0, 0, nullptr);
-    EXPECT_EQ(imperium->m_pAi->m_attacksRecorded, 1);
+    EXPECT_EQ(ai->m_pSiteAttackTick[3], 5000);
     EXPECT_EQ(imperial->m_hitPoints, 70);
     EXPECT_EQ(sound.QueuedIds().size(), 5u);   // the Imperium's buildings never warn the player
 }

@@ -12,6 +12,7 @@
 #include "ui/namedbitmap.h"
 #include "world/bankfixture.h"
 #include "world/objects/levelblocks.h"
+#include "world/paths/minemask.h"
 #include "mission/savegame.h"
 #include "mission/debrieftext.h"
 #include "shell/callbacks.h"
@@ -130,6 +131,20 @@ private:
     char m_oldDir[4096];
 };
 
+// Empty mine masks for every map citadel, as the map load makes them (the Imperium AI's
+// saved record carries them); the next call or gCitadelMineMasks.Free() frees them.
+inline void MakeEmptyMineMasks()
+{
+    gCitadelMineMasks.Free();
+    const int n = gCitadelSiteCount;
+    gCitadelMineMasks.m_masks = static_cast<uint8_t**>(PoolAlloc(sizeof(uint8_t*) * size_t(n)));
+    for (int c = 0; c < n; ++c) {
+        gCitadelMineMasks.m_masks[c] = static_cast<uint8_t*>(PoolAlloc(kMineMaskBytes));
+        memset(gCitadelMineMasks.m_masks[c], 0, kMineMaskBytes);
+    }
+    gCitadelMineMasks.m_count = n;
+}
+
 class HumanWorld : public PlayerWorld {
 protected:
     void SetUp() override
@@ -183,6 +198,7 @@ protected:
             delete u;
         for (WorldObject* o : structures)
             delete o;
+        gCitadelMineMasks.Free();
         gCitadelSites = nullptr;
         gCitadelSiteCount = 0;
         gImperiumInPlay = 0;

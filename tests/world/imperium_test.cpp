@@ -252,6 +252,7 @@ TEST_F(ImperiumTest, ImperiumPrototypesMakeItsOwnRecordsAndTeardownReturnsThem)
 // A temporary saved game.
 TEST_F(ImperiumTest, TheImperiumsRecordCarriesItsAiMoneyAndCitadelsInClaimOrder)
 {
+    MakeEmptyMineMasks();
     imperium->CreateImperiumAi();
     imperium->m_pAi->m_nActiveTasks = 0x4100;
     imperium->m_money = -40;
@@ -259,7 +260,9 @@ TEST_F(ImperiumTest, TheImperiumsRecordCarriesItsAiMoneyAndCitadelsInClaimOrder)
     Claim(imperium, 3, false);
     Claim(imperium, 0, false);
     Claim(imperium, 2, false);
-    Placed(imperium, 50, kUnitFlags, Vec3{5000, 0, 5000});
+    WorldObject* tank = Placed(imperium, 50, kUnitFlags, Vec3{5000, 0, 5000});
+    imperium->m_pAi->m_pSiteUnits[2][4] = static_cast<Unit*>(tank);
+    const uint32_t tankGuid = tank->m_guid;
     uint32_t aiGuid = imperium->m_pAi->m_guid;
     SavedGame game;
     SaveStream out = game.Writer();
@@ -287,8 +290,10 @@ TEST_F(ImperiumTest, TheImperiumsRecordCarriesItsAiMoneyAndCitadelsInClaimOrder)
     EXPECT_EQ(order, (std::vector<int>{2, 0, 3}));
     ASSERT_NE(imperium->m_listB.m_pOwnerNext, nullptr);
     imperium->RelinkObjects();
-    EXPECT_EQ(imperium->m_pAi->m_relinks, 1);
     EXPECT_EQ(static_cast<CountingUnit*>(imperium->m_listB.m_pOwnerNext)->relinks, 1);
+    // The AI finds the unit it kept at a site again by its GUID.
+    ASSERT_NE(imperium->m_pAi->m_pSiteUnits[2][4], nullptr);
+    EXPECT_EQ(imperium->m_pAi->m_pSiteUnits[2][4]->m_guid, tankGuid);
 }
 
 }  // namespace

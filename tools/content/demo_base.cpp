@@ -123,6 +123,20 @@ bool AddBaseArchiveEntries(kit::DemoContent& demo)
                          Of("A packed entry of the front-end archive.\n" + std::string(40, '-') + "\n"));
 }
 
+// The taunt bank's texts the Imperium shows: a missile launched, a citadel chosen for a strike
+// (a grid letter, then a number) and no launcher able to fire.
+const char* TauntText(int index)
+{
+    switch (index) {
+    case 0x0a: return "Imperium missile away. Take cover, rebel.";
+    case 0x10: return "The Imperium has your citadel at %c%d in its sights.";
+    case 0x11: return "Citadel %c%d: your walls will not save you.";
+    case 0x12: return "Our missiles are looking for %c%d.";
+    case 0x14: return "You are lucky: our launcher is silent.";
+    default: return nullptr;
+    }
+}
+
 // The campaign bank's texts that the campaign screens look up: the money formats, the map's
 // palette, the default player name, and the three campaigns' captions and descriptions.
 const char* CampaignBankText(int index)
@@ -144,7 +158,7 @@ const char* CampaignBankText(int index)
 }
 
 // The eight string banks, filled to their sizes with placeholder texts that say what they
-// are, but for the campaign bank's texts that screens look up.
+// are, but for the campaign bank's texts that screens look up and the Imperium's taunts.
 bool MakeStringBanks(kit::DemoContent& demo)
 {
     const std::string& root = demo.root;
@@ -163,8 +177,9 @@ bool MakeStringBanks(kit::DemoContent& demo)
         kit::StringBankWriter w;
         w.Comment(std::string(" Demo placeholders: ") + b.label + "s, " + std::to_string(b.size) + " of them.");
         const bool campaign = std::string(b.file) == "strcamp.txt";
+        const bool taunts = std::string(b.file) == "strtaunt.txt";
         for (int i = 0; i < b.size; ++i) {
-            const char* text = campaign ? CampaignBankText(i) : nullptr;
+            const char* text = campaign ? CampaignBankText(i) : taunts ? TauntText(i) : nullptr;
             if (!w.Add(text ? std::string(text) : std::string(b.label) + " " + std::to_string(i)))
                 return false;
         }

@@ -1,9 +1,13 @@
 // The demo's Imperium level "grids\imperium.lfl" with its map: the Imperium's strategic AI in
-// play, three sites in a row (the human side's to the west and the Imperium's to the east,
-// each with its tower, and a free one between them), four Imperium heavy tanks by the
-// Imperium's site and two human ones on the flanks of the human site, the human start south
-// of the way between the human and the free site, near enough to both that the Imperium
-// finds its tank by the free site once it has taken it, and clear of the way its tanks take.
+// play over six sites. Two human sites in the west with their towers and an upgrade
+// building each, a field of human tanks before them; two Imperium sites in the east with
+// the soldier, tank, AAV and bomber upgrade buildings its call-ins need; two free sites
+// between, the nearer one the initial squad's. The human start lies in a corridor between
+// two rock walls, just far enough from the nearer free site that once the Imperium holds it
+// its tower counts as threatened while the player stays exposed to a hunt, whose routes the
+// walls keep few. The level's keys make expansion, defence, waves and hunts come within the
+// first minutes, and give the Imperium the money for its base plan, the KillerSat booster
+// whose launcher strikes the human citadels pad by pad, and mines round the sites it takes.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
@@ -14,29 +18,65 @@
 
 namespace {
 
+// A site round its centre cell with the kinds on its three upgrade pads, all of them east
+// of the tower (the side away from the corridor).
+kit::MapCitadelDef Site(int owner, int cx, int cz, int kind1, int kind2, int kind3)
+{
+    kit::MapCitadelDef c = kit::DemoSite(owner, cx, cz, kind1);
+    c.pads[1].kind = kind2;
+    c.pads[2] = {float(cx) + 4.5f, float(cz) + 0.5f, 90, kind3};
+    return c;
+}
+
 bool MakeImperium(kit::DemoContent& demo)
 {
     kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
+    // The corridor: ten cells wide (five area cells), eighty long.
+    kit::AddDemoWall(block, 106, 70, 109, 150, 1500.0f);
+    kit::AddDemoWall(block, 120, 70, 123, 150, 1500.0f);
+    // A rock bank south of the nearer free site, 20 to 25 cells out, with a gate seven cells
+    // wide: the only ground round that site where the Imperium's mine masks find a way in.
+    kit::AddDemoWall(block, 136, 130, 146, 135, 1500.0f);
+    kit::AddDemoWall(block, 154, 130, 164, 135, 1500.0f);
+
     kit::MapFile map;
-    map.comments = {"The demo Imperium: its AI against a human site, with a free site between them."};
-    // The Imperium's start, then the human start.
-    map.starts = {{200.5f, 60.5f, 270}, {98.5f, 98.0f, 0}};
-    map.citadels = {kit::DemoSite(0, 64, 128, 0), kit::DemoSite(-1, 128, 128, 0),
-                    kit::DemoSite(kit::kDemoImperiumOwner, 192, 128, 0)};
-    for (float x : {178.5f, 184.5f})
-        for (float z : {116.5f, 140.5f})
-            map.objects.push_back(kit::DemoHeavyTank(kit::kDemoImperiumOwner, x, z, 270));
-    // The human tanks guard the flanks, clear of the road between the sites.
-    for (float z : {104.5f, 152.5f})
-        map.objects.push_back(kit::DemoHeavyTank(0, 60.5f, z, 90));
+    map.comments = {"The demo Imperium: its AI against two human sites, with two free sites between them."};
+    // The Imperium's start (its squads' too), then the human start in the corridor, 36 cells
+    // west of the nearer free site's tower.
+    map.starts = {{230.5f, 110.5f, 270}, {114.3f, 110.5f, 0}};
+    map.citadels = {
+        Site(0, 50, 60, 1, 0, 0),                                   // human, soldier upgrade
+        Site(0, 50, 160, 2, 0, 0),                                  // human, tank upgrade
+        Site(-1, 150, 110, 0, 0, 0),                                // free, the nearer
+        Site(-1, 150, 210, 0, 0, 0),                                // free, the farther
+        Site(kit::kDemoImperiumOwner, 210, 70, 1, 2, 0),            // soldier and tank upgrades
+        Site(kit::kDemoImperiumOwner, 210, 160, 3, 4, 0),           // AAV and bomber upgrades
+    };
+    // The human tank field before the human sites, clear of the corridor.
+    for (float z : {70.5f, 110.5f, 150.5f})
+        map.objects.push_back(kit::DemoHeavyTank(0, 72.5f, z, 90));
 
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
     level.Comment("QUICKSTART")
         .Set("SLK_FILE", std::string("imperium.slk"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
         .Set("USE_CLAN_AI", 1)
-        .Set("USE_RABBLE", 0)
-        .Set("INIT_ENERGY", 5000);
+        // The level's own AI settings hold (no forced set).
+        .Set("USE_RABBLE", 1)
+        .Set("INIT_ENERGY", 5000)
+        .Set("IMPERIUM_EXPAND_RATE", 1920)
+        .Set("IMPERIUM_ATTACK_RATE", 1280)
+        .Set("IMPERIUM_ATTACK_WAVES", 1)
+        .Set("ATTACK_PLAYER_RATE", 100)
+        .Set("IMPERIUM_DEFENSIVE_AAVS", 1)
+        // Money for the base plan and the launcher; the KillerSat booster striking every 480
+        // ticks, sweeping the pads and repeating; mines round the sites the Imperium takes.
+        .Set("INIT_IMPERIUM_MONEY", 30000)
+        .Set("IMPERIUM_BOOSTER_TYPE", std::string("KillerSat"))
+        .Set("IMPERIUM_KSAT_ATTACK_RATE", 480)
+        .Set("IMPERIUM_KSAT_SWEEP_PLATFORM", 1)
+        .Set("IMPERIUM_KSAT_REPEAT", 1)
+        .Set("IMP_MINE_TL", 1);
     return kit::WriteDemoMap(demo.root, "imperium", map, block) &&
            kit::WriteTextFile(demo.root + "/grids/imperium.lfl", level.Text());
 }

@@ -1,14 +1,15 @@
 // The demo's scripted level "grids\scripted.lfl": a small flat map "scripted.slk" with the
 // human start to the south facing north and the Imperium's to the north; two named Imperium
-// heavy tanks, RAIDER1 and RAIDER2, 25 cells ahead of the human start, and a human tank
-// ESCORT beside it; the human side's site with its tower behind the start and a free site to
-// the east; a patrol path, a gate line west of the start and a teleporter TP1; the training
+// heavy tanks, RAIDER1 and RAIDER2, 25 cells from the human start (the first ahead, the
+// second off to the north-east), and a human tank ESCORT beside it; the human side's site with
+// its tower behind the start and a free site to the east; a patrol path ahead, the second
+// raider's round to the east, a gate line west of the start and a teleporter TP1; the training
 // sounds of group 3; the Imperium's AI in play; and the mission script "scripted.bws", which
 // declares a variable of every kind, among them the map's names and places, reads a section
 // in single player only and skips one for network games that would not compile here. Its
 // statements run every 32 ticks: whether the Wraith is at its start, a reward for each
 // raider gone, the escort's loss and the gate told once, the mission's phases (a greeting,
-// the raiders sent on patrol after 3 seconds, their end counted, the victory), scenes on the
+// the raiders sent on their rounds after 3 seconds, their end counted, the victory), scenes on the
 // game clock (a briefing banner with its sound and a message, a reinforcement tank, the gate
 // lowered and a power-up, a raider destroyed and its loss told), and the objectives: the
 // debriefing's lines and par time, two free light tanks and a navigation point on the gate
@@ -40,7 +41,9 @@ kit::MapFile ScriptedMap()
     map.citadels = {kit::DemoSite(0, 128, 20, 0), kit::DemoSite(-1, 180, 128, 0)};
     kit::MapObjectDef raider1 = kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX - 2.0f, kStartZ + 25.0f, 180);
     raider1.name = "RAIDER1";
-    kit::MapObjectDef raider2 = kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX + 2.0f, kStartZ + 25.0f, 180);
+    // The second one as far from the start, off to the north-east: outside the first one's
+    // fight with the escort, which must not take it before the script destroys it at 20 s.
+    kit::MapObjectDef raider2 = kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX + 8.55f, kStartZ + 23.49f, 200);
     raider2.name = "RAIDER2";
     kit::MapObjectDef escort = kit::DemoHeavyTank(0, kStartX - 4.0f, kStartZ + 2.0f, 0);
     escort.name = "ESCORT";
@@ -49,7 +52,10 @@ kit::MapFile ScriptedMap()
     // of the start.
     kit::MapPathDef patrol{"patrol", 1, true, {{120, 80, 0}, {140, 80, 0}, {140, 110, 0}, {120, 110, 0}}};
     kit::MapPathDef gate{"gate_west", 0, true, {{100, 30, 0}, {100, 60, 0}}};
-    map.paths = {patrol, gate};
+    // The second raider's round, off to the east, out of the escort's fight until the script
+    // destroys it.
+    kit::MapPathDef eastRound{"east_round", 1, true, {{165, 75, 0}, {180, 75, 0}, {180, 100, 0}, {165, 100, 0}}};
+    map.paths = {patrol, gate, eastRound};
     kit::MapTeleporterDef tp;
     tp.name = "TP1";
     tp.heading = 90;
@@ -143,6 +149,7 @@ std::string ScriptedScript()
         .VIntList("rewards", {100, 250, 500})
         .VLocList("sites", {kit::ScriptLoc::Cells(128, 20), kit::ScriptLoc::Cells(180, 128)})
         .VNameList("raiders", {"RAIDER1", "RAIDER2"})
+        .VNameList("rounds", {"patrol", "east_round"})
         .VNameList("escort", {"ESCORT", "HTANK0"})
         .Comment("The script's state: its phase, where the Wraith is, what was done once.")
         .VInt("phase", 0)
@@ -210,7 +217,7 @@ std::string ScriptedScript()
               [](kit::ScriptWriter& s) {
                   s.For("k", 0, 1, [](kit::ScriptWriter& t) {
                       t.If("IS_ALIVE raiders [ k ]", true,
-                           [](kit::ScriptWriter& u) { u.Action("SET_MOVEMENT_PATH raiders [ k ] patrol"); });
+                           [](kit::ScriptWriter& u) { u.Action("SET_MOVEMENT_PATH raiders [ k ] rounds [ k ]"); });
                   });
                   Set(s, "phase", 2);
               }},

@@ -14,6 +14,7 @@
 #include "world/objects/tickmessage.h"
 #include "world/objects/weaponrecord.h"
 #include "world/objects/weapontable.h"
+#include "world/objects/worldrules.h"
 
 namespace {
 
@@ -323,4 +324,18 @@ int IsUnitButNotLocalWraith(const WorldObject& object)
             return 0;
     }
     return (object.m_flags & (kObjectUnit | kObjectTargetUnit)) ? 1 : 0;
+}
+
+int HumanPlayer::SpeakCitadelWarning(int site, const Vec3& point)
+{
+    uint16_t letter, digit;
+    GetPointGridReferenceSounds(point, &letter, &digit);
+    const uint16_t line[] = {39, 40, letter, digit, 42, kSoundQueueEnd};
+    if (!gSoundMan || !gSoundMan->QueueSounds(line))
+        return 0;
+    m_pendingVoice = 39;
+    m_lastWarningTick = gGameTick;
+    m_lastVoiceTick = gGameTick;
+    m_lastWarningSite = site;
+    return 1;
 }

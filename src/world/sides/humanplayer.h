@@ -142,6 +142,10 @@ public:
     void HandlePlayerStatus() override;
     // Kind 28: the player leaves the game; withDebugLines 0 for the time-out's call.
     void QuitGame(int withDebugLines);
+    // The spoken warning that a citadel of this player is under attack, its grid reference
+    // from the point; when it is queued it becomes the last warning (its tick and citadel).
+    // 1 when queued.
+    int SpeakCitadelWarning(int site, const Vec3& point);
 
     char m_description[kHumanDescriptionSize] = {};
     char m_name[kHumanNameSize] = {};

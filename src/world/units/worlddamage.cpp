@@ -137,15 +137,7 @@ void WorldObject::WarnUnderAttack()
         if (dx * dx + dz * dz <= kWarningNearSquared)
             return;
     }
-    uint16_t letter, digit;
-    GetPointGridReferenceSounds(site->GetCentre(), &letter, &digit);
-    const uint16_t line[] = {39, 40, letter, digit, 42, kSoundQueueEnd};
-    if (!gSoundMan || !gSoundMan->QueueSounds(line))
-        return;
-    local->m_pendingVoice = 39;
-    local->m_lastWarningTick = gGameTick;
-    local->m_lastVoiceTick = gGameTick;
-    local->m_lastWarningSite = site->m_id;
+    local->SpeakCitadelWarning(site->m_id, site->GetCentre());
 }
 
 void WorldObject::TakeDamage(WorldObject* attacker, float, float, float, const Vec3*)
