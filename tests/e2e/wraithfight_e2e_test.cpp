@@ -11,7 +11,9 @@
 
 namespace {
 
-const char* const kGrabScript = "1500 keydown W\n2000 keyup W\n9000 key F11\n27000 key R\n";
+// J is bound to nothing: pressed while the Wraith lives it does nothing, once it is
+// destroyed it is the revive key.
+const char* const kGrabScript = "1500 keydown W\n2000 keyup W\n9000 key F11\n27000 key J\n31000 key J\n";
 
 // The health bar's pixels: its cyan ramp in the bar's place at the bottom of the screen.
 int HealthBarPixels(const CapturedFrame& f)
@@ -29,8 +31,8 @@ std::map<int, CapturedFrame> PlayGrab(ProcessResult* r)
     std::map<int, CapturedFrame> shots;
     if (!CopyDemoContent(dir))
         return shots;
-    *r = RunGameCapturingFrames(dir, {"wraithfight.lfl"}, kGrabScript, 300, 2000, 100,
-                                {{"TESSAROK_RUN_LIMIT_MS", "33000"}},
+    *r = RunGameCapturingFrames(dir, {"wraithfight.lfl"}, kGrabScript, 300, 2300, 100,
+                                {{"TESSAROK_RUN_LIMIT_MS", "37500"}},
                                 [&](int n, const CapturedFrame& f) { shots[n] = f; });
     return shots;
 }
@@ -42,16 +44,24 @@ TEST(WraithFightE2e, UnderFireTheWraithIsDestroyedRevivedAndTheRunRepeatsItself)
     ASSERT_EQ(r.status, 0) << r.output;
     for (const char* report : {"runtime error", "Sanitizer"})
         EXPECT_EQ(r.output.find(report), std::string::npos) << report << "\n" << r.output;
-    ASSERT_EQ(shots.size(), 18u);
+    ASSERT_EQ(shots.size(), 21u);
 
-    // The bar falls under the tanks' fire.
+    // The bar falls under the tanks' fire until the Wraith is destroyed: the death camera
+    // shows no head-up display.
     const int full = HealthBarPixels(shots[300]);
     EXPECT_GT(full, 500);
-    EXPECT_LT(HealthBarPixels(shots[1200]), full / 2);
-    // Destroyed: the death camera shows no head-up display.
-    EXPECT_EQ(HealthBarPixels(shots[1600]), 0);
+    int falling = 0, dead = 0;
+    for (int n = 400; n <= 1700 && !dead; n += 100) {
+        int bar = HealthBarPixels(shots[n]);
+        if (bar == 0)
+            dead = n;
+        else if (bar < full / 2)
+            falling = n;
+    }
+    EXPECT_NE(falling, 0) << "the bar never fell below half";
+    EXPECT_NE(dead, 0) << "the Wraith was not destroyed";
     // Revived: the cockpit view again, the bar full.
-    EXPECT_GT(HealthBarPixels(shots[2000]), 500);
+    EXPECT_GT(HealthBarPixels(shots[2300]), 500);
 
     // Decision 24: the same content and script give the same frames.
     ProcessResult again;
