@@ -50,7 +50,7 @@ extern int32_t gGodModeLevel;
 extern int32_t gUnlimitedAmmo;
 
 // Added to the local Wraith's side lean on every hit and negated after each, so that
-// consecutive hits rock it to alternate sides.
+// consecutive hits rock it to alternate sides; 10 at every mission start.
 extern int16_t gHitLeanJolt;
 // The kind-4 power-up's weapon choice when no carried weapon was found: types 0 and 1 are
 // refilled instead.
