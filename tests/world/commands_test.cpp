@@ -9,6 +9,7 @@
 #include "mission/map.h"
 #include "mission/script.h"
 #include "player/overhead.h"
+#include "support/overheadtexts.h"
 #include "world/units/order.h"
 
 namespace {
@@ -307,17 +308,19 @@ TEST_F(CommandsTest, UpgradeCallsAndSalesActOnlyOnOwnCitadelsAndPadsThatExist)
     PutOnPad(&sites[1], 2, 37, 2);
     PutOnPad(&sites[2], 2, 37, 2);
 
+    OverheadTexts texts;
     RunBytes(human, PLAYER_CALL_UPGRADE, 3, 1);
-    EXPECT_EQ(gLastUpgradeMessage[0], sites[1].CallUpgrade(3, -1));
-    EXPECT_EQ(gLastUpgradeMessage[1], 3);
+    // Refused for what the kind needs, told as its prerequisite and the kind's button text.
+    ASSERT_EQ(sites[1].CallUpgrade(3, -1), 4);
+    EXPECT_EQ(Told(), std::vector<std::string>{std::string(CitadelPlayer::GetPrereqText(3)) + ": " +
+                                               OverheadTexts::Of(0x70016)});
+    ForgetTold();
     RunBytes(human, PLAYER_CALL_UPGRADE, 3, 2);
     EXPECT_EQ(Told(), std::vector<std::string>{"You don't own this citadel"});
     // An index the map does not have, or an upgrade kind past the table: nothing.
     ForgetTold();
-    gLastUpgradeMessage[0] = gLastUpgradeMessage[1] = 77;
     RunBytes(human, PLAYER_CALL_UPGRADE, 3, 200);
     RunBytes(human, PLAYER_CALL_UPGRADE, 13, 1);
-    EXPECT_EQ(gLastUpgradeMessage[0], 77);
     EXPECT_TRUE(Told().empty());
 
     // The sale refunds half the upgrade's cost and empties the pad (the only building on it:

@@ -154,6 +154,39 @@ Bytes Building()
                              {{-200, 320, -150}, {200, 320, -150}, {200, 320, 150}, {-200, 320, 150}}, wrecks);
 }
 
+// A model the research page and the codex show: a body box on the bitmap with a smaller
+// box on top and one in front, sized by scale.
+Bytes TechModel(float scale, uint16_t bitmap)
+{
+    BdmNode body = MakeBox({60 * scale, 25 * scale, 90 * scale}, {0, 0, 0}, bitmap);
+    body.radius = 120 * scale;
+    body.Add({0, 40 * scale, -10 * scale}, MakeBox({30 * scale, 15 * scale, 40 * scale}, {0, 0, 0}, bitmap));
+    body.Add({0, 10 * scale, 110 * scale}, MakeBox({10 * scale, 10 * scale, 30 * scale}, {0, 0, 0}, bitmap));
+    BdmCollision collision;
+    collision.radius = 120 * scale;
+    collision.halfSize = {60 * scale, 40 * scale, 90 * scale};
+    collision.spheres = {Sphere(0, 0, 0, 100 * scale)};
+    return BuildPlainBdm(kVersion, {"dwraith.bmp", "dtank.bmp", "dwall.bmp"}, body, collision, {}, {});
+}
+
+// The technology viewer's models: the Wraith chassis, the placeholder for a weapon without
+// a model, each offered weapon's model and the still soldier pictures.
+bool AddTechModels(ArchiveWriter& game)
+{
+    bool ok = game.AddStored("models\\pcv4.bdm", TechModel(1.0f, 0).Data()) &&
+              game.AddStored("models\\hahahack.bdm", TechModel(0.5f, 2).Data());
+    const char* weapons[] = {"laser_cannon", "robo", "wrp1", "wpu1", "Helix", "Marauder", "pmtw_main1",
+                             "death_shroud_generator", "wml1", "ptnw", "charged_partical_disruptor"};
+    uint16_t bitmap = 0;
+    for (const char* w : weapons)
+        ok = ok && game.AddStored(std::string("models\\tech\\") + w + ".bdm",
+                                  TechModel(0.6f, uint16_t(bitmap++ % 3)).Data());
+    for (const char* still : {"atpr", "ttpr", "nhtr", "ntpr"})
+        ok = ok && game.AddStored(std::string("models\\tech\\nofreelook\\") + still + ".bdm",
+                                  TechModel(0.4f, 1).Data());
+    return ok;
+}
+
 }  // namespace
 
 std::vector<BdmPart> DemoBoxHull(float hx, float height, float hz, float base)
@@ -184,7 +217,8 @@ bool AddDemoModels(ArchiveWriter& game)
     return game.AddStored("models\\pht1t.bdm", Tank().Data()) && game.AddStored("models\\ppt1t.bdm", Wraith().Data()) &&
            game.AddStored("models\\ABLDG.bdm", Building().Data()) &&
            game.AddStored("models\\wra1.bdm", CockpitGun().Data()) &&
-           game.AddStored("models\\citadel_guns_anim.bdm", CitadelCockpitGun().Data()) && AddDemoMapObjectModels(game);
+           game.AddStored("models\\citadel_guns_anim.bdm", CitadelCockpitGun().Data()) && AddDemoMapObjectModels(game) &&
+           AddTechModels(game);
 }
 
 }  // namespace kit
