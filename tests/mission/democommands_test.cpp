@@ -270,6 +270,9 @@ TEST_F(DemoCommandsTest, TheSameCommandStreamTwiceGivesTheSameWorld)
         if (frame == 45)
             h->SendTickByte(PLAYER_SET_ALLIES, 1u << 3);
     };
+    // The last mission's hits leave the lean jolt either way round; the next mission starts
+    // it again.
+    gHitLeanJolt = -10;
     uint64_t sums[2] = {};
     int32_t ticks[2] = {};
     size_t units[2] = {};
@@ -282,7 +285,7 @@ TEST_F(DemoCommandsTest, TheSameCommandStreamTwiceGivesTheSameWorld)
             stream(frame);
             units[run] = std::max(units[run], ObjectsOf(Human(0), 22).size() + ObjectsOf(Human(0), 51).size());
         };
-        Play(FramesUpTo(5000), {}, [&] {
+        Play(FramesUpTo(5000), [] { EXPECT_EQ(gHitLeanJolt, 10); }, [&] {
             sums[run] = WorldChecksum();
             ticks[run] = gGameTick;
         });

@@ -103,6 +103,39 @@ Bytes Wraith()
                             {{-20, 95, 200}, {20, 95, 200}, {-40, 80, 120}, {40, 80, 120}}, wrecks);
 }
 
+// The Wraith's cockpit gun "wra1", drawn at the eye: a breech low in the view, its first
+// child the gun node (the barrel), which pitches with the view.
+Bytes CockpitGun()
+{
+    BdmNode breech = MakeBox({22, 16, 45}, {34, -58, 70}, 0);
+    breech.radius = 120;
+    BdmNode barrel = MakeBox({6, 6, 80}, {0, 0, 80}, 1);
+    breech.Add({34, -50, 110}, barrel);
+    BdmCollision collision;
+    collision.radius = 120;
+    collision.halfSize = {40, 20, 120};
+    collision.spheres = {Sphere(34, -55, 100, 60)};
+    return BuildPlainBdm(kVersion, {"dwraith.bmp", "dwgun.bmp"}, breech, collision, {}, {});
+}
+
+// The citadel gun "citadel_guns_anim" round the eye of the manned tower: two barrels either
+// side whose recoil is its animation (back and home again over the key frames).
+Bytes CitadelCockpitGun()
+{
+    BdmNode mount = MakeBox({110, 12, 30}, {0, -90, 60}, 0);
+    mount.radius = 180;
+    for (float side : {-80.0f, 80.0f}) {
+        BdmNode barrel = MakeBox({10, 10, 120}, {0, 0, 120}, 1);
+        barrel.translationKeys = {{0, 0, 0}, {0, 0, -40}, {0, 0, -25}, {0, 0, -10}, {0, 0, 0}};
+        mount.Add({side, -70, 40}, barrel);
+    }
+    BdmCollision collision;
+    collision.radius = 180;
+    collision.halfSize = {110, 20, 160};
+    collision.spheres = {Sphere(0, -80, 100, 120)};
+    return BuildPlainBdm(kVersion, {"dturret.bmp", "dwgun.bmp"}, mount, collision, {}, {});
+}
+
 Bytes Building()
 {
     BdmNode walls = MakeBox({300, 150, 250}, {0, 150, 0}, 0);
@@ -182,7 +215,9 @@ bool AddDemoModels(ArchiveWriter& game)
         if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(DemoTexture(t.ramp, t.stripes, t.holes)).Data()))
             return false;
     return game.AddStored("models\\pht1t.bdm", Tank().Data()) && game.AddStored("models\\ppt1t.bdm", Wraith().Data()) &&
-           game.AddStored("models\\ABLDG.bdm", Building().Data()) && AddDemoMapObjectModels(game) &&
+           game.AddStored("models\\ABLDG.bdm", Building().Data()) &&
+           game.AddStored("models\\wra1.bdm", CockpitGun().Data()) &&
+           game.AddStored("models\\citadel_guns_anim.bdm", CitadelCockpitGun().Data()) && AddDemoMapObjectModels(game) &&
            AddTechModels(game);
 }
 
