@@ -50,6 +50,8 @@
 #include "units/citadel.h"
 #include "units/commander.h"
 #include "units/upgrade.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "units/vehicles.h"
 #include "weapons/effectobject.h"
 #include "weapons/wreckage.h"
