@@ -235,19 +235,26 @@ void Soldier::DoGuardActive()
         PlayStandSequence();
 }
 
-void Soldier::DoAttack()
+WorldObject* Soldier::IdleOrderTarget(int32_t kind)
 {
-    if (!m_pOrders || m_pOrders->m_kind != kOrderAttack) {
+    if (!m_pOrders || m_pOrders->m_kind != kind) {
         FinishOrder();
-        return;
+        return nullptr;
     }
     if (m_orderState != kOrderStateIdle)
-        return;
+        return nullptr;
     if (!HasTarget()) {
         FinishOrder();
-        return;
+        return nullptr;
     }
-    WorldObject* target = m_pTarget;
+    return m_pTarget;
+}
+
+void Soldier::DoAttack()
+{
+    WorldObject* target = IdleOrderTarget(kOrderAttack);
+    if (!target)
+        return;
     const int32_t since = gGameTick - m_lastScanTick;
     if ((!gIsMultiplayer && since > 64) || since > 256) {
         m_lastScanTick = gGameTick;
@@ -354,17 +361,9 @@ void Soldier::ApproachByPath(WorldObject* target, float range)
 
 void Soldier::DoAttackRange()
 {
-    if (!m_pOrders || m_pOrders->m_kind != kOrderAttackRange) {
-        FinishOrder();
+    WorldObject* target = IdleOrderTarget(kOrderAttackRange);
+    if (!target)
         return;
-    }
-    if (m_orderState != kOrderStateIdle)
-        return;
-    if (!HasTarget()) {
-        FinishOrder();
-        return;
-    }
-    WorldObject* target = m_pTarget;
     const float dx = target->m_position.x - m_position.x, dz = target->m_position.z - m_position.z;
     if (dx * dx + dz * dz > 3.0f * float(m_scanRange) * float(m_scanRange)) {
         FinishOrder();

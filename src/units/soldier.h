@@ -67,6 +67,9 @@ public:
     uint32_t GetTargetFlags() override { return 0x8000; }
     int32_t GetDamageAgainst(const UnitStats* record, WorldObject* target) override;
 
+    // The target of the current order when it is of the kind and the soldier is idle; null
+    // otherwise, the order finished when it is of another kind or has lost its target.
+    WorldObject* IdleOrderTarget(int32_t kind);
     void SetAim(int heading, int pitch);
     void PlayRunSequence();
     void PlayFireSequence();
