@@ -1,4 +1,5 @@
 // STAND-IN until the launcher code is built: the launcher on its citadel pad.
+#include "units/turret.h"
 #include "units/turrets.h"
 
 #include "platform/debuglog.h"

@@ -1,36 +1,11 @@
-// Turrets. STAND-IN: the turret classes and the BMS launcher in the turreted form the
-// object bank makes them in, with their type codes, and the launcher on its citadel pad (its
-// placements, quiet release, tower-lost switch, a charge that never completes, a launch
-// always refused and the Imperium's launch landing at once as a blast), until the turret and
-// launcher code is built.
+// The BMS launcher. STAND-IN: the launcher in the turreted form the object bank makes it
+// in, with its type code, on its citadel pad (its placements, quiet release, tower-lost
+// switch, a charge that never completes, a launch always refused and the Imperium's launch
+// landing at once as a blast), until the launcher code is built.
 #pragma once
 #include <cstdint>
 
 #include "units/turreted.h"
-
-// The gatling turret (type 26).
-class Turret : public TurretedUnitOf<26> {
-public:
-    using TurretedUnitOf::TurretedUnitOf;
-};
-
-// Type 27.
-class SamSite : public TurretedUnitOf<27> {
-public:
-    using TurretedUnitOf::TurretedUnitOf;
-};
-
-// Type 28.
-class LightTurret : public TurretedUnitOf<28> {
-public:
-    using TurretedUnitOf::TurretedUnitOf;
-};
-
-// Type 29.
-class HeavyTurret : public TurretedUnitOf<29> {
-public:
-    using TurretedUnitOf::TurretedUnitOf;
-};
 
 class Upgrade;
 

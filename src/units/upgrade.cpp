@@ -16,6 +16,7 @@
 #include "units/citadel.h"
 #include "units/citadelturret.h"
 #include "units/transportship.h"
+#include "units/turret.h"
 #include "units/turrets.h"
 #include "units/unitstats.h"
 #include "units/upgradestructure.h"
@@ -443,7 +444,7 @@ void CitadelTurretUpgrade::Start(int32_t tick, int placedAtOnce)
 void CitadelTurretUpgrade::PlaceCarried(const Vec3& position)
 {
     if (Player* owner = Owner())
-        Tower()->PlaceCarried(owner->NewGlobalGuid(), position, PadHeading(), this);
+        Tower()->PlaceOnCitadel(owner->NewGlobalGuid(), position, PadHeading(), 0, 0, this);
 }
 
 void CitadelTurretUpgrade::PlaceAtOnce()
@@ -451,8 +452,8 @@ void CitadelTurretUpgrade::PlaceAtOnce()
     Player* owner = Owner();
     const Vec3 pad = PadPoint();
     if (owner)
-        Tower()->PlaceAtOnce(owner->NewGlobalGuid(), Vec3{pad.x, pad.y + m_pStructure->m_halfSize.y, pad.z},
-                             PadHeading(), this);
+        Tower()->PlaceOnCitadel(owner->NewGlobalGuid(), Vec3{pad.x, pad.y + m_pStructure->m_halfSize.y, pad.z},
+                                PadHeading(), 0, 0, this);
 }
 
 void CitadelTurretUpgrade::Land()
@@ -481,7 +482,7 @@ void CitadelTurretUpgrade::ForgetOwner()
 void CitadelTurretUpgrade::Think()
 {
     if (m_state == kUpgradeStanding && m_pStructure)
-        Tower()->Unit::Think();
+        Tower()->Think();
 }
 
 int32_t CitadelTurretUpgrade::GetPrice(Player* player)

@@ -1,7 +1,7 @@
 // Vehicles. STAND-IN: the unit classes in the plain form the object bank makes them in,
 // with their type codes, the next bomber's cruising height, the bomber's run (placed at its
 // start, its target kept), the AAV's flight (straight at its speed, low over the ground, so
-// that it can take a citadel) and the jammer's radius, until the unit code is built.
+// that it can take a citadel) and the bomber's missiles (none), until the unit code is built.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +22,8 @@ public:
     using PlainFormOf::PlainFormOf;
     // A run from the start point to the target: the stand-in places the bomber at the start.
     void StartRun(uint32_t guid, const Vec3& start, float targetX, float targetZ);
+    // One of its missiles dropped for a SAM site that fired at it: the stand-in carries none.
+    void ReleaseMissile() {}
     float m_runTargetX = 0.0f;
     float m_runTargetZ = 0.0f;
 };
@@ -30,14 +32,6 @@ public:
 class ConvoyTruck : public PlainFormOf<Unit, 31> {
 public:
     using PlainFormOf::PlainFormOf;
-};
-
-// Type 49.
-class Jammer : public PlainFormOf<Unit, 49> {
-public:
-    using PlainFormOf::PlainFormOf;
-    // Teleports into this radius (x-z, world units) are refused while the jammer lives.
-    float m_jamRadius = 0.0f;
 };
 
 // Type 71.

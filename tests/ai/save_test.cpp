@@ -7,6 +7,7 @@
 
 #include "ai/imperiumtasks.h"
 #include "support/savedgame.h"
+#include "units/turret.h"
 #include "units/turrets.h"
 #include "weapons/weapon.h"
 #include "world/sides/humanplayer.h"

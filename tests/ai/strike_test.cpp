@@ -6,6 +6,7 @@
 
 #include "host/hostsys.h"
 #include "player/msglog.h"
+#include "units/turret.h"
 #include "units/turrets.h"
 
 #include <cstring>

@@ -166,7 +166,7 @@ TEST_F(CommandsTest, TheNextTowerIsTheNextReadyOneRoundTheClaimedList)
     CitadelTurret* t0 = ReadyTower(0);
     CitadelTurret* t1 = ReadyTower(1);
     CitadelTurret* t2 = ReadyTower(2);
-    t0->m_buildStage = 5;   // still rising: passed over
+    t0->m_raiseStep = 5;   // still rising: passed over
     Drive(t1);
     Run(human, Command(human, PLAYER_CHANGE_AGENT));
     EXPECT_EQ(human->m_pControlledVehicle, t2);
@@ -178,7 +178,7 @@ TEST_F(CommandsTest, TheNextTowerIsTheNextReadyOneRoundTheClaimedList)
 
     // With the only ready tower the one driven, nothing changes.
     ForgetTold();
-    t1->m_buildStage = 5;
+    t1->m_raiseStep = 5;
     Run(human, Command(human, PLAYER_CHANGE_AGENT));
     EXPECT_EQ(human->m_pControlledVehicle, t2);
     EXPECT_TRUE(Told().empty());
@@ -595,7 +595,7 @@ TEST_F(CommandsTest, TheOverheadMapIsEnteredFromAGunAndLeftForAReadyOwnTower)
 {
     CitadelTurret* t1 = ReadyTower(1);
     CitadelTurret* t2 = ReadyTower(2);
-    t2->m_buildStage = 20;
+    t2->m_raiseStep = 20;
     Drive(t1);
     Run(human, Command(human, PLAYER_JUMP_TO_OVERHEAD));
     EXPECT_EQ(human->m_inOverheadMap, 1);
