@@ -723,6 +723,9 @@ void CitadelTurret::Save(SaveStream& stream)
 int CitadelTurret::Load(SaveStream& stream)
 {
     m_pFireA = m_pFireB = nullptr;
+    // A refused record goes back to the bank without its controller hearing: the
+    // controller's own load decides about the pad, and links the tower again when it loads.
+    m_pOwningUpgrade = nullptr;
     if (!Turret::Load(stream))
         return 0;
     int32_t step = -1;

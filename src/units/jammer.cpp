@@ -117,7 +117,7 @@ void Jammer::Destroy(WorldObject*)
 
 bool Jammer::Protects(const Vec3& point) const
 {
-    if (!m_standing || m_jamming == 0 || m_guid == 0)
+    if (!m_standing || m_jamming == 0 || m_guid == 0 || m_hitPoints <= 0)
         return false;
     const float dx = m_position.x - point.x, dz = m_position.z - point.z;
     return dx * dx + dz * dz < m_radius * m_radius;

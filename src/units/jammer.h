@@ -29,7 +29,7 @@ public:
     int Load(SaveStream& stream) override;
     void Move() override {}
 
-    // Whether it protects the point (x-z, strictly inside its radius, standing, jamming).
+    // Whether it protects the point (x-z, strictly inside its radius, standing, alive, jamming).
     bool Protects(const Vec3& point) const;
 
     float m_radius = 0.0f;        // the owner's blast size of the type

@@ -464,12 +464,12 @@ void LightTurret::SweepTurretIdle()
         m_aimYawOffset = m_aimPitchOffset = 0;
         uint16_t yaw, pitch;
         AimAngles(&yaw, &pitch, missile->m_position, *this);
-        m_desiredYaw = int16_t(yaw & kAngleMask);
+        m_desiredHeading = int16_t(yaw & kAngleMask);
         m_desiredPitch = int16_t(pitch);
-    } else if (DrawRandom() * 70.0f < 1.0f || m_desiredYaw < 0 || m_desiredYaw > 2048) {
-        m_desiredYaw = int16_t(2048.0f * DrawRandom());
+    } else if (DrawRandom() * 70.0f < 1.0f || m_desiredHeading < 0 || m_desiredHeading > 2048) {
+        m_desiredHeading = int16_t(2048.0f * DrawRandom());
     }
-    AimTurretAt(m_desiredYaw, m_desiredPitch);
+    AimTurretAt(m_desiredHeading, m_desiredPitch);
 }
 
 void LightTurret::AimTurretAt(int16_t yaw, int16_t pitch)

@@ -119,7 +119,7 @@ public:
 
     int32_t m_interceptWindowStart = 0;
     int32_t m_interceptCount = 0;
-    int16_t m_desiredYaw = 0;     // the idle aim: a missile followed, or a random yaw
+    // The idle aim's pitch (its yaw is the saved m_desiredHeading: a turret never drives).
     int16_t m_desiredPitch = 0;
 
 private:

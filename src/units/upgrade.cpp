@@ -607,6 +607,8 @@ int32_t CitadelTurretUpgrade::PlaceDefenceTurret(uint8_t type, float x, float z,
 
 void CitadelTurretUpgrade::AddTurret(WorldObject* turret)
 {
+    if (auto* gun = dynamic_cast<Turret*>(turret); gun && m_pStructure)
+        gun->m_towerId = m_pStructure->m_guid;
     for (WorldObject* t : m_pTurrets)
         if (t == turret)
             return;

@@ -12,6 +12,7 @@
 #include "player/target.h"
 #include "render/terrain.h"
 #include "units/citadelturret.h"
+#include "units/jammer.h"
 #include "units/tanks.h"
 #include "units/vehicles.h"
 #include "weapons/powerup.h"
@@ -73,8 +74,9 @@ protected:
         BankSlot(28) = new LightTurret(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
         for (uint8_t type : {23, 51, 26, 27, 28})
             static_cast<WorldObject*>(BankSlot(type))->m_flags |= kUnitFlags;
-        for (uint8_t type : {22, 24, 25, 49})
+        for (uint8_t type : {22, 24, 25})
             PrototypeOf(type, kUnitFlags);
+        BankSlot(49) = new Jammer(half, 10.0f, nullptr, 0, nullptr);
         PrototypeOf(60, 0);
         PrototypeOf(69, 0);
         sound.ClearLog();

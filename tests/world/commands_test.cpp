@@ -2,6 +2,7 @@
 // the camera subject, rebirths, selling and repairs, the target, the unit group, alliances,
 // and the frame's sampling that turns the head-up display's choices into commands.
 #include "command_fixture.h"
+#include "world/objects/worldrules.h"
 
 #include "world/objects/worldgrid.h"
 
@@ -104,7 +105,10 @@ TEST_F(CommandsTest, LeavingTheWraithTakesTheFirstReadyTowerOrSaysWhyNot)
     EXPECT_EQ(gInputMode, kInputCitadelGun);
     EXPECT_EQ(gCurrentCamera, &gunCamera);
     EXPECT_EQ(gunCamera.GetTarget(), turret);
-    EXPECT_EQ(sound.PlayedIds(), std::vector<int>{16});
+    // The tower's grid reference is spoken as its owner takes it over.
+    uint16_t letter = 0, digit = 0;
+    GetGridReferenceSounds(*turret, &letter, &digit);
+    EXPECT_EQ(sound.PlayedIds(), (std::vector<int>{letter, 16}));
     // x 52000 is three tenths of the world from 'J', z 20000 in the second tenth.
     EXPECT_EQ(Told(), std::vector<std::string>{"CITADEL TOWER LOCATION: G 2"});
 
@@ -127,7 +131,10 @@ TEST_F(CommandsTest, OnlyTheLocalTickingPlayerSeesTheTowerView)
     EXPECT_EQ(gHudView, 0);
     EXPECT_EQ(gInputMode, kInputWraith);
     EXPECT_TRUE(Told().empty());
-    EXPECT_TRUE(sound.PlayedIds().empty());
+    // Only the grid reference its owner hears as it takes the tower over.
+    uint16_t letter = 0, digit = 0;
+    GetGridReferenceSounds(*turret, &letter, &digit);
+    EXPECT_EQ(sound.PlayedIds(), std::vector<int>{letter});
 }
 
 TEST_F(CommandsTest, ReturningToTheWraithRestoresItsViewAndControls)
@@ -173,7 +180,9 @@ TEST_F(CommandsTest, TheNextTowerIsTheNextReadyOneRoundTheClaimedList)
     EXPECT_EQ(human->m_pCameraSubject, t2);
     EXPECT_EQ(gCurrentCamera, &gunCamera);
     EXPECT_EQ(gunCamera.GetTarget(), t2);
-    EXPECT_EQ(sound.PlayedIds(), std::vector<int>{16});
+    uint16_t letter = 0, digit = 0;
+    GetGridReferenceSounds(*t2, &letter, &digit);
+    EXPECT_EQ(sound.PlayedIds(), (std::vector<int>{letter, 16}));
     EXPECT_EQ(Told(), std::vector<std::string>{"CITADEL TOWER LOCATION: H 2"});
 
     // With the only ready tower the one driven, nothing changes.
@@ -622,6 +631,8 @@ TEST_F(CommandsTest, TheOverheadMapIsEnteredFromAGunAndLeftForAReadyOwnTower)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ForgetTold();
+        if (gSoundMan)
+            gSoundMan->ClearSoundQueue();
         human->m_pControlledVehicle = wraith;
         human->m_inOverheadMap = 1;
         human->m_rememberedTower = 1;
@@ -631,7 +642,15 @@ TEST_F(CommandsTest, TheOverheadMapIsEnteredFromAGunAndLeftForAReadyOwnTower)
         EXPECT_EQ(human->m_pCameraSubject, c.vehicle);
         EXPECT_EQ(gInputMode, c.inputMode);
         EXPECT_EQ(gHudView, c.hudView);
-        EXPECT_EQ(sound.PlayedIds(), std::vector<int>{73});
+        // A tower taken over speaks its grid reference first.
+        std::vector<int> played;
+        if (c.vehicle != wraith) {
+            uint16_t letter = 0, digit = 0;
+            GetGridReferenceSounds(*c.vehicle, &letter, &digit);
+            played.push_back(letter);
+        }
+        played.push_back(73);
+        EXPECT_EQ(sound.PlayedIds(), played);
     }
     // From the Wraith, no tower is remembered.
     Run(human, Command(human, PLAYER_JUMP_TO_OVERHEAD));
