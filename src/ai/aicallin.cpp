@@ -15,7 +15,7 @@
 #include "units/upgrade.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "weapons/tprtexpl.h"

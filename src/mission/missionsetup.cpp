@@ -52,7 +52,7 @@
 #include "units/upgrade.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "weapons/effectobject.h"
 #include "weapons/wreckage.h"
 #include "world/paths/areapath.h"

@@ -7,7 +7,7 @@
 #include "mission/missionloop.h"
 #include "platform/savestream.h"
 #include "render/terrainheight.h"
-#include "units/buildings.h"
+#include "units/unitbuilding.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
 #include "weapons/tprtexpl.h"
@@ -294,7 +294,7 @@ Unit* CommanderUnit::SpawnUnitForSquad(int squad, int unitType, UnitBuilding* bu
 {
     if (squad < 0 || squad >= kCommanderSquads || !building)
         return nullptr;
-    Unit* unit = building->TakeSpawnUnit();
+    Unit* unit = static_cast<Unit*>(building->TakeSpawnUnit());
     if (!unit)
         return nullptr;
     float reach = unitType == kTypeSoldier ? kSoldierReach : kVehicleReach;

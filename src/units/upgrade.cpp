@@ -17,7 +17,7 @@
 #include "units/citadelturret.h"
 #include "units/transportship.h"
 #include "units/bmslauncher.h"
-#include "units/turrets.h"
+#include "units/turret.h"
 #include "units/unitstats.h"
 #include "units/upgradestructure.h"
 #include "weapons/tprtexpl.h"
@@ -447,7 +447,7 @@ void CitadelTurretUpgrade::Start(int32_t tick, int placedAtOnce)
 void CitadelTurretUpgrade::PlaceCarried(const Vec3& position)
 {
     if (Player* owner = Owner())
-        Tower()->PlaceCarried(owner->NewGlobalGuid(), position, PadHeading(), this);
+        Tower()->PlaceOnCitadel(owner->NewGlobalGuid(), position, PadHeading(), 0, 0, this);
 }
 
 void CitadelTurretUpgrade::PlaceAtOnce()
@@ -455,8 +455,8 @@ void CitadelTurretUpgrade::PlaceAtOnce()
     Player* owner = Owner();
     const Vec3 pad = PadPoint();
     if (owner)
-        Tower()->PlaceAtOnce(owner->NewGlobalGuid(), Vec3{pad.x, pad.y + m_pStructure->m_halfSize.y, pad.z},
-                             PadHeading(), this);
+        Tower()->PlaceOnCitadel(owner->NewGlobalGuid(), Vec3{pad.x, pad.y + m_pStructure->m_halfSize.y, pad.z},
+                                PadHeading(), 0, 0, this);
 }
 
 void CitadelTurretUpgrade::Land()
@@ -485,7 +485,7 @@ void CitadelTurretUpgrade::ForgetOwner()
 void CitadelTurretUpgrade::Think()
 {
     if (m_state == kUpgradeStanding && m_pStructure)
-        Tower()->Unit::Think();
+        Tower()->Think();
 }
 
 int32_t CitadelTurretUpgrade::GetPrice(Player* player)
@@ -610,6 +610,8 @@ int32_t CitadelTurretUpgrade::PlaceDefenceTurret(uint8_t type, float x, float z,
 
 void CitadelTurretUpgrade::AddTurret(WorldObject* turret)
 {
+    if (auto* gun = dynamic_cast<Turret*>(turret); gun && m_pStructure)
+        gun->m_towerId = m_pStructure->m_guid;
     for (WorldObject* t : m_pTurrets)
         if (t == turret)
             return;

@@ -1,6 +1,6 @@
 // The satellite strike. STAND-IN: the strike (type 67) and the model it draws, as the object
-// bank makes them, and its placement, refused inside the radius of a living jammer of a
-// player not allied with the strike's owner, until the strike code is built.
+// bank makes them, until the strike code is built. Its placement (TryPlace, refused inside
+// an unallied jammer's circle) is built with the jammer, in units/jammer.cpp.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +19,6 @@ class KsatStrike : public PlainFormOf<MobileObject, 67> {
 public:
     using PlainFormOf::PlainFormOf;
     // 1 when the strike was placed at the position under the GUID; 0 when a jammer refused it
-    // (sound 7 there), the strike then still unplaced with its caller.
+    // (three refusal bursts and sound 7 there), the strike then still unplaced with its caller.
     int32_t TryPlace(uint32_t guid, const Vec3& position);
 };

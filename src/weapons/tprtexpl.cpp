@@ -7,10 +7,10 @@
 #include "render/billboardmodel.h"
 #include "units/citadelturret.h"
 #include "units/bmslauncher.h"
-#include "units/turrets.h"
+#include "units/turret.h"
 #include "units/upgrade.h"
+#include "units/jammer.h"
 #include "units/upgradestructure.h"
-#include "units/vehicles.h"
 #include "world/sides/player.h"
 #include "world/maths/util3d.h"
 
@@ -44,21 +44,8 @@ TeleportExplosion::TeleportExplosion(BillboardModel* model) : MobileObject(kNoSi
 
 int TeleportExplosion::TryTeleportIn(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object)
 {
-    int own = int(guid & 63);
-    for (int slot = 0; slot < kPlayerSlots; ++slot) {
-        Player* p = gPlayers[slot];
-        if (!p || !p->m_active || slot == own || (own < kPlayerSlots && gAlliances[slot * kPlayerSlots + own]))
-            continue;
-        for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listD, &p->m_listC})
-            for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext) {
-                if (o->m_type != 49 || o->m_hitPoints <= 0)
-                    continue;
-                float r = static_cast<Jammer*>(o)->m_jamRadius;
-                float dx = o->m_position.x - point.x, dz = o->m_position.z - point.z;
-                if (dx * dx + dz * dz < r * r)
-                    return 0;
-            }
-    }
+    if (IsPointJammed(point, int(guid & 63)))
+        return 0;
     Start(guid, point, heading, object, 0, 0);
     return 1;
 }

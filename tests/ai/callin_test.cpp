@@ -6,7 +6,7 @@
 #include "render/terrainheight.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "world/units/order.h"

@@ -8,6 +8,7 @@
 #include "ai/imperiumtasks.h"
 #include "support/savedgame.h"
 #include "units/bmslauncher.h"
+#include "units/turret.h"
 #include "weapons/weapon.h"
 #include "world/sides/humanplayer.h"
 

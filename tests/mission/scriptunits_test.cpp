@@ -8,7 +8,7 @@
 #include "render/terrainheight.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "world/objects/obbank.h"
 
 #include <cmath>
@@ -249,7 +249,9 @@ TEST_F(UnitActionTest, AnEnemyJammerRefusesTheTeleportAndBothObjectsGoBack)
 {
     const Vec3 at = {CellCentre(80), 0.0f, CellCentre(80)};
     auto* jammer = static_cast<Jammer*>(Spawn(gPlayers[8], 49, Vec3{at.x + 1000.0f, 0.0f, at.z}));
-    jammer->m_jamRadius = 3000.0f;
+    jammer->m_radius = 3000.0f;
+        jammer->m_standing = 1;
+        jammer->m_jamming = 1;
     jammer->m_hitPoints = 50;
     // Take a tank and a flash once so that each has a free clone to count.
     static_cast<WorldObject*>(TakeObject(23, 0))->Recycle();

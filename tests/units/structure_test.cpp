@@ -10,14 +10,16 @@
 #include "render/builtmesh.h"
 #include "support/padupgrade.h"
 #include "support/savedgame.h"
-#include "units/buildings.h"
+#include "units/energybuilding.h"
+#include "units/neutralbuilding.h"
+#include "units/unitbuilding.h"
 #include "units/upgradestructure.h"
 #include "weapons/explosion.h"
 #include "weapons/fireeffect.h"
 #include "weapons/projectile.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 
 #include <cmath>
 #include <numeric>

@@ -10,7 +10,9 @@
 #include "ui/namedbitmap.h"
 #include "units/structure.h"
 #include "player/wraith.h"
-#include "units/buildings.h"
+#include "units/energybuilding.h"
+#include "units/neutralbuilding.h"
+#include "units/unitbuilding.h"
 #include "units/tank.h"
 #include "units/turreted.h"
 #include "weapons/wreckmodels.h"
@@ -96,7 +98,7 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     auto* building = static_cast<NonPlayerBuilding*>(gObjectTypes[80].prototypes[0]);
     EXPECT_EQ(building->m_partCount, 5);
     EXPECT_EQ(building->m_firePointCount, 4);
-    EXPECT_EQ(building->m_wreckPieceCount, 3);
+    EXPECT_EQ(building->m_pDebrisCountsA[building->m_variant], 3);
     auto* tree = static_cast<WorldObject*>(gObjectTypes[108].prototypes[0]);
     EXPECT_NE(static_cast<ModelNode*>(tree->m_pModel)->m_pFirstChild, nullptr);
     EXPECT_EQ(gObjectTypes[108].wreckPieceCounts[0], 2);

@@ -3,6 +3,7 @@
 // spots, the jammer, the command points), the free bomber, the dry run and the jammer call,
 // and call-ins received from another machine.
 #include "command_fixture.h"
+#include "units/jammer.h"
 
 #include <cmath>
 #include <functional>
@@ -356,7 +357,9 @@ TEST_F(ProductionTest, AnEnemyJammerRefusesTheTeleportAfterTheFirstSoldier)
         for (int i = 0; i < 3; ++i)
             (new HookSoldier(prototype))->Recycle();
         auto* jammer = static_cast<Jammer*>(Spawn(gPlayers[1], 49, Vec3{30000.0f, 0.0f, 30000.0f}));
-        jammer->m_jamRadius = 60000.0f;
+        jammer->m_radius = 60000.0f;
+        jammer->m_standing = 1;
+        jammer->m_jamming = 1;
         // The jammer's player comes into the game once the first soldier stands.
         HookSoldier::onPlaced = [] { gPlayers[1]->Activate(); };
         EXPECT_EQ(human->PlaceNewUnits(22, 3, 128, 6000.0f, 500.0f, 0), c.result);

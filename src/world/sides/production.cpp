@@ -8,7 +8,7 @@
 #include "render/terrainheight.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "weapons/tprtexpl.h"
 #include "world/sides/commandsupport.h"
 #include "world/paths/lineofsight.h"
