@@ -128,6 +128,7 @@ void BallisticMissile::ApplyGravity()
         break;
     case kCruise: {
         SteerToDestination(20.0f, true, false, true);
+        // Its own point counts as point 1, as the first point ahead does.
         float highest = GetTerrainHeight(m_position.x, m_position.z);
         int k = 1;
         for (int i = 1; i <= 12; ++i) {
@@ -135,7 +136,7 @@ void BallisticMissile::ApplyGravity()
             float h = GetTerrainHeight(m_position.x + m_velocity.x * ahead, m_position.z + m_velocity.z * ahead);
             if (h >= highest) {
                 highest = h;
-                k = i + 1;
+                k = i;
             }
         }
         if (k > 1)
