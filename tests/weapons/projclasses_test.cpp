@@ -12,7 +12,9 @@
 #include "weapons/missiles.h"
 #include "weapons/ordnance.h"
 #include "weapons/shells.h"
+#include "weapons/splineshot.h"
 #include "weapons/stageshot.h"
+#include "player/wraith.h"
 #include "weapons/wreckage.h"
 #include "world/sides/humanplayer.h"
 
@@ -470,13 +472,15 @@ TEST_F(ProjectileClassTest, TheDischargeCurvesOntoItsMovingTargetAboveTheGround)
     shot->FireStage(1, 80, tank, gPlayers[0]->NewLocalGuid(), {60000, 100, 60000}, 0, 0, 0, &m_record, nullptr);
     gPlayers[0]->AddObject(shot);
     EXPECT_EQ(shot->m_curveTicks, 40);
-    for (int i = 1; i <= 2; ++i)
+    for (int i = 1; i <= 2; ++i) {
         EXPECT_GE(shot->m_control[i].y, shot->m_radius + 10.0f);
+    }
     tank->m_position.x = 60300;
     for (int t = 0; t < 30 && shot->m_guid; ++t) {
         RunTick();
-        if (shot->m_guid)
+        if (shot->m_guid) {
             EXPECT_GE(shot->m_position.y, shot->m_radius + 10.0f - 0.01f);
+        }
     }
     EXPECT_FLOAT_EQ(shot->m_control[3].x, 60300.0f);
 
@@ -519,6 +523,116 @@ TEST_F(ProjectileClassTest, SpriteShotsGrowAndShrinkWithTheirAgeEvenWithoutALife
         EXPECT_FLOAT_EQ(shot->m_radius, c.radius) << int(c.type);
         shot->Recycle();
     }
+}
+
+class SplineTest : public ProjectileClassTest {
+protected:
+    void SetUp() override
+    {
+        ProjectileClassTest::SetUp();
+        BuildSplineBasisTable();
+        m_wraith = static_cast<WraithUnit*>(static_cast<WorldObject*>(TakeObject(kTypeWraith, 0)));
+        ASSERT_NE(m_wraith, nullptr);
+        m_wraith->m_guid = gPlayers[0]->NewGlobalGuid();
+        m_wraith->m_position = {60000, 500, 59000};
+        m_wraith->m_pActiveSpline = nullptr;
+        m_max = m_wraith->GetMaxHitPoints();
+        m_wraith->m_hitPoints = m_max - 5;
+        SetRecord(m_record, 14, 20.0f, 500, 30);
+    }
+    void TearDown() override
+    {
+        delete m_wraith;
+        ProjectileClassTest::TearDown();
+    }
+    SplineShot* Segment() { return Fire<SplineShot>(14, {60000, 500, 60000}, 0, 0, m_wraith); }
+
+    WraithUnit* m_wraith = nullptr;
+    int32_t m_max = 0;
+};
+
+TEST_F(SplineTest, SegmentsFiredInARowChainFromTheGunToTheFront)
+{
+    SplineShot* oldest = Segment();
+    EXPECT_EQ(oldest->m_pPrevLink, m_wraith);
+    EXPECT_EQ(m_wraith->m_pActiveSpline, oldest);
+    SplineShot* middle = Segment();
+    SplineShot* newest = Segment();
+    EXPECT_EQ(m_wraith->m_pActiveSpline, newest);
+    EXPECT_EQ(newest->m_pPrevLink, m_wraith);
+    EXPECT_EQ(newest->m_pNextLink, middle);
+    EXPECT_EQ(middle->m_pPrevLink, newest);
+    EXPECT_EQ(middle->m_pNextLink, oldest);
+    EXPECT_EQ(oldest->m_pPrevLink, middle);
+    EXPECT_EQ(oldest->m_pNextLink, nullptr);
+    EXPECT_GE(newest->m_radius, 16.0f);
+    EXPECT_LE(newest->m_radius, 30.0f);
+
+    // The oldest touches a tank: the chain behind it latches on, the oldest is used up and
+    // the middle one holds the tank; the shooter drains up to its maximum only.
+    Dummy* tank = Target(8, 23, {60000, 500, 60400});
+    Vec3 point = {60000, 500, 60300};
+    m_sounds.Clear();
+    oldest->TakeDamage(tank, 0, 0, 0, &point);
+    EXPECT_EQ(oldest->m_guid, 0u);
+    EXPECT_EQ(middle->m_pNextLink, tank);
+    EXPECT_EQ(middle->m_pChainTarget, tank);
+    EXPECT_EQ(newest->m_pChainTarget, tank);
+    EXPECT_EQ(newest->m_chainTargetGuid, tank->m_guid);
+    EXPECT_EQ(m_sounds.Ids(), (std::vector<uint16_t>{0}));
+    EXPECT_EQ(m_wraith->m_hitPoints, m_max);
+
+    // The newest at the gun stays when it touches: it only detonates.
+    newest->TakeDamage(tank, 0, 0, 0, &point);
+    EXPECT_NE(newest->m_guid, 0u);
+
+    // The tank's object reused for another: every segment forgets it on the next tick.
+    tank->m_guid = gPlayers[8]->NewGlobalGuid();
+    RunTick();
+    EXPECT_EQ(newest->m_pChainTarget, nullptr);
+    EXPECT_EQ(middle->m_pChainTarget, nullptr);
+    EXPECT_EQ(middle->m_pNextLink, nullptr);
+
+    // Recycling the newest takes the whole chain ahead of it, and the gun lets go.
+    newest->Recycle();
+    EXPECT_EQ(middle->m_guid, 0u);
+    EXPECT_EQ(m_wraith->m_pActiveSpline, nullptr);
+}
+
+TEST_F(SplineTest, ALongChainRecyclesWithoutDeepRecursionAndStopsAtTheFirstNonSegment)
+{
+    std::vector<SplineShot*> chain;
+    for (int i = 0; i < 400; ++i)
+        chain.push_back(Segment());
+    Dummy* tank = Target(8, 23, {70000, 500, 70000});
+    chain.front()->m_pNextLink = tank;   // latched at the front
+    chain.back()->Recycle();
+    for (SplineShot* s : chain)
+        EXPECT_EQ(s->m_guid, 0u);
+    EXPECT_NE(tank->m_guid, 0u);
+}
+
+TEST_F(SplineTest, SegmentsStepAlongTheirDirectionAndNeverBelowTheGroundClearance)
+{
+    SplineShot* s = Segment();
+    s->m_position.y = 10.0f;
+    RunTick();
+    EXPECT_FLOAT_EQ(s->m_position.y, 80.0f);
+    EXPECT_NEAR(s->m_position.z, 60020.0f, 0.01f);   // the front segment has no wave
+    for (int i = 0; i < kSplineRings; ++i) {
+        float sum = gSplineBasis[i][0] + gSplineBasis[i][1] + gSplineBasis[i][2] + gSplineBasis[i][3];
+        EXPECT_NEAR(sum, 1.0f, 1e-5f) << i;
+    }
+    EXPECT_FLOAT_EQ(gSplineBasis[4][1], 0.375f);
+}
+
+TEST_F(SplineTest, AMissingSplineBitmapEndsTheProgramNamingIt)
+{
+    static const char* const kMissing[] = {"nosuch.bmp"};
+    const char* const* names = gObjectTypes[14].modelNames;
+    gObjectTypes[14].modelNames = kMissing;
+    EXPECT_EXIT(MakeSplineShotPrototype(0), ::testing::ExitedWithCode(kExitSplineBitmap & 0xFF), "nosuch");
+    gObjectTypes[14].modelNames = names;
 }
 
 }  // namespace
