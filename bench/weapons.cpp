@@ -1,6 +1,9 @@
 // Weapons in a game tick: projectiles in flight over flat ground (100 and 1000), and 100
 // blasts dealing their damage among 200 units, each reported as a multiple of the empty
-// tick (the same players without objects) measured in the same run.
+// tick (the same players without objects) measured in the same run; and the projectile
+// classes (Jaeger missiles searching and steering among tanks, mortars splitting,
+// flachettes, ballistic missiles cruising), each as a multiple of the tick with 1000 plain
+// projectiles in flight measured in the same run.
 #include "content/archivewriter.h"
 #include "content/sqcwriter.h"
 #include "mission/missionloop.h"
@@ -9,7 +12,11 @@
 #include "render/terrain.h"
 #include "ui/namedbitmap.h"
 #include "weapons/explosion.h"
+#include "weapons/ballisticmissile.h"
+#include "weapons/flachette.h"
 #include "weapons/lasershot.h"
+#include "weapons/missiles.h"
+#include "weapons/shells.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
@@ -77,7 +84,7 @@ public:
         const float half[3] = {20.0f, 20.0f, 60.0f};
         auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
         *sphere = {{0.0f, 0.0f, 0.0f}, 30.0f};
-        gObjectTypes[0].prototypes[0] = new LaserShot(half, 60.0f, sphere, 1, nullptr, 0, 0, 0);
+        gObjectTypes[0].prototypes[0] = new LaserShot(half, 60.0f, sphere, 1, nullptr, 0, nullptr, nullptr);
         MakePrototype(54, 0);
     }
     ~Battlefield()
@@ -220,3 +227,143 @@ static void BM_BlastsAmongUnits(benchmark::State& state)
     units.clear();
 }
 BENCHMARK(BM_BlastsAmongUnits);
+
+namespace {
+
+// The nanoseconds a tick of `count` objects of the type fired by `fire` takes, the objects
+// fired anew every `refire` ticks.
+template <typename FireOne>
+double ClassTickNs(benchmark::State* state, int count, int refire, FireOne fire)
+{
+    std::vector<WorldObject*> shots;
+    int32_t launched = 0;
+    auto launch = [&] {
+        Recycle(shots);
+        for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
+            WorldObject* next = o->m_pOwnerNext;
+            o->Recycle();
+            o = next;
+        }
+        for (int i = 0; i < count; ++i)
+            if (WorldObject* shot = fire(i))
+                shots.push_back(shot);
+        launched = gGameTick;
+    };
+    launch();
+    double total = 0.0;
+    int64_t ticks = 0;
+    auto run = [&] {
+        if (gGameTick - launched >= refire)
+            launch();
+        auto start = Clock::now();
+        Battlefield::Tick();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        ++ticks;
+    };
+    if (state) {
+        for (auto _ : *state) {
+            if (gGameTick - launched >= refire) {
+                state->PauseTiming();
+                launch();
+                state->ResumeTiming();
+            }
+            auto start = Clock::now();
+            Battlefield::Tick();
+            total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+            ++ticks;
+        }
+    } else {
+        for (int i = 0; i < 2000; ++i)
+            run();
+    }
+    Recycle(shots);
+    return total / double(ticks ? ticks : 1);
+}
+
+CollisionSphere* OneBenchSphere(float r)
+{
+    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+    *sphere = {{0.0f, 0.0f, 0.0f}, r};
+    return sphere;
+}
+
+WorldObject* FireAt(uint8_t type, WeaponRecord& record, Vec3 at, uint16_t heading, uint16_t pitch)
+{
+    auto* shot = static_cast<Projectile*>(TakeObject(type, 0));
+    if (!shot)
+        return nullptr;
+    shot->Fire(gPlayers[0]->NewLocalGuid(), at, heading, pitch, 0, &record, nullptr);
+    gPlayers[0]->AddObject(shot);
+    return shot;
+}
+
+}  // namespace
+
+static void BM_ProjectileClasses(benchmark::State& state)
+{
+    Battlefield field;
+    const float half[3] = {20.0f, 20.0f, 60.0f};
+    gObjectTypes[1].prototypes[0] = new HeatSeekingMissile(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
+    gObjectTypes[2].prototypes[0] = new ShrapnelGrenade(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
+    gObjectTypes[3].prototypes[0] = new FlachetteShot(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
+    gObjectTypes[53].prototypes[0] = new BallisticMissile(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
+
+    // 200 enemy tanks ahead of the missiles.
+    auto* sphere = OneBenchSphere(80.0f);
+    const float tankHalf[3] = {50.0f, 50.0f, 50.0f};
+    std::unique_ptr<Target> prototype(new Target(tankHalf, 80.0f, sphere, 1, nullptr));
+    prototype->m_type = 23;
+    prototype->m_flags |= kObjectMobile | kObjectUnit;
+    std::vector<std::unique_ptr<Target>> tanks;
+    for (int i = 0; i < 200; ++i) {
+        tanks.emplace_back(new Target(prototype.get()));
+        float x = 50000.0f + float(i % 20) * 1500.0f, z = 70000.0f + float(i / 20) * 1500.0f;
+        tanks.back()->Place(gPlayers[8]->NewGlobalGuid(), Vec3{x, 300.0f, z}, 0, 0, 0);
+        tanks.back()->m_hitPoints = 1 << 30;
+    }
+
+    WeaponRecord record;
+    record.m_speed = 20.0f;
+    record.m_life = 100000;
+    record.m_damage = 10;
+    auto grid = [](int i) { return Vec3{45000.0f + float(i % 40) * 1000.0f, 500.0f, 45000.0f + float(i / 40 % 40) * 1000.0f}; };
+    record.m_projectileType = 0;
+    const double plain = ClassTickNs(nullptr, 1000, 1000, [&](int i) {
+        return FireAt(0, record, grid(i), uint16_t(i * 37 & 2047), 0);
+    });
+
+    const int which = int(state.range(0));
+    double ns = 0.0;
+    switch (which) {
+    case 0:   // Jaeger missiles searching and steering among the tanks
+        record.m_projectileType = 1;
+        record.m_life = 300;
+        ns = ClassTickNs(&state, 1000, 90, [&](int i) { return FireAt(1, record, grid(i), 0, 0); });
+        break;
+    case 1:   // mortars lobbed, landing and splitting
+        record.m_projectileType = 2;
+        record.m_speed = 40.0f;
+        ns = ClassTickNs(&state, 100, 120, [&](int i) { return FireAt(2, record, grid(i * 7), 0, 0); });
+        break;
+    case 2:   // flachettes
+        record.m_projectileType = 3;
+        record.m_life = 200;
+        ns = ClassTickNs(&state, 1000, 150, [&](int i) { return FireAt(3, record, grid(i), uint16_t(i * 37 & 2047), 0); });
+        break;
+    default:   // ballistic missiles climbing and cruising over the terrain
+        record.m_projectileType = 53;
+        record.m_speed = 150.0f;
+        record.m_life = 100000;
+        ns = ClassTickNs(&state, 50, 400, [&](int i) { return FireAt(53, record, grid(i * 20), 0, 0); });
+        break;
+    }
+    state.counters["x_plain"] = benchmark::Counter(ns / plain);
+    for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
+        WorldObject* next = o->m_pOwnerNext;
+        o->Recycle();
+        o = next;
+    }
+    gBallisticMissiles = nullptr;
+    tanks.clear();
+}
+BENCHMARK(BM_ProjectileClasses)->ArgName("jaeger0_mortar1_flachette2_ballistic3")->DenseRange(0, 3);

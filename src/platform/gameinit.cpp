@@ -46,6 +46,7 @@
 #include "ui/text.h"
 #include "units/unitstats.h"
 #include "weapons/effecttables.h"
+#include "weapons/splineshot.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/tickmessage.h"
 #include "world/objects/weaponrecord.h"

@@ -503,10 +503,13 @@ void LightTurret::OrderAttack(WorldObject* target)
         if (gGameTick - m_interceptWindowStart > kInterceptWindowTicks)
             m_interceptCount = 0;
         if (m_interceptCount < kInterceptsPerWindow) {
-            if (!IsBallisticMissileClaimed(target)) {
+            auto* missile = static_cast<BallisticMissile*>(target);
+            if (!missile->m_claimed) {
                 if (m_interceptCount == 0)
                     m_interceptWindowStart = gGameTick;
-                ClaimBallisticMissile(target);
+                missile->m_claimed = 1;
+                missile->m_interceptTick = 0;
+                missile->m_missileState = BallisticMissile::kIntercepted;
                 m_pLeadTarget = nullptr;
                 m_leadTargetGuid = 0;
                 m_interceptCount += 1;

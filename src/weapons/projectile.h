@@ -41,6 +41,8 @@ public:
                       WeaponRecord* record, WorldObject* shooter);
     // The explosion of the record at the point, riding the object hit (none for the ground).
     virtual void Detonate(const Vec3& point, WorldObject* hitObject, int hitGround);
+    // The same explosion with the blast damage given (the record is left as it is).
+    void DetonateWithBlast(const Vec3& point, WorldObject* hitObject, int hitGround, int32_t blastDamage);
     // True once the tick is past launch + the record's life.
     virtual int IsExpired();
     // Heading and pitch along the velocity; roll kept.

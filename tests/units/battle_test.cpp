@@ -2,7 +2,7 @@
 // human and four Imperium heavy tanks across a field of walls, played tick by tick. The
 // tanks find each other, drive routes round the walls and fire (real shells near the
 // human player's Wraith, chance shots away from it), and the dead leave their turret and
-// gun behind; saved and restored halfway the battle goes on; run twice it ends the same.
+// gun behind; saved and restored mid-fight the battle goes on; run twice it ends the same.
 #include "fieldworld.h"
 
 #include "support/savedgame.h"
@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kBattleTicks = 3000;
+// The tick of the run the restored battle is saved at: in the middle of the fighting, which
+// runs from about tick 150 to 250; by tick 620 a Hive missile has taken the last Imperium tank.
+constexpr int kRestoreTick = 200;
 
 class BattleTest : public FieldWorld {
 protected:
@@ -204,9 +207,9 @@ TEST_F(BattleTest, TwoRunsEndTheSameAndARestoredBattleGoesOn)
     EXPECT_EQ(second.realShots, first.realShots);
     EXPECT_EQ(second.chanceShots, first.chanceShots);
 
-    // Saved and read back halfway, the tanks fight on to the end.
+    // Saved and read back in the middle of the fighting, the tanks fight on to the end.
     Again();
-    Outcome restored = Run(kBattleTicks / 2);
+    Outcome restored = Run(kRestoreTick);
     EXPECT_GT(restored.shotsAfterRestore, 0);
     EXPECT_GT(restored.deadAfterRestore, 0);
     EXPECT_EQ(gPlayers[8]->GetTotalLosses(), restored.dead[1]);

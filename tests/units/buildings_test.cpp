@@ -368,15 +368,54 @@ TEST_F(BuildingsTest, ALightTurretWithoutAGunNeitherFiresNorClaims)
     auto* site = Gun<LightTurret>(8);
     delete site->m_pPrimaryGun;   // a gun that could not be made
     site->m_pPrimaryGun = nullptr;
-    auto* missile = static_cast<WorldObject*>(TakeObject(53, 0));
+    auto* missile = static_cast<BallisticMissile*>(TakeObject(53, 0));
     if (!missile)
         GTEST_SKIP() << "no missile model in this archive";
     missile->m_guid = Human(0)->NewLocalGuid();
     site->OrderAttack(missile);
-    EXPECT_FALSE(IsBallisticMissileClaimed(missile));
+    EXPECT_EQ(missile->m_claimed, 0);
     EXPECT_EQ(site->m_interceptCount, 0);
     missile->m_guid = 0;
     missile->Recycle();
+}
+
+TEST_F(BuildingsTest, ALightTurretClaimsFourMissilesAWindowAndNeverOneTwice)
+{
+    auto* site = Gun<LightTurret>(8);
+    if (!site->m_pPrimaryGun)
+        GTEST_SKIP() << "no gun for the site in this archive";
+    std::vector<BallisticMissile*> missiles;
+    for (int i = 0; i < 5; ++i) {
+        auto* m = static_cast<BallisticMissile*>(TakeObject(53, 0));
+        if (!m)
+            GTEST_SKIP() << "no missile model in this archive";
+        m->m_guid = Human(0)->NewLocalGuid();
+        m->m_missileState = BallisticMissile::kCruise;
+        m->m_interceptTick = 7;
+        missiles.push_back(m);
+    }
+    for (int i = 0; i < 4; ++i) {
+        site->OrderAttack(missiles[size_t(i)]);
+        EXPECT_EQ(missiles[size_t(i)]->m_claimed, 1) << i;
+        EXPECT_EQ(missiles[size_t(i)]->m_missileState, BallisticMissile::kIntercepted) << i;
+        EXPECT_EQ(missiles[size_t(i)]->m_interceptTick, 0) << i;
+        if (i == 0) {
+            site->OrderAttack(missiles[0]);   // already claimed: not taken twice
+            EXPECT_EQ(site->m_interceptCount, 1);
+        }
+    }
+    EXPECT_EQ(site->m_interceptCount, 4);
+    site->OrderAttack(missiles[4]);   // the window is full
+    EXPECT_EQ(missiles[4]->m_claimed, 0);
+    EXPECT_EQ(site->m_interceptCount, 4);
+    SetTick(gGameTick + 321);
+    site->OrderAttack(missiles[4]);   // a new window
+    EXPECT_EQ(missiles[4]->m_claimed, 1);
+    EXPECT_EQ(site->m_interceptCount, 1);
+    for (BallisticMissile* m : missiles) {
+        m->m_guid = 0;
+        m->Recycle();
+    }
 }
 
 // ---- the citadel tower ----

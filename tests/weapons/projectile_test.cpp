@@ -197,8 +197,8 @@ TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
         uint8_t splashColour;   // the burst's start colour; 0 none
         uint16_t sound;
     };
-    const Case cases[] = {{0x00, 0, 0, 1, 0, 4},   {0x10, 0, 2, 0, 198, 31}, {0x10, 0, 0, 0, 198, 7},
-                          {0x40, 4, 2, 0, 175, 7}, {0x40, 0, 2, 0, 47, 7}};
+    const Case cases[] = {{0x00, 0, 0, 1, 0, 4},   {0x10, 0, 1, 0, 198, 31}, {0x10, 0, 0, 0, 198, 7},
+                          {0x40, 4, 1, 0, 175, 7}, {0x40, 0, 1, 0, 47, 7}};
     for (const Case& c : cases) {
         TerrainCellAt(60000 >> 9, 60000 >> 9).flags = c.cellFlags;
         gEnvironmentType = c.environment;
@@ -214,7 +214,11 @@ TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
             // The newest burst's points, not yet stepped, show the start colour.
             EXPECT_EQ(Bursts()[0]->System()->m_colour >> 16, c.splashColour) << int(c.cellFlags);
         }
-        EXPECT_EQ(m_sounds.Ids(), (std::vector<uint16_t>{c.sound})) << int(c.cellFlags);
+        // A laser bolt's own splash sound follows the splash's.
+        std::vector<uint16_t> sounds = {c.sound};
+        if (c.shotType == 0 && c.cellFlags)
+            sounds.push_back(7);
+        EXPECT_EQ(m_sounds.Ids(), sounds) << int(c.cellFlags);
         for (WorldObject* blast : OfType(0, 54))
             blast->Recycle();
     }

@@ -16,7 +16,7 @@
 #include "weapons/energyshield.h"
 #include "weapons/mines.h"
 #include "weapons/powerup.h"
-#include "weapons/spriteshots.h"
+#include "weapons/stageshot.h"
 #include "world/sides/humanplayer.h"
 
 #include <cmath>

@@ -67,6 +67,8 @@ bool AddPlaceholderArt(ArchiveWriter& game, const std::vector<NamedModel>& model
     Picture bitmap(8, 8, 9);
     bitmap.colours = DemoPalette();
     bool ok = game.Has("bitmaps\\fixture.bmp") || game.AddStored("bitmaps\\fixture.bmp", BuildBmp(bitmap).Data());
+    // The spline gun's tube texture, which its prototype needs.
+    ok = ok && (game.Has("bitmaps\\spline.bmp") || game.AddStored("bitmaps\\spline.bmp", BuildBmp(bitmap).Data()));
     std::map<std::string, Bytes> files;
     for (const NamedModel& m : models) {
         switch (m.kind) {

@@ -30,6 +30,7 @@
 #include "units/transportship.h"
 #include "units/turret.h"
 #include "units/jammer.h"
+#include "weapons/ballisticmissile.h"
 #include "weapons/beamshots.h"
 #include "weapons/debrissprite.h"
 #include "weapons/effectart.h"
@@ -37,17 +38,20 @@
 #include "weapons/energyshield.h"
 #include "weapons/explosion.h"
 #include "weapons/fireeffect.h"
+#include "weapons/flachette.h"
 #include "weapons/flash.h"
 #include "weapons/ksatstrike.h"
 #include "weapons/lasershot.h"
 #include "weapons/mines.h"
+#include "weapons/ordnance.h"
 #include "weapons/missiles.h"
 #include "weapons/particleburst.h"
 #include "weapons/wreckmodels.h"
 #include "weapons/powerup.h"
 #include "weapons/shells.h"
 #include "weapons/smokepuff.h"
-#include "weapons/spriteshots.h"
+#include "weapons/splineshot.h"
+#include "weapons/stageshot.h"
 #include "weapons/tprtexpl.h"
 #include "weapons/wreckage.h"
 #include "world/objects/bdm.h"
@@ -264,7 +268,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         int kind = (variant == 1 || variant == 6) ? 1 : (variant == 2 || variant == 7) ? 2
                    : (variant == 3 || variant == 8) ? 3 : 0;
         d.model->m_renderFlags = uint8_t(kRenderFullBright | (kRenderGlow + 4 * kind));
-        made = new LaserShot(d.half, d.radius, d.spheres, int16_t(d.sphereCount), d.model, 0, 0, 0);
+        made = new LaserShot(d.half, d.radius, d.spheres, int16_t(d.sphereCount), d.model, 0, nullptr, nullptr);
         break;
     }
     case 1: case 2: case 4: case 7: case 8: case 9: case 11: case 13: case 15: case 16: case 18: case 19:
@@ -334,7 +338,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         break;
     }
     case 14: case 17:
-        return type == 14 ? static_cast<ObjectRoot*>(new SplineShot(variant))
+        return type == 14 ? static_cast<ObjectRoot*>(MakeSplineShotPrototype(variant))
                           : static_cast<ObjectRoot*>(new FlameGunShot(variant));
     case 21: case 23: case 26: case 27: case 28: case 29: case 30: case 47: case 50: case 51: case 52:
         LoadTurreted(type, variant, slot, &d);

@@ -22,7 +22,7 @@
 #include "units/upgrade.h"
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
-#include "weapons/unitsparks.h"
+#include "weapons/ballisticmissile.h"
 #include "world/objects/ballisticobject.h"
 #include "world/sides/humanplayer.h"
 #include "world/paths/localpath.h"
