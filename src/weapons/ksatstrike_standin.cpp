@@ -1,5 +1,5 @@
-// STAND-IN for the satellite strike's placement until the strike and the jammer test are
-// built: a living jammer (type 49, its jamming radius, in any of its owner's lists) of any
+// STAND-IN for the satellite strike's placement (StartKsatStrikeAt) until the jammers' part
+// of it is built: a living jammer (type 49, its jamming radius, in any of its owner's lists) of any
 // player in play that is neither the strike's owner nor allied with it refuses the point;
 // elsewhere the strike is placed.
 #include "weapons/ksatstrike.h"

@@ -17,6 +17,7 @@
 #include "weapons/effectart.h"
 #include "weapons/effectobject.h"
 #include "weapons/mines.h"
+#include "weapons/molemine.h"
 #include "weapons/particleburst.h"
 #include "world/bankfixture.h"
 #include "world/bdmfixture.h"
@@ -318,7 +319,7 @@ TEST_F(ObjectBankTest, ClearingEmptiesEverySlotAndListAndLeavesClonesInUse)
             AddPoolInstances(uint8_t(type), int16_t(v), 1);
     ASSERT_NE(gObjectTypes[64].prototypes[1], nullptr);
     ASSERT_NE(gObjectTypes[21].pointLists[0], nullptr);
-    ASSERT_GT(PieceModelCount(), 0);
+    ASSERT_GT(WreckPieceRegistry::Count(), 0);
     ObjectRoot* inUse = TakeObject(80, 5);
     ASSERT_NE(inUse, nullptr);
 
@@ -333,7 +334,7 @@ TEST_F(ObjectBankTest, ClearingEmptiesEverySlotAndListAndLeavesClonesInUse)
             EXPECT_EQ(row.wreckPieceCounts[v], 0) << "type " << type;
         }
     }
-    EXPECT_EQ(PieceModelCount(), 0);
+    EXPECT_EQ(WreckPieceRegistry::Count(), 0);
     EXPECT_EQ(gMoleMineHump, nullptr);
     EXPECT_EQ(W(inUse)->m_type, 80);
     delete inUse;
