@@ -65,9 +65,6 @@ void ForEachObject(Line** lines, int32_t count, Object* Line::*first, Object* Ob
 template <typename Line, typename Object>
 void SaveLines(SaveStream& stream, Line** lines, int32_t count, Object* Line::*first, Object* Object::*next)
 {
-    int32_t n = 0;
-    ForEachObject(lines, count, first, next, [&](Object*) { ++n; });
-    stream.WriteInt(n);
     ForEachObject(lines, count, first, next, [&](Object* o) { o->Save(stream); });
 }
 
@@ -75,13 +72,8 @@ template <typename Line, typename Object>
 int LoadLines(SaveStream& stream, Line** lines, int32_t count, Object* Line::*first, Object* Object::*next,
               const char* what)
 {
-    int32_t n = 0, saved = -1;
-    ForEachObject(lines, count, first, next, [&](Object*) { ++n; });
-    stream.ReadInt(&saved);
-    if (stream.Failed() || saved != n) {
-        DebugLog("Saved %s: %d objects for the %d the map made\n", what, int(saved), int(n));
-        return 0;
-    }
+    // Every object the map made reads its own record, tagged: a save of another map fails on
+    // the first record that does not match.
     int ok = 1;
     gLoadingPlayer = gPlayers[0];
     ForEachObject(lines, count, first, next, [&](Object* o) {

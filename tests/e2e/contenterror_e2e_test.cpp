@@ -1,6 +1,7 @@
 // Damaged and missing content, as a player meets it: the program names the file (the
 // archive and the entry for data from an archive) and what is wrong with it, and a content
 // error never ends it with a status of success. Content it goes on without is said once.
+#include "support/frames.h"
 #include "support/process.h"
 
 #include <algorithm>
@@ -81,14 +82,6 @@ void Poke(const std::string& path, size_t at, uint8_t value)
     ASSERT_LT(at, b.size());
     b[at] = value;
     WriteAll(path, b);
-}
-
-void CopyDemo(const TempDir& dir)
-{
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
 }
 
 size_t Count(const std::string& text, const std::string& what)
@@ -228,7 +221,7 @@ TEST(ContentErrorE2eTest, EachContentErrorEndsWithItsStatusAndNamesTheFileAndThe
     };
     for (const Case& c : cases) {
         TempDir dir;
-        CopyDemo(dir);
+        ASSERT_TRUE(CopyDemoContent(dir));
         const size_t n = c.damage(dir);
         ProcessResult r = RunGame(dir.Path(), c.args, {{"TESSAROK_RUN_LIMIT_MS", "4000"}});
         EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.output;
@@ -249,7 +242,7 @@ TEST(ContentErrorE2eTest, EachContentErrorEndsWithItsStatusAndNamesTheFileAndThe
 TEST(ContentErrorE2eTest, AReadOnlyContentFolderSaysOnceWhatItCannotKeep)
 {
     TempDir dir, lock;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     std::filesystem::remove_all(dir.File("saves"));
     std::filesystem::remove_all(dir.File("scrshts"));
     std::filesystem::remove(dir.File("fonts/settings.cfg"));

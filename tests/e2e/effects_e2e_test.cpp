@@ -23,12 +23,6 @@ namespace {
 using archiveedit::AppendArchiveEntry;
 using archiveedit::ArchiveEntryText;
 
-void CopyDemo(const TempDir& dir)
-{
-    std::string why;
-    ASSERT_TRUE(archiveedit::CopyDemo(dir, &why)) << why;
-}
-
 // The shattered-object debris of the demo draws in colours nothing else of it shows.
 struct Shards {
     int pixels = 0;
@@ -79,7 +73,7 @@ void AddLevelLine(const TempDir& dir, const std::string& line)
 TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     // The Imperium without the money to call units in: the script's shots are timed for a
     // field without the AAVs its first squad would bring.
     AddLevelLine(dir, "INIT_IMPERIUM_MONEY: 100");
@@ -129,7 +123,7 @@ TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
 TEST(EffectsE2eTest, ABrokenFlashStgIsReportedWithItsLineAndTheMissionPlaysOn)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     const std::string broken = "# a broken flash.stg\nBEGIN SHAPE S END\nBEGIN FLASH F STATIC_SHAPE S SET ALPHA HALF END\n"
                                "BEGIN MULTI BOMB 9 ADD FLASH F 0 END\n";
     ASSERT_TRUE(AppendArchiveEntry(dir.File("tessarok.cln"), "text\\flash.stg", broken));

@@ -90,7 +90,7 @@ LevelRun PlayEffectsLevel(const std::string& script, const std::vector<int>& fra
     LevelRun run;
     TempDir dir;
     std::string why;
-    if (!archiveedit::CopyDemo(dir, &why)) {
+    if (!CopyDemoContent(dir, &why)) {
         ADD_FAILURE() << why;
         return run;
     }
@@ -165,7 +165,7 @@ TEST(EffectsLevelE2eTest, TheLevelPlaysHalfAMinuteWithNoSettingsMessage)
 {
     TempDir dir;
     std::string why;
-    ASSERT_TRUE(archiveedit::CopyDemo(dir, &why)) << why;
+    ASSERT_TRUE(CopyDemoContent(dir, &why)) << why;
     const ProcessResult r = RunGame(dir.Path(), {"effects.lfl"}, {{"TESSAROK_RUN_LIMIT_MS", "30000"}});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("settings file"), std::string::npos) << r.output;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameMs = 16;
 // The sub-screen panel's entries (x range) and the tops of the menu rows.
 constexpr int32_t kEntryLeft = 362, kEntryRight = 568;
 constexpr int32_t kRowTops[4] = {150, 240, 325, 410};
@@ -60,32 +59,6 @@ bool EntryShown(const CapturedFrame& f, int row)
     return Count(f, EntryRect(row), kEntryFrameColour) > 200 && TextOf(f, EntryRect(row)).size() > 100;
 }
 
-void CopyDemo(const TempDir& dir) { ASSERT_TRUE(CopyDemoContent(dir)); }
-
-// The frames shown at the times, and the run's result (sound captured to "mix.wav").
-ProcessResult RunAt(const TempDir& dir, const std::string& script, const std::vector<uint32_t>& times,
-                    std::vector<CapturedFrame>* frames)
-{
-    std::string list;
-    for (uint32_t ms : times)
-        list += (list.empty() ? "" : ",") + std::to_string(ms / kFrameMs);
-    std::filesystem::remove_all(dir.File("shots"));
-    EXPECT_TRUE(kit::WriteTextFile(dir.File("input.txt"), script));
-    ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"},
-                              {{"TESSAROK_INPUT", dir.File("input.txt")},
-                               {"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"},
-                               {"TESSAROK_AUDIO_CAPTURE", dir.File("mix.wav")},
-                               {"TESSAROK_DEBUG", "1"}});
-    for (uint32_t ms : times) {
-        char name[32];
-        snprintf(name, sizeof name, "/frame_%04u.tga", ms / kFrameMs);
-        CapturedFrame f;
-        EXPECT_TRUE(ReadCapturedFrame(dir.File("shots") + name, &f)) << ms;
-        frames->push_back(std::move(f));
-    }
-    return r;
-}
-
 // The power of one frequency over a stretch of the left channel (Goertzel).
 double PowerAt(const std::vector<int16_t>& mix, size_t first, size_t count, double hz)
 {
@@ -116,7 +89,7 @@ bool RefusalSoundAt(const std::vector<int16_t>& mix, uint32_t ms)
 TEST(FrontEndE2eTest, TheMainMenusSubMenusAsAPlayerMeetsThem)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     kit::ProfileFile profile;
     profile.difficulty = 2;
     ASSERT_TRUE(profile.Write(dir.File("fonts/settings.cfg")));
@@ -131,7 +104,7 @@ TEST(FrontEndE2eTest, TheMainMenusSubMenusAsAPlayerMeetsThem)
         "10000 char 107\n10050 char 101\n10100 char 109\n10150 char 112\n"
         "11000 click 180 428\n12000 click 612 270\n60000 quit\n";
     std::vector<CapturedFrame> f;
-    ProcessResult r = RunAt(dir, script, {2800, 3600, 4600, 5600, 7600, 8600, 12600}, &f);
+    ProcessResult r = RunFrontEndAt(dir, script, {2800, 3600, 4600, 5600, 7600, 8600, 12600}, &f);
     EXPECT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(f.size(), 7u);
     const CapturedFrame &menu = f[0], &solo = f[1], &training = f[2], &back = f[3], &difficulty = f[4],
@@ -185,9 +158,9 @@ TEST(FrontEndE2eTest, TheMainMenusSubMenusAsAPlayerMeetsThem)
 TEST(FrontEndE2eTest, TrainingsSecondMissionStartsFromItsMenu)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     std::vector<CapturedFrame> f;
-    ProcessResult r = RunAt(dir, "3000 click 180 170\n4000 click 465 170\n5000 click 465 260\n12000 quit\n",
+    ProcessResult r = RunFrontEndAt(dir, "3000 click 180 170\n4000 click 465 170\n5000 click 465 260\n12000 quit\n",
                             {4600, 11000}, &f);
     EXPECT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(f.size(), 2u);

@@ -18,11 +18,14 @@
 #include <iterator>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kFrameMs = 16;
+// Every run ends by 80 s even if its script's quit is not reached.
+const std::vector<std::pair<std::string, std::string>> kRunLimit = {{"TESSAROK_RUN_LIMIT_MS", "80000"}};
+
 // Where the screens put what is looked at.
 constexpr UiRect kBindingList{45, 250, 555, 410};
 constexpr UiRect kMouseSettings{45, 160, 555, 200};
@@ -59,34 +62,6 @@ bool SameText(const CapturedFrame& a, const CapturedFrame& b, const UiRect& r)
     return true;
 }
 
-void CopyDemo(const TempDir& dir) { ASSERT_TRUE(CopyDemoContent(dir)); }
-
-// The frames shown at the times, and the run's result (sound captured to "mix.wav").
-ProcessResult RunAt(const TempDir& dir, const std::string& script, const std::vector<uint32_t>& times,
-                    std::vector<CapturedFrame>* frames)
-{
-    std::string list;
-    for (uint32_t ms : times)
-        list += (list.empty() ? "" : ",") + std::to_string(ms / kFrameMs);
-    std::filesystem::remove_all(dir.File("shots"));
-    EXPECT_TRUE(kit::WriteTextFile(dir.File("input.txt"), script));
-    ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"},
-                              {{"TESSAROK_INPUT", dir.File("input.txt")},
-                               {"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"},
-                               {"TESSAROK_AUDIO_CAPTURE", dir.File("mix.wav")},
-                               {"TESSAROK_RUN_LIMIT_MS", "80000"},
-                               {"TESSAROK_DEBUG", "1"}});
-    frames->clear();
-    for (uint32_t ms : times) {
-        char name[32];
-        snprintf(name, sizeof name, "/frame_%04u.tga", ms / kFrameMs);
-        CapturedFrame f;
-        EXPECT_TRUE(ReadCapturedFrame(dir.File("shots") + name, &f)) << ms;
-        frames->push_back(std::move(f));
-    }
-    return r;
-}
-
 // The loudness of the left channel over a stretch of milliseconds.
 double Loudness(const std::vector<int16_t>& mix, uint32_t fromMs, uint32_t toMs)
 {
@@ -101,7 +76,7 @@ double Loudness(const std::vector<int16_t>& mix, uint32_t fromMs, uint32_t toMs)
 TEST(FrontScreensE2eTest, TheOptionScreensAndTheirSettingsKeptBetweenRuns)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     // Without the disc's music only the front end's sounds are in the mix.
     std::filesystem::remove_all(dir.File("music"));
     kit::ProfileFile profile;
@@ -117,7 +92,7 @@ TEST(FrontScreensE2eTest, TheOptionScreensAndTheirSettingsKeptBetweenRuns)
         "16000 move 561 265\n16000 down 561 265\n16200 move 540 265\n16400 move 520 265\n17500 up 520 265\n"
         "19000 click 612 270\n20000 click 612 270\n";
     std::vector<CapturedFrame> f;
-    ProcessResult r = RunAt(dir, script, {2500, 6500, 10500, 11500, 15500}, &f);
+    ProcessResult r = RunFrontEndAt(dir, script, {2500, 6500, 10500, 11500, 15500}, &f, kRunLimit);
     EXPECT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(f.size(), 5u);
     const CapturedFrame &menu = f[0], &controls = f[1], &graphics = f[2], &changed = f[3], &audio = f[4];
@@ -147,9 +122,9 @@ TEST(FrontScreensE2eTest, TheOptionScreensAndTheirSettingsKeptBetweenRuns)
     // A second run shows the value left (the way there as before, so that the panels behind
     // the value are the same).
     std::vector<CapturedFrame> again;
-    r = RunAt(dir, "3000 click 180 428\n4000 click 465 260\n7000 click 612 270\n8000 click 180 428\n"
+    r = RunFrontEndAt(dir, "3000 click 180 428\n4000 click 465 260\n7000 click 612 270\n8000 click 180 428\n"
                    "9000 click 465 170\n12000 quit\n",
-              {11500}, &again);
+              {11500}, &again, kRunLimit);
     EXPECT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(again.size(), 1u);
     EXPECT_TRUE(SameText(again[0], changed, kHorizonValue));
@@ -158,13 +133,13 @@ TEST(FrontScreensE2eTest, TheOptionScreensAndTheirSettingsKeptBetweenRuns)
 TEST(FrontScreensE2eTest, TheDemoLevelChoiceCustomizeAndStart)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     // SOLO > DEMO at 3-4 s; the level "demo" at 6.5 s; CUSTOMIZE at 7 s, OK at 9.5 s; START
     // at 11 s.
     const std::string script = "3000 click 180 170\n4000 click 465 260\n6500 click 130 186\n7000 click 370 376\n"
                                "9500 click 452 368\n11000 click 350 336\n22000 quit\n";
     std::vector<CapturedFrame> f;
-    ProcessResult r = RunAt(dir, script, {6000, 6900, 8500, 10500, 20000}, &f);
+    ProcessResult r = RunFrontEndAt(dir, script, {6000, 6900, 8500, 10500, 20000}, &f, kRunLimit);
     EXPECT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(f.size(), 5u);
     const CapturedFrame &choice = f[0], &chosen = f[1], &customize = f[2], &back = f[3], &mission = f[4];
@@ -185,7 +160,7 @@ TEST(FrontScreensE2eTest, TheDemoLevelChoiceCustomizeAndStart)
 TEST(FrontScreensE2eTest, TheLoadScreenListsTheSavesAndDeletesOne)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     ASSERT_TRUE(kit::WriteTextFile(dir.File("saves/first.sfl"), "a scenario game"));
     ASSERT_TRUE(kit::WriteTextFile(dir.File("saves/second.sfl"), "a scenario game"));
     ASSERT_TRUE(kit::WriteTextFile(dir.File("saves/campaign.sav"), "a campaign game"));
@@ -193,7 +168,7 @@ TEST(FrontScreensE2eTest, TheLoadScreenListsTheSavesAndDeletesOne)
     const std::string script = "3000 click 180 170\n4000 click 465 428\n6000 click 400 170\n7000 click 460 386\n"
                                "8000 click 260 275\n10000 quit\n";
     std::vector<CapturedFrame> f;
-    ProcessResult r = RunAt(dir, script, {2500, 5500, 9500}, &f);
+    ProcessResult r = RunFrontEndAt(dir, script, {2500, 5500, 9500}, &f, kRunLimit);
     EXPECT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(f.size(), 3u);
     EXPECT_GT(TextPixels(f[1], kScenarioList), TextPixels(f[2], kScenarioList));

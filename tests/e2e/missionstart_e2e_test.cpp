@@ -74,12 +74,10 @@ std::vector<Look> Order(const std::vector<Shot>& shots)
     return order;
 }
 
-void CopyDemo(const TempDir& dir) { ASSERT_TRUE(CopyDemoContent(dir)); }
-
 TEST(MissionStartE2eTest, FromTheMenuIntoTheDemoMissionAndBackThroughTheDebriefing)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     // SOLO at 4 s, DEMO at 5 s, its level choice's "demo" at 6.5 s and START at 7 s; the
     // focus goes and comes back at 11 s, which opens the pause menu with its cursor at the
     // panel's centre (519, 134); EXIT MISSION (its row at y 189) and YES (in the box centred
@@ -118,7 +116,7 @@ TEST(MissionStartE2eTest, FromTheMenuIntoTheDemoMissionAndBackThroughTheDebriefi
 TEST(MissionStartE2eTest, ALevelOnTheCommandLinePlaysThenShowsTheSlidesAndEnds)
 {
     TempDir dir;
-    CopyDemo(dir);
+    ASSERT_TRUE(CopyDemoContent(dir));
     int status = -1;
     std::vector<Shot> shots =
         RunDemo(dir, {"demo.lfl"},

@@ -623,10 +623,10 @@ TEST_F(SaveGameTest, TheKitsMissionPartIsTheGamesByteForByte)
     KitAndGameParts(&kitPart, &gamePart, &values);
     ASSERT_FALSE(gamePart.empty());
     EXPECT_EQ(kitPart.data, gamePart);
-    // A level without a script has no gate or checkpoint lines: their rows hold a count of 0
-    // (a tag and a word each); the overhead stand-in's row is empty.
-    EXPECT_EQ(kitPart.rowStarts[19], kitPart.rowStarts[18] + 8);
-    EXPECT_EQ(kitPart.rowStarts[20], kitPart.rowStarts[19] + 8);
+    // A level without a script has no gate or checkpoint lines: their rows are empty, as is
+    // the overhead stand-in's.
+    EXPECT_EQ(kitPart.rowStarts[19], kitPart.rowStarts[18]);
+    EXPECT_EQ(kitPart.rowStarts[20], kitPart.rowStarts[19]);
     EXPECT_EQ(kitPart.rowStarts[22], kitPart.rowStarts[21]);
     ASSERT_EQ(values.namedRefs.size(), 1u);   // the registry's head, counted
     EXPECT_EQ(values.namedRefs[0].name, "dummy");

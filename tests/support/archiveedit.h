@@ -95,15 +95,4 @@ inline std::string ArchiveEntryText(const std::string& file, const std::string& 
     return "";
 }
 
-// The demo content folder copied whole into the folder; false (with the reason) on failure.
-inline bool CopyDemo(const TempDir& dir, std::string* why)
-{
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    if (ec)
-        *why = ec.message();
-    return !ec;
-}
-
 }  // namespace archiveedit

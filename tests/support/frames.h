@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdint>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 struct CapturedFrame {
@@ -66,12 +68,15 @@ inline bool ShowsPausePanel(const CapturedFrame& f)
            f.At(414, 24) == 0 && f.At(624, 244) == 0;
 }
 
-// The demo content copied into the folder, for a run that may write into it.
-inline bool CopyDemoContent(const TempDir& dir)
+// The demo content copied into the folder, for a run that may write into it; false (with the
+// reason, when asked for) on failure.
+inline bool CopyDemoContent(const TempDir& dir, std::string* why = nullptr)
 {
     std::error_code ec;
     std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    if (ec && why)
+        *why = ec.message();
     return !ec;
 }
 
@@ -130,6 +135,35 @@ inline ProcessResult RunGameCapturingFrames(const TempDir& dir, const std::vecto
             break;
         look(n, f);
         std::filesystem::remove(dir.File("shots") + name);
+    }
+    return r;
+}
+
+// The front end run in the folder without its intro, the script as "input.txt", the debug text
+// on and the sound captured to "mix.wav" (and the extra environment); the frames shown at the
+// times (milliseconds, a frame every 16) in their order. The run's result.
+inline ProcessResult RunFrontEndAt(const TempDir& dir, const std::string& script, const std::vector<uint32_t>& times,
+                                   std::vector<CapturedFrame>* frames,
+                                   std::vector<std::pair<std::string, std::string>> env = {})
+{
+    constexpr uint32_t kFrameMs = 16;
+    std::string list;
+    for (uint32_t ms : times)
+        list += (list.empty() ? "" : ",") + std::to_string(ms / kFrameMs);
+    std::filesystem::remove_all(dir.File("shots"));
+    std::ofstream(dir.File("input.txt")) << script;
+    env.push_back({"TESSAROK_INPUT", dir.File("input.txt")});
+    env.push_back({"TESSAROK_CAPTURE", "frames=" + list + ";dir=shots"});
+    env.push_back({"TESSAROK_AUDIO_CAPTURE", dir.File("mix.wav")});
+    env.push_back({"TESSAROK_DEBUG", "1"});
+    ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"}, env);
+    frames->clear();
+    for (uint32_t ms : times) {
+        char name[32];
+        snprintf(name, sizeof name, "/frame_%04u.tga", ms / kFrameMs);
+        CapturedFrame f;
+        EXPECT_TRUE(ReadCapturedFrame(dir.File("shots") + name, &f)) << ms;
+        frames->push_back(std::move(f));
     }
     return r;
 }

@@ -293,21 +293,6 @@ TEST_F(GateTest, SavedLinesComeBackWithTheirStatesAndCellsAndForgedBlocksAreRefu
         SaveStream in = game.Reader();
         EXPECT_EQ(LoadGateLines(in), 0);
     }
-    // A count of segments other than the map's refuses the block before any is read.
-    forged = bytes;
-    ASSERT_GE(forged.size(), 8u);
-    for (size_t i = 0; i + 4 <= forged.size(); ++i)
-        if (forged[i] == 2 && forged[i + 1] == 0 && forged[i + 2] == 0 && forged[i + 3] == 0) {
-            forged[i] = 3;
-            break;
-        }
-    game.Replace(forged);
-    chain[0]->m_state = kGateRaised;
-    {
-        SaveStream in = game.Reader();
-        EXPECT_EQ(LoadGateLines(in), 0);
-    }
-    EXPECT_EQ(chain[0]->m_state, kGateRaised) << "nothing restored";
     // Cut short anywhere: refused, never a crash.
     for (size_t n : {size_t(0), size_t(5), bytes.size() / 2, bytes.size() - 1}) {
         FILE* f = SavedGame::Prefix(bytes, n);

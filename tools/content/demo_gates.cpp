@@ -4,8 +4,8 @@
 // showing the human side's colours and TPB switched off and on again by the script; a wood of
 // every scenery variant along the road's west side, a tree on the road and both artifacts on
 // it. The script "gates.bws" opens the gate when the Wraith is within 6 cells of it, raises it
-// again behind the Wraith once it has passed the first checkpoint, switches TPB off at 10 s
-// and on at 14 s, and ends the mission once the Wraith has passed the second checkpoint.
+// again 600 ticks later (counted by the script, which runs every 32 ticks), switches TPB off at
+// 10 s and on at 14 s, and ends the mission once the Wraith has passed the second checkpoint.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
@@ -55,15 +55,16 @@ kit::MapFile GatesMap()
     kit::MapTeleporterDef a;
     a.name = "TPA";
     a.heading = 90;
-    a.padX = kRoadX + 5.0f;
-    a.padZ = kStartZ + 4.0f;
+    // Both east of the road, far enough ahead to stand in the Wraith's view from its start.
+    a.padX = kRoadX + 4.0f;
+    a.padZ = kStartZ + 8.0f;
     a.destX = kRoadX;
     a.destZ = kSecondCheckZ + 6.0f;
     kit::MapTeleporterDef b = a;
     b.name = "TPB";
     b.heading = 0;
-    b.padX = kRoadX + 5.0f;
-    b.padZ = kStartZ + 9.0f;
+    b.padX = kRoadX + 4.0f;
+    b.padZ = kStartZ + 14.0f;
     map.teleporters = {a, b};
     return map;
 }
@@ -74,6 +75,7 @@ std::string GatesScript()
     script.Comment("The demo's map-objects level.")
         .VInt("opened", 0)
         .VInt("closed", 0)
+        .VInt("openFor", 0)
         .VInt("coloured", 0)
         .VInt("tpOff", 0)
         .VInt("tpOn", 0)
@@ -85,10 +87,12 @@ std::string GatesScript()
     script.Comment("TPA shows the human side's colours.")
         .If(once("VBL_TEST GAME_TIME GREATER_THAN_EQUAL 1", "coloured"), false,
             [](kit::ScriptWriter& s) { s.Evaluate("coloured", "SET_TPORT_OWNER TPA 0"); })
-        .Comment("The gate sinks for the Wraith and rises behind it past the first checkpoint.")
+        .Comment("The gate sinks for the Wraith and rises again 600 ticks later, behind it.")
         .If(once("CLOSE_PT HTANK 0 gatePost 6", "opened"), false,
             [](kit::ScriptWriter& s) { s.Evaluate("opened", "SET_GATE gate_north 0"); })
-        .If(once("AND ( VBL_TEST opened EQUAL 1 VBL_TEST PLAYER_CP_LAST 0 EQUAL 1 )", "closed"), false,
+        .If("AND ( VBL_TEST opened EQUAL 1 VBL_TEST openFor LESS_THAN 600 )", false,
+            [](kit::ScriptWriter& s) { s.Action("CHANGE_VBL openFor ADD 32"); })
+        .If(once("VBL_TEST openFor GREATER_THAN_EQUAL 600", "closed"), false,
             [](kit::ScriptWriter& s) { s.Evaluate("closed", "SET_GATE gate_north 1"); })
         .Comment("TPB off at 10 s, on again at 14 s.")
         .If(once("VBL_TEST GAME_TIME GREATER_THAN_EQUAL 10", "tpOff"), false,

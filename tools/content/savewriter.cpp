@@ -147,10 +147,8 @@ MissionPartBytes BuildMissionPart(const MissionPart& part)
     row(18);
     WriteIdleLocal(w, part.local);
     row(19);
-    w.Int(part.gateCount);
     w.Raw(part.gateLines);
     row(20);
-    w.Int(part.markerCount);
     w.Raw(part.checkpointLines);
     row(21);
     WriteScriptBlock(w, part);

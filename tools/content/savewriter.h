@@ -89,9 +89,8 @@ struct MissionPart {
     std::array<float, 3> triangleWeights{1.0f / 3, 1.0f / 3, 1.0f / 3};
     SavedAreaPathfinder area;                           // row 17
     SavedLocalPathfinder local;                         // row 18
-    // Rows 19, 20: the number of gate segments (checkpoint markers) of the map's lines, then
-    // their own records in line and chain order, as given.
-    int32_t gateCount = 0, markerCount = 0;
+    // Rows 19, 20: every gate segment (checkpoint marker) of the map's lines, its own record,
+    // in line and chain order, as given.
     std::vector<uint8_t> gateLines, checkpointLines;
     std::array<int32_t, 110> scriptState{};             // row 21: untagged
     std::vector<SavedIntVariable> intVariables;
