@@ -148,7 +148,8 @@ TEST_F(CitadelRoadTest, ClaimCallChargeProduceAndSellTheFreeSite)
     EXPECT_EQ(Side(0)->m_money, money + Price(0, 30) / 2 + Price(0, 37) / 2);
     EXPECT_EQ(Site(kFreeSite)->m_owner, nullptr);
     EXPECT_NE(building->m_flags & kObjectTeleportingOut, 0u);
-    RunTick();
+    for (int t = 0; t < 18; ++t)
+        RunTick();   // the flash takes it out on its 18th tick
     EXPECT_EQ(building->m_guid, 0u);
     EXPECT_EQ(gFreedUpgrades, nullptr);
 }
