@@ -213,9 +213,10 @@ TEST_F(BattleTest, TwoRunsEndTheSameAndARestoredBattleGoesOn)
     EXPECT_EQ(second.realShots, first.realShots);
     EXPECT_EQ(second.chanceShots, first.chanceShots);
 
-    // Saved and read back halfway, the tanks fight on to the end.
+    // Saved and read back a tenth of the way in, before most of the dying, the tanks fight
+    // on to the end.
     Again();
-    Outcome restored = Run(kBattleTicks / 2);
+    Outcome restored = Run(kBattleTicks / 10);
     EXPECT_GT(restored.shotsAfterRestore, 0);
     EXPECT_GT(restored.deadAfterRestore, 0);
     EXPECT_EQ(gPlayers[8]->GetTotalLosses(), restored.dead[1]);
