@@ -14,7 +14,6 @@
 #include "player/wraith.h"
 #include "units/buildings.h"
 #include "units/turreted.h"
-#include "weapons/effectart.h"
 #include "weapons/effectobject.h"
 #include "weapons/mines.h"
 #include "weapons/molemine.h"
@@ -174,7 +173,7 @@ TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
     // The mole mine brings its hump and blades; the flachette its one sprite set.
     auto* mole = static_cast<MoleMine*>(MakePrototype(6, 2));
     EXPECT_NE(mole->m_pBlades, nullptr);
-    EXPECT_NE(gMoleMineHump, nullptr);
+    EXPECT_NE(gMoleHumpModel, nullptr);
     auto* flachette = W(MakePrototype(3, 0));
     EXPECT_EQ(flachette->m_radius, 100.0f);
     EXPECT_STREQ(static_cast<SequenceModel*>(flachette->m_pModel)->m_ppSequences[0]->m_pName, "pefw");
@@ -335,7 +334,7 @@ TEST_F(ObjectBankTest, ClearingEmptiesEverySlotAndListAndLeavesClonesInUse)
         }
     }
     EXPECT_EQ(WreckPieceRegistry::Count(), 0);
-    EXPECT_EQ(gMoleMineHump, nullptr);
+    EXPECT_EQ(gMoleHumpModel, nullptr);
     EXPECT_EQ(W(inUse)->m_type, 80);
     delete inUse;
     // The next mission makes its prototypes afresh.

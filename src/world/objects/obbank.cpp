@@ -25,7 +25,6 @@
 #include "units/vehicles.h"
 #include "weapons/beamshots.h"
 #include "weapons/debrissprite.h"
-#include "weapons/effectart.h"
 #include "weapons/effectobject.h"
 #include "weapons/energyshield.h"
 #include "weapons/explosion.h"
@@ -315,7 +314,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         return made;
     }
     case 6: {
-        LoadMoleMineHump();
+        LoadMoleHumpModel();
         LoadPlain(type, variant, row.modelNames, slot, false, false, &d);
         ModelData blades;
         LoadPlain(type, variant, kBladeNames, slot, false, false, &blades);
@@ -778,7 +777,7 @@ WorldObject* TakeSavedObject(uint8_t type, int16_t variant)
 
 void ClearObjectBank()
 {
-    FreeMoleMineHump();
+    FreeMoleHumpModel();
     FreePowerupModels();
     FreeExplosionArt();
     FreeSmokeTypes();
