@@ -341,7 +341,7 @@ void MoleMine::UpdateRenderMatrix()
         // The hump sits under the body, lowered while the mole rises out of the ground.
         Matrix34 hump;
         const Vec3 under = {m_renderPosition.x, m_renderPosition.y + m_startDepth, m_renderPosition.z};
-        BuildOrientationMatrix(&hump, m_renderHeading + m_humpWobble / 64, m_renderPitch, m_renderRoll, under);
+        BuildOrientationMatrix(&hump, m_renderHeading, m_renderPitch, m_renderRoll, under);
         if (m_scale < 1.0f)
             ScaleRotation(&hump, m_scale);
         CopyToModel(m_pHump, hump);

@@ -352,6 +352,9 @@ TEST(ObjectBankFiles, AModelThatCannotBeLoadedEndsTheProgramNamingIt)
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(1), "models.srmw\\.bdm");
+    // The mole mine's hump is loaded before its own models: without it, its own message.
+    ASSERT_EQ(gMoleHumpModel, nullptr);
+    EXPECT_EXIT(MakePrototype(6, 0), testing::ExitedWithCode(1), "Could not find mole mine hump model");
 
     // A model the reader refuses takes the same way out, naming the file and the reason.
     kit::ArchiveWriter game;
