@@ -1,9 +1,11 @@
-// Weapons in a game tick: projectiles in flight over flat ground (100 and 1000), and 100
-// blasts dealing their damage among 200 units, each reported as a multiple of the empty
-// tick (the same players without objects) measured in the same run; and the projectile
-// classes (Jaeger missiles searching and steering among tanks, mortars splitting,
-// flachettes, ballistic missiles cruising), each as a multiple of the tick with 1000 plain
-// projectiles in flight measured in the same run.
+// Weapons in a game tick: projectiles in flight over flat ground (100 and 1000), 100 blasts
+// dealing their damage among 200 units, 200 wrecks flying and settling near a human tank
+// and again with none near, 500 mines among 200 units, 5 shields among 500 units and 20
+// K-Sat strikes over 200 units, each reported as a multiple of the empty tick (the same
+// players without objects) measured in the same run; and the projectile classes (Jaeger
+// missiles searching and steering among tanks, mortars splitting, flachettes, ballistic
+// missiles cruising), each as a multiple of the tick with 1000 plain projectiles in flight
+// measured in the same run.
 #include "content/archivewriter.h"
 #include "content/sqcwriter.h"
 #include "mission/missionloop.h"
@@ -17,6 +19,13 @@
 #include "weapons/lasershot.h"
 #include "weapons/missiles.h"
 #include "weapons/shells.h"
+#include "render/builtmesh.h"
+#include "render/modelnode.h"
+#include "weapons/energyshield.h"
+#include "weapons/ksatstrike.h"
+#include "weapons/mines.h"
+#include "weapons/wreckage.h"
+#include "world/objects/proximity.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
@@ -297,6 +306,53 @@ WorldObject* FireAt(uint8_t type, WeaponRecord& record, Vec3 at, uint16_t headin
     return shot;
 }
 
+// Units of the Imperium, the size of a tank, in a block from the point, each x apart.
+std::vector<std::unique_ptr<Target>> PlaceUnits(Target* prototype, int n, float x0, float z0, float step)
+{
+    std::vector<std::unique_ptr<Target>> units;
+    for (int i = 0; i < n; ++i) {
+        units.emplace_back(new Target(prototype));
+        float x = x0 + float(i % 20) * step, z = z0 + float(i / 20) * step;
+        units.back()->Place(gPlayers[8]->NewGlobalGuid(), Vec3{x, 100.0f, z}, 0, 0, 0);
+        units.back()->m_hitPoints = 1 << 30;
+    }
+    return units;
+}
+
+std::unique_ptr<Target> TankPrototype()
+{
+    const float half[3] = {50.0f, 50.0f, 50.0f};
+    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+    *sphere = {{0.0f, 0.0f, 0.0f}, 80.0f};
+    std::unique_ptr<Target> prototype(new Target(half, 80.0f, sphere, 1, nullptr));
+    prototype->m_type = 23;
+    prototype->m_flags |= kObjectMobile;
+    return prototype;
+}
+
+// The mean nanoseconds of a tick while start() is run again every period ticks.
+template <typename Start>
+double MeanTick(benchmark::State& state, int32_t period, Start start)
+{
+    start();
+    int32_t started = gGameTick;
+    double total = 0.0;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        if (gGameTick - started >= period) {
+            state.PauseTiming();
+            start();
+            started = gGameTick;
+            state.ResumeTiming();
+        }
+        auto begin = Clock::now();
+        Battlefield::Tick();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
+        ++ticks;
+    }
+    return ticks ? total / double(ticks) : 0.0;
+}
+
 }  // namespace
 
 static void BM_ProjectileClasses(benchmark::State& state)
@@ -367,3 +423,121 @@ static void BM_ProjectileClasses(benchmark::State& state)
     tanks.clear();
 }
 BENCHMARK(BM_ProjectileClasses)->ArgName("jaeger0_mortar1_flachette2_ballistic3")->DenseRange(0, 3);
+
+// Argument 1: a human tank near every wreck; 0: none near (they go at once).
+static void BM_WrecksFlyingAndSettling(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    MakePrototype(66, 0);
+    AddPoolInstances(66, 0, 200);
+    std::unique_ptr<ModelNode> piece(new ModelNode("piece"));
+    piece->m_pPart = new ModelPart("piece");
+    piece->m_pPart->m_radius = 300.0f;
+    const bool near = state.range(0) != 0;
+    std::vector<WorldObject*> wrecks;
+    double tick = MeanTick(state, 120, [&] {
+        Recycle(wrecks);
+        memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid);
+        for (int i = 0; i < 200; ++i) {
+            auto* w = static_cast<Wreckage*>(static_cast<WorldObject*>(TakeObject(66, 0)));
+            if (!w)
+                break;
+            w->SetModel(piece.get(), nullptr, 0);
+            Vec3 at = {50000.0f + float(i % 20) * 600.0f, 500.0f, 50000.0f + float(i / 20) * 600.0f};
+            w->Start(gPlayers[0]->NewLocalGuid(), at, 0, 0, 0, float(i % 7) - 3.0f, 30.0f, float(i % 5) - 2.0f, 2,
+                     200, kWreckInFlight | kWreckExplodes | kWreckLifeFromLanding | kWreckNoSmoke, 0, 0);
+            gPlayers[0]->AddObject(w);
+            wrecks.push_back(w);
+        }
+        // The proximity grid stays as set: the tick does not rebuild it here.
+    });
+    Recycle(wrecks);
+    memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
+    piece.reset();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_WrecksFlyingAndSettling)->Arg(1)->Arg(0);
+
+static void BM_MinesAmongUnits(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    const float half[3] = {40.0f, 20.0f, 40.0f};
+    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+    *sphere = {{0.0f, 0.0f, 0.0f}, 40.0f};
+    gObjectTypes[16].prototypes[0] = new Mine(half, 40.0f, sphere, 1, nullptr);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto units = PlaceUnits(prototype.get(), 200, 50000.0f, 50000.0f, 700.0f);
+    WeaponRecord record;
+    record.m_projectileType = 16;
+    record.m_life = 0;
+    std::vector<WorldObject*> mines;
+    for (int i = 0; i < 500; ++i) {
+        auto* mine = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(16, 0)));
+        Vec3 at = {50350.0f + float(i % 25) * 550.0f, 0.0f, 50350.0f + float(i / 25) * 550.0f};
+        mine->Place(gPlayers[0]->NewGlobalGuid(), at, 0, 0, 0, &record, 23);
+        gPlayers[0]->AddObject(mine);
+        mines.push_back(mine);
+    }
+    double tick = MeanTick(state, 1 << 30, [] {});
+    Recycle(mines);
+    units.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_MinesAmongUnits);
+
+static void BM_ShieldsAmongUnits(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    MakePrototype(5, 0);
+    MakePrototype(57, 0);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto units = PlaceUnits(prototype.get(), 500, 50000.0f, 50000.0f, 400.0f);
+    std::vector<std::unique_ptr<Target>> shooters = PlaceUnits(prototype.get(), 5, 51000.0f, 52000.0f, 1500.0f);
+    WeaponRecord record;
+    record.m_projectileType = 5;
+    record.m_damage = 1;
+    record.m_explosionSize = 2000.0f;
+    std::vector<WorldObject*> shields;
+    for (auto& s : shooters) {
+        auto* shield = static_cast<EnergyShield*>(static_cast<WorldObject*>(TakeObject(5, 0)));
+        shield->Start(gPlayers[0]->NewLocalGuid(), s->m_position, &record, s.get());
+        gPlayers[0]->AddObject(shield);
+        shields.push_back(shield);
+    }
+    double tick = MeanTick(state, 1 << 30, [] {});
+    Recycle(shields);
+    units.clear();
+    shooters.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_ShieldsAmongUnits);
+
+static void BM_KsatStrikesOverUnits(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    MakePrototype(67, 0);
+    AddPoolInstances(67, 0, 20);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto units = PlaceUnits(prototype.get(), 200, 50000.0f, 50000.0f, 300.0f);
+    std::vector<WorldObject*> strikes;
+    double tick = MeanTick(state, 60, [&] {
+        Recycle(strikes);
+        for (int i = 0; i < 20; ++i) {
+            auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)));
+            if (!strike)
+                break;
+            Vec3 at = {50000.0f + float(i % 5) * 1200.0f, 6000.0f, 50000.0f + float(i / 5) * 1200.0f};
+            strike->Place(gPlayers[0]->NewGlobalGuid(), at, 0, 0, 0);
+            gPlayers[0]->AddObject(strike);
+            strikes.push_back(strike);
+        }
+    });
+    Recycle(strikes);
+    units.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_KsatStrikesOverUnits);

@@ -260,7 +260,7 @@ int PersistentDataInit()
     MakePrototype(61, 0);
 
     LoadingStep("Wreckage");
-    InitWreckageTable();
+    WreckPieceRegistry::Init();
     const int32_t wreckPools[3] = {10, 10, 5};
     for (int16_t variant = 0; variant < 3; ++variant) {
         MakePrototype(66, variant);

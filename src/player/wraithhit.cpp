@@ -166,7 +166,7 @@ void WraithUnit::TakeDamage(WorldObject* other, float vx, float vy, float vz, co
         static_cast<HumanPlayer*>(owner)->NotePowerUpCollected();
         PlayUnpositioned(kPickUpSound);
         StartWhiteFlash();
-        int32_t kind = pickup->m_kind, amount = pickup->m_value;
+        int32_t kind = pickup->m_kind, amount = pickup->m_amount;
         // Kind 4's weapon is drawn here only, so it travels with the report.
         int32_t chosen = kind == 4 ? ChoosePowerupWeapon() : kNoPowerupWeapon;
         if (gIsMultiplayer && gNetGame)

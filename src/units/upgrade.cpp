@@ -597,14 +597,19 @@ int32_t CitadelTurretUpgrade::PlaceDefenceTurret(uint8_t type, float x, float z,
     --m_freeTurretSlots;
     auto* effect = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleport, 0)));
     uint32_t towerGuid = m_pStructure ? m_pStructure->m_guid : 0;
-    if (!effect || !effect->Start(owner->NewGlobalGuid(), at, 0, turret, 0, towerGuid)) {
-        if (effect)
-            effect->Recycle();
+    if (!effect) {
         turret->Recycle();
         ++m_freeTurretSlots;
         return 6;
     }
-    owner->AddObject(turret);
+    // The flash places the turret and gives it to the owner, or, with the tower gone,
+    // returns it to the bank; it plays either way.
+    int placed = effect->Start(owner->NewGlobalGuid(), at, 0, turret, 0, towerGuid);
+    owner->AddObject(effect);
+    if (!placed) {
+        ++m_freeTurretSlots;
+        return 6;
+    }
     return 0;
 }
 

@@ -57,7 +57,7 @@ public:
     // The nine points of the box (lower corners, lower face centre, upper corners): the first
     // below the terrain gives the terrain normal there and 1; a point at the terrain height
     // counts as above.
-    int TouchesGround(Vec3* normal);
+    virtual int TouchesGround(Vec3* normal);
 
     // The record's damage kind, speed and life; 0 without a record.
     int32_t GetDamageKind() const;

@@ -261,7 +261,7 @@ TEST_F(ScriptedMission, TheScenesPlayOnTheGameClock)
             auto* escort = static_cast<Unit*>(FindNamedObjectRef("ESCORT")->object);
             EXPECT_EQ(reinforcement->m_type, 23);
             EXPECT_EQ(reinforcement->OwnerSlot(), 0);
-            EXPECT_NE(reinforcement->m_guid & 0x80000000u, 0u) << "a local GUID";
+            EXPECT_EQ(reinforcement->m_guid & 0x80000000u, 0u) << "the teleport gives every machine's GUID";
             EXPECT_EQ(Human(0)->FindObject(r->guid), reinforcement);
             EXPECT_EQ(reinforcement->m_pFrontLink, escort);
             EXPECT_EQ(escort->m_pRearLink, reinforcement);

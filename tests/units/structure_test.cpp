@@ -4,6 +4,7 @@
 // productions of the upgrade buildings, the tower-lost switch and the charging building's
 // saved record.
 #include "fieldworld.h"
+#include "support/wreckprobe.h"
 
 #include "content/bdmwriter.h"
 #include "platform/newnew.h"
@@ -123,7 +124,7 @@ protected:
                 if (o->m_type != 66 || static_cast<Wreckage*>(o)->m_sourceGuid != guid)
                     continue;
                 auto* w = static_cast<Wreckage*>(o);
-                if (w->m_pTakenModel) {
+                if (WreckMeshSource(w)) {
                     ++r.wrecks;
                     r.wreck = w;
                 } else {
@@ -296,7 +297,7 @@ TEST_F(StructureTest, BlownApartByTheHeavyWeaponsCollapsedIntoABurningWreckByThe
         if (c.wreck) {
             ASSERT_EQ(r.wrecks, 1) << c.what;
             EXPECT_EQ(r.debris, 0) << c.what;
-            EXPECT_EQ(r.wreck->m_pTakenModel, s->m_pModel) << c.what;
+            EXPECT_TRUE(WreckShows(r.wreck, s->m_pModel)) << c.what;
             EXPECT_EQ(r.wreck->m_cargoCounts[0], 2) << c.what;   // it breaks up later
             // The fires burn on in the wreck.
             EXPECT_TRUE(std::equal(std::begin(burning), std::end(burning), std::begin(r.wreck->m_pFires))) << c.what;

@@ -2,6 +2,7 @@
 // wreckage pieces with debris, the crater and the death sound, the gun's recoil, the voice
 // clock, and the saved record with its refusals.
 #include "fieldworld.h"
+#include "support/wreckprobe.h"
 
 #include "render/terrain.h"
 #include "render/modelnode.h"
@@ -23,7 +24,7 @@ std::vector<Wreckage*> PiecesOf(int owner, uint32_t source)
     std::vector<Wreckage*> out;
     for (WorldObject* o = gPlayers[owner]->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
         if (o->m_type == 66 && static_cast<Wreckage*>(o)->m_sourceGuid == source &&
-            static_cast<Wreckage*>(o)->m_pTakenModel)
+            WreckMeshSource(o))
             out.push_back(static_cast<Wreckage*>(o));
     return out;
 }
@@ -140,27 +141,27 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
         // Newest first: the gun, then the turret.
         Wreckage* turretPiece = pieces[1];
         Wreckage* gunPiece = pieces[0];
-        EXPECT_EQ(turretPiece->m_pTakenModel, tank->m_pTurretNode);
-        EXPECT_EQ(gunPiece->m_pTakenModel, tank->m_pGunNode);
-        EXPECT_EQ(turretPiece->m_takenSphereCount, tank->m_turretSphereEnd - tank->m_hullSphereCount);
-        EXPECT_EQ(gunPiece->m_takenSphereCount, tank->m_sphereCount - tank->m_turretSphereEnd);
+        EXPECT_TRUE(WreckShows(turretPiece, tank->m_pTurretNode));
+        EXPECT_TRUE(WreckShows(gunPiece, tank->m_pGunNode));
+        EXPECT_EQ(turretPiece->m_sphereCount, tank->m_turretSphereEnd - tank->m_hullSphereCount);
+        EXPECT_EQ(gunPiece->m_sphereCount, tank->m_sphereCount - tank->m_turretSphereEnd);
         EXPECT_FLOAT_EQ(turretPiece->m_position.x, turret.m[0][3]);
         EXPECT_FLOAT_EQ(gunPiece->m_position.z, gun.m[2][3]);
         for (Wreckage* w : pieces) {
-            EXPECT_EQ(w->m_startFlags, 23u);
-            EXPECT_GE(std::fabs(w->m_speeds[0]), 20.0f);
-            EXPECT_LT(std::fabs(w->m_speeds[0]), 30.0f);
-            EXPECT_GE(w->m_speeds[1], 30.0f + c.lift);
-            EXPECT_LT(w->m_speeds[1], 40.0f + c.lift);
-            EXPECT_GE(std::fabs(w->m_speeds[2]), 20.0f);
-            EXPECT_LT(std::fabs(w->m_speeds[2]), 30.0f);
+            EXPECT_EQ(w->m_wreckFlags & 0x1Fu, 23u);
+            EXPECT_GE(std::fabs(w->m_velocity.x), 20.0f);
+            EXPECT_LT(std::fabs(w->m_velocity.x), 30.0f);
+            EXPECT_GE(w->m_velocity.y, 30.0f + c.lift);
+            EXPECT_LT(w->m_velocity.y, 40.0f + c.lift);
+            EXPECT_GE(std::fabs(w->m_velocity.z), 20.0f);
+            EXPECT_LT(std::fabs(w->m_velocity.z), 30.0f);
             EXPECT_LT(int32_t(w->m_guid), 0);   // a local GUID
         }
-        EXPECT_EQ(turretPiece->m_spin, 3);
-        EXPECT_GE(turretPiece->m_lifetime, 60);
-        EXPECT_LT(turretPiece->m_lifetime, 240);
-        EXPECT_EQ(gunPiece->m_spin, 0);
-        EXPECT_EQ(gunPiece->m_lifetime, 0);
+        EXPECT_EQ(turretPiece->m_bounces, 3);
+        EXPECT_GE(turretPiece->m_life, 60);
+        EXPECT_LT(turretPiece->m_life, 240);
+        EXPECT_EQ(gunPiece->m_bounces, 0);
+        EXPECT_EQ(gunPiece->m_life, 0);
 
         // A crater of 1024 darkens the cells round the wreck to the darkest shade.
         EXPECT_EQ(under.shade, 255);

@@ -6,6 +6,7 @@
 #include "render/terrainheight.h"
 #include "support/savedgame.h"
 #include "weaponworld.h"
+#include "render/builtmesh.h"
 #include "weapons/ballisticmissile.h"
 #include "weapons/explosion.h"
 #include "weapons/flachette.h"
@@ -160,9 +161,11 @@ TEST_F(ProjectileClassTest, AnAnvilFallsAheadWithoutATargetFollowsItsTargetAndSt
     std::vector<WorldObject*> wrecks = OfType(0, 66);
     ASSERT_EQ(wrecks.size(), 1u);
     auto* wreck = static_cast<Wreckage*>(wrecks[0]);
-    EXPECT_EQ(wreck->m_lifetime, 75);
-    EXPECT_EQ(wreck->m_startFlags, 0x32u);
-    EXPECT_NE(wreck->m_pTakenModel, nullptr);
+    EXPECT_EQ(wreck->m_life, 75);
+    EXPECT_EQ(wreck->m_wreckFlags & ~kWreckSmall, 0x32u);
+    auto* mesh = dynamic_cast<BuiltMeshNode*>(wreck->m_pModel);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->m_hasMesh) << "the wreck holds the anvil's mesh";
     human->m_pRememberedTarget = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "render/terrainheight.h"
 #include "units/gate.h"
 #include "weaponworld.h"
+#include "weapons/mines.h"
 #include "weapons/explosion.h"
 #include "weapons/particleburst.h"
 #include "world/units/unit.h"
@@ -106,6 +107,12 @@ TEST_F(ProjectileTest, ShotsPassTheObjectsTheirKindSkips)
         shooter->m_unitFlags = c.shooterFlags;
         Dummy* other = Target(c.otherOwner, c.otherType, {60000, 500, z + 150}, c.otherFlags);
         Projectile* shot = Fire(0, {60000, 500, z}, m_record, shooter.get());
+        if (c.shotType == 70) {
+            // A level throw: the canister keeps the height it starts at.
+            auto* canister = static_cast<MineCanister*>(shot);
+            canister->m_start = canister->m_position;
+            canister->m_slope = 0.0f;
+        }
         RunTick();
         EXPECT_EQ(!other->m_touches.empty(), c.hit) << c.what;
         EXPECT_EQ(shot->m_guid == 0, c.hit) << c.what;

@@ -313,8 +313,8 @@ TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpRoundTheWraith)
             made.push_back(static_cast<Powerup*>(o));
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->m_kind, 1);
-    EXPECT_EQ(made[0]->m_value, 650);
-    EXPECT_EQ(made[0]->m_mode, 3);
+    EXPECT_EQ(made[0]->m_amount, 100);   // health carries at most 100
+    EXPECT_EQ(made[0]->m_state, 3);
     float dx = made[0]->m_position.x - 60000.0f, dz = made[0]->m_position.z - 60000.0f;
     float distance = std::sqrt(dx * dx + dz * dz);
     EXPECT_GE(distance, 2999.0f);

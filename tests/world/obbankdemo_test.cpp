@@ -15,7 +15,7 @@
 #include "units/unitbuilding.h"
 #include "units/tank.h"
 #include "units/turreted.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/objtype.h"
 #include "world/objects/worldobject.h"
@@ -102,7 +102,7 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     auto* tree = static_cast<WorldObject*>(gObjectTypes[108].prototypes[0]);
     EXPECT_NE(static_cast<ModelNode*>(tree->m_pModel)->m_pFirstChild, nullptr);
     EXPECT_EQ(gObjectTypes[108].wreckPieceCounts[0], 2);
-    EXPECT_EQ(PieceModelCount(), 3 + 2 + 3 + 2);
+    EXPECT_EQ(WreckPieceRegistry::Count(), 3 + 2 + 3 + 2);
 
     // Play takes from the pools and, when one runs dry, clones more without a new prototype.
     gSessionState = kSessionMission;

@@ -33,7 +33,6 @@
 #include "weapons/ballisticmissile.h"
 #include "weapons/beamshots.h"
 #include "weapons/debrissprite.h"
-#include "weapons/effectart.h"
 #include "weapons/effectobject.h"
 #include "weapons/energyshield.h"
 #include "weapons/explosion.h"
@@ -44,9 +43,10 @@
 #include "weapons/lasershot.h"
 #include "weapons/mines.h"
 #include "weapons/ordnance.h"
+#include "weapons/molemine.h"
 #include "weapons/missiles.h"
 #include "weapons/particleburst.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 #include "weapons/powerup.h"
 #include "weapons/shells.h"
 #include "weapons/smokepuff.h"
@@ -70,8 +70,6 @@ constexpr uint8_t kBomberBomb = 64;   // its prototype array has a second slot f
 // The codes whose recipes make effects (EffectObject), not world objects.
 constexpr uint8_t kEffectTypes[] = {56, 57, 58, 59, 65, 73, 74, 75};
 
-// Wreckage capacities (vertices, faces) by variant of type 66.
-constexpr int16_t kWreckageCapacities[3][2] = {{20, 20}, {55, 55}, {126, 220}};
 // Light-halo colours of the heavy tank's clones by variant.
 constexpr uint8_t kTankHaloKinds[6] = {9, 9, 6, 7, 5, 3};
 
@@ -327,7 +325,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         return made;
     }
     case 6: {
-        LoadMoleMineHump();
+        LoadMoleHumpModel();
         LoadPlain(type, variant, row.modelNames, slot, false, false, &d);
         ModelData blades;
         LoadPlain(type, variant, kBladeNames, slot, false, false, &blades);
@@ -443,7 +441,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         made = NewPlain<TransportShip>(d);
         break;
     case 54: case 55: case 56: case 58: case 59: case 60: case 65: {
-        if (type == 54 || type == 55)
+        if (type == 54 || type == 55 || type == 60)
             InitExplosionArt();
         else if (type == 58)
             InitSmokeTypes();
@@ -500,7 +498,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         break;
     }
     case 66: {
-        auto* mesh = new BuiltMeshNode(kWreckageCapacities[slot][0], kWreckageCapacities[slot][1]);
+        auto* mesh = new BuiltMeshNode(kWreckCapacities[slot][0], kWreckCapacities[slot][1]);
         made = mesh ? new Wreckage(mesh) : nullptr;
         if (!made)
             delete mesh;
@@ -508,7 +506,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
     }
     case 67: {
         const float half[3] = {500.0f, 5000.0f, 500.0f};
-        auto* model = new KsatModel;
+        auto* model = new KsatBeam;
         made = model ? new KsatStrike(half, 1000.0f, nullptr, 0, model) : nullptr;
         if (!made)
             delete model;
@@ -790,7 +788,7 @@ WorldObject* TakeSavedObject(uint8_t type, int16_t variant)
 
 void ClearObjectBank()
 {
-    FreeMoleMineHump();
+    FreeMoleHumpModel();
     FreePowerupModels();
     FreeExplosionArt();
     FreeSmokeTypes();
@@ -798,7 +796,7 @@ void ClearObjectBank()
     FreeEffectSettingsPools();
     FreeFireArt();
     FreeDebrisArt();
-    FreePieceModels();
+    WreckPieceRegistry::Free();
 
     for (int type = 0; type < kObjectTypeCount; ++type) {
         ObjectTypeInfo& row = gObjectTypes[type];
