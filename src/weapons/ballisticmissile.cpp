@@ -3,6 +3,7 @@
 #include "weapons/ballisticmissile.h"
 
 #include "mission/missionloop.h"
+#include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "render/terrainheight.h"
 #include "units/bmslauncher.h"
@@ -269,11 +270,25 @@ int BallisticMissile::Load(SaveStream& stream)
     stream.ReadInt(&interceptTick);
     if (stream.Failed())
         return 0;
-    // A state no flight has cannot be flown on: the missile is dropped, the game goes on.
+    // A state no flight has cannot be flown on: the record is refused like a damaged save.
     if (state < kLaunch || state >= kStateCount || !std::isfinite(m_flightSpeed)) {
+        DebugLog("Saved ballistic missile refused: state %d, flight speed %g\n", int(state), double(m_flightSpeed));
         Recycle();
-        return 1;
+        return 0;
     }
+    // The shot's record and launch tick are not in the saved data: the owner's ballistic
+    // missile record flies it on, its life counted from the load. Without that record it
+    // could neither move nor do damage: the save is refused.
+    Player* owner = OwnerPlayer();
+    m_pRecord = owner ? owner->m_weaponRecords[kRecordBallisticMissile] : nullptr;
+    if (!m_pRecord) {
+        DebugLog("Saved ballistic missile refused: its owner has no ballistic missile record\n");
+        Recycle();
+        return 0;
+    }
+    m_launchTick = gGameTick;
+    m_flags = (m_flags & ~uint32_t(kObjectNeverTarget | kObjectHitsAir)) | kTargetableInAir;
+    m_turnRate = 0.0f;
     m_missileState = state;
     m_interceptTick = interceptTick;
     SetCruiseHeight();

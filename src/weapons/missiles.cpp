@@ -198,6 +198,7 @@ void HeatSeekingMissile::TakeTarget(WorldObject* target, uint32_t guid)
 {
     m_pTarget = target;
     m_targetGuid = guid;
+    m_aimPoint = m_position;   // the aim point as seen from the missile
     target->GetPosition(&m_aimPoint);
 }
 
@@ -289,6 +290,7 @@ void HeatSeekingMissile::BestTargetInCell(int cellX, int cellZ, WorldObject** be
 
 void HeatSeekingMissile::SteerTowardTarget()
 {
+    m_aimPoint = m_position;   // the aim point as seen from the missile
     m_pTarget->GetPosition(&m_aimPoint);
     float dx = m_aimPoint.x - m_position.x, dy = m_aimPoint.y - m_position.y, dz = m_aimPoint.z - m_position.z;
     float n = std::fabs(dx) + std::fabs(dy) + std::fabs(dz);

@@ -188,7 +188,7 @@ void MoleMine::Home()
         if (!m_pTarget)
             return;
     }
-    Vec3 seen;
+    Vec3 seen = m_position;   // as seen from the mine
     m_pTarget->GetPosition(&seen);
     const float dx = seen.x - m_position.x, dz = seen.z - m_position.z;
     const float vx = m_velocity.x, vz = m_velocity.z;

@@ -232,7 +232,7 @@ void AnvilShot::Fire(uint32_t guid, const Vec3& position, uint16_t heading, uint
         if (human && human->IsTargetValid()) {
             m_pTarget = human->m_pRememberedTarget;
             m_targetGuid = human->m_rememberedTargetGuid;
-            Vec3 aim;
+            Vec3 aim = position;   // as seen from the shooter
             m_pTarget->GetPosition(&aim);
             start = {aim.x, aim.y + kAnvilDrop, aim.z};
         } else {
@@ -249,7 +249,7 @@ void AnvilShot::Fire(uint32_t guid, const Vec3& position, uint16_t heading, uint
 void AnvilShot::Move()
 {
     if (m_pTarget && m_pTarget->m_guid == m_targetGuid) {
-        Vec3 aim;
+        Vec3 aim = m_position;   // as seen from the anvil
         m_pTarget->GetPosition(&aim);
         m_position.x = aim.x;
         m_position.z = aim.z;

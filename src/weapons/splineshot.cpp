@@ -245,7 +245,7 @@ void SplineShot::HandleUniverseTick()
 void SplineShot::Step()
 {
     if (m_pChainTarget && m_pChainTarget->m_guid == m_chainTargetGuid) {
-        Vec3 aim;
+        Vec3 aim = m_pShooter ? m_pShooter->m_position : m_position;   // as seen from the shooter
         m_pChainTarget->GetPosition(&aim);
         Vec3 d = {aim.x - m_position.x, aim.y - m_position.y, aim.z - m_position.z};
         float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -391,7 +391,7 @@ void SplineShot::ControlPoints(Vec3 p[4]) const
         SegmentEnds(*ahead, &aa, &ab);
         p[3] = Midpoint(b, aa);
     } else {
-        Vec3 aim;
+        Vec3 aim = m_pShooter ? m_pShooter->m_position : m_position;   // as seen from the shooter
         m_pNextLink->GetPosition(&aim);
         p[3] = Midpoint(b, aim);
     }

@@ -66,7 +66,7 @@ void StageWeaponShot::SetUpCurve()
     // Without a speed there is no flight time to spread the curve over: it flies straight.
     if (!(speed > 0.0f))
         return;
-    Vec3 end;
+    Vec3 end = m_position;   // as seen from the discharge
     m_pStageTarget->GetPosition(&end);
     float d = std::sqrt(DistanceSquared(m_position, end));
     m_curveTicks = int32_t(d / speed);
@@ -99,8 +99,10 @@ void StageWeaponShot::ApplyGravity()
     int32_t age = gGameTick - m_launchTick;
     if (!m_curving || age > m_curveTicks)
         return;
-    if (m_pStageTarget && m_pStageTarget->m_guid == m_stageTargetGuid)
+    if (m_pStageTarget && m_pStageTarget->m_guid == m_stageTargetGuid) {
+        m_control[3] = m_position;   // as seen from the discharge
         m_pStageTarget->GetPosition(&m_control[3]);
+    }
     // A curve shorter than a tick is at its end at once.
     float t = m_curveTicks > 0 ? float(age) / float(m_curveTicks) : 1.0f;
     Vec3 b = CurvePoint(t);

@@ -258,7 +258,7 @@ int Gun::FireAt(WorldObject* target, int hit)
     if (ready >= 0)
         return ready;
     if (hit && target && m_pRecord) {
-        Vec3 aim;
+        Vec3 aim = m_pOwner ? m_pOwner->m_position : target->m_position;   // as seen from the gun's owner
         target->GetPosition(&aim);
         if (!(aim.x > 0.0f && aim.x < kWorldSize && aim.z > 0.0f && aim.z < kWorldSize))
             return kWeaponNotReady;

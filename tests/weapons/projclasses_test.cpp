@@ -346,13 +346,14 @@ TEST_F(ProjectileClassTest, ScatterKeepsTheDestinationInsideTheWorld)
     }
 }
 
-TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsDropped)
+TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsRefused)
 {
     SetRecord(m_record, 53, 150.0f, 5000, 10);
     struct Case {
         int32_t state;
         bool linked;
     };
+    gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = &m_record;
     for (const Case& c : {Case{BallisticMissile::kCruise, true}, Case{7, false}, Case{-1, false}}) {
         auto* missile = Fire<BallisticMissile>(53, {60000, 4000, 60000});
         missile->m_missileState = c.state;
@@ -369,7 +370,7 @@ TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsDropped)
         ASSERT_NE(loaded, nullptr);
         loaded->m_cruiseHeight = 0.0f;
         SaveStream in = file.Reader();
-        EXPECT_EQ(loaded->Load(in), 1) << c.state;
+        EXPECT_EQ(loaded->Load(in), c.linked ? 1 : 0) << c.state;
         EXPECT_EQ(gBallisticMissiles == loaded, c.linked) << c.state;
         if (!c.linked) {
             EXPECT_EQ(loaded->m_guid, 0u) << c.state;
@@ -380,8 +381,50 @@ TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsDropped)
         EXPECT_FLOAT_EQ(loaded->m_destination.z, 80000.0f);
         EXPECT_FLOAT_EQ(loaded->m_cruiseHeight, 9000.0f);   // destination height + 4000
         EXPECT_EQ(FindNearestBallisticMissile({60000, 0, 60000}, 0), loaded);
+        EXPECT_EQ(loaded->m_pRecord, &m_record) << "the owner's ballistic missile record";
         loaded->Recycle();
     }
+    gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = nullptr;
+}
+
+TEST_F(ProjectileClassTest, AMissileInFlightIsKeptByTheSavedGameAndLandsAfterTheLoad)
+{
+    SetRecord(m_record, 53, 150.0f, 5000, 10, 500);
+    gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = &m_record;
+    auto* missile = Fire<BallisticMissile>(53, {60000, 100, 60000});
+    missile->m_destination = {60000, 0, 75000};
+    RunTicks(40);
+    ASSERT_NE(missile->m_guid, 0u);
+    const uint32_t guid = missile->m_guid;
+    const int32_t state = missile->m_missileState;
+    ASSERT_NE(state, BallisticMissile::kLaunch);
+    SavedGame file;
+    {
+        SaveStream out = file.Writer();
+        gPlayers[0]->Player::Save(out);   // the lists, without the Wraith's part
+        ASSERT_FALSE(out.Failed());
+    }
+    gPlayers[0]->ClearObjects();
+    gBallisticMissiles = nullptr;
+    {
+        SaveStream in = file.Reader();
+        ASSERT_EQ(gPlayers[0]->Player::Load(in), 1);
+    }
+    gPlayers[0]->RelinkObjects();
+    std::vector<WorldObject*> kept = OfType(0, 53);
+    ASSERT_EQ(kept.size(), 1u) << "the missile in flight is in the saved game";
+    auto* loaded = static_cast<BallisticMissile*>(kept[0]);
+    EXPECT_EQ(loaded->m_guid, guid);
+    EXPECT_EQ(loaded->m_missileState, state);
+    EXPECT_FLOAT_EQ(loaded->m_destination.z, 75000.0f);
+    EXPECT_EQ(gBallisticMissiles, loaded);
+    // It flies on to its destination and lands there as a blast.
+    for (int t = 0; t < 1000 && loaded->m_guid; ++t)
+        RunTick();
+    EXPECT_EQ(loaded->m_guid, 0u);
+    EXPECT_EQ(gBallisticMissiles, nullptr);
+    EXPECT_FALSE(OfType(0, 54).empty()) << "the landing's blast";
+    gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = nullptr;
 }
 
 TEST_F(ProjectileClassTest, ABombDragsItsSidewaysSpeedDownByOneATick)
