@@ -114,7 +114,7 @@ int UnitBuilding::Place(uint32_t guid, const Vec3& position, uint16_t heading, u
 
 void UnitBuilding::ReleaseCommander()
 {
-    if (m_pCommander && m_pCommander->RemoveBuilding(m_type) == 0) {
+    if (m_pCommander && m_pCommander->RemoveBuilding(m_type) <= 0) {
         m_pCommander->UnlinkNeighbours();
         delete m_pCommander;
     }
@@ -124,7 +124,9 @@ void UnitBuilding::ReleaseCommander()
 
 void UnitBuilding::Recycle()
 {
-    if (IsRebelOwned())
+    // A commander goes with its building whoever holds the building by now (a teardown may
+    // have taken the owner's lists first).
+    if (IsRebelOwned() || m_pCommander)
         ReleaseCommander();
     Structure::Recycle();
 }

@@ -226,12 +226,13 @@ TEST_F(UnitActionTest, AnAircraftStandsAtItsRequestedHeightAndItsCandidatesNoLow
     EXPECT_EQ(r->object->m_type, 25);
     EXPECT_EQ(r->object->m_position.x, at.x);
     // The teleport stands what comes in on the terrain at its half height, 3000 higher when
-    // it flies.
+    // it flies; the bomber then takes its own cruise over the ground.
     auto teleportHeight = [](const WorldObject* o) {
         return GetTerrainHeight(o->m_position.x, o->m_position.z) + o->m_halfSize.y +
                ((o->m_flags & kObjectAirborne) ? 3000.0f : 0.0f);
     };
-    EXPECT_EQ(r->object->m_position.y, teleportHeight(r->object));
+    EXPECT_EQ(r->object->m_position.y,
+              GetTerrainHeight(at.x, at.z) + static_cast<BomberUnit*>(r->object)->m_cruiseOffset);
 
     // The bomber came in below the asked height: a second aircraft asked there finds the
     // point free.
@@ -248,7 +249,7 @@ TEST_F(UnitActionTest, AnAircraftStandsAtItsRequestedHeightAndItsCandidatesNoLow
     NamedObjectRef* low = Create("LOW", "AAV", Loc(ground.x, ground.z, 5.0f), &result);
     ASSERT_EQ(result, 1);
     EXPECT_NEAR(Horizontal(low->object->m_position, ground), kRing, 0.01f);
-    EXPECT_EQ(low->object->m_position.y, 10.0f);
+    EXPECT_EQ(low->object->m_position.y, teleportHeight(low->object));
 }
 
 TEST_F(UnitActionTest, AnEnemyJammerRefusesTheTeleportAndBothObjectsGoBack)

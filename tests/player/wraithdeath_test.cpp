@@ -2,6 +2,7 @@
 // state change and the death camera (not once the mission is won), the owner leaving, and
 // the rebirth's ring search (an occupied spot, every ring blocked) with the special
 // weapons' ammunition kept.
+#include "render/modelnode.h"
 #include "wraithworld.h"
 
 #include "render/graphicsoptions.h"
@@ -84,13 +85,16 @@ TEST_F(WraithDeathTest, OnTheGroundItLeavesABurningShellAndItsTurretAndGunBurstO
     EXPECT_EQ(w[0]->m_life, 145);
     EXPECT_EQ(w[0]->m_launchDelay, 0);
     EXPECT_EQ(w[0]->m_cargoSound, 18);
-    EXPECT_EQ(w[0]->m_sphereCount, m_wraith->m_turretPointStart);
-    EXPECT_EQ(w[1]->m_wreckFlags & ~kWreckSmall, 0x316u);
+    // The shell takes the hull's spheres with the hull's mesh; a Wraith without a mesh to
+    // copy hands it none.
+    const auto* hull = dynamic_cast<const ModelNode*>(m_wraith->m_pModel);
+    EXPECT_EQ(w[0]->m_sphereCount, hull && hull->m_pPart ? m_wraith->m_turretPointStart : 0);
+    EXPECT_EQ(w[1]->m_wreckFlags & ~kWreckSmall, 0x316u | kWreckStarted);
     EXPECT_EQ(w[1]->m_launchDelay, 80);
     EXPECT_EQ(w[1]->m_bounces, 3);
     EXPECT_GE(w[1]->m_life, 60);
     EXPECT_LT(w[1]->m_life, 240);
-    EXPECT_EQ(w[2]->m_wreckFlags & ~kWreckSmall, 0x316u);
+    EXPECT_EQ(w[2]->m_wreckFlags & ~kWreckSmall, 0x316u | kWreckStarted);
     EXPECT_EQ(w[2]->m_launchDelay, 74);
     EXPECT_EQ(w[2]->m_bounces, 0);
     EXPECT_EQ(w[2]->m_life, 0);
@@ -118,7 +122,7 @@ TEST_F(WraithDeathTest, InTheAirItShattersAtOnceAndAMoleMineThrowsThePiecesHighe
     std::vector<Wreckage*> w = Wrecks();
     ASSERT_EQ(w.size(), 2u);   // no shell: the turret and the gun, at once
     for (Wreckage* piece : w) {
-        EXPECT_EQ(piece->m_wreckFlags & ~kWreckSmall, 0x17u);
+        EXPECT_EQ(piece->m_wreckFlags & ~kWreckSmall, 0x17u | kWreckStarted);
         EXPECT_EQ(piece->m_launchDelay, 0);
     }
     EXPECT_GE(w[0]->m_velocity.y, 110.0f);

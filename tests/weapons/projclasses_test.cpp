@@ -406,6 +406,7 @@ TEST_F(ProjectileClassTest, AMissileInFlightIsKeptByTheSavedGameAndLandsAfterThe
     }
     gPlayers[0]->ClearObjects();
     gBallisticMissiles = nullptr;
+    gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = &m_record;   // the mission's records stand
     {
         SaveStream in = file.Reader();
         ASSERT_EQ(gPlayers[0]->Player::Load(in), 1);
