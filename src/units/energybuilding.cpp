@@ -145,5 +145,10 @@ int EnergyBuilding::Load(SaveStream& stream)
     }
     m_energyState = state;
     m_stateTick = tick;
-    return ChargingStructure::Load(stream);
+    if (!ChargingStructure::Load(stream))
+        return 0;
+    // The income of a transfer is not in the record: it is the owner's, as at placement.
+    Player* player = OwnerPlayer();
+    m_incomePerTransfer = player ? player->GetStat(kTypeEnergyBuilding, kUnitStatSpeed, 0) : 0;
+    return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "ai/imperiumai.h"
 #include "mission/missionloop.h"
+#include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "render/crater.h"
 #include "render/modelnode.h"
@@ -409,6 +410,30 @@ int Turret::Load(SaveStream& stream)
         Recycle();
         return 0;
     }
+    return 1;
+}
+
+void LightTurret::Save(SaveStream& stream)
+{
+    Turret::Save(stream);
+    stream.WriteInt(m_interceptWindowStart).WriteInt(m_interceptCount).WriteShort(uint16_t(m_desiredPitch));
+}
+
+int LightTurret::Load(SaveStream& stream)
+{
+    if (!Turret::Load(stream))
+        return 0;
+    int32_t start = 0, count = -1;
+    uint16_t pitch = 0;
+    stream.ReadInt(&start).ReadInt(&count).ReadShort(&pitch);
+    if (stream.Failed() || count < 0 || count > kInterceptsPerWindow) {
+        DebugLog("Saved light turret refused: %d interceptions in its window\n", int(count));
+        Recycle();
+        return 0;
+    }
+    m_interceptWindowStart = start;
+    m_interceptCount = count;
+    m_desiredPitch = int16_t(pitch);
     return 1;
 }
 

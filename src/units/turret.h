@@ -116,6 +116,10 @@ public:
     // Fires at a ballistic missile and claims it, at most four in a window.
     void OrderAttack(WorldObject* target) override;
     void MakeWeapons(Player* owner) override;
+    // The turret's record, then the window of interceptions and the idle aim's pitch.
+    void Save(SaveStream& stream) override;
+    // 0 refuses the record: a count of interceptions outside 0..4.
+    int Load(SaveStream& stream) override;
 
     int32_t m_interceptWindowStart = 0;
     int32_t m_interceptCount = 0;

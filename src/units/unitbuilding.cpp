@@ -101,7 +101,9 @@ UnitBuilding::UnitBuilding(WorldObject* prototype) : Structure(prototype)
     SetDebrisLists(m_type);
 }
 
-UnitBuilding::~UnitBuilding() { ReleaseCommander(); }
+// Deleted with every other object at teardown: its commander's squads may be gone already,
+// so the commander is deleted without unlinking them.
+UnitBuilding::~UnitBuilding() { delete m_pCommander; }
 
 int UnitBuilding::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll)
 {
@@ -124,9 +126,7 @@ void UnitBuilding::ReleaseCommander()
 
 void UnitBuilding::Recycle()
 {
-    // A commander goes with its building whoever holds the building by now (a teardown may
-    // have taken the owner's lists first).
-    if (IsRebelOwned() || m_pCommander)
+    if (IsRebelOwned())
         ReleaseCommander();
     Structure::Recycle();
 }

@@ -24,7 +24,7 @@ public:
     UnitBuilding(uint8_t type, const float halfSize[3], float radius, int32_t partCount, StructurePart* parts,
                  int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount, Vec3* firePoints, Transform* model);
     explicit UnitBuilding(WorldObject* prototype);
-    // Releases its commander.
+    // Deletes its commander.
     ~UnitBuilding() override;
 
     // The structure's placement on the ground; never spawned (last spawn tick 0), count 0.

@@ -158,12 +158,15 @@ TEST_F(BuildingsTest, ASaveInThePauseKeepsItAndAForgedStateIsRefused)
     SavedGame game;
     SaveStream out = game.Writer();
     b->Save(out);
+    const int32_t income = b->m_incomePerTransfer;
     b->m_energyState = kEnergyDrawing;
     b->m_stateTick = 0;
+    b->m_incomePerTransfer = 0;   // a building fresh from the bank draws nothing yet
     SaveStream in = game.Reader();
     ASSERT_EQ(b->Load(in), 1);
     EXPECT_EQ(b->m_energyState, kEnergySpent);
     EXPECT_EQ(b->m_stateTick, 500);
+    EXPECT_EQ(b->m_incomePerTransfer, income) << "a restored building draws what it drew";
 
     for (int32_t forged : {5, -1}) {
         SavedGame bad;
@@ -416,6 +419,38 @@ TEST_F(BuildingsTest, ALightTurretClaimsFourMissilesAWindowAndNeverOneTwice)
         m->m_guid = 0;
         m->Recycle();
     }
+}
+
+TEST_F(BuildingsTest, ALightTurretKeepsItsWindowOfInterceptionsThroughASave)
+{
+    auto* site = Gun<LightTurret>(8);
+    site->m_interceptWindowStart = 1234;
+    site->m_interceptCount = 3;
+    site->m_desiredPitch = -40;
+    SavedGame game;
+    {
+        SaveStream out = game.Writer();
+        site->Save(out);
+    }
+    site->Recycle();   // loaded as a fresh object is
+    {
+        SaveStream in = game.Reader();
+        ASSERT_EQ(site->Load(in), 1);
+    }
+    EXPECT_EQ(site->m_interceptWindowStart, 1234);
+    EXPECT_EQ(site->m_interceptCount, 3);
+    EXPECT_EQ(site->m_desiredPitch, -40);
+
+    site->m_interceptCount = 5;   // more than a window holds
+    SavedGame forged;
+    {
+        SaveStream out = forged.Writer();
+        site->Save(out);
+    }
+    site->Recycle();
+    SaveStream in = forged.Reader();
+    EXPECT_EQ(site->Load(in), 0);
+    EXPECT_EQ(site->m_guid, 0u);
 }
 
 // ---- the citadel tower ----
