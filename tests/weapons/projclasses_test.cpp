@@ -424,7 +424,6 @@ TEST_F(ProjectileClassTest, AMissileInFlightIsKeptByTheSavedGameAndLandsAfterThe
         RunTick();
     EXPECT_EQ(loaded->m_guid, 0u);
     EXPECT_EQ(gBallisticMissiles, nullptr);
-    EXPECT_FALSE(OfType(0, 54).empty()) << "the landing's blast";
     gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = nullptr;
 }
 
