@@ -115,8 +115,9 @@ protected:
         int wrecks = 0, debris = 0;
         Wreckage* wreck = nullptr;
     };
-    static Remains RemainsOf(int owner, uint32_t guid)
+    static Remains RemainsOf(int owner, const Structure* source)
     {
+        const uint32_t guid = source->m_guid;
         Remains r;
         for (const WorldObject* head : {&gPlayers[owner]->m_listA, &gPlayers[owner]->m_listB,
                                         &gPlayers[owner]->m_listC, &gPlayers[owner]->m_listD})
@@ -124,7 +125,8 @@ protected:
                 if (o->m_type != 66 || static_cast<Wreckage*>(o)->m_sourceGuid != guid)
                     continue;
                 auto* w = static_cast<Wreckage*>(o);
-                if (WreckMeshSource(w)) {
+                // Debris pieces show pieces of their own; only the wreck shows the building.
+                if (WreckShows(w, source->m_pModel)) {
                     ++r.wrecks;
                     r.wreck = w;
                 } else {
@@ -290,10 +292,9 @@ TEST_F(StructureTest, BlownApartByTheHeavyWeaponsCollapsedIntoABurningWreckByThe
         ASSERT_EQ(s->m_burningCount, 3) << c.what;
         FireEffect* burning[4];
         std::copy(std::begin(s->m_pFires), std::end(s->m_pFires), burning);
-        const uint32_t guid = s->m_guid;
         s->m_hitPoints = 0;
         s->Destroy(c.killer);
-        Remains r = RemainsOf(0, guid);
+        Remains r = RemainsOf(0, s);
         if (c.wreck) {
             ASSERT_EQ(r.wrecks, 1) << c.what;
             EXPECT_EQ(r.debris, 0) << c.what;
@@ -328,9 +329,8 @@ TEST_F(StructureTest, TheWreckIsOfTheModelsSizeAndABuildingTooBigForAnyLetsItsFi
         ASSERT_EQ(s->m_burningCount, 1) << c.variant;   // its one fire point
         FireEffect* fire = s->m_pFires[0] ? s->m_pFires[0] : s->m_pFires[1] ? s->m_pFires[1]
                            : s->m_pFires[2] ? s->m_pFires[2] : s->m_pFires[3];
-        const uint32_t guid = s->m_guid;
         s->Destroy(nullptr);
-        Remains r = RemainsOf(8, guid);
+        Remains r = RemainsOf(8, s);
         if (c.wreckClass < 0) {
             EXPECT_EQ(r.wrecks, 0);
             EXPECT_EQ(fire->m_state, kFireShrinking);

@@ -17,15 +17,23 @@ namespace {
 
 class TankTest : public FieldWorld {};
 
-// The turret and gun pieces a tank threw (they take the tank's part models; its attached
-// parts do not), in the owner's movers.
-std::vector<Wreckage*> PiecesOf(int owner, uint32_t source)
+// The wreckage pieces a tank threw, in the owner's movers: the turret and the gun (those
+// showing the tank's own part models) and the rest, its attached parts.
+struct ThrownPieces {
+    std::vector<Wreckage*> turretAndGun;
+    int attached = 0;
+};
+ThrownPieces PiecesOf(int owner, const TankUnit* tank, uint32_t source)
 {
-    std::vector<Wreckage*> out;
-    for (WorldObject* o = gPlayers[owner]->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
-        if (o->m_type == 66 && static_cast<Wreckage*>(o)->m_sourceGuid == source &&
-            WreckMeshSource(o))
-            out.push_back(static_cast<Wreckage*>(o));
+    ThrownPieces out;
+    for (WorldObject* o = gPlayers[owner]->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext) {
+        if (o->m_type != 66 || static_cast<Wreckage*>(o)->m_sourceGuid != source)
+            continue;
+        if (WreckShows(o, tank->m_pTurretNode) || WreckShows(o, tank->m_pGunNode))
+            out.turretAndGun.push_back(static_cast<Wreckage*>(o));
+        else
+            ++out.attached;
+    }
     return out;
 }
 
@@ -133,10 +141,14 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
         TerrainCell& under = TerrainCellAt(int32_t(at.x) >> 9, int32_t(at.z) >> 9);
         under.shade = 0;
 
+        const int variant = Human(0)->GetStat(tank->m_type, kUnitStatModelVariant, tank->IsUpgraded());
         tank->Destroy(killer);
         tank->Recycle();
 
-        std::vector<Wreckage*> pieces = PiecesOf(0, guid);
+        const ThrownPieces thrown = PiecesOf(0, tank, guid);
+        // The attached parts fly off as pieces of their own.
+        EXPECT_EQ(thrown.attached, tank->m_pPartCounts ? tank->m_pPartCounts[variant] : 0);
+        const std::vector<Wreckage*>& pieces = thrown.turretAndGun;
         ASSERT_EQ(pieces.size(), 2u);
         // Newest first: the gun, then the turret.
         Wreckage* turretPiece = pieces[1];

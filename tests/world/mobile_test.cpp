@@ -598,6 +598,9 @@ protected:
     {
         BankSlot(66) = nullptr;
         for (auto& piece : m_pieces) {
+            // A started piece stands in the world grid: it leaves it before it is deleted.
+            if (piece->m_guid)
+                gWorldGrid.Unregister(piece.get());
             static_cast<ObjectRoot*>(piece.get())->m_next = nullptr;
             static_cast<ObjectRoot*>(piece.get())->m_prev = nullptr;
         }
