@@ -135,6 +135,7 @@ int Jammer::Load(SaveStream& stream)
     if (stream.Failed() || m_standing < 0 || m_standing > 1 || !(m_radius >= 0.0f && m_radius <= kWorldSize)) {
         DebugLog("Saved jammer refused: standing %d radius %f\n", int(m_standing), double(m_radius));
         m_standing = 0;
+        Recycle();
         return 0;
     }
     return MobileObject::Load(stream);

@@ -268,8 +268,10 @@ int BallisticMissile::Load(SaveStream& stream)
     stream.ReadInt(&inList).ReadInt(&state);
     stream.ReadFloat(&m_destination.x).ReadFloat(&m_destination.y).ReadFloat(&m_destination.z).ReadFloat(&m_flightSpeed);
     stream.ReadInt(&interceptTick);
-    if (stream.Failed())
+    if (stream.Failed()) {
+        Recycle();
         return 0;
+    }
     // A state no flight has cannot be flown on: the record is refused like a damaged save.
     if (state < kLaunch || state >= kStateCount || !std::isfinite(m_flightSpeed)) {
         DebugLog("Saved ballistic missile refused: state %d, flight speed %g\n", int(state), double(m_flightSpeed));

@@ -164,8 +164,11 @@ int Mine::Load(SaveStream& stream)
     int32_t placingTick = 0, selector = 0;
     uint8_t sourceType = 0;
     stream.ReadInt(&placingTick).ReadByte(&sourceType).ReadInt(&selector);
-    if (stream.Failed())
+    if (stream.Failed()) {
+        DebugLog("Saved mine could not be read\n");
+        Recycle();
         return 0;
+    }
     m_placingTick = placingTick;
     m_sourceType = sourceType;
     // A selector outside the owner's records falls back to its base record.

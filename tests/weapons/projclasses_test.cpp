@@ -384,6 +384,24 @@ TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsRefused)
         EXPECT_EQ(loaded->m_pRecord, &m_record) << "the owner's ballistic missile record";
         loaded->Recycle();
     }
+    // A record cut after the object's own fields is refused too, and the missile goes back
+    // to its free list.
+    {
+        auto* missile = Fire<BallisticMissile>(53, {60000, 4000, 60000});
+        SavedGame cut;
+        {
+            SaveStream out = cut.Writer();
+            missile->MobileObject::Save(out);
+        }
+        missile->Recycle();
+        auto* loaded = static_cast<BallisticMissile*>(TakeObject(53, 0));
+        ASSERT_NE(loaded, nullptr);
+        SaveStream in = cut.Reader();
+        EXPECT_EQ(loaded->Load(in), 0);
+        EXPECT_EQ(loaded->m_guid, 0u);
+        EXPECT_EQ(static_cast<BallisticMissile*>(TakeObject(53, 0)), loaded) << "back at the head of its free list";
+        loaded->Recycle();
+    }
     gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = nullptr;
 }
 
