@@ -541,12 +541,17 @@ int TankUnit::Load(SaveStream& stream)
     ResetTurretState();
     uint16_t relYaw = 0, pitch = 0;
     stream.ReadShort(&relYaw).ReadShort(&pitch);
+    // Before the object's own record, whose load builds the matrices and collision points:
+    // the turret's and gun's are built from these.
+    m_turretRelYaw = m_renderTurretRelYaw = int16_t(relYaw);
+    m_turretPitch = m_renderTurretPitch = int16_t(pitch);
     if (!Unit::Load(stream))
         return 0;
 
     const char* fault = nullptr;
-    m_turretRelYaw = m_renderTurretRelYaw = int16_t(relYaw);
-    m_turretPitch = m_renderTurretPitch = int16_t(pitch);
+    // The world yaw is not in the record: it follows from the heading and the relative yaw,
+    // so the turret turns on from where it pointed (from 0 it would swing round).
+    m_turretYaw = int16_t((m_heading + relYaw) & kAngleMask);
     if (relYaw > kAngleMask)
         fault = "its turret's yaw is no angle";
     else if (m_turretPitch < GetMinTurretPitch() || m_turretPitch > GetMaxTurretPitch())

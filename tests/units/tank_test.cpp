@@ -279,6 +279,13 @@ TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleWithItsRefreshAndGun
     tank->m_pPrimaryGun->m_lastFire = 990;
     tank->m_pSecondaryGun->m_ammunition = 4;
     Gun* oldPrimary = tank->m_pPrimaryGun;
+    // Where the turned gun stands: its collision point and muzzle matrix.
+    tank->UpdateMatrix();
+    tank->UpdateWorldPoints();
+    const Vec3 gunPoint = tank->m_pWorldSphereCentres[tank->m_sphereCount - 1];
+    Matrix34 gunMatrix;
+    tank->GunWorldMatrix(&gunMatrix);
+    const uint16_t heading = tank->m_heading;
 
     SavedGame game;
     int loaded = 0;
@@ -288,6 +295,18 @@ TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleWithItsRefreshAndGun
     EXPECT_EQ(back->m_turretRelYaw, 321);
     EXPECT_EQ(back->m_renderTurretRelYaw, 321);
     EXPECT_EQ(back->m_turretPitch, -40);
+    // The turret points where it pointed, and the gun's collision point and muzzle follow it
+    // from the load on (not from a turret straight ahead).
+    EXPECT_EQ(back->m_turretYaw, (heading + 321) & 2047);
+    const Vec3 backPoint = back->m_pWorldSphereCentres[back->m_sphereCount - 1];
+    EXPECT_NEAR(backPoint.x, gunPoint.x, 0.01f);
+    EXPECT_NEAR(backPoint.y, gunPoint.y, 0.01f);
+    EXPECT_NEAR(backPoint.z, gunPoint.z, 0.01f);
+    Matrix34 backGun;
+    back->GunWorldMatrix(&backGun);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_NEAR(backGun.m[row][column], gunMatrix.m[row][column], 1e-3f) << row << column;
     EXPECT_EQ(back->m_aimYawOffset, -9);
     EXPECT_EQ(back->m_aimPitchOffset, 5);
     EXPECT_EQ(back->m_desiredHeading, 700);
