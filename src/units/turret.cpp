@@ -11,10 +11,10 @@
 #include "render/modelnode.h"
 #include "render/terrainheight.h"
 #include "sound/soundman.h"
+#include "units/bomber.h"
 #include "units/citadel.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
-#include "units/vehicles.h"
 #include "weapons/ballisticmissile.h"
 #include "weapons/shatter.h"
 #include "weapons/weapon.h"
@@ -41,20 +41,6 @@ constexpr int32_t kHeavyTurretAnimationFrame = 75;
 constexpr int32_t kInterceptDamage = 10000;
 
 bool IsHumanSlot(int slot) { return slot >= 0 && slot < kHumanSlots; }
-
-void MatrixFromNode(Matrix34* out, const float m[12])
-{
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 4; ++column)
-            out->m[row][column] = m[row * 4 + column];
-}
-
-void MatrixToNode(float m[12], const Matrix34& in)
-{
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 4; ++column)
-            m[row * 4 + column] = in.m[row][column];
-}
 
 }  // namespace
 

@@ -11,11 +11,11 @@
 #include "platform/debuglog.h"
 #include "platform/savestream.h"
 #include "render/terrainheight.h"
+#include "units/bomber.h"
 #include "units/citadel.h"
 #include "units/commander.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
-#include "units/vehicles.h"
 #include "world/maths/worldrandom.h"
 #include "world/objects/obbank.h"
 #include "world/objects/worldrules.h"
@@ -60,11 +60,11 @@ WorldObject* PadStructure(CitadelSite* site)
 }  // namespace
 
 template <uint8_t Type, uint8_t Spawned>
-WorldObject* UnitBuildingOf<Type, Spawned>::TakeSpawnUnit()
+Unit* UnitBuildingOf<Type, Spawned>::TakeSpawnUnit()
 {
     Player* p = gTickingPlayer ? gTickingPlayer : OwnerPlayer();
     const int variant = p ? p->GetStat(Spawned, kUnitStatModelVariant, 0) : 0;
-    return static_cast<WorldObject*>(TakeObject(Spawned, int16_t(variant)));
+    return static_cast<Unit*>(TakeObject(Spawned, int16_t(variant)));
 }
 
 template <uint8_t Type, uint8_t Spawned>
@@ -100,7 +100,9 @@ UnitBuilding::UnitBuilding(WorldObject* prototype) : Structure(prototype)
     SetDebrisLists(m_type);
 }
 
-UnitBuilding::~UnitBuilding() { ReleaseCommander(); }
+// The world is being torn down: the commander's squad members may be gone already, so it
+// is deleted without unlinking them.
+UnitBuilding::~UnitBuilding() { delete m_pCommander; }
 
 int UnitBuilding::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll)
 {
@@ -113,7 +115,7 @@ int UnitBuilding::Place(uint32_t guid, const Vec3& position, uint16_t heading, u
 
 void UnitBuilding::ReleaseCommander()
 {
-    if (m_pCommander && m_pCommander->RemoveBuilding(m_type) == 0) {
+    if (m_pCommander && m_pCommander->RemoveBuilding(m_type) <= 0) {
         m_pCommander->UnlinkNeighbours();
         delete m_pCommander;
     }
@@ -266,7 +268,7 @@ void BomberBuilding::HandleUniverseTick()
     const int m = int(3.0f * DrawRandom());
     if (m != 0 && InsideWorld(target->m_position))
         RandomPointOnRing(target->m_position.x, target->m_position.z, float(m) * kAimRingStep, &aim.x, &aim.z);
-    static_cast<BomberUnit*>(unit)->StartRun(runner->NewGlobalGuid(), spot, aim.x, aim.z);
+    static_cast<BomberUnit*>(unit)->LaunchAt(runner->NewGlobalGuid(), spot, 0, 0, 0, aim.x, aim.z, nullptr);
     runner->AddObject(unit);
     m_lastSpawnTick = gGameTick;
 }

@@ -10,6 +10,7 @@
 #include "units/structure.h"
 
 class CommanderUnit;
+class Unit;
 
 constexpr int32_t kMostSpawnedUnits = 8;
 constexpr int32_t kSpawnGapTicks = 580;
@@ -24,7 +25,7 @@ public:
     UnitBuilding(uint8_t type, const float halfSize[3], float radius, int32_t partCount, StructurePart* parts,
                  int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount, Vec3* firePoints, Transform* model);
     explicit UnitBuilding(WorldObject* prototype);
-    // Releases its commander.
+    // Deletes its commander.
     ~UnitBuilding() override;
 
     // The structure's placement on the ground; never spawned (last spawn tick 0), count 0.
@@ -39,7 +40,7 @@ public:
     void RelinkAfterLoad() override;
 
     // A unit of the building's type from the bank in the ticking player's model variant.
-    virtual WorldObject* TakeSpawnUnit() = 0;
+    virtual Unit* TakeSpawnUnit() = 0;
     // The unit type it spawns and the level setting of its rate.
     virtual uint8_t SpawnedType() const = 0;
     virtual int32_t Rate() const = 0;
@@ -70,7 +71,7 @@ public:
     {
     }
     explicit UnitBuildingOf(WorldObject* prototype) : UnitBuilding(prototype) {}
-    WorldObject* TakeSpawnUnit() override;
+    Unit* TakeSpawnUnit() override;
     uint8_t SpawnedType() const override { return Spawned; }
     int32_t Rate() const override;
 };

@@ -23,6 +23,12 @@ void Powerup::Spawn(uint32_t guid, const Vec3& point, int32_t kind, int32_t valu
     Place(guid, point, 0, 0, 0);
 }
 
+void Powerup::TakeDamage(WorldObject* other, float, float, float, const Vec3*)
+{
+    if (other && other->m_type == kTypeWraith && m_guid != 0)
+        Recycle();
+}
+
 int LoadPowerupModel(int index)
 {
     if (index < 0 || index >= kPowerupModels)

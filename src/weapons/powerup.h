@@ -1,6 +1,6 @@
 // Power-ups. STAND-IN: the power-up (type 69) on its built mesh as the object bank makes it,
-// its spawn (placed at the point with its kind, value and mode kept), and the ten weapon
-// power-up models, until the power-up code is built.
+// its spawn (placed at the point with its kind, value and mode kept), its removal when a
+// Wraith collects it, and the ten weapon power-up models, until the power-up code is built.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +18,8 @@ public:
 
     // Mode 3 falls from above the point, 2 stands on it.
     void Spawn(uint32_t guid, const Vec3& point, int32_t kind, int32_t value, int mode);
+    // A Wraith's touch collects it: the power-up goes back to the bank.
+    void TakeDamage(WorldObject* other, float, float, float, const Vec3*) override;
     int32_t m_kind = 0;
     int32_t m_value = 0;
     int32_t m_mode = 0;

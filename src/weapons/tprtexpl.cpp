@@ -2,11 +2,12 @@
 #include "weapons/tprtexpl.h"
 
 #include "mission/namedobject.h"
+#include "player/wraith.h"
 #include "platform/debuglog.h"
 #include "render/billboardmodel.h"
 #include "units/citadelturret.h"
 #include "units/turret.h"
-#include "units/turrets.h"
+#include "units/bmslauncher.h"
 #include "units/upgrade.h"
 #include "units/jammer.h"
 #include "units/upgradestructure.h"
@@ -83,8 +84,21 @@ int TeleportExplosion::Start(uint32_t guid, const Vec3& position, uint16_t headi
     return 1;
 }
 
+void TeleportExplosion::StartWraithJump(uint32_t guid, const Vec3& point, WorldObject* wraith)
+{
+    m_guid = guid;
+    m_position = point;
+    m_hitPoints = 1;   // ticks with the living
+    m_pJumper = wraith;
+    m_jumperGuid = wraith ? wraith->m_guid : 0;
+}
+
 void TeleportExplosion::HandleUniverseTick()
 {
+    if (m_pJumper && m_pJumper->m_guid == m_jumperGuid && m_pJumper->m_hitPoints > 0)
+        static_cast<WraithUnit*>(m_pJumper)->MoveDrawnStateTo(m_position);
+    m_pJumper = nullptr;
+    m_jumperGuid = 0;
     if (m_pLeaving && m_pLeaving->m_guid == m_leavingGuid) {
         RecycleQuietly(m_pLeaving);
         // The scripts' names of the object now tell that it left through a teleporter.

@@ -4,7 +4,8 @@
 // turret, by its tower gone or leaving (the object then stands at the point at once, a
 // turret joins its tower, and the flash goes back to the bank), and out (the object is
 // flagged as teleporting out and the flash's next tick takes it away by its own removal, and
-// the flash), until the teleport code is built.
+// the flash), and the Wraith's jump (moved on the flash's next tick), until the teleport
+// code is built.
 #pragma once
 #include <cstdint>
 
@@ -32,8 +33,14 @@ public:
     // leaving the object and the flash to the caller.
     int Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int mode,
               uint32_t towerGuid);
+    // Mode 2: carries the Wraith that jumped through a teleporter to the point; on the
+    // flash's next tick the Wraith's drawn position moves there, while it still holds its
+    // GUID and lives.
+    void StartWraithJump(uint32_t guid, const Vec3& point, WorldObject* wraith);
     void HandleUniverseTick() override;
 
     WorldObject* m_pLeaving = nullptr;
     uint32_t m_leavingGuid = 0;
+    WorldObject* m_pJumper = nullptr;
+    uint32_t m_jumperGuid = 0;
 };

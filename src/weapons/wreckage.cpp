@@ -45,7 +45,7 @@ void Wreckage::TakeFires(FireEffect* fires[4], int32_t* burning)
 
 void Wreckage::Start(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
                      float speedA, float speedB, float speedC, int spin, int lifetime, uint32_t flags,
-                     uint32_t sourceGuid, int)
+                     uint32_t sourceGuid, int launchDelay)
 {
     m_guid = guid;
     m_position = position;
@@ -59,6 +59,7 @@ void Wreckage::Start(uint32_t guid, const Vec3& position, uint16_t heading, uint
     m_lifetime = lifetime;
     m_startFlags = flags;
     m_sourceGuid = sourceGuid;
+    m_launchDelay = launchDelay;
 }
 
 DebrisPartEntry GetDebrisPartEntry(int) { return DebrisPartEntry{0, nullptr}; }

@@ -48,6 +48,7 @@ public:
     int32_t m_spin = 0;
     int32_t m_lifetime = 0;
     uint32_t m_startFlags = 0;
+    int32_t m_launchDelay = 0;     // ticks before a delayed piece bursts into flight
 };
 
 // One row of the debris part table: the wreckage variant to take and the part model to show.

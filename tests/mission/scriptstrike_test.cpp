@@ -10,7 +10,6 @@
 #include "render/terrainfixture.h"
 #include "render/terrainheight.h"
 #include "units/jammer.h"
-#include "units/vehicles.h"
 #include "weapons/ksatstrike.h"
 
 #include <memory>

@@ -6,7 +6,9 @@
 #include "mission/scriptunits.h"
 #include "net/session.h"
 #include "units/jammer.h"
-#include "units/vehicles.h"
+#include "render/terrainheight.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "world/objects/obbank.h"
 
 #include <cmath>
@@ -213,21 +215,24 @@ TEST_F(UnitActionTest, NineFailedCandidatesAndTheTenthDrawnGiveUp)
 
 TEST_F(UnitActionTest, AnAircraftStandsAtItsRequestedHeightAndItsCandidatesNoLower)
 {
-    // A bomber skips the cell tests: over blocked ground it comes in as asked, height and all.
+    // A bomber skips the cell tests: over blocked ground it comes in where asked, at its
+    // cruise height over the terrain (a bomber's placement takes no height).
     BlockEveryCell(true);
-    const Vec3 at = {CellCentre(90), 5000.0f, CellCentre(90)};
+    Vec3 at = {CellCentre(90), 5000.0f, CellCentre(90)};
     int32_t result = 0;
     NamedObjectRef* r = Create("FLYER", "BOMBER", Loc(at.x, at.z, at.y), &result);
     ASSERT_EQ(result, 1);
     EXPECT_EQ(r->object->m_type, 25);
     EXPECT_EQ(r->object->m_position.x, at.x);
-    EXPECT_EQ(r->object->m_position.y, at.y);
+    EXPECT_EQ(r->object->m_position.y,
+              GetTerrainHeight(at.x, at.z) + static_cast<BomberUnit*>(r->object)->m_cruiseOffset);
+    at.y = r->object->m_position.y;
 
     // Where the bomber is, a second aircraft goes to a ring candidate at its own height.
     NamedObjectRef* second = Create("SECOND", "AAV", Loc(at.x, at.z, at.y), &result);
     ASSERT_EQ(result, 1);
     EXPECT_NEAR(Horizontal(second->object->m_position, at), kRing, 0.01f);
-    EXPECT_EQ(second->object->m_position.y, at.y);
+    EXPECT_FLOAT_EQ(second->object->m_position.y, at.y);
 
     // One asked for below the ground where a tank stands goes to a candidate no lower than
     // the ground plus its half height.
