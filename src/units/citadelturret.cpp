@@ -295,7 +295,8 @@ void CitadelTurret::UpdateFires()
 
 void CitadelTurret::UpdateRise()
 {
-    if (m_raiseStep == 0 && gGameTick == m_raiseStartTick) {
+    // Held at its first frame through step 0, whichever tick the tower first runs on.
+    if (m_raiseStep == 0) {
         auto* root = static_cast<ModelNode*>(m_pModel);
         ModelNode::StopAnimationsAt(root, kAnimationRiseFrame);
         ModelNode::StartAnimations(root);
