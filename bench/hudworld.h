@@ -42,6 +42,18 @@ inline double Seconds(std::chrono::steady_clock::time_point a, std::chrono::stea
     return std::chrono::duration<double>(b - a).count();
 }
 
+// The memset of the current row's colour buffer, as many times as a benchmark ran.
+inline double ScreenMemsetSeconds(int64_t iterations)
+{
+    std::vector<uint8_t> colour(size_t(gScreenWidth) * size_t(gScreenHeight));
+    auto a = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < iterations; ++i) {
+        memset(colour.data(), int(i), colour.size());
+        benchmark::ClobberMemory();
+    }
+    return Seconds(a, std::chrono::steady_clock::now());
+}
+
 // The headless screen, the demo's HUD art in a temporary folder's archive, blocky shell
 // fonts, the players with a Wraith for the local one and a target of the Imperium.
 class HudWorld {

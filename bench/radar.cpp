@@ -31,18 +31,6 @@ std::vector<std::unique_ptr<WorldObject>> Scatter(int n, float spread)
     return units;
 }
 
-// The memset of the row's colour buffer, as many times as the benchmark ran.
-double MemsetSeconds(int64_t iterations)
-{
-    std::vector<uint8_t> colour(size_t(gScreenWidth) * size_t(gScreenHeight));
-    auto a = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < iterations; ++i) {
-        memset(colour.data(), int(i), colour.size());
-        benchmark::ClobberMemory();
-    }
-    return Seconds(a, std::chrono::steady_clock::now());
-}
-
 }  // namespace
 
 static void BM_DrawRadarBlips(benchmark::State& state)
@@ -70,7 +58,7 @@ static void BM_DrawRadarBlips(benchmark::State& state)
     }
     for (auto& u : units)
         gWorldGrid.Unregister(u.get());
-    state.counters["vs_memset"] = drawing / MemsetSeconds(int64_t(state.iterations()));
+    state.counters["vs_memset"] = drawing / ScreenMemsetSeconds(int64_t(state.iterations()));
 }
 BENCHMARK(BM_DrawRadarBlips)->ArgsProduct({{1, 4}, {0, 100, 1000}});
 
@@ -96,6 +84,6 @@ static void BM_ConsiderTargetCandidate(benchmark::State& state)
         scoring += Seconds(a, std::chrono::steady_clock::now());
     }
     gCurrentCamera = nullptr;
-    state.counters["vs_memset"] = scoring / MemsetSeconds(int64_t(state.iterations()));
+    state.counters["vs_memset"] = scoring / ScreenMemsetSeconds(int64_t(state.iterations()));
 }
 BENCHMARK(BM_ConsiderTargetCandidate);

@@ -13,6 +13,8 @@
 #include "render/terrainheight.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "units/vehicles.h"
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
@@ -166,7 +168,7 @@ Unit* ImperiumAi::CallInUnit(int type, const Vec3& near, bool checkLine, float r
 
     if (type == 25) {
         // Straight into the air with no mission: the AI gives the bomber its orders.
-        static_cast<BomberUnit*>(unit)->StartRun(side->NewGlobalGuid(), at, -1.0f, -1.0f);
+        static_cast<BomberUnit*>(unit)->LaunchAt(side->NewGlobalGuid(), at, 0, 0, 0, -1.0f, -1.0f, nullptr);
         side->AddObject(unit);
     } else {
         auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportFlash, 0));

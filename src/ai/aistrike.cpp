@@ -14,7 +14,7 @@
 #include "player/wraith.h"
 #include "render/terrainheight.h"
 #include "units/citadel.h"
-#include "units/turrets.h"
+#include "units/bmslauncher.h"
 #include "units/upgrade.h"
 #include "world/objects/proximity.h"
 #include "world/sides/humanplayer.h"

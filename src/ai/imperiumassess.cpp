@@ -19,8 +19,6 @@ namespace {
 constexpr int32_t kRecentAttackTicks = 1920;
 constexpr int32_t kNextUpgradeDelay = 320;
 constexpr int32_t kNextTurretDelay = 160;
-// The escort state of a heavy tank whose escorts have been let go: it counts alone.
-constexpr int32_t kEscortsReleased = 3;
 // A heavy tank leads three light tanks: it counts as four at a site.
 constexpr int32_t kHeavyTankWeight = 4;
 

@@ -209,8 +209,6 @@ int32_t EnterCampaignScreen()
     BuildMissionButtons();
     if (gUiDispatcher)
         gUiDispatcher->SetScreenHandler(CampaignScreenKey, 0);
-    if (gCampaignScreen)
-        gCampaignScreen->ShowTabs();
     return 1;
 }
 
@@ -348,8 +346,12 @@ int32_t ShowMissionBriefing(UiObject*, int32_t)
     int32_t first = -1, last = -1;
     RangeOfCurrent(&first, &last);
     if (gCampaignScreen) {
-        gCampaignScreen->ShowBriefing("Mission Briefing:", caption, gMissionDescription);
-        gCampaignScreen->EnableStart(gCampaign->IsMissionPlayable(first, last, mission.m_number));
+        gCampaignScreen->SetTitle("Mission Briefing:");
+        gCampaignScreen->SetLaunchCaption(caption);
+        if (gCampaign->IsMissionPlayable(first, last, mission.m_number))
+            gCampaignScreen->ShowLaunchButton();
+        else
+            gCampaignScreen->DisableLaunchButton();
     }
     return 1;
 }
@@ -384,10 +386,15 @@ void RefreshCampaignScreen()
         gUiDispatcher->SetScreenHandler(CampaignScreenKey, 0);
     if (gCampaignScreen)
         gCampaignScreen->HideTitle();
-    if (gShellRoot && gShellRoot->m_current == kScreenCampaignMap) {
+    const int32_t shown = gShellRoot ? gShellRoot->m_current : -1;
+    if (shown == kScreenCampaignMap) {
         BuildMissionButtons();
         ShowMissionBriefing(nullptr, 0);
         ShowStatusLine();
+    } else if (shown == kScreenSupport && gSupportScreen) {
+        gSupportScreen->Enter();
+    } else if (shown == kScreenResearch && gResearchScreen) {
+        gResearchScreen->Enter();
     }
     if (gCampaignScreen)
         gCampaignScreen->ShowTabs();

@@ -38,5 +38,7 @@ int32_t LoadTabButton(UiObject* caller, int32_t message, uint32_t parameter);
 int32_t SaveTabButton(UiObject* caller, int32_t message, uint32_t parameter);
 int32_t LoadSaveTabBack(UiObject* caller, int32_t message, uint32_t parameter);
 void RefreshCampaignScreen();
+// The tab's BACK clicked when it is registered (the front end's Esc); 1 then, else 0.
+int32_t ClickLoadSaveBack();
 // The screen's key handler: Esc goes back as the front end's Esc does.
 int32_t CampaignScreenKey(int32_t code, int32_t flags, uint32_t data);

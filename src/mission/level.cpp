@@ -7,6 +7,7 @@
 #include "mission/dataline.h"
 #include "mission/missiondesc.h"
 #include "mission/missionloop.h"
+#include "units/collector.h"
 #include "net/netgame.h"
 #include "platform/debuglog.h"
 #include "platform/errorreport.h"
@@ -50,7 +51,6 @@ int32_t gAavRate = 800;
 int32_t gTankRate = 580;
 int32_t gSoldierRate = 580;
 int32_t gCollectorRespawnDelay = 120;
-int32_t gNextCollectorRespawnTick = 0;
 int32_t gMpMaxLives = 5;
 int32_t gMpMaxFrags = 100;
 int32_t gMpMaxLaps = 12;
@@ -93,6 +93,8 @@ int32_t gSpareLevelValue = 1200;
 
 int32_t gStartSlotOwner[kStartSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
+int32_t SecondsToTicks(int32_t seconds) { return int32_t((int64_t(seconds) * 1000) >> 5); }
+
 namespace {
 
 const char* const kEnvironments[] = {"GRASS_ENVIRONMENT", "SNOW_ENVIRONMENT", "DIRT_ENVIRONMENT", "TECH_ENVIRONMENT",
@@ -100,9 +102,6 @@ const char* const kEnvironments[] = {"GRASS_ENVIRONMENT", "SNOW_ENVIRONMENT", "D
 
 const LevelPowerUp kDefaultPowerUps[kLevelPowerUps] = {{1, 1}, {1, 100}, {1, 1000}, {1, 0}, {1, 1},
                                                        {1, 1}, {1, 1},   {1, 1},    {1, 1}, {0, 0}};
-
-// Seconds as game ticks, without overflow for any 32-bit value.
-int32_t SecondsToTicks(int32_t seconds) { return int32_t((int64_t(seconds) * 1000) >> 5); }
 
 enum class Kind {
     End,         // END_LFL_FILE
@@ -342,7 +341,7 @@ private:
             int32_t v;
             if (ScanValue(line, k.key, "%d", &v) == 1)
                 *i = v;
-            gNextCollectorRespawnTick = int32_t(uint32_t(gGameTick) + uint32_t(SecondsToTicks(*i)));
+            gNextCollectorTick = int32_t(uint32_t(gGameTick) + uint32_t(SecondsToTicks(*i)));
             return 1;
         }
         case Kind::PowerUpRadius:
@@ -470,6 +469,7 @@ void SetLevelDefaults()
     gTankRate = 580;
     gSoldierRate = 580;
     gCollectorRespawnDelay = 120;
+    ResetCollectors();
     gMpMaxLives = 5;
     gMpMaxFrags = 100;
     gMpMaxLaps = 12;

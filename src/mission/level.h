@@ -52,8 +52,9 @@ extern int32_t gBomberRate;
 extern int32_t gAavRate;
 extern int32_t gTankRate;
 extern int32_t gSoldierRate;
+// Seconds as 32 ms game ticks (rounded down), without overflow for any 32-bit value.
+int32_t SecondsToTicks(int32_t seconds);
 extern int32_t gCollectorRespawnDelay;          // seconds, -1 never
-extern int32_t gNextCollectorRespawnTick;
 extern int32_t gMpMaxLives;
 extern int32_t gMpMaxFrags;
 extern int32_t gMpMaxLaps;

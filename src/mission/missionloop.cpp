@@ -308,7 +308,7 @@ void MissionFrame()
             CheckPlayerTimeouts();
         }
         if (gInputMode == kInputOverheadMap) {
-            OverheadMap();
+            UpdateOverheadMap();
             gMissionFrameDrawn = 1;
             return;
         }
@@ -328,7 +328,7 @@ void MissionFrame()
             return;
         }
         if (gInputMode == kInputOverheadMap) {
-            OverheadMap();
+            UpdateOverheadMap();
             gMissionFrameDrawn = 1;
             return;
         }

@@ -50,6 +50,8 @@
 #include "units/citadel.h"
 #include "units/commander.h"
 #include "units/upgrade.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "units/vehicles.h"
 #include "weapons/effectobject.h"
 #include "weapons/wreckage.h"
@@ -193,6 +195,9 @@ int PersistentDataInit()
     gPrevFrameTick = 0;
     gReviveChoice = 1;
     gWraithControlMode = 0;
+    // Every mission's first hit rocks the Wraith the same way, whatever the last mission's
+    // hits left here: two runs of one command stream (or two machines) stay alike.
+    gHitLeanJolt = 10;
 
     BeginLoadingScreen(28);
     LoadingStep("A/I", "Initializing Mission");
@@ -277,7 +282,7 @@ int PersistentDataInit()
     if (!LoadMapFile())
         ExitForBadMap();
 
-    AssignRebelCommanders();
+    SetUpRebelCommanders();
     if (gImperiumInPlay)
         static_cast<ImperiumPlayer*>(gPlayers[kImperiumSlot])->CreateImperiumAi();
 

@@ -87,7 +87,9 @@ public:
     virtual void SendScriptInt(int32_t id, int32_t value) = 0;
     virtual void SendScriptLocation(int32_t id, const Vec3& value) = 0;
     virtual void SendDefaultVictory(int32_t value) = 0;
-    virtual void SendPowerUpTaken(int16_t slot, int32_t kind, int32_t amount) = 0;
+    // The power-up taken; byte 12 carries the weapon type the owner's machine chose for a
+    // kind-4 power-up (the receiver applies the same one).
+    virtual void SendPowerUpTaken(int16_t slot, int32_t kind, int32_t amount, uint8_t weaponType) = 0;
     virtual void SendIAmHost(int slot) = 0;
     virtual void SendDropRequest(int slot) = 0;
     virtual void SendCheckpoint(int32_t number, int32_t tick, int slot) = 0;
@@ -164,7 +166,7 @@ public:
     void SendScriptInt(int32_t id, int32_t value) override;
     void SendScriptLocation(int32_t id, const Vec3& value) override;
     void SendDefaultVictory(int32_t value) override;
-    void SendPowerUpTaken(int16_t slot, int32_t kind, int32_t amount) override;
+    void SendPowerUpTaken(int16_t slot, int32_t kind, int32_t amount, uint8_t weaponType) override;
     void SendIAmHost(int slot) override;
     void SendDropRequest(int slot) override;
     void SendCheckpoint(int32_t number, int32_t tick, int slot) override;

@@ -65,7 +65,11 @@ void NetGame::SendTargetOrder(uint32_t guid, int32_t order, uint32_t)
 {
     RecordSend(25, -1, guid, order);
 }
-void NetGame::SendPowerUpTaken(int16_t slot, int32_t kind, int32_t) { RecordSend(34, slot, 0, kind); }
+// The GUID field of the record holds byte 12, the chosen weapon type: the report names no object.
+void NetGame::SendPowerUpTaken(int16_t slot, int32_t kind, int32_t, uint8_t weaponType)
+{
+    RecordSend(34, slot, weaponType, kind);
+}
 void NetGame::SendRearm(uint32_t guid, int32_t amount) { RecordSend(44, -1, guid, amount); }
 
 void NetGame::SendGuardPoint(uint32_t guid, int32_t priority, const Vec3&)

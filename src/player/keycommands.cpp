@@ -4,6 +4,7 @@
 #include "shell/profile.h"
 
 #include "host/hostfile.h"
+#include "host/hostkeys.h"
 #include "net/session.h"
 #include "platform/errorreport.h"
 #include "platform/gameclock.h"
@@ -64,6 +65,7 @@ constexpr int kScreenshotSearchLimit = 100000;
 constexpr int16_t kRefusedSound = 23;
 constexpr int16_t kCallSound = 73;
 constexpr int16_t kMapClickSound = 91;
+constexpr uint8_t kVkShift = 0x10;
 constexpr int kPatriotType = 28;
 constexpr int kBmsType = 47;
 
@@ -668,7 +670,10 @@ void OverheadMapMouseHandler(const HostInputRecord& record)
         if (Pressed(record)) {
             float x, z;
             if (OverheadMapToWorld(gCursorX, gCursorY, &x, &z)) {
-                if (ClickOverheadMap(gCursorX, gCursorY))
+                // Shift held: a waypoint marker on or off there, as the stick's second button does.
+                if (HostGetKeyState(kVkShift) < 0)
+                    ToggleWaypointMarker(x, z);
+                else if (ClickOverheadMap(gCursorX, gCursorY))
                     PlayFlat(kMapClickSound);
             } else {
                 OverheadButtonsMouseDown(gCursorX, gCursorY);

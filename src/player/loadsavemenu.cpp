@@ -76,7 +76,7 @@ void Delete(T*& widget)
 Place CurrentPlace()
 {
     if (gLoadSaveOnCampaignScreen && gCampaignScreen) {
-        const LayoutRect& r = gCampaignScreen->m_contentRect;
+        const LayoutRect& r = kCampaignTextPanel;
         return Place{true, r.left, r.top, r.right, r.bottom};
     }
     const PauseMenuLayout& l = PauseLayout();

@@ -49,9 +49,12 @@ extern int32_t gGodModeLevel;
 // Nonzero: every Wraith's weapons are refilled each tick.
 extern int32_t gUnlimitedAmmo;
 
-// The citadel grabs and replenishings asked of the Wraiths, noted until they are built.
-extern int32_t gCitadelGrabsNoted;
-extern int32_t gReplenishesNoted;
+// Added to the local Wraith's side lean on every hit and negated after each, so that
+// consecutive hits rock it to alternate sides; 10 at every mission start.
+extern int16_t gHitLeanJolt;
+// The kind-4 power-up's weapon choice when no carried weapon was found: types 0 and 1 are
+// refilled instead.
+constexpr int kNoPowerupWeapon = 0;
 
 // The power triangle's three weights and value, and the Wraith's control mode: what a
 // mission starts with.
@@ -80,8 +83,13 @@ public:
     // The Wraith is never returned to the bank during a mission.
     void Recycle() override {}
     void BuildBoundingBox() override;
+    // Every contact: hits, running over a small swarm tank, teleporters, power-ups and
+    // artifacts. The velocity is the other object's when it is ballistic.
     void TakeDamage(WorldObject* other, float velocityX, float velocityY, float velocityZ,
                     const Vec3* contactPoint) override;
+    // The visible destruction: sound, kill credit, debris and the shell, turret and gun
+    // pieces; only on the owner's machine or while a received kill is applied.
+    void Destroy(WorldObject* attacker) override;
     void HandleUniverseTick() override;
     void UpdateRenderState() override;
     // The unit's state, a tagged mask of the carried weapon types, each carried weapon's
@@ -133,6 +141,7 @@ public:
 
     // Drawn state and small operations.
     int16_t GetLeanRoll() const;
+    // Also called CentreView.
     void CentreTurret();
     void MoveDrawnStateTo(const Vec3& point);
     void Park();
@@ -142,21 +151,36 @@ public:
     // with pushOffWalls, a slope too steep to stand on pushes the velocity off it.
     float GroundUnder(Vec3* normal, bool pushOffWalls);
 
+    // Through a teleporter: a departure blast, then the jump flash to the destination (a
+    // free spot near it, or where the Wraith stands when the destination lies outside the
+    // world or nothing near it is free).
+    void TeleportTo(float destinationX, float destinationZ);
+    // The hit's force-feedback jolt, direction in hundredths of a degree.
+    void JoltForceFeedback(int32_t direction);
+
     // Death and rebirth.
     void LoseHitPoints(int32_t damage, WorldObject* attacker);
+    // Less than 80 units above its resting height over the ground under it.
+    int IsOnGround();
+    // The state change of death: weapons freed, control handed to the death camera.
     void Destroyed();
     // Group 0, 1, or 2 for both.
     void StopContinuousWeapons(int group);
+    // Placed again at the point or the nearest free ring point around it, armed anew; the
+    // ammunition of types 12-20 it had at death is given back.
     void Rebirth(const Vec3& position, uint16_t heading);
 
     // Citadels.
     void GrabCitadel();
     void Replenish();
+    // The missiles' ammunition + n, at most the full load; an unlimited weapon is left alone.
+    void AddMissiles(int32_t n);
+    // A power-up another machine's copy of this Wraith collected. chosenType is kind 4's
+    // weapon as the owner's machine chose it (kNoPowerupWeapon: none was carried).
+    virtual void ApplyRemotePowerup(int32_t kind, int32_t amount, int32_t chosenType);
 
     // Its owner out of the game: the death tick set, so it explodes and is destroyed.
     void OwnerOut();
-    // The overhead map centred on it.
-    void CentreView();
     // The main cannon's ammunition and its full load (0 without a cannon).
     int32_t PrimaryAmmunition() const;
     int32_t PrimaryFullLoad() const;
@@ -264,6 +288,14 @@ private:
     void MuzzleFrame(Matrix34* out) const;
     // The gun tilt of the camera-mode rule for a frame of body x turret.
     int GunTilt(const Matrix34& bodyTurret, bool chaseCamera) const;
+    // A power-up's effect and its line-0 text: the owner's machine's rule, or (remote) the
+    // rule of a copy another machine reported it to.
+    void ApplyPowerup(int32_t kind, int32_t amount, int32_t chosenType, bool remote);
+    // Kind 4's weapon: a carried type 2..20 drawn with the host's generator, else
+    // kNoPowerupWeapon.
+    int32_t ChoosePowerupWeapon() const;
+    // The ground-level point of the ring search at (x, z), or false outside the world.
+    bool RingCandidate(float x, float z, Vec3* out) const;
     // Rebuilds the drawn matrices, points and the corner and box transforms.
     void RebuildDrawnState();
     // Deletes every weapon object.
@@ -275,3 +307,7 @@ private:
     WorldObject* ScanForCollider(const Vec3& previousPosition, Vec3* contact, WorldObject* skipped,
                                  bool passCheckpoints);
 };
+
+// A power-up report from another machine: the Wraith of the player in that slot, while it
+// lives, gets the power-up. A slot, player or kind outside the game's (0..9) is dropped.
+void ProcessPowerup(int32_t slot, int32_t kind, int32_t amount, int32_t chosenType);

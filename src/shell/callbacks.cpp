@@ -17,6 +17,7 @@
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
+#include "shell/techlist.h"
 #include "sound/cdaudio.h"
 #include "sound/soundman.h"
 #include "ui/button.h"
@@ -35,7 +36,6 @@
 #include <cstdio>
 
 int32_t gDifficulty = 1;
-int32_t gCustomizeCategory = 0;
 int32_t gCodexPage = 0;
 int32_t gLoadoutConfirmed = 0;
 int32_t gNextTimedScreen = kScreenMainMenu;
@@ -118,7 +118,7 @@ void RefreshCredits()
 
 int32_t SelectTechTab(int32_t tab)
 {
-    gCustomizeCategory = tab;
+    gTechListTab = tab;
     if (tab >= 2 && gShellMenus && gShellMenus->m_pDescriptionList) {
         const uint32_t replace = 0, plain = 0;
         gShellMenus->m_pDescriptionList->AddText("", &replace, &plain);
@@ -207,14 +207,18 @@ int32_t ShowDebriefStats(UiObject*, int32_t, uint32_t) { return RequestDebriefPa
 int32_t ShowDebriefDetails(UiObject*, int32_t, uint32_t) { return RequestDebriefPage(kScreenDebriefDetails); }
 int32_t RequestScreenParam(UiObject*, int32_t, uint32_t parameter) { return Request(int32_t(parameter)); }
 
-int32_t SoloMenuButton(UiObject*, int32_t, uint32_t)
+int32_t SoloMenuButton(UiObject* sender, int32_t, uint32_t)
 {
     PlayCentred(78);
     if (CurrentScreen() == kScreenCampaignMap) {
         const int width = 200, height = 120;
         const char* question = gCampaignScreen ? gCampaignScreen->GetExitPrompt() : "Exit before save?";
-        if (!ShellMessageBoxYesNo(question, &width, &height))
+        if (!ShellMessageBoxYesNo(question, &width, &height)) {
+            // NO: the button as it was before the click.
+            if (auto* back = dynamic_cast<Control*>(sender))
+                back->SetState(kControlNormal);
             return 1;
+        }
     }
     return Request(kScreenSoloMenu);
 }
@@ -704,7 +708,7 @@ int32_t CampaignOpenPanels(AnimWidget*, int32_t, int32_t)
 {
     if (!gCampaignScreen)
         return 1;
-    gCampaignScreen->PlayOpening();
+    gCampaignScreen->StartLowerPulses();
     gCampaignScreen->StartPulses();
     if (CurrentScreen() != kScreenCampaignSelect)
         gCampaignScreen->OpenPanels();

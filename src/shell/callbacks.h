@@ -13,10 +13,9 @@ class UiObject;
 // 0 easy, 1 normal (the default), 2 hard; kept in the player profile; the damage rules of a
 // single-player mission read it.
 extern int32_t gDifficulty;
-// The tab the customize panel's and the research screen's item list show: 0 WEAPONS,
-// 1 UNITS, 2 SUPPORT, 3 CONFIG.
-extern int32_t gCustomizeCategory;
-// The page the codex list shows.
+// The tab the customize panel's and the research screen's item list show is techlist.h's
+// gTechListTab (gCustomizeCategory).
+// The page the codex list shows: its race, 0-3.
 extern int32_t gCodexPage;
 // Set when the customize panel's OK was used; cleared when a level is clicked.
 extern int32_t gLoadoutConfirmed;

@@ -11,6 +11,9 @@ struct LayoutPoint {
     int32_t x, y;
 };
 
+// The scroll thumb of the shell's lists.
+constexpr const char* kQuickSlider = "media\\dibs\\mainmenu\\quickslider.bmp";
+
 // ---- the campaign screen and its select page (also the pause menu's campaign page and
 // the briefings)
 constexpr int32_t kCampaignExitSpriteX = 587;

@@ -37,7 +37,6 @@ constexpr uint32_t kMenuMusicFadeMs = 2500;
 constexpr int kSubPanel = 5, kWidePanel = 7;
 constexpr int32_t kSflListId = 674, kSaveListId = 673;
 constexpr int32_t kNameEntryId = 840;
-constexpr const char* kQuickSlider = "media\\dibs\\mainmenu\\quickslider.bmp";
 constexpr uint8_t kEnterKey = 13, kTabKey = 9;
 
 int32_t CurrentScreen() { return gShellRoot ? gShellRoot->m_current : -1; }

@@ -1,8 +1,6 @@
-// The front end's screen objects. STAND-IN: the campaign map (CampaignScreen, with only the
-// saved flag, its exit question, its title text, the briefing's texts, the START button's
-// state and the content rectangle the load and save pages stand in; its pulses, tabs, opening,
-// panels and status line are counted), research (ResearchScreen), support (SupportScreen) and
-// codex (CodexScreen) screens as empty objects that build nothing and never take the back
+// The front end's screen objects (the campaign frame, the research and the support pages are
+// campaignscreen.h's, researchscreen.h's and supportscreen.h's). STAND-IN: the codex
+// (CodexScreen) as an empty object that build nothing and never take the back
 // action, the debriefing (DebriefScreen) as the mission's end text and the continue button on
 // the shell palette, the screen functions of the rows whose screens are not built (they have
 // nothing to do), and the credits' step that the menus' callbacks call
@@ -11,7 +9,10 @@
 #include <cstdint>
 #include <string>
 #include "platform/newnew.h"
+#include "shell/campaignscreen.h"
 #include "shell/layout.h"
+#include "shell/researchscreen.h"
+#include "shell/supportscreen.h"
 
 class ShellMenus;
 class TextButton;
@@ -25,41 +26,9 @@ struct ScreenObject : PoolObject {
     virtual int OnBack() { return 0; }
 };
 
-struct CampaignScreen : ScreenObject {
-    // 1 when the campaign has not changed since it was saved; 1 at creation.
-    void SetSaved(int32_t saved) { m_saved = saved; }
-    // "Exit Campaign?" when saved, else "Exit before save?".
-    const char* GetExitPrompt() const { return m_saved ? "Exit Campaign?" : "Exit before save?"; }
-    void StartPulses() { ++m_pulseStarts; }
-    void ShowTabs() { ++m_tabShows; }
-    void PlayOpening() { ++m_openings; }
-    void OpenPanels() { ++m_panelOpenings; }
-    void ShowStatusLine() { ++m_statusLines; }
-    void DeleteStatusLine() { ++m_statusLineDeletes; }
-    // The title line's text, kept.
-    void SetTitle(const char* text);
-    void HideTitle() { m_title[0] = '\0'; }
-    // The briefing's title, the mission's name and its description in the text panels.
-    void ShowBriefing(const char* title, const char* name, const char* text)
-    {
-        m_briefingTitle = title;
-        m_briefingName = name;
-        m_briefingText = text;
-    }
-    void EnableStart(bool enabled) { m_startEnabled = enabled ? 1 : 0; }
-
-    int32_t m_saved = 1;
-    int m_pulseStarts = 0, m_tabShows = 0, m_openings = 0, m_panelOpenings = 0, m_statusLines = 0;
-    int m_statusLineDeletes = 0;
-    char m_title[32] = {};
-    std::string m_briefingTitle, m_briefingName, m_briefingText;
-    int32_t m_startEnabled = 0;
-    // Where the load and save pages stand: the text panel's place.
-    LayoutRect m_contentRect = kCampaignTextPanel;
+struct CodexScreen : ScreenObject {
+    void ShowSelectedTech() {}
 };
-struct ResearchScreen : ScreenObject {};
-struct CodexScreen : ScreenObject {};
-struct SupportScreen : ScreenObject {};
 struct DebriefScreen : ScreenObject {
     ~DebriefScreen() override;
     // The end text (gMissionEndText) and CONTINUE (DebriefContinue), on the shell palette.
@@ -75,10 +44,7 @@ struct DebriefScreen : ScreenObject {
     TextButton* m_pContinue = nullptr;
 };
 
-extern CampaignScreen* gCampaignScreen;
-extern ResearchScreen* gResearchScreen;
 extern CodexScreen* gCodexScreen;
-extern SupportScreen* gSupportScreen;
 extern DebriefScreen* gDebriefScreen;
 
 // The four screens, each made when missing (and built, with build set).

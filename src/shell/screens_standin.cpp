@@ -13,10 +13,7 @@
 #include "ui/textlabel.h"
 #include "world/sides/missionend.h"
 
-CampaignScreen* gCampaignScreen = nullptr;
-ResearchScreen* gResearchScreen = nullptr;
 CodexScreen* gCodexScreen = nullptr;
-SupportScreen* gSupportScreen = nullptr;
 DebriefScreen* gDebriefScreen = nullptr;
 
 namespace {
@@ -42,24 +39,28 @@ void Free(T*& object)
 
 void CreateScreenObjects(int build)
 {
-    Make(gCampaignScreen, build);
-    Make(gResearchScreen, build);
+    if (!gCampaignScreen)
+        gCampaignScreen = new CampaignScreen;
+    if (!gResearchScreen)
+        gResearchScreen = new ResearchScreen;
     Make(gCodexScreen, build);
-    Make(gSupportScreen, build);
+    if (!gSupportScreen)
+        gSupportScreen = new SupportScreen;
 }
 
 void DeleteScreenObjects()
 {
     Free(gDebriefScreen);
-    Free(gCampaignScreen);
-    Free(gResearchScreen);
+    delete gCampaignScreen;
+    gCampaignScreen = nullptr;
+    delete gResearchScreen;
+    gResearchScreen = nullptr;
     Free(gCodexScreen);
-    Free(gSupportScreen);
+    delete gSupportScreen;
+    gSupportScreen = nullptr;
 }
 
 int32_t ScreenNotBuilt(ShellMenus*) { return 1; }
-
-void CampaignScreen::SetTitle(const char* text) { CopyString(m_title, text ? text : "", sizeof m_title); }
 
 DebriefScreen::~DebriefScreen() { Leave(); }
 

@@ -2,6 +2,7 @@
 #include "shell/screentable.h"
 
 #include "platform/gameinit.h"
+#include "platform/stringtable.h"
 #include "shell/profile.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
@@ -39,8 +40,8 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterStartNetGame, ReturnOne, ShellMenus::LeaveStartNetGame,  // 18 start network game
     ShellMenus::EnterStartGame, ReturnOne, ReturnOne,                        // 19 start game
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 20 codex
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 21 campaign select
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 22 campaign map
+    ShellMenus::EnterCampaignSelect, ReturnOne, ShellMenus::LeaveCampaignSelect, // 21 campaign select
+    ShellMenus::EnterCampaignMap, ReturnOne, ShellMenus::LeaveCampaignMap,   // 22 campaign map
     ShellMenus::EnterDebrief, ReturnOne, ShellMenus::LeaveDebrief,           // 23 debriefing
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 24 debriefing STATS
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 25 debriefing DETAILS
@@ -56,9 +57,9 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterCampaignIntroVideo, ReturnOne, ShellMenus::LeaveCampaignIntroVideo, // 35 campaign intro video
     ShellMenus::EnterCampaignWinVideo, ReturnOne, ShellMenus::LeaveCampaignWinVideo, // 36 campaign won video
     ReturnOne, ReturnOne, ReturnOne,                                         // 37 none
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 38 research
+    ShellMenus::EnterResearch, ReturnOne, ShellMenus::LeaveResearch,         // 38 research
     ShellMenus::EnterDebrief, ReturnOne, ShellMenus::LeaveDebrief,           // 39 debriefing (second entry)
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 40 support
+    ShellMenus::EnterSupport, ReturnOne, ShellMenus::LeaveSupport,           // 40 support
 };
 // clang-format on
 
@@ -72,6 +73,10 @@ void RequestScreen(int32_t screen)
 
 int32_t ShellMenus::EnterStartup(ShellMenus*)
 {
+    // The statistics records take their names and descriptions from the string table while
+    // the game-wide initialisation builds them: it exists first.
+    if (!gStringTable)
+        gStringTable = new StringTable;
     // The renderer's own tables are made by the game-wide initialisation.
     GameInit();
     LoadProfile();

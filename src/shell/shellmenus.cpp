@@ -36,7 +36,6 @@ ShellMenus* gShellMenus = nullptr;
 
 namespace {
 
-constexpr const char* kQuickSlider = "media\\dibs\\mainmenu\\quickslider.bmp";
 constexpr uint8_t kFrameColour = 245;
 constexpr uint8_t kGridColour = 240;
 constexpr int32_t kGridSpacing = 10;
@@ -79,6 +78,10 @@ bool SequenceAvailable(const char* sequence)
     return false;
 }
 
+std::string SoundPicture(const std::string& name) { return "media\\dibs\\opts\\sound\\" + name + ".bmp"; }
+
+}  // namespace
+
 // A flipbook of a sprite sequence at a place, drawn keyed on 254 or opaque; not shown yet.
 FlipbookWidget* MakeFlipbook(const char* sequence, int32_t frames, int32_t x, int32_t y, int32_t depth, bool keyed)
 {
@@ -99,7 +102,7 @@ FlipbookWidget* MakeFlipbook(const char* sequence, int32_t frames, int32_t x, in
 }
 
 // Shows the flipbook and plays it: count frames (-1: looping) over ms.
-void Play(FlipbookWidget* book, int32_t count, uint32_t ms, int32_t forwards, AnimFinishFn done = nullptr)
+void PlayFlipbook(FlipbookWidget* book, int32_t count, uint32_t ms, int32_t forwards, AnimFinishFn done)
 {
     if (!book)
         return;
@@ -107,10 +110,6 @@ void Play(FlipbookWidget* book, int32_t count, uint32_t ms, int32_t forwards, An
     book->Show();
     book->StartAnimation(&count, &ms, &forwards, &hold, done);
 }
-
-std::string SoundPicture(const std::string& name) { return "media\\dibs\\opts\\sound\\" + name + ".bmp"; }
-
-}  // namespace
 
 const char* ShellString(int index)
 {
@@ -410,19 +409,19 @@ void ShellMenus::StepMenuBuild()
 void ShellMenus::SlideMenuPieces(int32_t full)
 {
     const int32_t count = full ? 29 : 14;
-    Play(m_pLargeD, count, 1500, 1, full ? EndMenuSlideIn : nullptr);
+    PlayFlipbook(m_pLargeD, count, 1500, 1, full ? EndMenuSlideIn : nullptr);
     for (FlipbookWidget* piece : m_pMediumD)
-        Play(piece, count, 1500, 1);
-    Play(m_pUpperS, count, 1500, 1);
-    Play(m_pLowerS, count, 1500, 1);
+        PlayFlipbook(piece, count, 1500, 1);
+    PlayFlipbook(m_pUpperS, count, 1500, 1);
+    PlayFlipbook(m_pLowerS, count, 1500, 1);
 }
 
 void ShellMenus::PlayMenuScreens()
 {
     for (FlipbookWidget* steam : m_pSteam)
-        Play(steam, 15, 2000, 1);
+        PlayFlipbook(steam, 15, 2000, 1);
     for (FlipbookWidget* screen : m_pScreens)
-        Play(screen, -1, 2000, 1);
+        PlayFlipbook(screen, -1, 2000, 1);
 }
 
 void ShellMenus::StartMenuPulses()
@@ -432,10 +431,10 @@ void ShellMenus::StartMenuPulses()
                        (next != 71 && next != 74 && next != 77);
     const int pulses = every ? kMenuPulses : 1;
     for (int i = 0; i < pulses; ++i) {
-        Play(m_pUpperPulses[i], -1, 1500, 1);
-        Play(m_pLowerPulses[i], -1, 1500, 0);
+        PlayFlipbook(m_pUpperPulses[i], -1, 1500, 1);
+        PlayFlipbook(m_pLowerPulses[i], -1, 1500, 0);
     }
-    Play(m_pExitThingy, -1, 2000, 1);
+    PlayFlipbook(m_pExitThingy, -1, 2000, 1);
 }
 
 // ---- the level choice's labels
@@ -508,7 +507,7 @@ int ShellMenus::Back()
         return 1;
     if (gDebriefScreen && gDebriefScreen->OnBack())
         return 1;
-    if (gCampaignScreen && gCampaignScreen->OnBack())
+    if (gCampaignScreen && gCampaignScreen->HandleEscape())
         return 1;
     return gCodexScreen && gCodexScreen->OnBack() ? 1 : 0;
 }

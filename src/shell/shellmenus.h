@@ -166,6 +166,14 @@ public:
     static int32_t LeaveCreditsVideo(ShellMenus* menus);
     static int32_t EnterTrainingVideo(ShellMenus* menus);
     static int32_t LeaveTrainingVideo(ShellMenus* menus);
+    static int32_t EnterCampaignSelect(ShellMenus* menus);
+    static int32_t LeaveCampaignSelect(ShellMenus* menus);
+    static int32_t EnterCampaignMap(ShellMenus* menus);
+    static int32_t LeaveCampaignMap(ShellMenus* menus);
+    static int32_t EnterResearch(ShellMenus* menus);
+    static int32_t LeaveResearch(ShellMenus* menus);
+    static int32_t EnterSupport(ShellMenus* menus);
+    static int32_t LeaveSupport(ShellMenus* menus);
     static int32_t EnterCampaignIntroVideo(ShellMenus* menus);
     static int32_t LeaveCampaignIntroVideo(ShellMenus* menus);
     static int32_t EnterCampaignWinVideo(ShellMenus* menus);
@@ -270,3 +278,8 @@ const char* ShellString(int index);
 // What the screens do with their controls: shown and taking the mouse, or neither.
 void ShowActive(Control* control);
 void HideInactive(Control* control);
+// A flipbook of a sprite sequence ("sprites\<name>.sqc") at a place, drawn keyed on 254 or
+// opaque, not shown; a missing sequence leaves it empty.
+FlipbookWidget* MakeFlipbook(const char* sequence, int32_t frames, int32_t x, int32_t y, int32_t depth, bool keyed);
+// Shows the flipbook and plays count frames (-1: a timed run) over ms.
+void PlayFlipbook(FlipbookWidget* book, int32_t count, uint32_t ms, int32_t forwards, AnimFinishFn done = nullptr);

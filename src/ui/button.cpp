@@ -682,6 +682,12 @@ int CycleButton::SetEntry(int32_t index, const char* textA, const char* textB)
     return 1;
 }
 
+void CycleButton::SetStyle(int32_t style)
+{
+    m_style = style;
+    SetState(m_state);
+}
+
 int CycleButton::SetEntryText(int32_t index, const char* textA)
 {
     if (index < 0 || index >= kCycleEntries)

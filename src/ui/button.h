@@ -8,6 +8,8 @@
 #include "ui/control.h"
 
 class ImageWidget;
+struct UnitStats;
+struct WeaponStats;
 
 constexpr int kButtonLines = 5;
 constexpr int kButtonStyles = 13;
@@ -207,9 +209,22 @@ public:
     void SetValueA(int32_t value) { m_valueA = value; }
     void SetValueB(int32_t value) { m_valueB = value; }
     void SetValueC(int32_t value) { m_valueC = value; }
+    // The text style changed and the current state applied in it again.
+    void SetStyle(int32_t style);
 
     char* m_pEntryA[kCycleEntries] = {};
     char* m_pEntryB[kCycleEntries] = {};
     int32_t m_valueA, m_valueB, m_valueC;
     const char* m_pText;
+    // A technology item: the money it spends from and its price per step, its lowest and
+    // highest level and the level it raises, the multiplier of a statistics record's value and
+    // the statistics indexed by level; its model names are the A entries.
+    int32_t* m_pMoney = nullptr;
+    int32_t m_price = 1;
+    int32_t m_lowest = 0;
+    int32_t m_highest = 0;
+    int32_t* m_pLevel = nullptr;
+    int32_t m_priceMultiplier = 1000;
+    const UnitStats* m_pUnitStats = nullptr;
+    const WeaponStats* m_pWeaponStats = nullptr;
 };

@@ -1,5 +1,6 @@
 // Buildings. STAND-IN: the unit buildings (types 32-35) with the citadel mask the map gives
-// them, the booster buildings (41-45) as the upgrade buildings of their unit types under
+// them, the commander a rebel building keeps (it thinks, and is asked for a unit at the
+// level's rate; it goes with the building's recycle; it is not saved), the booster buildings (41-45) as the upgrade buildings of their unit types under
 // their own type codes, the energy building (46) as a charging structure serving soldiers
 // without its energy states, and the health (77) and neutral (80) buildings with their
 // variant and its wreck pieces, all on the real structure bases, until these buildings are
@@ -10,14 +11,26 @@
 #include "units/structure.h"
 #include "units/upgradestructure.h"
 
+class CommanderUnit;
+class Unit;
+
 // Unit buildings: their units go for the citadel sites of the mask.
 class UnitBuilding : public Structure {
 public:
     UnitBuilding(uint8_t type, const float halfSize[3], float radius, int32_t partCount, StructurePart* parts,
                  int32_t aimPointCount, Vec3* aimPoints, int32_t firePointCount, Vec3* firePoints, Transform* model);
     explicit UnitBuilding(WorldObject* prototype);
+    ~UnitBuilding() override;
+
+    void Recycle() override;
+    void HandleUniverseTick() override;
+    // A unit of the building's unit type from the object bank, in the ticking player's
+    // variant; null when none is free.
+    virtual Unit* TakeSpawnUnit();
 
     uint32_t m_citadelMask = 0;   // bit i = citadel site i
+    CommanderUnit* m_pCommander = nullptr;   // owned
+    int32_t m_lastSpawnTick = 0;
 };
 
 template <uint8_t Type>

@@ -48,6 +48,16 @@ constexpr uint32_t kPartPieceFlags = 23;
 constexpr int32_t kCraterMarkSize = 1024;
 constexpr uint32_t kVoiceFlags = kSoundAttenuate | kSoundPan;
 
+HumanPlayer* LocalHuman() { return gLocalPlayer ? static_cast<HumanPlayer*>(gLocalPlayer) : nullptr; }
+
+int SignedAngle(int angle)
+{
+    angle &= kAngleMask;
+    return angle > 1024 ? angle - 2048 : angle;
+}
+
+}  // namespace
+
 // Wreck size classes: the first whose vertex and face counts both hold the part.
 constexpr int kWreckClasses[3][2] = {{20, 20}, {55, 55}, {126, 220}};
 
@@ -75,15 +85,6 @@ void MatrixToNode(float m[12], const Matrix34& in)
             m[row * 4 + column] = in.m[row][column];
 }
 
-HumanPlayer* LocalHuman() { return gLocalPlayer ? static_cast<HumanPlayer*>(gLocalPlayer) : nullptr; }
-
-int SignedAngle(int angle)
-{
-    angle &= kAngleMask;
-    return angle > 1024 ? angle - 2048 : angle;
-}
-
-}  // namespace
 
 // ---- construction ----
 

@@ -27,6 +27,17 @@ constexpr int16_t kTankMaxTurretPitch = 256;
 constexpr int32_t kFirstCircleRefreshDelay = 300;
 constexpr int32_t kLastCircleRefreshDelay = kFirstCircleRefreshDelay + 0x1F8;
 
+// The wreckage variant for a flung model part: the first size class (20, 20), (55, 55),
+// (126, 220) that its vertex and face counts both fit, else 3.
+int WreckVariant(const ModelNode* node);
+// A model node's 3 x 4 matrix and the world form.
+void MatrixFromNode(Matrix34* out, const float m[12]);
+void MatrixToNode(float m[12], const Matrix34& in);
+
+// Eases the unit's pitch and roll a sixth of the way toward the attitude of the ground under
+// its centre and its four bottom corners (local points, turned by its heading).
+void TiltOverTerrain(Unit* unit, const Vec3 corners[4]);
+
 class TankUnit : public Unit {
 public:
     // A prototype from the turreted model: the spheres are the hull's, the turret's and the

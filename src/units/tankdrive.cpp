@@ -144,9 +144,12 @@ void TankUnit::StepMoving()
     TiltToTerrain();
 }
 
-void TankUnit::TiltToTerrain()
+void TankUnit::TiltToTerrain() { TiltOverTerrain(this, m_hullCorners); }
+
+void TiltOverTerrain(Unit* unit, const Vec3 corners[4])
 {
-    const float s = SineOf(m_heading), c = CosineOf(m_heading);
+    const float s = SineOf(unit->m_heading), c = CosineOf(unit->m_heading);
+    const Vec3& at = unit->m_position;
     Vec3 n = {0.0f, 0.0f, 0.0f};
     auto add = [&](float x, float z) {
         float normal[3];
@@ -155,9 +158,9 @@ void TankUnit::TiltToTerrain()
         n.y += normal[1];
         n.z += normal[2];
     };
-    add(m_position.x, m_position.z);
-    for (const Vec3& k : m_hullCorners)
-        add(m_position.x + k.x * c + k.z * s, m_position.z - k.x * s + k.z * c);
+    add(at.x, at.z);
+    for (int i = 0; i < 4; ++i)
+        add(at.x + corners[i].x * c + corners[i].z * s, at.z - corners[i].x * s + corners[i].z * c);
     Normalize(&n, n);
 
     const float q = s * n.z - c * n.x;
@@ -170,12 +173,12 @@ void TankUnit::TiltToTerrain()
         w = n.z - s * q;
         k = c;
     }
-    int pitch = int16_t(m_pitch);
-    // A zero divisor keeps the pitch the tank has.
+    int pitch = int16_t(unit->m_pitch);
+    // A zero divisor keeps the pitch the unit has (the arcsine itself is clamped to +-1).
     float divisor = CosineOf(roll) * k;
     int target = divisor != 0.0f ? AsinAngle(w / divisor) : pitch;
-    m_roll = uint16_t((roll + 5 * int16_t(m_roll)) / 6);
-    m_pitch = uint16_t((5 * pitch + target) / 6);
+    unit->m_roll = uint16_t((roll + 5 * int16_t(unit->m_roll)) / 6);
+    unit->m_pitch = uint16_t((5 * pitch + target) / 6);
 }
 
 void TankUnit::TurnHullToHeading()

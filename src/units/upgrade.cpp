@@ -16,6 +16,7 @@
 #include "units/citadel.h"
 #include "units/citadelturret.h"
 #include "units/transportship.h"
+#include "units/bmslauncher.h"
 #include "units/turrets.h"
 #include "units/unitstats.h"
 #include "units/upgradestructure.h"
@@ -268,7 +269,10 @@ void Upgrade::UpdateStanding()
         else
             m_pendingRepair = m_pendingRepair - m_repairStep > 0 ? m_pendingRepair - m_repairStep : 0;
     }
-    RestartCharge();
+    // The buildings' charge clocks start once and then run; the launcher's charge is only
+    // restarted by its landing and its launches.
+    if (m_kind != kKindBmsLauncher)
+        RestartCharge();
     s->HandleUniverseTick();
 }
 
@@ -787,7 +791,7 @@ BmsLauncher* BmsUpgrade::Launcher() const { return static_cast<BmsLauncher*>(m_p
 void BmsUpgrade::PlaceCarried(const Vec3& position)
 {
     if (Player* owner = Owner())
-        Launcher()->PlaceCarried(owner->NewGlobalGuid(), position, PadHeading(), this);
+        Launcher()->PlaceForUpgrade(owner->NewGlobalGuid(), position, PadHeading(), 0, 0, this, 0);
 }
 
 void BmsUpgrade::PlaceAtOnce()
@@ -796,7 +800,9 @@ void BmsUpgrade::PlaceAtOnce()
     Vec3 at = PadPoint();
     at.y += m_pStructure->m_halfSize.y;
     if (owner)
-        Launcher()->PlaceAtOnce(owner->NewGlobalGuid(), at, PadHeading(), this);
+        Launcher()->PlaceForUpgrade(owner->NewGlobalGuid(), at, PadHeading(), 0, 0, this, 0);
+    // Standing from the start, it charges from the start.
+    RestartCharge();
 }
 
 void BmsUpgrade::Land()
@@ -819,28 +825,25 @@ void BmsUpgrade::RemoveQuietly() { Launcher()->ReleaseSilently(); }
 void BmsUpgrade::ForgetOwner()
 {
     if (m_pStructure)
-        Launcher()->m_pOwningUpgrade = nullptr;
+        Launcher()->m_pCarrier = nullptr;
 }
 
 void BmsUpgrade::SetTowerLost(int lost)
 {
     if (m_pStructure)
-        Launcher()->SetTowerLost(lost);
+        Launcher()->SetOffline(lost);
 }
 
 int32_t BmsUpgrade::Produce(uint32_t a, uint32_t b, int dryRun)
 {
-    return m_pStructure ? Launcher()->RequestLaunch(float(a), float(b), dryRun) : 1;
+    return m_pStructure ? Launcher()->LaunchAtPlayerTarget(float(a), float(b), dryRun) : 1;
 }
 
 int32_t BmsUpgrade::ChargePercentLeft()
 {
     if (m_state != kUpgradeStanding || !m_pStructure)
         return 100;
-    const BmsLauncher* l = Launcher();
-    if (l->m_charge >= l->m_chargeNeeded || l->m_chargeNeeded <= 0.0f)
-        return 0;
-    return int32_t(100.0f - l->m_charge * 100.0f / l->m_chargeNeeded);
+    return Launcher()->GetChargePercentLeft();
 }
 
 void BmsUpgrade::RestartCharge()
@@ -865,7 +868,7 @@ int BmsUpgrade::Load(SaveStream& stream)
         m_pStructure = nullptr;
         return 0;
     }
-    Launcher()->m_pOwningUpgrade = this;
+    Launcher()->m_pCarrier = this;
     gWorldGrid.TryRegister(m_pStructure);
     return Upgrade::Load(stream);
 }
@@ -883,7 +886,7 @@ Upgrade* OwningUpgradeOf(const WorldObject& object)
     if (type >= 36 && type <= 46)
         return static_cast<const UpgradeStructure&>(object).m_pOwningUpgrade;
     if (type == kTypeLauncher)
-        return static_cast<const BmsLauncher&>(object).m_pOwningUpgrade;
+        return static_cast<const BmsLauncher&>(object).m_pCarrier;
     return nullptr;
 }
 

@@ -1,36 +1,10 @@
-// Vehicles. STAND-IN: the unit classes in the plain form the object bank makes them in,
-// with their type codes, the next bomber's cruising height, the bomber's run (placed at its
-// start, its target kept), the AAV's flight (straight at its speed, low over the ground, so
-// that it can take a citadel) and the jammer's radius, until the unit code is built.
+// The jammer. STAND-IN: the unit class in the plain form the object bank makes it in, with
+// its type code and radius, until the jammer is built.
 #pragma once
 #include <cstdint>
 
 #include "world/units/unit.h"
-#include "units/transportship.h"
 #include "world/objects/plainform.h"
-
-// The anti-air vehicle (type 24).
-class AavUnit : public PlainFormOf<Unit, 24> {
-public:
-    using PlainFormOf::PlainFormOf;
-    void StepMoving() override;
-};
-
-// Type 25.
-class BomberUnit : public PlainFormOf<Unit, 25> {
-public:
-    using PlainFormOf::PlainFormOf;
-    // A run from the start point to the target: the stand-in places the bomber at the start.
-    void StartRun(uint32_t guid, const Vec3& start, float targetX, float targetZ);
-    float m_runTargetX = 0.0f;
-    float m_runTargetZ = 0.0f;
-};
-
-// Type 31.
-class ConvoyTruck : public PlainFormOf<Unit, 31> {
-public:
-    using PlainFormOf::PlainFormOf;
-};
 
 // Type 49.
 class Jammer : public PlainFormOf<Unit, 49> {
@@ -40,12 +14,3 @@ public:
     float m_jamRadius = 0.0f;
 };
 
-// Type 71.
-class SwarmCollector : public PlainFormOf<Unit, 71> {
-public:
-    using PlainFormOf::PlainFormOf;
-};
-
-// The cruising height of the next bomber; mission set-up resets it to 4500.
-extern float gNextBomberAltitude;
-void ResetBomberAltitude();

@@ -7,6 +7,7 @@
 #include "render/billboardmodel.h"
 #include "render/terrainheight.h"
 #include "sound/soundman.h"
+#include "units/bmslauncher.h"
 #include "units/citadelturret.h"
 #include "units/turrets.h"
 #include "units/upgrade.h"

@@ -9,7 +9,7 @@
 #include "render/modelnode.h"
 #include "render/terrainheight.h"
 #include "render/transform.h"
-#include "units/swarmcollector.h"
+#include "units/collector.h"
 #include "units/upgrade.h"
 #include "weapons/effectobject.h"
 #include "weapons/explosion.h"
@@ -29,7 +29,6 @@ namespace {
 
 constexpr uint8_t kTypeWreckage = 66;
 constexpr uint8_t kTypeExplosion = 54;
-constexpr uint8_t kTypeSwarmCollector = 71;
 constexpr uint32_t kWreckObjectFlags = 0x800;
 constexpr int16_t kCrashSound = 8;
 constexpr int16_t kCrashWarningSound = 650;

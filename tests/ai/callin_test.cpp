@@ -3,6 +3,9 @@
 // nearest upgrade and the link notices that keep its groups' slots.
 #include "callin_fixture.h"
 
+#include "render/terrainheight.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "units/vehicles.h"
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
@@ -158,9 +161,11 @@ TEST_F(CallInTest, ABomberComesStraightIntoTheAirWithoutAMission)
     Unit* u = ai->CallInUnit(25, Vec3{40000.0f, 0.0f, 40000.0f}, false, 0.0f);
     ASSERT_NE(u, nullptr);
     auto* bomber = static_cast<BomberUnit*>(u);
-    EXPECT_EQ(bomber->m_runTargetX, -1.0f);
-    EXPECT_EQ(bomber->m_runTargetZ, -1.0f);
-    EXPECT_EQ(bomber->m_position.y, 10.0f + 3000.0f);
+    // No target point: no run of its own, at the cruise height of the first bomber.
+    ASSERT_NE(bomber->m_pOrders, nullptr);
+    EXPECT_NE(bomber->m_pOrders->m_kind, kOrderAttack);
+    EXPECT_NE(bomber->m_pOrders->m_kind, kOrderFlee);
+    EXPECT_EQ(bomber->m_position.y, GetTerrainHeight(40000.0f, 40000.0f) + kFirstBomberAltitude);
     EXPECT_TRUE(ObjectsOf(imperium(), 60).empty());
     u->Recycle();
 }

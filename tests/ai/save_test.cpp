@@ -7,10 +7,11 @@
 
 #include "ai/imperiumtasks.h"
 #include "support/savedgame.h"
-#include "units/turrets.h"
+#include "units/bmslauncher.h"
 #include "weapons/weapon.h"
 #include "world/sides/humanplayer.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -277,8 +278,17 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
         for (int32_t t = from; t < to; ++t) {
             if (gGameTick == 1480)
                 imperium()->m_pAi->m_nMinedSites |= 1u;
+            // The launcher's launch state, aim and missiles in flight are not in the saved
+            // record (a loaded launcher unfolds again from its first state), so a salvo under
+            // way would start over after the load. The launcher is kept folded in both runs:
+            // the strikes compared are the AI's own launch requests.
+            auto launcherOnPad = [] { return static_cast<BmsLauncher*>(Pad(1, 3)->GetStructure()); };
+            if (BmsLauncher* folded = launcherOnPad()) {
+                folded->m_launchState = 1;
+                folded->m_stateDeadline = INT32_MAX;
+            }
             RunTick();
-            BmsLauncher* launcher = static_cast<BmsLauncher*>(Pad(1, 3)->GetStructure());
+            BmsLauncher* launcher = launcherOnPad();
             if (launcher && launcher->m_launchRequested) {
                 launcher->m_launchRequested = 0;
                 if (trace)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,75 @@ TEST_F(SettingsTest, KeyLinesSetTheirSettingAndNothingElse)
     EXPECT_EQ(ParseImperiumKey(nullptr), 0);
 }
 
+TEST_F(SettingsTest, EveryKeySetsItsOwnSettingWithAnyValue)
+{
+    // Each key of the table with a value no default has: that setting and no other.
+    const std::pair<const char*, int32_t ImperiumSettings::*> ints[] = {
+        {"IMPERIUM_EXPAND_RATE:", &ImperiumSettings::m_expandRate},
+        {"IMPERIUM_ATTACK_RATE:", &ImperiumSettings::m_attackRate},
+        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_TURRET:", &ImperiumSettings::m_turretCallinDelay},
+        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_SOLDIER:", &ImperiumSettings::m_soldierCallinDelay},
+        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_TANK:", &ImperiumSettings::m_tankCallinDelay},
+        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV:", &ImperiumSettings::m_aavCallinDelay},
+        {"IMPERIUM_DEFENSIVE_SOLDIERS:", &ImperiumSettings::m_defensiveSoldiers},
+        {"IMPERIUM_DEFENSIVE_AAVS:", &ImperiumSettings::m_defensiveAavs},
+        {"IMPERIUM_DEFENSIVE_TANKS:", &ImperiumSettings::m_defensiveTanks},
+        {"IMPERIUM_DEFENSIVE_TANKS_PERCENT_HEAVY:", &ImperiumSettings::m_defensiveTanksPercentHeavy},
+        {"MAKE_INITIAL_SQUAD:", &ImperiumSettings::m_makeInitialSquad},
+        {"2ND_IMPERIAL_ATTACK:", &ImperiumSettings::m_secondAttackChance},
+        {"ATTACK_PLAYER_RATE:", &ImperiumSettings::m_attackPlayerRate},
+        {"INIT_IMPERIUM_MONEY:", &ImperiumSettings::m_initMoney},
+        {"IMPERIUM_KSAT_ATTACK_RATE:", &ImperiumSettings::m_ksatAttackRate},
+        {"IMPERIUM_KSAT_SWEEP_PLATFORM:", &ImperiumSettings::m_ksatSweepPlatform},
+        {"IMPERIUM_KSAT_REPEAT:", &ImperiumSettings::m_ksatRepeat},
+        {"IMPERIUM_DEFENSIVE_AAV_CAP:", &ImperiumSettings::m_defensiveAavCap},
+        {"IMPERIUM_DEFENSIVE_TANK_CAP:", &ImperiumSettings::m_defensiveTankCap},
+        {"IMPERIUM_DEFENSIVE_SOLDIER_CAP:", &ImperiumSettings::m_defensiveSoldierCap},
+        {"IMPERIUM_ATTACK_WAVES:", &ImperiumSettings::m_attackWaves},
+        {"IMPERIUM_TOWERLESS_ATTACK_WAVES:", &ImperiumSettings::m_towerlessAttackWaves},
+        {"IMPERIUM_EFFECTIVENESS_WEIGHT:", &ImperiumSettings::m_effectivenessWeight},
+        {"IMPERIUM_UPGRADE_USED_WEIGHT:", &ImperiumSettings::m_upgradeUsedWeight},
+        {"IMPERIUM_PLATFORM_HEALTH_WEIGHT:", &ImperiumSettings::m_platformHealthWeight},
+        {"IMPERIUM_PLATFORM_PROXIMITY_WEIGHT:", &ImperiumSettings::m_platformProximityWeight},
+        {"IMPERIUM_PLATFORM_LODE_WEIGHT:", &ImperiumSettings::m_platformLodeWeight},
+        {"IMPERIUM_OWNER_PROXIMITY_WEIGHT:", &ImperiumSettings::m_ownerProximityWeight},
+        {"IMPERIUM_ATTACK_HISTORY_WEIGHT:", &ImperiumSettings::m_attackHistoryWeight},
+        {"IMPERIUM_PSYCHO_INDEX:", &ImperiumSettings::m_psychoIndex},
+        {"IMPERIUM_PSYCHO_WAVES:", &ImperiumSettings::m_psychoWaves},
+        {"IMPERIUM_REPLACE_TOWER_DELAY:", &ImperiumSettings::m_replaceTowerDelay},
+        {"IMPERIUM_KSAT_ATTACK_TYPE:", &ImperiumSettings::m_ksatAttackType},
+        {"ATTACK_CONVOY_RATE:", &ImperiumSettings::m_attackConvoyRate},
+        {"IMPERIUM_REINIT_SQUAD_COUNT:", &ImperiumSettings::m_reinitSquadCount},
+        {"IMPERIUM__MORE_CITADELS_MOREATTACKS:", &ImperiumSettings::m_moreCitadelsMoreAttacks},
+        {"ENABLE_TRICH_MINDER_TANKS:", &ImperiumSettings::m_enableMinderTanks},
+        {"ENABLE_TRICH_PATRIOT_SITES:", &ImperiumSettings::m_enablePatriotSites},
+    };
+    const std::pair<const char*, float ImperiumSettings::*> floats[] = {
+        {"ATTACK_PLAYER_TANK_FORCE:", &ImperiumSettings::m_attackPlayerTankForce},
+        {"ATTACK_PLAYER_SOLDIER_FORCE:", &ImperiumSettings::m_attackPlayerSoldierForce},
+        {"ATTACK_PLAYER_AAV_FORCE:", &ImperiumSettings::m_attackPlayerAavForce},
+    };
+    auto check = [](const std::string& line, const std::function<void(ImperiumSettings&)>& change) {
+        SetImperiumDefaults();
+        ImperiumSettings expected = S;
+        change(expected);
+        EXPECT_EQ(ParseImperiumKey(line.c_str()), 1) << line;
+        EXPECT_EQ(memcmp(&S, &expected, sizeof S), 0) << line;
+    };
+    for (auto [key, field] : ints)
+        for (int32_t value : {12345, -7, INT32_MAX})
+            check(std::string(key) + " " + std::to_string(value),
+                  [field = field, value](ImperiumSettings& s) { s.*field = value; });
+    for (auto [key, field] : floats)
+        check(std::string(key) + " 7.25", [field = field](ImperiumSettings& s) { s.*field = 7.25f; });
+    // The two level globals the table also sets.
+    SetImperiumDefaults();
+    EXPECT_EQ(ParseImperiumKey("USE_CLAN_AI: 12345"), 1);
+    EXPECT_EQ(gImperiumInPlay, 12345);
+    EXPECT_EQ(ParseImperiumKey("IMPERIUM_MINE_PERCENT_CHANCE: 77"), 1);
+    EXPECT_EQ(gImperiumMinePercentChance, 77);
+}
+
 TEST_F(SettingsTest, BoosterWordsAreWholeWordsWithoutRegardToCase)
 {
     const std::pair<const char*, int> cases[] = {
@@ -120,6 +190,24 @@ TEST_F(SettingsTest, DefaultsFollowTheSinglePlayerOrNetworkColumn)
         {"tower delay", &ImperiumSettings::m_replaceTowerDelay, 960, 960},
         {"rebuilds", &ImperiumSettings::m_reinitSquadCount, 6, 6},
         {"more attacks", &ImperiumSettings::m_moreCitadelsMoreAttacks, 1, 1},
+        {"defending soldiers", &ImperiumSettings::m_defensiveSoldiers, 2, 2},
+        {"defending aavs", &ImperiumSettings::m_defensiveAavs, 0, 0},
+        {"defending tanks", &ImperiumSettings::m_defensiveTanks, 1, 1},
+        {"initial squad", &ImperiumSettings::m_makeInitialSquad, 1, 1},
+        {"strike sweep", &ImperiumSettings::m_ksatSweepPlatform, 0, 0},
+        {"strike repeat", &ImperiumSettings::m_ksatRepeat, 1, 1},
+        {"strike kind", &ImperiumSettings::m_ksatAttackType, 0, 0},
+        {"aav cap", &ImperiumSettings::m_defensiveAavCap, 2, 2},
+        {"soldier cap", &ImperiumSettings::m_defensiveSoldierCap, 6, 6},
+        {"effectiveness weight", &ImperiumSettings::m_effectivenessWeight, 4, 4},
+        {"upgrades used weight", &ImperiumSettings::m_upgradeUsedWeight, 3, 3},
+        {"health weight", &ImperiumSettings::m_platformHealthWeight, 4, 4},
+        {"proximity weight", &ImperiumSettings::m_platformProximityWeight, 2, 2},
+        {"lode weight", &ImperiumSettings::m_platformLodeWeight, 1, 1},
+        {"owner proximity weight", &ImperiumSettings::m_ownerProximityWeight, 1, 1},
+        {"attack history weight", &ImperiumSettings::m_attackHistoryWeight, 1, 1},
+        {"psycho index", &ImperiumSettings::m_psychoIndex, 1, 1},
+        {"convoy rate", &ImperiumSettings::m_attackConvoyRate, 0, 0},
     };
     for (int net : {0, 1}) {
         gIsMultiplayer = net;
@@ -170,7 +258,8 @@ TEST_F(SettingsTest, WithoutTheRebelsTheForcedSetFollowsThePaidMoney)
 
 TEST_F(SettingsTest, TooMuchMoneyIsCappedWhenTheAiIsMade)
 {
-    for (auto [asked, paid] : {std::pair{250000, 100000}, {100000, 100000}, {500, 500}}) {
+    for (auto [asked, paid] : {std::pair{250000, 100000}, {249999, 100000}, {100001, 100000}, {100000, 100000},
+                                {99999, 99999}, {500, 500}}) {
         S.m_initMoney = asked;
         MakeAi();
         EXPECT_EQ(imperium()->m_money, paid) << asked;

@@ -6,7 +6,7 @@
 
 #include "host/hostsys.h"
 #include "player/msglog.h"
-#include "units/turrets.h"
+#include "units/bmslauncher.h"
 
 #include <cstring>
 #include <string>

@@ -173,6 +173,23 @@ TEST_F(UpkeepTest, AnAttacksEffectIsTheShareOfHealthItTook)
     EXPECT_EQ(ai->m_pAttackStartMax[3], 1);
 }
 
+TEST_F(UpkeepTest, AnAttacksMeasureEndsOnlyMoreThan960TicksAfterItStarted)
+{
+    SetHumanStat(36, 0, 1000);
+    CitadelSite* theirs = Claim(Human(1), 1, false);
+    PutOnPad(theirs, 1, 36, kKindInfantryUpgrade)->m_pStructure->m_hitPoints = 1000;
+    gGameTick = 640;
+    ai->TrackAttackEffect(1, 1);
+    ASSERT_EQ(ai->m_pAttackStartTick[1], 640);
+    // The senses look every 32 ticks: at 960 after the start the measure goes on, at 992 it ends.
+    gGameTick = 640 + 960;
+    ai->Sense();
+    EXPECT_EQ(ai->m_pAttackStartTick[1], 640);
+    gGameTick = 640 + 992;
+    ai->Sense();
+    EXPECT_EQ(ai->m_pAttackStartTick[1], -1);
+}
+
 TEST_F(UpkeepTest, TheFirstMissingBaseUpgradeTakesEnergyOnlyWhereItCanStand)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include "task_fixture.h"
 
 #include "units/tanks.h"
+#include "world/paths/route.h"
 #include "world/objects/worldgrid.h"
 
 #include <climits>
@@ -388,10 +389,14 @@ TEST_F(WavesTest, TheWaveComesInAtTheFarEndsOfItsRoutesWarnsTheOwnerAndAttacks)
         EXPECT_EQ(Orders(aavs)[0], std::make_pair(int(kOrderAttack), 0));
         EXPECT_EQ(aavs->m_pOrders->m_pTarget, target);
         if (heavy) {
-            // The assault: the second route's cells as waypoints over the attack.
+            // The assault: the heavy tank guards the target and keeps the second route for
+            // its escorts.
             EXPECT_EQ(tanks->m_type, 52);
-            EXPECT_TRUE(tanks->m_pOrders->IsWaypoint());
-            EXPECT_EQ(tanks->m_pOrders->m_position.x, second.x);
+            auto* leader = static_cast<SwarmHeavyTank*>(tanks);
+            EXPECT_EQ(tanks->m_pOrders->m_kind, kOrderGuardActive);
+            EXPECT_EQ(leader->m_pAssaultTarget, target);
+            ASSERT_NE(leader->m_pRouteOut, nullptr);
+            EXPECT_EQ(leader->m_pRouteOut->CellCount(), ai->m_pTaskRoute2[5]->CellCount());
         } else {
             // The attack at priority 2 under the first route's moves, for the whole group.
             EXPECT_EQ(Orders(tanks)[0], std::make_pair(int(kOrderMoveTo), 2));

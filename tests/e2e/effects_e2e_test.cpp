@@ -45,17 +45,18 @@ Shards ShardsIn(const CapturedFrame& f)
 }
 
 // The Wraith turns to the nearest Imperium tank of the demo mission and follows it as it
-// drives, firing the laser (with the Jaeger missiles' help), until the laser's last shot
-// kills it; then it backs away from the other tank's fire.
+// drives, the laser and the Jaeger missiles firing all the while, until the tank is killed;
+// then it backs away from the other tank's fire. The missiles, held rather than tapped, home
+// in: hits on the Wraith rock its aim, and the kill must not hang on every laser shot.
 const char* const kKillScript =
-    "1200 mouse 0 24\n1300 press left\n1400 press right\n1500 release right\n4000 keydown Q\n4270 keyup Q\n"
-    "4500 press right\n4600 release right\n5748 keydown Q\n5780 keyup Q\n5872 keydown Q\n5904 keyup Q\n"
-    "6422 keydown Q\n6454 keyup Q\n6500 press right\n6600 release right\n6974 keydown Q\n7006 keyup Q\n"
-    "7377 keydown Q\n7409 keyup Q\n7778 keydown Q\n7810 keyup Q\n8179 keydown Q\n8211 keyup Q\n"
-    "8541 keydown Q\n8573 keyup Q\n9000 keydown Q\n9032 keyup Q\n9358 keydown Q\n9390 keyup Q\n"
-    "9500 press right\n9595 keydown Q\n9600 release right\n9627 keyup Q\n10000 keydown S\n10006 keydown Q\n"
+    "1200 mouse 0 24\n1300 press left\n1400 press right\n4000 keydown Q\n4270 keyup Q\n"
+    "5748 keydown Q\n5780 keyup Q\n5872 keydown Q\n5904 keyup Q\n6422 keydown Q\n6454 keyup Q\n"
+    "6974 keydown Q\n7006 keyup Q\n7377 keydown Q\n7409 keyup Q\n7778 keydown Q\n7810 keyup Q\n"
+    "8179 keydown Q\n8211 keyup Q\n8541 keydown Q\n8573 keyup Q\n9000 keydown Q\n9032 keyup Q\n"
+    "9358 keydown Q\n9390 keyup Q\n9595 keydown Q\n9627 keyup Q\n10000 keydown S\n10006 keydown Q\n"
     "10038 keyup Q\n10597 keydown Q\n10629 keyup Q\n10962 keydown Q\n10994 keyup Q\n11240 keydown Q\n"
-    "11272 keyup Q\n11821 keydown Q\n11853 keyup Q\n13000 release left\n16000 quit\n";
+    "11272 keyup Q\n11821 keydown Q\n11853 keyup Q\n12000 release right\n13000 release left\n"
+    "16000 quit\n";
 
 // The copy's demo level with a line added before its end.
 void AddLevelLine(const TempDir& dir, const std::string& line)

@@ -149,7 +149,9 @@ TEST(FrontScreensE2eTest, TheDemoLevelChoiceCustomizeAndStart)
     EXPECT_FALSE(choice.Same(chosen, kCredits));   // the level's credits written
     EXPECT_GT(TextPixels(customize, kTabs), 300);
     EXPECT_GT(TextPixels(customize, kLoadoutButtons), 100);
-    EXPECT_EQ(TextPixels(customize, kLevelList), 0);
+    // The loadout's spin boxes (the weapons first) stand where the level list was.
+    EXPECT_GT(TextPixels(customize, kLevelList), 50);
+    EXPECT_FALSE(SameText(chosen, customize, kLevelList));
     // OK comes back to the same choice.
     EXPECT_GT(TextPixels(back, kLevelList), 100);
     EXPECT_GT(TextPixels(back, kDescription), 50);

@@ -23,9 +23,9 @@
 namespace {
 
 // The level's sites: 0 and 1 the human player's, 2 and 3 free (2 the nearer the Imperium),
-// 4 and 5 the Imperium's; the human start (cells 114.3, 110.5) in world units.
+// 4 and 5 the Imperium's; the human start (cells 122.3, 146.5) in world units.
 constexpr int kNearerFreeSite = 2;
-constexpr float kHumanStartX = 114.3f * 512.0f, kHumanStartZ = 110.5f * 512.0f;
+constexpr float kHumanStartX = 122.3f * 512.0f, kHumanStartZ = 146.5f * 512.0f;
 
 ProcessResult PlayImperium(const char* milliseconds)
 {

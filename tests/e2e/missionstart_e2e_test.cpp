@@ -74,6 +74,22 @@ std::vector<Look> Order(const std::vector<Shot>& shots)
     return order;
 }
 
+// YES resumes the game and queues the abort, which runs at its tick: the world may show for
+// the few frames between. Checks that stretch is short and takes it out of the shots.
+void DropWorldBeforeTheAbort(std::vector<Shot>& shots)
+{
+    size_t paused = shots.size();
+    for (size_t i = 0; i < shots.size(); ++i)
+        if (shots[i].look == kPaused)
+            paused = i;
+    ASSERT_LT(paused, shots.size());
+    size_t end = paused + 1;
+    while (end < shots.size() && shots[end].look == kMission)
+        ++end;
+    EXPECT_LE(end - paused - 1, 3u);   // every fifth frame: at most 15 frames of the world
+    shots.erase(shots.begin() + ptrdiff_t(paused + 1), shots.begin() + ptrdiff_t(end));
+}
+
 TEST(MissionStartE2eTest, FromTheMenuIntoTheDemoMissionAndBackThroughTheDebriefing)
 {
     TempDir dir;
@@ -90,6 +106,7 @@ TEST(MissionStartE2eTest, FromTheMenuIntoTheDemoMissionAndBackThroughTheDebriefi
     int status = -1;
     std::vector<Shot> shots = RunDemo(dir, {"-dontshowintro"}, script, 3900, 5, &status);
     EXPECT_EQ(status, 0);
+    DropWorldBeforeTheAbort(shots);
     EXPECT_EQ(Order(shots),
               (std::vector<Look>{kMenu, kMission, kPaused, kDebrief, kMenu, kSlide1, kSlide2, kSlide3}));
 
@@ -124,6 +141,7 @@ TEST(MissionStartE2eTest, ALevelOnTheCommandLinePlaysThenShowsTheSlidesAndEnds)
                 "4400 mouse -270 60\n4450 press left\n4500 release left\n60000 quit\n",
                 2640, 5, &status);
     EXPECT_EQ(status, 0);
+    DropWorldBeforeTheAbort(shots);
     EXPECT_EQ(Order(shots), (std::vector<Look>{kMission, kPaused, kSlide1, kSlide2, kSlide3}));
 }
 

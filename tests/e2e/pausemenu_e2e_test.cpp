@@ -73,6 +73,10 @@ Look LookOf(const CapturedFrame& f)
     return CursorAt(f, kCursorX, kCursorY) ? kCursorOnly : kRunning;
 }
 
+// The terrain below the pause panel, right of the cockpit gun: the gun's wobble after a hit
+// runs on the wall clock and goes on while the game is paused.
+constexpr UiRect kStillTerrain{300, 260, 639, 440};
+
 // Whether the sky's part of the view is one colour (the frame's clear colour without a sky).
 bool SkyGone(const CapturedFrame& f)
 {
@@ -112,11 +116,20 @@ TEST(PauseMenuE2eTest, ThePagesStandOverAFrozenViewTheSkyGoesAndExitMissionEndsT
     });
     EXPECT_EQ(r.status, 0) << r.output;
 
-    // The pages in the order the script opens them, each stretch of frames once.
+    // The pages in the order the script opens them, each stretch of frames once. YES resumes
+    // the game and queues the abort, which runs at its tick: the world may show for the few
+    // frames between (sampled every fifth frame, at most three samples).
     std::vector<Look> order;
-    for (Look l : looks)
+    size_t afterYes = 0;
+    for (Look l : looks) {
+        if (!order.empty() && order.back() == kConfirm && l == kRunning) {
+            ++afterYes;
+            continue;
+        }
         if (l != kOther && (order.empty() || order.back() != l))
             order.push_back(l);
+    }
+    EXPECT_LE(afterYes, 3u);
     EXPECT_EQ(order, (std::vector<Look>{kRunning, kMainPage, kOptionsPage, kGraphicsPage, kOptionsPage, kMainPage,
                                         kMissionTextPage, kMainPage, kRunning, kMainPage, kCursorOnly, kMainPage,
                                         kConfirm}));
@@ -134,7 +147,7 @@ TEST(PauseMenuE2eTest, ThePagesStandOverAFrozenViewTheSkyGoesAndExitMissionEndsT
     while (last + 1 < looks.size() && looks[last + 1] == kMainPage)
         ++last;
     EXPECT_GT(last, main);
-    EXPECT_TRUE(frames[main].Same(frames[last], UiRect{0, 260, 400, 440}));
+    EXPECT_TRUE(frames[main].Same(frames[last], kStillTerrain));
 
     // The sky showed before the pause and is gone once the game runs again.
     EXPECT_FALSE(SkyGone(frames[first(kRunning, 0)]));
@@ -145,7 +158,7 @@ TEST(PauseMenuE2eTest, ThePagesStandOverAFrozenViewTheSkyGoesAndExitMissionEndsT
     // Ctrl held while the menu is open leaves only the cursor over the still view.
     const size_t second = first(kMainPage, resumed), hidden = first(kCursorOnly, second);
     ASSERT_LT(hidden, looks.size());
-    EXPECT_TRUE(frames[hidden].Same(frames[second], UiRect{0, 260, 400, 440}));
+    EXPECT_TRUE(frames[hidden].Same(frames[second], kStillTerrain));
 }
 
 }  // namespace

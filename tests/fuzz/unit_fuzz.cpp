@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint8_t kUnitTypes[] = {23, 22, 25, 50, 51, 52, 71, 26, 27, 47};
+constexpr uint8_t kUnitTypes[] = {23, 22, 25, 50, 51, 52, 26, 27, 47};
 
 Unit* TakeUnit(uint8_t type)
 {

@@ -191,6 +191,42 @@ TEST(HostAudioTest, VolumeAndPanScaleTheMixAsHundredthsOfADecibel)
     }
 }
 
+TEST(HostAudioTest, ALoudMixSaturatesBothChannelsAtTheSixteenBitLimits)
+{
+    // Two full-scale tones in step sum to twice the range: each side stops at its limit
+    // (-32768 comes only from the clip: one tone alone reaches -32767) instead of wrapping
+    // round to a small value of the other sign.
+    TempDir dir;
+    Device device(dir.File("mix.wav"));
+    for (int k = 0; k < 2; ++k) {
+        HostSoundBuffer* b = device.Buffer(Pcm(1, 16, 44100), FullScale16(4410));
+        ASSERT_EQ(HostPlaySoundBuffer(b, HOST_SOUND_PLAY_LOOPING), HOST_S_OK);
+    }
+    HostSleep(200);
+    device.Close();
+    std::vector<int16_t> mix;
+    ASSERT_TRUE(ReadCapturedMix(dir.File("mix.wav"), &mix));
+    ASSERT_GE(mix.size(), 2u * 4410u);
+    // From the first sound to the last (the device may mix silence before the plays and
+    // after the buffers are released).
+    size_t first = 0, last = mix.size();
+    while (first < last && mix[first] == 0)
+        ++first;
+    while (last > first && mix[last - 1] == 0)
+        --last;
+    int high[2] = {0, 0}, low[2] = {0, 0}, wrapped = 0;
+    for (size_t i = first; i < last; ++i) {
+        high[i % 2] += mix[i] == 32767;
+        low[i % 2] += mix[i] == -32768;
+        wrapped += std::abs(int(mix[i])) < 30000;
+    }
+    EXPECT_EQ(wrapped, 0);
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_GT(high[side], 1000) << side;
+        EXPECT_GT(low[side], 1000) << side;
+    }
+}
+
 TEST(HostAudioTest, ParametersOutsideTheirRangesAreRefusedAndLeaveTheOldValue)
 {
     Device device;

@@ -15,6 +15,8 @@
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
 #include "ui/boxes.h"
+#include "ui/button.h"
+#include "ui/scrolllist.h"
 #include "ui/display.h"
 #include "ui/textlabel.h"
 #include "units/unitstats.h"
@@ -236,7 +238,7 @@ TEST_F(CampaignMapTest, TheLowerOfTwoMissionsAtOnePlaceGivesItsButtonAndBeingCur
     EXPECT_EQ(gCampaign->m_pCurrentMission->m_number, 2);
     EXPECT_EQ(Buttons(), (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(gMissionButtons[2]->m_pBackground->m_colour, 246);
-    EXPECT_EQ(gCampaignScreen->m_briefingName, "camp03");
+    EXPECT_STREQ(GetItemText(gCampaignScreen->m_pLaunchButton), "CAMP03");
 }
 
 TEST_F(CampaignMapTest, TheBriefingAndTheStartOfAMission)
@@ -245,9 +247,9 @@ TEST_F(CampaignMapTest, TheBriefingAndTheStartOfAMission)
     ReturnFromMission(1);
     FreshSoundLog();
     ChooseCampaignMission(nullptr, 514, 0);
-    EXPECT_EQ(gCampaignScreen->m_briefingTitle, "Mission Briefing:");
-    EXPECT_EQ(gCampaignScreen->m_briefingName, "camp01");
-    EXPECT_EQ(gCampaignScreen->m_startEnabled, 0);   // completed
+    EXPECT_STREQ(GetItemText(gCampaignScreen->m_pBriefingButton), "Mission Briefing:");
+    EXPECT_STREQ(GetItemText(gCampaignScreen->m_pLaunchButton), "CAMP01");
+    EXPECT_EQ(gCampaignScreen->m_pLaunchButton->m_state, kControlDisabled);   // completed
     EXPECT_STREQ(gLevelFileName, "camp01.lfl");
     FreshSoundLog();
     StartCampaignMission(nullptr, 514, 0);
@@ -255,7 +257,8 @@ TEST_F(CampaignMapTest, TheBriefingAndTheStartOfAMission)
     EXPECT_EQ(gCampaignGame, 0);
 
     ChooseCampaignMission(nullptr, 514, 2);
-    EXPECT_EQ(gCampaignScreen->m_startEnabled, 1);
+    EXPECT_EQ(gCampaignScreen->m_pLaunchButton->m_state, kControlNormal);
+    EXPECT_EQ(gCampaignScreen->m_pLaunchButton->m_registered, 1u);
     StartCampaignMission(nullptr, 514, 0);
     EXPECT_EQ(gCampaignGame, 1);
     m_log->screens.clear();

@@ -70,15 +70,15 @@ TEST_F(DemoCommandsTest, ACallInOfFreeSoldiersTeleportsThemInAheadOfTheWraith)
             seen.soldiersBefore = ObjectsOf(h, 22).size();
             h->SendTickByteGUID(PLAYER_CALL_SOLDIER, 3, 6);
         }
+        // Where they came in, the frame they are first seen, before they move on their own.
+        if (frame > 10 && seen.soldiers.empty() && ObjectsOf(h, 22).size() > seen.soldiersBefore) {
+            seen.wraith = h->m_pWraith->m_position;
+            seen.aim = (uint32_t(h->m_pWraith->m_heading) + h->m_pWraith->m_turretYaw) & 2047;
+            for (WorldObject* s : ObjectsOf(h, 22))
+                seen.soldiers.push_back(s->m_position);
+        }
     };
-    Play(FramesUpTo(1000), {}, [&] {
-        HumanPlayer* h = Human(0);
-        seen.freeAfter = h->m_freeUnits[kFreeSoldiers];
-        seen.wraith = h->m_pWraith->m_position;
-        seen.aim = (uint32_t(h->m_pWraith->m_heading) + h->m_pWraith->m_turretYaw) & 2047;
-        for (WorldObject* s : ObjectsOf(h, 22))
-            seen.soldiers.push_back(s->m_position);
-    });
+    Play(FramesUpTo(1000), {}, [&] { seen.freeAfter = Human(0)->m_freeUnits[kFreeSoldiers]; });
     EXPECT_EQ(seen.freeBefore, 3);
     EXPECT_EQ(seen.freeAfter, 2);
     ASSERT_EQ(seen.soldiers.size(), seen.soldiersBefore + 3);
@@ -270,6 +270,9 @@ TEST_F(DemoCommandsTest, TheSameCommandStreamTwiceGivesTheSameWorld)
         if (frame == 45)
             h->SendTickByte(PLAYER_SET_ALLIES, 1u << 3);
     };
+    // The last mission's hits leave the lean jolt either way round; the next mission starts
+    // it again.
+    gHitLeanJolt = -10;
     uint64_t sums[2] = {};
     int32_t ticks[2] = {};
     size_t units[2] = {};
@@ -282,7 +285,7 @@ TEST_F(DemoCommandsTest, TheSameCommandStreamTwiceGivesTheSameWorld)
             stream(frame);
             units[run] = std::max(units[run], ObjectsOf(Human(0), 22).size() + ObjectsOf(Human(0), 51).size());
         };
-        Play(FramesUpTo(5000), {}, [&] {
+        Play(FramesUpTo(5000), [] { EXPECT_EQ(gHitLeanJolt, 10); }, [&] {
             sums[run] = WorldChecksum();
             ticks[run] = gGameTick;
         });

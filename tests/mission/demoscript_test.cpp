@@ -29,6 +29,19 @@
 
 namespace {
 
+// The text is on the HUD's message line, or posted to it and waiting: once its owner is out
+// of the game the head-up display (and so its message line) is no longer drawn.
+bool PostedToHud(const char* text)
+{
+    if (strcmp(gHudMessages->m_shown, text) == 0)
+        return true;
+    for (int line = 0; line < kHudMessageLines; ++line)
+        for (int i = 0; i < gHudMessages->m_count[line]; ++i)
+            if (strcmp(gHudMessages->m_queued[line][(gHudMessages->m_head[line] + i) % kHudMessageSlots], text) == 0)
+                return true;
+    return false;
+}
+
 class DemoScripts : public ScriptTest {
 protected:
     static std::string ReadTextFile(const std::string& path)
@@ -286,14 +299,19 @@ TEST_F(ScriptedMission, TheScenesPlayOnTheGameClock)
 
 TEST_F(ScriptedMission, TheNukeTakesTheFirstRaiderWhereItStandsAndTheScriptWinsTheMissionInTime)
 {
-    // The first raider, alive up to the run that nukes it; the HUD's message line.
+    // The first raider where it stood when the script's run nuked its place (the frame the
+    // mark turns 1; the craters the fight digs may move it on before the blast); the HUD's
+    // message line.
     Vec3 lastSeen{};
-    bool told = false;
+    bool told = false, marked = false;
     m_onFrame = [&](size_t) {
         NamedObjectRef* r = FindNamedObjectRef("RAIDER1");
-        if (r->IsValid())
+        const int mark = FindIntVariable("nuked");
+        const bool nukedNow = mark >= 0 && gIntVariables.At(mark)->m_value == 1;
+        if (r->IsValid() && !marked)
             lastSeen = r->object->m_position;
-        told = told || strcmp(gHudMessages->m_shown, "Mission succeeded!") == 0;
+        marked = marked || nukedNow;
+        told = told || PostedToHud("Mission succeeded!");
     };
     int32_t nuked = 0, endTick = -1, counted = -1;
     Vec3 nukeAt{};
@@ -332,7 +350,7 @@ protected:
 TEST_F(ScriptLostMission, TheEscortIsBlownUpAndTheMissionIsLost)
 {
     bool told = false;
-    m_onFrame = [&](size_t) { told = told || strcmp(gHudMessages->m_shown, "Mission failed!") == 0; };
+    m_onFrame = [&](size_t) { told = told || PostedToHud("Mission failed!"); };
     int32_t endTick = -1;
     Play(FramesUpTo(40000), {}, [&] { endTick = gGameTick; });
     EXPECT_TRUE(told) << "Mission failed! on the HUD's message line";

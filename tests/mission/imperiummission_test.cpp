@@ -81,12 +81,13 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
                 const WorldObject* target = tower->first;
                 attackerTypes.insert(u->m_type);
                 // Where it stood when first seen on the attack: it came in there.
-                if (!cameIn.count(u))
+                if (!cameIn.count(u)) {
                     cameIn[u] = {u->m_type, ApproxDistance(u->m_position.x, u->m_position.z,
                                                            target->m_position.x, target->m_position.z)};
-                // A soldier walks the route first: its orders begin with moves.
-                if (u->m_type == kSoldier && u->m_pOrders->m_kind != kOrderMoveTo)
-                    soldierWithoutRoute = true;
+                    // A soldier walks the route first: its orders begin with moves.
+                    if (u->m_type == kSoldier && u->m_pOrders->m_kind != kOrderMoveTo)
+                        soldierWithoutRoute = true;
+                }
                 if (firstOrderTick < 0)
                     firstOrderTick = gGameTick;
                 break;

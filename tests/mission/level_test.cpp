@@ -4,6 +4,7 @@
 #include "mission/level.h"
 
 #include "ai/imperiumsettings.h"
+#include "units/collector.h"
 #include "content/kitfile.h"
 #include "content/levelwriter.h"
 #include "mission/missiondesc.h"
@@ -115,6 +116,9 @@ TEST_F(LevelFileTest, EveryKeyReachesItsSetting)
         {"LOAD_TRAINING_SOUNDS: 2", [] { return gTrainingSoundGroup == 2; }},
         {"USE_RANDOM_POWERUPS: 0", [] { return gUseRandomPowerUps == 0; }},
         {"POWERUP_RADIUS_RANGE: 100 200", [] { return gPowerUpRadiusRange[0] == 100 && gPowerUpRadiusRange[1] == 200; }},
+        // Equal bounds are a range of one value.
+        {"POWERUP_RADIUS_RANGE: 300 300", [] { return gPowerUpRadiusRange[0] == 300 && gPowerUpRadiusRange[1] == 300; }},
+        {"POWERUP_FREQ_RANGE: 10 10", [] { return gPowerUpFreqRange[0] == 312 && gPowerUpFreqRange[1] == 312; }},
         {"POWERUP_LIFESPAN: 10", [] { return gPowerupLifespan == 312; }},
         {"POWERUP_SETTING: PU_MONEY 7 800", [] { return gLevelPowerUps[2].m_weight == 7 && gLevelPowerUps[2].m_amount == 800; }},
         {"POWERUP_SETTING: PU_BOMBERS 0 3", [] { return gLevelPowerUps[8].m_weight == 0 && gLevelPowerUps[8].m_amount == 3; }},
@@ -162,7 +166,7 @@ TEST_F(LevelFileTest, SpecialValuesAndTheFilesFirstLine)
     gGameTick = 100;
     EXPECT_EQ(ReadLines({"COLLECTOR_RESPAWN_DELAY: 64"}), 1);
     EXPECT_EQ(gCollectorRespawnDelay, 64);
-    EXPECT_EQ(gNextCollectorRespawnTick, 100 + 2000);
+    EXPECT_EQ(gNextCollectorTick, 100 + 2000);
 
     // A value that does not scan leaves the setting as it was.
     EXPECT_EQ(ReadLines({"TANK_RATE: fast", "SLK_FILE:"}), 1);
@@ -197,6 +201,7 @@ TEST_F(LevelFileTest, BadValuesEndTheProgramWithTheirCodes)
         {"POWERUP_RADIUS_RANGE: x", 0, "Expected 2 ints after keyword POWERUP_RADIUS_RANGE.  Got"},
         {"POWERUP_SETTING: PU_MONEY 3", 0, "Expected a string and 2 ints"},
         {"POWERUP_SETTING: PU_MONEY -1 3", 0, "Expected 2 positive ints"},
+        {"POWERUP_SETTING: PU_MONEY 3 -1", 0, "Expected 2 positive ints"},
         {"POWERUP_SETTING: PU_GOLD 1 3", 0, "PU_GOLD"},
         {"PLR_CONVOY_TL: none", 0, "after keyword PLR_CONVOY_TL"},
         {"IMP_SAM_TL: x", 0, "after keyword IMP_SAM_TL:"},

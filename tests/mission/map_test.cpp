@@ -341,8 +341,9 @@ TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
         Row(96, 4, 14.5f, 1.5f),                   // a unit building with a citadel mask
         Row(210, 4, 1.5f, 14.5f),                  // neutral building variant 0
         Row(237, 4, 3.5f, 14.5f),                  // neutral building variant 27
+        Row(183, 4, 4.5f, 8.5f),                   // the last scenery variant, 18
     };
-    map.objects.back().heading = -90;
+    map.objects[9].heading = -90;
     map.objects[7].citadelMask = 5;
     ASSERT_EQ(Load(map), 1);
 
@@ -354,7 +355,7 @@ TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
     const Expect expected[] = {
         {5.5f, 6.5f, 23, 0, 8, true},  {7.5f, 6.5f, 23, 0, 9, true},  {9.5f, 6.5f, 23, 0, 0, true},
         {2.5f, 8.5f, 108, 5, 9, true}, {11.5f, 2.5f, 24, 0, 8, false}, {14.5f, 1.5f, 32, 0, 8, true},
-        {1.5f, 14.5f, 80, 0, 8, true}, {3.5f, 14.5f, 80, 27, 8, true},
+        {1.5f, 14.5f, 80, 0, 8, true}, {3.5f, 14.5f, 80, 27, 8, true}, {4.5f, 8.5f, 108, 18, 9, true},
     };
     for (const Expect& e : expected) {
         WorldObject* o = ObjectAt(e.x, e.z);
@@ -378,7 +379,7 @@ TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
     EXPECT_EQ(mine->OwnerSlot(), 0);
     EXPECT_EQ(ObjectAt(13.5f, 12.5f), nullptr);
     EXPECT_EQ(static_cast<UnitBuilding*>(ObjectAt(14.5f, 1.5f))->m_citadelMask, 5u);
-    EXPECT_EQ(Objects().size(), 9u);
+    EXPECT_EQ(Objects().size(), 10u);
 
     NamedObjectRef* lead = FindNamedObjectRef("LEAD");
     ASSERT_NE(lead, nullptr);

@@ -280,6 +280,47 @@ TEST_F(MissionFrameTest, ANetworkGameNeverRunsTickZeroAndTrailsTheClockByAFrame)
     gIsMultiplayer = 0;
 }
 
+TEST_F(MissionFrameTest, TheTickLagAndConvergeAveragesKeepNineTenthsOfTheirLastValue)
+{
+    gIsMultiplayer = 1;
+    gNetGame = new CountingNetGame;
+    gGameTick = 1;
+    gLastRunTick = 3;
+    gPrevAverageTarget = 0;
+    gTickLagAverage = 5.0f;
+    gConvergeTicks = 10.0f;
+    AdvanceGameTicks(7);   // the clock 7 ticks on from the last target, 4 past the last run tick
+    EXPECT_FLOAT_EQ(gTickLagAverage, (9.0f * 5.0f + 4.0f) * 0.1f);
+    EXPECT_FLOAT_EQ(gConvergeTicks, (9.0f * 10.0f + 2.0f * 7.0f) * 0.1f);
+    EXPECT_EQ(gPrevAverageTarget, 7);
+    EXPECT_EQ(gGameTick, 3);   // up to the last run tick
+    // With no tick to run, the averages stand.
+    AdvanceGameTicks(9);
+    EXPECT_FLOAT_EQ(gTickLagAverage, 4.9f);
+    EXPECT_EQ(gPrevAverageTarget, 7);
+    gIsMultiplayer = 0;
+}
+
+TEST_F(MissionFrameTest, OnlyAHostWithMoreThanTwoPlayersWaitsForANewHost)
+{
+    gIsMultiplayer = 1;
+    gIsHost = 1;
+    gShellQuit = 1;   // the wait itself ends at once
+    for (int players : {2, 3}) {
+        for (int slot = 1; slot < players; ++slot)
+            Human(slot)->Activate();
+        for (int slot = 0; slot < players; ++slot)
+            Human(slot)->m_inGame = 1;
+        gLocalHostQuitting = 0;
+        WaitForNewHost();
+        EXPECT_EQ(CountPlayersInGame(), players);
+        EXPECT_EQ(gLocalHostQuitting, players > 2 ? 1 : 0) << players;
+    }
+    gLocalHostQuitting = 0;
+    gShellQuit = 0;
+    gIsMultiplayer = 0;
+}
+
 TEST_F(MissionFrameTest, PageUpAndPageDownTogetherShowThePaletteChart)
 {
     HostColour colours[256];

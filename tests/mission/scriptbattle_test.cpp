@@ -68,32 +68,35 @@ protected:
 
 TEST_F(BattleActionTest, ANavPointMovesToANearbyPlaceIsAddedFarFromAllAndRemovedWithinReach)
 {
-    EXPECT_EQ(Run("SET_NAV_POINT " + At(-10240, 10240) + " ON"), 1);
-    EXPECT_EQ(gWaypointMarkers[0].x, -10240.0f);
+    EXPECT_EQ(Run("SET_NAV_POINT " + At(10240, 10240) + " ON"), 1);
+    EXPECT_EQ(gWaypointMarkers[0].x, 10240.0f);
     EXPECT_EQ(gWaypointMarkers[0].z, 10240.0f);
+    // A point outside the world is no marker.
+    EXPECT_EQ(Run("SET_NAV_POINT " + At(-10240, 20000) + " ON"), 1);
+    EXPECT_EQ(SetMarkers(), 1);
     // 100 units away: the point moves there.
-    EXPECT_EQ(Run("SET_NAV_POINT " + At(-10240, 10340) + " ON"), 1);
+    EXPECT_EQ(Run("SET_NAV_POINT " + At(10240, 10340) + " ON"), 1);
     EXPECT_EQ(SetMarkers(), 1);
     EXPECT_EQ(gWaypointMarkers[0].z, 10340.0f);
     // 5000 away from every point: a new one in the first free slot.
-    EXPECT_EQ(Run("SET_NAV_POINT " + At(-10240, 15340) + " ON"), 1);
+    EXPECT_EQ(Run("SET_NAV_POINT " + At(10240, 15340) + " ON"), 1);
     EXPECT_EQ(SetMarkers(), 2);
     EXPECT_EQ(gWaypointMarkers[1].z, 15340.0f);
     // OFF beyond 4096 removes none; within, the nearest.
-    EXPECT_EQ(Run("SET_NAV_POINT " + At(-10240, 19440) + " OFF"), 1);
+    EXPECT_EQ(Run("SET_NAV_POINT " + At(10240, 19440) + " OFF"), 1);
     EXPECT_EQ(SetMarkers(), 2);
-    EXPECT_EQ(Run("SET_NAV_POINT " + At(-10240, 12000) + " OFF"), 1);
+    EXPECT_EQ(Run("SET_NAV_POINT " + At(10240, 12000) + " OFF"), 1);
     EXPECT_EQ(SetMarkers(), 1);
     EXPECT_EQ(gWaypointMarkers[0].x, -1.0f);
     EXPECT_EQ(gWaypointMarkers[1].z, 15340.0f);
 
     // All 15 taken and none near: nothing is added.
     for (int i = 0; i < kWaypointMarkers; ++i)
-        gWaypointMarkers[i] = {float(-10000 * i), 0.0f};
-    EXPECT_EQ(Run("SET_NAV_POINT " + At(-5000, 60000) + " ON"), 1);
+        gWaypointMarkers[i] = {float(8000 * i), 0.0f};
+    EXPECT_EQ(Run("SET_NAV_POINT " + At(5000, 60000) + " ON"), 1);
     EXPECT_EQ(SetMarkers(), 15);
     for (int i = 0; i < kWaypointMarkers; ++i)
-        EXPECT_EQ(gWaypointMarkers[i].x, float(-10000 * i)) << i;
+        EXPECT_EQ(gWaypointMarkers[i].x, float(8000 * i)) << i;
 
     ExpectRefused("SET_NAV_POINT " + At(0, 0) + " UP", "ON or OFF");
 

@@ -6,6 +6,9 @@
 
 #include "mission/scriptunits.h"
 #include "net/session.h"
+#include "render/terrainheight.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "units/vehicles.h"
 #include "world/objects/obbank.h"
 
@@ -213,9 +216,10 @@ TEST_F(UnitActionTest, NineFailedCandidatesAndTheTenthDrawnGiveUp)
 
 TEST_F(UnitActionTest, AnAircraftStandsAtItsRequestedHeightAndItsCandidatesNoLower)
 {
-    // A bomber skips the cell tests: over blocked ground it comes in as asked, height and all.
+    // A bomber skips the cell tests: over blocked ground it comes in where asked, at its
+    // cruise height over the terrain (a bomber's placement takes no height).
     BlockEveryCell(true);
-    const Vec3 at = {CellCentre(90), 5000.0f, CellCentre(90)};
+    Vec3 at = {CellCentre(90), 5000.0f, CellCentre(90)};
     int32_t result = 0;
     NamedObjectRef* r = Create("FLYER", "BOMBER", Loc(at.x, at.z, at.y), &result);
     ASSERT_EQ(result, 1);
@@ -227,13 +231,15 @@ TEST_F(UnitActionTest, AnAircraftStandsAtItsRequestedHeightAndItsCandidatesNoLow
         return GetTerrainHeight(o->m_position.x, o->m_position.z) + o->m_halfSize.y +
                ((o->m_flags & kObjectAirborne) ? 3000.0f : 0.0f);
     };
-    EXPECT_EQ(r->object->m_position.y, teleportHeight(r->object));
+    EXPECT_EQ(r->object->m_position.y,
+              GetTerrainHeight(at.x, at.z) + static_cast<BomberUnit*>(r->object)->m_cruiseOffset);
+    at.y = r->object->m_position.y;
 
     // The bomber came in below the asked height: a second aircraft asked there finds the
     // point free.
     NamedObjectRef* second = Create("SECOND", "AAV", Loc(at.x, at.z, at.y), &result);
     ASSERT_EQ(result, 1);
-    EXPECT_NEAR(Horizontal(second->object->m_position, at), 0.0f, 0.01f);
+    EXPECT_NEAR(Horizontal(second->object->m_position, at), kRing, 0.01f);
     EXPECT_EQ(second->object->m_position.y, teleportHeight(second->object));
 
     // One asked for below the ground where a tank stands goes to a candidate no lower than

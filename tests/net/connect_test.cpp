@@ -268,6 +268,21 @@ TEST_F(ConnectTest, SessionNamesAreOrderedWithoutRegardToCase)
     EXPECT_EQ(gPendingSessionItems, nullptr);
 }
 
+TEST_F(ConnectTest, OnlyTheLettersFoldTheSignsBesideThemDoNot)
+{
+    // '@' and '[' lie either side of 'A'..'Z', '`' and '{' of 'a'..'z': only the letters fold.
+    const char* arrivals[] = {"z", "[", "a", "{", "@", "Z", "`", "A"};
+    for (const char* name : arrivals)
+        InsertSessionItemSorted(new TextButton(kConnectionItemId, 1, name, 5, 200, -1, -1, -1, nullptr, 0, nullptr, 0,
+                                               nullptr),
+                                name);
+    std::vector<std::string> order;
+    for (PendingSessionItem* n = gPendingSessionItems; n; n = n->m_pNext)
+        order.push_back(n->m_name);
+    EXPECT_EQ(order, (std::vector<std::string>{"@", "[", "`", "a", "A", "z", "Z", "{"}));
+    FreePendingSessionItems();
+}
+
 TEST_F(ConnectTest, ARefillListsAtMostAHundredSessionsByTheirPlainNames)
 {
     OpenSessionList();

@@ -63,6 +63,20 @@ pid_t Spawn(const std::vector<std::string>& args, const std::map<std::string, st
     return pid;
 }
 
+// Waits for the peer to end, at most the seconds; a peer still running then is killed, so
+// that a fault fails its test instead of hanging the binary. True when it ended by itself.
+bool WaitPeer(pid_t pid, int seconds, int* status)
+{
+    for (int waited = 0; waited < seconds * 1000; waited += 20) {
+        if (waitpid(pid, status, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+    return false;
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream f(path);
@@ -235,7 +249,7 @@ void RunPeers(int count, bool killCreator)
         if (pids[size_t(i)] <= 0)
             continue;
         int status = 0;
-        waitpid(pids[size_t(i)], &status, 0);
+        EXPECT_TRUE(WaitPeer(pids[size_t(i)], 60, &status)) << "peer " << i << " did not end\n" << logs();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer " << i << "\n" << logs();
     }
     if (getenv("NETPEER_SHOW"))
@@ -372,7 +386,7 @@ void RunSetUpPeers(const SetUpRun& run)
     Touch(shared + "/stop");
     for (size_t i = 0; i < pids.size(); ++i) {
         int status = 0;
-        waitpid(pids[i], &status, 0);
+        EXPECT_TRUE(WaitPeer(pids[i], 60, &status)) << "peer " << i << " did not end\n" << logs();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer " << i << "\n" << logs();
     }
     const SetUpResult host = ParseSetUp(LineAfter(logOf(-1), "setup host "));

@@ -224,6 +224,13 @@ TEST_F(PacketTest, MissingNumbersLeaveOutTheOneJustBelowTheHighest)
         EXPECT_EQ(n, 255 - 4);
         EXPECT_EQ(out[n - 1], 255);
     });
+    // A message held at the largest distance, 255, is not listed as missing.
+    Feed({Packet({Reliable(256)})});
+    g[0].Run([&] {
+        int n = ListMissingSeqs(1, out);
+        EXPECT_EQ(n, 255 - 5);
+        EXPECT_EQ(out[n - 1], 254);
+    });
 }
 
 TEST(PacketTableTest, PacketsThatAreNotRead)
@@ -466,6 +473,34 @@ TEST_F(PacketTest, ABacklogGoesOutInPacketsUnderAKilobyte)
     }
     EXPECT_EQ(g[0].session->m_sent.size(), 1u);   // one peer, one packet a pass
     EXPECT_EQ(sentMessages, 9u);
+}
+
+// The size of the first packet of a pass over two reliable messages to slot 1: a 508-byte
+// record, then one of the length given (with their 8-byte headers).
+size_t FirstPacketOfTwo(Game& game, uint32_t secondLength)
+{
+    game[0].Run([&] {
+        std::vector<uint8_t> first(500, 7), next(secondLength - 8, 9);
+        QueuePacket(1, uint32_t(first.size()), first.data(), kQueueReliable);
+        QueuePacket(1, uint32_t(next.size()), next.data(), kQueueReliable);
+        gGameTick += kSendPassTicks;
+        SendPackets(gNetGame);
+    });
+    EXPECT_EQ(game[0].session->m_sent.size(), 1u);
+    return game[0].session->m_sent.empty() ? 0 : game[0].session->m_sent[0].bytes.size();
+}
+
+// Mark, acknowledgement and the 508-byte record come first.
+constexpr uint32_t kBeforeSecond = 1 + kAckRecordSize + 508;
+
+TEST_F(PacketTest, AMessageThatEndsThePacketAtOneByteUnderAKilobyteGoesWithIt)
+{
+    EXPECT_EQ(FirstPacketOfTwo(g, kPacketLimit - 1 - kBeforeSecond), kPacketLimit - 1);
+}
+
+TEST_F(PacketTest, AMessageThatWouldBringThePacketToAKilobyteWaitsForTheNext)
+{
+    EXPECT_EQ(FirstPacketOfTwo(g, kPacketLimit - kBeforeSecond), kBeforeSecond);
 }
 
 TEST_F(PacketTest, ABusySessionEndsThePassAndNothingIsMarked)

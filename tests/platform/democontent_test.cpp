@@ -1,5 +1,6 @@
 // The demo content folder that the build generates is what the game reads: both archives
 // with their entries, and the eight string banks filled to their sizes.
+#include "content/overheadart.h"
 #include "platform/archive.h"
 #include "platform/newnew.h"
 #include "platform/stringtable.h"
@@ -66,19 +67,25 @@ TEST_F(DemoContentTest, EveryBankIsFilledToItsSize)
             ASSERT_FALSE(text.empty()) << bank << " " << i;
             // The front end's bank holds its own texts at 1-12 and 24-31, the campaign bank at
             // 0-3, 47 and 76-81, the taunt bank the Imperium's missile texts at 0x0a, 0x10-0x12
-            // and 0x14.
+            // and 0x14, the technology bank a name and a description per record.
             const bool shellText = bank == 4 && ((i >= 1 && i <= 12) || (i >= 24 && i <= 31));
             const bool campaignText = bank == 0 && (i <= 3 || i == 47 || (i >= 76 && i <= 81));
             const bool tauntText = bank == 6 && (i == 0x0a || (i >= 0x10 && i <= 0x12) || i == 0x14);
-            if (tauntText) {
+            // The overhead map's bank its tooltips and messages, as the kit words them.
+            const bool overheadText = bank == 7 && kit::OverheadBankText(i) != nullptr;
+            if (bank == 5) {
+                EXPECT_EQ(text.find(i % 2 == 0 ? "MARK " : "Technology level "), 0u) << i;
+            } else if (tauntText) {
                 // A target's taunt takes the grid letter and number; the others take nothing.
                 EXPECT_EQ(text.find('%') != std::string::npos, i >= 0x10 && i <= 0x12) << i;
+            } else if (overheadText) {
+                EXPECT_EQ(text, kit::OverheadBankText(i)) << i;
             } else if (!shellText && !campaignText) {
                 EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::to_string(i)) << bank << " " << i;
             }
         }
     }
-    EXPECT_EQ(std::string(table.GetString(5u << 16 | 397)), "Technology description 397");
+    EXPECT_EQ(std::string(table.GetString(5u << 16 | 396)), "MARK 199");
     EXPECT_EQ(std::string(table.GetString(6u << 16 | 0)), "Taunt 0");
     EXPECT_EQ(std::string(table.GetString(4u << 16 | 5)), "START");
     EXPECT_EQ(std::string(table.GetString(4u << 16 | 28)), "DEMO");

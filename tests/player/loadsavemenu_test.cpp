@@ -3,6 +3,9 @@
 // campaign screen, and the pages inside the pause panel of a mission.
 #include "pausefixture.h"
 
+#include "ui/button.h"
+#include "ui/scrolllist.h"
+
 #include "content/campaignwriter.h"
 #include "content/kitfile.h"
 #include "content/savewriter.h"
@@ -25,6 +28,15 @@
 #include <string>
 
 namespace {
+
+// The campaign screen's tab row, hidden, and whether it is shown again.
+void HideTabs()
+{
+    for (RadioButton* tab : gCampaignScreen->m_pTabs)
+        if (tab)
+            tab->Hide();
+}
+bool TabsShown() { return gCampaignScreen->m_pTabs[0] && gCampaignScreen->m_pTabs[0]->m_visible; }
 
 class LoadSavePageTest : public PauseMenuTest {
 protected:
@@ -136,10 +148,10 @@ TEST_F(LoadSavePageTest, TheListsShowPlainNamesLowerCasedWithoutTheExtensionInOr
     MakeSave(std::string(118, 'q') + ".sav");   // too long for the save paths
     OpenOnCampaignScreen(kPageLoad);
     EXPECT_EQ(Items(gLoadList), (std::vector<std::string>{"alpha", "beta", "delta", "z-1_x"}));
-    EXPECT_STREQ(gCampaignScreen->m_title, "LOAD GAME");
-    EXPECT_EQ(gCampaignScreen->m_statusLineDeletes, 1);
+    EXPECT_STREQ(GetItemText(gCampaignScreen->m_pBriefingButton), "LOAD GAME");
+    EXPECT_EQ(gCampaignScreen->m_pTextPanel, nullptr);
     // The page stands in the campaign screen's content rectangle.
-    const LayoutRect& r = gCampaignScreen->m_contentRect;
+    const LayoutRect& r = kCampaignTextPanel;
     EXPECT_EQ(gLoadList->m_rect.left, r.left + 10);
     EXPECT_EQ(gLoadList->m_rect.top, r.top + 20);
     EXPECT_EQ(gLoadButton->m_rect.left, r.left + 50);
@@ -267,7 +279,7 @@ TEST_F(LoadSavePageTest, OnTheCampaignScreenAnExistingSaveIsOverwrittenOnlyAfter
 {
     MakeSave("camp.sav");
     OpenOnCampaignScreen(kPageSave);
-    EXPECT_STREQ(gCampaignScreen->m_title, "SAVE GAME");
+    EXPECT_STREQ(GetItemText(gCampaignScreen->m_pBriefingButton), "SAVE GAME");
     ClickOn(gSaveList->m_pFirstItem);
     EXPECT_EQ(EntryName(), "camp");
     BeginCampaign();
@@ -277,13 +289,13 @@ TEST_F(LoadSavePageTest, OnTheCampaignScreenAnExistingSaveIsOverwrittenOnlyAfter
     EXPECT_NE(gSaveList, nullptr);
 
     gCampaignScreen->SetSaved(0);
-    const int refreshes = gCampaignScreen->m_tabShows;
+    HideTabs();
     PostYesNoAnswer(true, 210, 100);
     ClickOn(gSaveButton);
     EXPECT_EQ(Bytes("camp.sav"), EncodeCampaignBlock(*gCampaign));
     EXPECT_EQ(gSaveList, nullptr);   // saved: the page closes
     EXPECT_EQ(gLoadSaveOnCampaignScreen, 0);
-    EXPECT_EQ(gCampaignScreen->m_tabShows, refreshes + 1);
+    EXPECT_TRUE(TabsShown());
     EXPECT_EQ(gCampaignScreen->m_saved, 1);
 }
 
@@ -294,13 +306,13 @@ TEST_F(LoadSavePageTest, EscapeOnTheCampaignScreenIsTheOpenPagesCancel)
     for (int page : {kPageLoad, kPageSave}) {
         OpenOnCampaignScreen(page);
         gPauseMenuPage = page;
-        const int refreshes = gCampaignScreen->m_tabShows;
+        HideTabs();
         EXPECT_EQ(CancelLoadSavePage(), 1) << page;
         EXPECT_EQ(gLoadList, nullptr);
         EXPECT_EQ(gSaveList, nullptr);
         EXPECT_EQ(gLoadSaveOnCampaignScreen, 0);
         EXPECT_EQ(gPauseMenuPage, kPageNone);
-        EXPECT_EQ(gCampaignScreen->m_tabShows, refreshes + 1);
+        EXPECT_TRUE(TabsShown());
         EXPECT_EQ(CancelLoadSavePage(), 0);
         delete gCampaignScreen;
         gCampaignScreen = nullptr;

@@ -103,9 +103,10 @@ TEST_F(WraithTest, WhenTheOwnerIsOutItExplodesAfter93TicksAndIsDestroyedAfter111
     while (gGameTick < out + 110)
         RunTick();
     EXPECT_GT(m_wraith->m_hitPoints, 0);
+    EXPECT_EQ(cannon->fires, 0);   // no living step ran in between
     RunTick();
     EXPECT_EQ(m_wraith->m_hitPoints, 0);
-    EXPECT_EQ(cannon->fires, 0);   // no living step ran in between
+    EXPECT_EQ(m_wraith->m_pWeapons[0], nullptr);   // the destruction let the weapons go
 }
 
 TEST_F(WraithTest, TheCannonRegainsOneRoundEveryEighthTickUpToItsFullLoad)

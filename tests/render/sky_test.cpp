@@ -140,6 +140,57 @@ TEST_F(Sky, TheDomeWrapsEvery200000UnitsAndItsDriftNeverStalls)
     EXPECT_FLOAT_EQ(gSkyScroll, 100.0f + 20 * 0.05f * 0.25f);
 }
 
+TEST_F(Sky, TheDomeDriftsWithTheCameraAsItDoesWithTime)
+{
+    // 4000 units of the camera along each axis move the dome as 100 of drift do, in the same
+    // direction: a camera 4000 on along both with drift 100 sees what one at 0 with drift 200
+    // sees (the drift moves the dome along both axes at once).
+    WriteSky("test");
+    ASSERT_EQ(LoadSky("test"), 1);
+    for (float& d : gTickDeltas)
+        d = 0.0f;
+    auto at = [&](float scroll, float x, float z) {
+        gSkyScroll = scroll;
+        return Frame(0, -200, x, z);
+    };
+    const std::vector<uint8_t> ahead = at(200.0f, 0, 0);
+    EXPECT_EQ(at(100.0f, 4000, 4000), ahead);
+    const std::vector<uint8_t> behind = at(100.0f, 0, 0);
+    EXPECT_EQ(at(200.0f, -4000, -4000), behind);
+    EXPECT_NE(ahead, behind);
+    // Each axis on its own: x and z are not swapped.
+    EXPECT_NE(at(100.0f, 4000, 0), at(100.0f, 0, 4000));
+}
+
+TEST_F(Sky, AsTheDriftGrowsTheDomeMovesTowardLowerXAndLowerZ)
+{
+    // Domes striped along one texture axis (a colour a row, or a column): the rows follow the
+    // dome's place along the world's x, the columns along its z. As the drift grows the dome
+    // slides toward lower x and z: above the camera ever lower rows and ever higher columns.
+    for (float& d : gTickDeltas)
+        d = 0.0f;
+    struct Case {
+        const char* what;
+        bool byRow;
+        int direction;   // the colour's change at the top of the view as the drift grows
+    };
+    for (const Case& c : {Case{"rows", true, -1}, Case{"columns", false, 1}}) {
+        auto stripe = [&c](int x, int y) { return 1 + 2 * (c.byRow ? y : x); };
+        Write("stripe", 32, 32, stripe);
+        Write("stripe2", 32, 32, stripe);
+        ASSERT_EQ(LoadSky("stripe"), 1);
+        int last = -1;
+        for (float scroll = 1000.0f; scroll <= 2200.0f; scroll += 300.0f) {
+            gSkyScroll = scroll;
+            const int colour = Frame(0, -200)[50 * 640 + 320];
+            if (last >= 0) {
+                EXPECT_GT((colour - last) * c.direction, 0) << c.what << " at " << scroll;
+            }
+            last = colour;
+        }
+    }
+}
+
 TEST_F(Sky, MissingOrSmallerPartsTurnTheirPartOffAndTheLoadResetsTheHistory)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "pipelinefixture.h"
 #include "rasterfixture.h"
 #include "render/drawbuckets.h"
+#include "render/graphicsoptions.h"
 #include "render/patchmesh.h"
 #include "render/pipeline.h"
 #include "render/terrainwalk.h"
@@ -257,6 +258,18 @@ TEST_F(TerrainWalk, APatchWhollyOutOfViewAddsNothing)
     Walk();
     EXPECT_GT(gPatchRecordCount, 0);
     EXPECT_EQ(gFramePolygons, nullptr);
+}
+
+TEST_F(TerrainWalk, TheFogRadiusLiesFifteenHundredShortOfTheHorizon)
+{
+    const int32_t horizon = gHorizonDistance;
+    for (int32_t h : {1500, 8000, 20000}) {
+        gHorizonDistance = h;
+        Look(kMid + 1024, 300, kMid + 1024, 0, 60);
+        Walk();
+        EXPECT_EQ(gFogRadiusSquared, float(h - 1500) * float(h - 1500)) << h;
+    }
+    gHorizonDistance = horizon;
 }
 
 TEST_F(TerrainWalk, FullBuffersAndTooWideOrFlatFootprintsDropWhatDoesNotFitAndCountIt)

@@ -65,7 +65,6 @@ protected:
         gLevelTypeFilter = 4;
         CopyString(gLevelFolder, "grids", sizeof gLevelFolder);
         gLoadoutConfirmed = 0;
-        gTechListFills.clear();
         gKeyConfigMode = 1;
         gJoystickPresent = 0;
     }
@@ -474,10 +473,11 @@ TEST_F(FrontScreensTest, CustomizeShowsTheLoadoutAndBackKeepsTheChoice)
     EXPECT_EQ(panel.m_pButtons[2], nullptr);   // CANCEL only in the network layout
     EXPECT_EQ(panel.m_pUpArrow->m_visible, 1u);
     EXPECT_EQ(m.m_pLevelList->m_visible, 0u);
-    gTechListFills.clear();
     ClickOn(panel.m_pTabs[2]);
-    EXPECT_EQ(gCustomizeCategory, 2);
-    EXPECT_EQ(gTechListFills, std::vector<int32_t>{2});
+    EXPECT_EQ(gTechListTab, 2);
+    // The support items, one spin box each.
+    ASSERT_EQ(panel.m_pList->m_itemCount, 6);
+    EXPECT_STREQ(GetItemText(static_cast<SpinBox*>(panel.m_pList->GetItem(0))->m_pCaption), "EXTRA LIVES");
     // BACK is the panel's CANCEL.
     m_log->screens.clear();
     EXPECT_EQ(m.m_pSideButton->m_releaseCallback, CustomizeBack);

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,20 +144,25 @@ TEST_F(ProfileTest, ShortFilesKeepTheDefaultsOfWhatTheyDoNotReach)
     file.detailPercent = 40;
     file.hudView = 0;
     file.difficulty = 0;
+    file.mouseAcceleration = 0.125f;
+    file.mouseSensitivity = 0.75f;
     const std::vector<uint8_t> whole = file.Build().Data();
     const size_t afterStrings = kit::kProfileNameLengthOffset + 3 * 4 + 3;   // "ACE" and two empty texts
+    const size_t insideSensitivity = whole.size() - 5 * 4 - 2;             // five words follow it
     struct Case {
         const char* what;
         size_t size;
         int32_t option6, option14, detailPercent, hudView, difficulty;
         const char* name;
+        float acceleration = 0.25f, sensitivity = 0.5f;
     };
     const int32_t defaultOption6 = [] {
         SetDefaultGraphicsOptions();
         return GetGraphicsOption(6);
     }();
     const Case cases[] = {
-        {"the whole file", whole.size(), 0, 0, 40, 0, 0, "ACE"},
+        {"the whole file", whole.size(), 0, 0, 40, 0, 0, "ACE", 0.125f, 0.75f},
+        {"ending inside the mouse sensitivity", insideSensitivity, 0, 0, 40, 0, 1, "ACE", 0.125f, 0.5f},
         {"ending after the strings", afterStrings, 0, 1, 100, 1, 1, "ACE"},
         {"ending after item 5", 5 * 4, defaultOption6, 1, 100, 1, 1, "PLAYER"},
         {"ending inside item 6", 5 * 4 + 2, defaultOption6, 1, 100, 1, 1, "PLAYER"},
@@ -175,6 +181,8 @@ TEST_F(ProfileTest, ShortFilesKeepTheDefaultsOfWhatTheyDoNotReach)
         EXPECT_EQ(gProfile->difficulty, c.difficulty) << c.what;
         EXPECT_EQ(gProfile->reserved2, 14000) << c.what;
         EXPECT_EQ(gProfile->cdVolume, -1) << c.what;
+        EXPECT_EQ(gProfile->mouseAcceleration, c.acceleration) << c.what;
+        EXPECT_EQ(gProfile->mouseSensitivity, c.sensitivity) << c.what;
         EXPECT_STREQ(gProfile->name, c.name) << c.what;
     }
 }
@@ -200,6 +208,19 @@ TEST_F(ProfileTest, ALengthTooLongOrPastTheEndEndsTheFile)
 
 TEST_F(ProfileTest, AppliedValuesAreLimitedAndTheNameIsCut)
 {
+    // Option 8 holds at most 1.
+    for (auto [read, kept] : {std::pair{0, 0}, {1, 1}, {2, 1}, {5, 1}}) {
+        kit::ProfileFile file;
+        file.options[8] = read;
+        WriteFile(file.Build().Data());
+        delete gProfile;
+        gProfile = nullptr;
+        LoadProfile();
+        ASSERT_NE(gProfile, nullptr);
+        EXPECT_EQ(gProfile->graphicsOptions[8], kept) << read;
+    }
+    delete gProfile;
+    gProfile = nullptr;
     kit::ProfileFile file;
     file.options[8] = 5;
     file.hudView = 3;

@@ -165,7 +165,7 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
 {
     TestFolder folder;
     ArchiveWithBackground(folder);
-    int hud = gHudRes, overhead = gOverheadMapRow;
+    int hud = gHudRes, overhead = gOverheadRes;
     // A view rectangle that is not the screen's stays as it is.
     gDisplayModes[0].m_viewRight = 100;
     // The start, a closed session and a mission that is over.
@@ -180,7 +180,7 @@ TEST_F(DisplayTest, OutsideAMissionOnlyTheScreenChanges)
         SetGameResolution(1);
     }
     EXPECT_EQ(gHudRes, hud);
-    EXPECT_EQ(gOverheadMapRow, overhead);
+    EXPECT_EQ(gOverheadRes, overhead);
     EXPECT_EQ(gDisplayModes[0].m_viewRight, 100);
     gDisplayModes[0].m_viewRight = 320;
 }
@@ -211,7 +211,7 @@ TEST_F(DisplayTest, AMissionRowGetsADepthBufferOfItsSizeThePaletteAndTheHud)
         EXPECT_EQ(c.blue, demo[size_t(i)].blue) << i;
     }
     EXPECT_EQ(gHudRes, 3);
-    EXPECT_EQ(gOverheadMapRow, 3);
+    EXPECT_EQ(gOverheadRes, 3);
     EXPECT_EQ(gSkyMain.width, 8);   // "tempsky", the level naming none
     CursorPoint centre{};
     GetCursorInWindow(&centre);

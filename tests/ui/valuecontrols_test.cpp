@@ -10,7 +10,6 @@
 #include "host/hosttime.h"
 #include "shell/shellkeys.h"
 #include "shell/shellmenus.h"
-#include "shell/techlist.h"
 #include "ui/boxes.h"
 #include "ui/hooks.h"
 #include "ui/scrolllist.h"
@@ -317,6 +316,23 @@ int32_t NoteEnter(UiObject*, int32_t which, const void* table)
     ++gEnters;
     return 1;
 }
+// What the up arrow's hover asked the game for: 0 the upgrade text, 1 the description again.
+struct TechTextCall {
+    int kind;
+    UiObject* box;
+    const void* table;
+};
+std::vector<TechTextCall> gTechTextCalls;
+int32_t NoteUpgradeText(UiObject* box, int32_t, const void* table)
+{
+    gTechTextCalls.push_back({0, box, table});
+    return 1;
+}
+int32_t NoteTechDescription(UiObject* box, int32_t, const void* table)
+{
+    gTechTextCalls.push_back({1, box, table});
+    return 1;
+}
 int32_t NoteLeave(UiObject*, int32_t, const void*)
 {
     ++gLeaves;
@@ -327,6 +343,9 @@ TEST_F(SpinBoxTest, HoverDescribesTheTechnologyAndTheArrowsAndPanelAreDrawn)
 {
     gEnters = gLeaves = 0;
     gTechTextCalls.clear();
+    const WidgetHooks saved = gWidgetHooks;
+    gWidgetHooks.FillUpgradeText = NoteUpgradeText;
+    gWidgetHooks.FillTechDescription = NoteTechDescription;
     static const Tech kTechs[2] = {{5}, {5}};
     const SpinCostTable table{kTechs, 2, CostOfTech};
     int32_t value = 0;
@@ -360,6 +379,7 @@ TEST_F(SpinBoxTest, HoverDescribesTheTechnologyAndTheArrowsAndPanelAreDrawn)
     EXPECT_EQ(BackPixel(up.left + kit::kArrowSize / 2, up.top + kit::kArrowSize - 4), 0);
     ClickArrow(box.m_pUpArrow);
     EXPECT_EQ(value, 0);
+    gWidgetHooks = saved;
 }
 
 // ---- text entries

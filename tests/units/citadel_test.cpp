@@ -532,13 +532,13 @@ TEST_F(CitadelTest, TheHudsBuildingCallReachesTheHomeCitadelAndShowsTheResultOfI
     for (const Case& c : cases) {
         FreeTickMessageChain(local->m_pTickHead);
         local->m_pTickHead = local->m_pTickTail = nullptr;
-        gLastUpgradeMessage[0] = gLastUpgradeMessage[1] = -1;
         local->m_rememberedTower = c.rememberedTower;
         local->m_money = c.money;
         m_sounds.Clear();
         CallInBuilding(1);
-        EXPECT_EQ(gLastUpgradeMessage[0], c.result) << c.what;
-        EXPECT_EQ(gLastUpgradeMessage[1], c.result < 0 ? -1 : 1) << c.what;
+        // The result's refusal: no free pad 74, no money 49.
+        EXPECT_EQ(m_sounds.Count(74), c.result == 1 ? 1u : 0u) << c.what;
+        EXPECT_EQ(m_sounds.Count(49), c.result == 2 ? 1u : 0u) << c.what;
         EXPECT_EQ(m_sounds.Count(73), c.result < 0 ? 0u : 1u) << c.what;   // the call's sound
         EXPECT_EQ(m_sounds.Count(23), c.result < 0 ? 1u : 0u) << c.what;   // the refusal's
         const TickMessage* m = local->m_pTickHead;

@@ -65,7 +65,8 @@ protected:
             RunTick();
         const float releasedAt = tower->m_pStructure->m_position.y - pad.y;
         EXPECT_LE(releasedAt, 5000.0f);
-        EXPECT_GT(releasedAt, 5000.0f - kShipSinkSpeed);
+        // Near the release the ship sinks at its slowest, 20 a tick.
+        EXPECT_GT(releasedAt, 5000.0f - 20.0f);
         EXPECT_GT(TicksUntilStanding(kFreeSite, 0), 0);
         WorldObject* t = tower->m_pStructure;
         EXPECT_FLOAT_EQ(t->m_position.x, pad.x);

@@ -9,6 +9,7 @@
 #include "player/camera.h"
 #include "player/wraith.h"
 #include "support/process.h"
+#include "support/savedgame.h"
 #include "support/soundlog.h"
 #include "units/field.h"
 #include "units/tank.h"
@@ -111,6 +112,29 @@ protected:
         for (int32_t& owner : gStartSlotOwner)
             owner = -1;
         gSlkFileName[0] = '\0';
+    }
+
+    // The unit saved, recycled, and loaded into a clone from the bank for the same owner
+    // (in its lists when the load took).
+    template <class T>
+    static T* RoundTrip(T* unit, SavedGame& game, int* loaded)
+    {
+        SaveStream out = game.Writer();
+        unit->Save(out);
+        EXPECT_FALSE(out.Failed());
+        const uint8_t type = unit->m_type;
+        const int owner = unit->OwnerSlot();
+        unit->UnlinkFromOwnerList();
+        unit->Recycle();
+        int16_t variant = int16_t(gPlayers[owner]->GetStat(type, kUnitStatModelVariant, 0));
+        auto* fresh = static_cast<T*>(static_cast<WorldObject*>(TakeObject(type, variant)));
+        gLoadingPlayer = gPlayers[owner];
+        SaveStream in = game.Reader();
+        *loaded = fresh->Load(in);
+        gLoadingPlayer = nullptr;
+        if (*loaded)
+            gPlayers[owner]->AddObject(fresh);
+        return fresh;
     }
 
     static void RunTick() { field::Tick(); }

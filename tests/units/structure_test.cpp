@@ -16,6 +16,8 @@
 #include "weapons/explosion.h"
 #include "weapons/fireeffect.h"
 #include "weapons/projectile.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "units/vehicles.h"
 
 #include <cmath>
@@ -532,8 +534,8 @@ TEST_F(StructureTest, SoldiersComeAsManyAtOnceAndBombersStartAtTheirBuilding)
         if (o->m_type == 25) {
             EXPECT_FLOAT_EQ(o->m_position.x, hangar->m_position.x);
             EXPECT_FLOAT_EQ(o->m_position.z, hangar->m_position.z);
-            EXPECT_FLOAT_EQ(static_cast<BomberUnit*>(o)->m_runTargetX, 51200.0f);
-            EXPECT_FLOAT_EQ(static_cast<BomberUnit*>(o)->m_runTargetZ, 25600.0f);
+            EXPECT_FLOAT_EQ(static_cast<BomberUnit*>(o)->m_runPoint.x, 51200.0f);
+            EXPECT_FLOAT_EQ(static_cast<BomberUnit*>(o)->m_runPoint.z, 25600.0f);
         }
     gTickingPlayer = nullptr;
 }

@@ -240,29 +240,7 @@ TEST_F(TankTest, VoiceLinesKeepTheLocalPlayersVoiceClock)
         EXPECT_TRUE(voices[i].id == 668 || voices[i].id == 669) << voices[i].id;
 }
 
-class TankSaveTest : public TankTest {
-protected:
-    // The tank saved, recycled, and loaded into a clone from the bank for the same owner.
-    TankUnit* RoundTrip(TankUnit* tank, SavedGame& game, int* loaded)
-    {
-        SaveStream out = game.Writer();
-        tank->Save(out);
-        EXPECT_FALSE(out.Failed());
-        const uint8_t type = tank->m_type;
-        const int owner = tank->OwnerSlot();
-        tank->UnlinkFromOwnerList();
-        tank->Recycle();
-        int16_t variant = int16_t(gPlayers[owner]->GetStat(type, kUnitStatModelVariant, 0));
-        auto* fresh = static_cast<TankUnit*>(static_cast<WorldObject*>(TakeObject(type, variant)));
-        gLoadingPlayer = gPlayers[owner];
-        SaveStream in = game.Reader();
-        *loaded = fresh->Load(in);
-        gLoadingPlayer = nullptr;
-        if (*loaded)
-            gPlayers[owner]->AddObject(fresh);
-        return fresh;
-    }
-};
+using TankSaveTest = TankTest;
 
 TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleWithItsRefreshAndGunState)
 {

@@ -396,3 +396,54 @@ TEST(StatsTextsTest, RecordsTakeTheirTextsFromBankFive)
 }
 
 }  // namespace
+
+namespace {
+
+// The records of the type on the player's side, with their count.
+std::pair<const UnitStats*, int> SideRecords(int slot, int type)
+{
+    const ObjectTypeInfo& row = gObjectTypes[type];
+    if (slot < 8)
+        return {row.humanStats, row.humanLevelCount};
+    if (slot == 8)
+        return {row.imperiumStats, row.imperiumLevelCount};
+    return {row.rebelStats, row.rebelLevelCount};
+}
+
+}  // namespace
+
+TEST_F(StatsTablesTest, GroundUnitsHaveTheirGunsMinesAndSpeedsAtEveryFieldedLevel)
+{
+    struct Case {
+        int slot, type;
+        bool gun, speed;
+    };
+    // Soldiers of every side fire and run; the launcher's speed is the charge it needs; the
+    // Imperium's trucks drive.
+    const Case cases[] = {{0, 22, true, true}, {8, 22, true, true}, {9, 22, true, true},
+                          {0, 47, false, true}, {8, 47, false, true}, {8, 31, false, true}};
+    for (const Case& c : cases) {
+        auto [records, count] = SideRecords(c.slot, c.type);
+        ASSERT_NE(records, nullptr) << c.slot << " " << c.type;
+        for (int level = 0; level < count; ++level)
+            for (int half : {0, kUnitStatUpgraded}) {
+                const UnitStats& s = records[level];
+                if (c.gun) {
+                    EXPECT_GT(s.Get(half + kUnitStatReloadTicks), 0) << c.type << " " << level;
+                    EXPECT_GT(s.Get(half + kUnitStatShotLife) * s.Get(half + kUnitStatShotSpeed), 0)
+                        << c.type << " " << level;
+                }
+                if (c.speed) {
+                    EXPECT_GT(s.Get(half + kUnitStatSpeed), 0) << c.slot << " " << c.type << " " << level;
+                }
+            }
+    }
+    // The soldier's tomahawk and mine records exist for every side that fields soldiers; the
+    // tomahawk flies.
+    for (Player* p : {Human(), Imperium(), Rebels()}) {
+        const WeaponStats* tomahawk = p->GetWeaponStatsRecord(9, 22);
+        ASSERT_NE(tomahawk, nullptr) << p->m_slot;
+        EXPECT_GT(tomahawk->Get(kWeaponStatShotLife) * tomahawk->Get(kWeaponStatShotSpeed), 0) << p->m_slot;
+        EXPECT_NE(p->GetWeaponStatsRecord(16, 22), nullptr) << p->m_slot;
+    }
+}

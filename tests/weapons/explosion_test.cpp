@@ -7,7 +7,7 @@
 #include "render/lighthalo.h"
 #include "render/view.h"
 #include "ui/sequence.h"
-#include "units/digcrater.h"
+#include "render/terrain.h"
 #include "weaponworld.h"
 #include "weapons/smokepuff.h"
 
@@ -198,14 +198,16 @@ TEST_F(ExplosionTest, ArtKindsAreTakenFromTheirSetsAndOthersStartKindZero)
 
 TEST_F(ExplosionTest, CratersFollowTheirScheduleAndLargeBlastsLightUp)
 {
-    // The bomb's schedule: a crater every 4 ticks over the 21-tick art.
-    int before = gDigCraterCalls;
+    // The bomb's schedule: a crater every 4 ticks over the 21-tick art. Each dig of strength 1
+    // and radius 2 lowers the cell under the point (corner 96, 96 away) by
+    // trunc(sqrt(1024^2 - 2 x 96^2)) >> 7 = 7 and spends 3 of its dig depth.
+    TerrainCell& under = TerrainCellAt(117, 117);
+    under.digAllowance = 255;
     Blast(0, {60000, 300, 60000}, 0, kBlastNoSmoke, 2, 25, 0.0f, nullptr, 4, 2);
     for (int i = 0; i < 30; ++i)
         RunTick();
-    EXPECT_EQ(gDigCraterCalls - before, 5);
-    EXPECT_EQ(gLastDigCrater.radius, 2);
-    EXPECT_EQ(gLastDigCrater.depth, 1.0f);
+    EXPECT_EQ(under.height, -35);
+    EXPECT_EQ(under.digAllowance, 240);
 
     // The halo: a blast wider than 100 fades from its start. The view looks at the blast
     // from 3000 units along -z.
@@ -233,6 +235,7 @@ TEST_F(ExplosionTest, CratersFollowTheirScheduleAndLargeBlastsLightUp)
 TEST_F(ExplosionTest, TheNukeLaysNineBlastsWithTheBigOneAtItsCentre)
 {
     m_camera.x = 63000.0f;
+    TerrainCellAt(117, 117).digAllowance = 255;
     DetonateNuke(gPlayers[0], {60000, 300, 60000}, 168);
     std::vector<WorldObject*> blasts = Movers(0);
     ASSERT_EQ(blasts.size(), 9u);
@@ -258,9 +261,9 @@ TEST_F(ExplosionTest, TheNukeLaysNineBlastsWithTheBigOneAtItsCentre)
     SoundLog::Voice sound;
     ASSERT_TRUE(m_sounds.Last(168, &sound));
     EXPECT_EQ(sound.volume, VolumeToAttenuation((1.0e8f - 3000.0f * 3000.0f) / 1.0e8f));
-    // The centre blast digs its crater at once.
-    EXPECT_EQ(gLastDigCrater.depth, 40.0f);
-    EXPECT_EQ(gLastDigCrater.radius, 2);
+    // The centre blast digs its crater at once, with strength 40 over 2 cells: the cell under
+    // the point sinks by trunc(40 x 1014.96) >> 7 = 317.
+    EXPECT_EQ(TerrainCellAt(117, 117).height, -317);
 }
 
 TEST_F(ExplosionTest, TheBigBlastRaisesItsColumnAndRisesWithIt)

@@ -44,8 +44,6 @@ protected:
     void SetUp() override
     {
         CommandWorld::SetUp();
-        gCitadelGrabsNoted = 0;
-        gReplenishesNoted = 0;
         SetHumanStat(21, 0, 100);   // the Wraith's maximum hit points
         SetHumanStat(27, kStatPrice, 400);
         human->m_money = 1000;
@@ -252,12 +250,13 @@ TEST_F(AutoActionTest, WithAGroupTheKeyAttacksMovesOrSelects)
 
 TEST_F(AutoActionTest, TheKeyGrabsReplenishesAndCallsInAsTheActionSays)
 {
+    // The Wraith stands outside every square: the grab and the refit say so.
+    ForgetTold();
     human->m_autoAction = 10;
     AutoCallIn(0, 0, 0, 0);
     human->m_autoAction = 11;
     AutoCallIn(0, 0, 0, 0);
-    EXPECT_EQ(gCitadelGrabsNoted, 1);
-    EXPECT_EQ(gReplenishesNoted, 1);
+    EXPECT_EQ(Told(), (std::vector<std::string>{"WRAITH NOT IN CALL-IN SQUARE", "wraith not in owned call-in square"}));
 
     // 7 in single player: the SAM site is placed at the call-in point from the tower.
     ReadyTowerAtSite0(2);
@@ -282,10 +281,11 @@ TEST_F(AutoActionTest, TheKeyGrabsReplenishesAndCallsInAsTheActionSays)
     EXPECT_EQ(human->m_money, 600);
 
     // Nothing while the Wraith is dead.
+    ForgetTold();
     wraith->m_hitPoints = 0;
     human->m_autoAction = 10;
     AutoCallIn(0, 0, 0, 0);
-    EXPECT_EQ(gCitadelGrabsNoted, 1);
+    EXPECT_TRUE(Told().empty());
 }
 
 TEST_F(AutoActionTest, InANetworkGameTheKeySendsTheOrdinaryCommands)
@@ -330,9 +330,10 @@ TEST_F(AutoActionTest, InANetworkGameTheKeySendsTheOrdinaryCommands)
     GiveWraith(remote, 100);
     remote->m_pControlledVehicle = remote->m_pWraith;
     remote->m_autoAction = 10;
+    ForgetTold();
     TickMessage* m = Command(remote, PLAYER_AUTO_CALL_IN);
     Run(remote, m);
-    EXPECT_EQ(gCitadelGrabsNoted, 0);
+    EXPECT_TRUE(Told().empty());
 }
 
 TEST_F(AutoActionTest, PowerUpsArePickedByWeightAndTheSpecialWeaponNeedsItsSlot)

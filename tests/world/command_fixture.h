@@ -13,6 +13,8 @@
 #include "render/terrain.h"
 #include "units/citadelturret.h"
 #include "units/tanks.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "units/vehicles.h"
 #include "weapons/powerup.h"
 #include "weapons/tprtexpl.h"

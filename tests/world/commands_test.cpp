@@ -2,6 +2,7 @@
 // the camera subject, rebirths, selling and repairs, the target, the unit group, alliances,
 // and the frame's sampling that turns the head-up display's choices into commands.
 #include "command_fixture.h"
+#include "units/convoy.h"
 
 #include "world/objects/worldgrid.h"
 
@@ -9,6 +10,7 @@
 #include "mission/map.h"
 #include "mission/script.h"
 #include "player/overhead.h"
+#include "support/overheadtexts.h"
 #include "world/units/order.h"
 
 namespace {
@@ -307,17 +309,19 @@ TEST_F(CommandsTest, UpgradeCallsAndSalesActOnlyOnOwnCitadelsAndPadsThatExist)
     PutOnPad(&sites[1], 2, 37, 2);
     PutOnPad(&sites[2], 2, 37, 2);
 
+    OverheadTexts texts;
     RunBytes(human, PLAYER_CALL_UPGRADE, 3, 1);
-    EXPECT_EQ(gLastUpgradeMessage[0], sites[1].CallUpgrade(3, -1));
-    EXPECT_EQ(gLastUpgradeMessage[1], 3);
+    // Refused for what the kind needs, told as its prerequisite and the kind's button text.
+    ASSERT_EQ(sites[1].CallUpgrade(3, -1), 4);
+    EXPECT_EQ(Told(), std::vector<std::string>{std::string(CitadelPlayer::GetPrereqText(3)) + ": " +
+                                               OverheadTexts::Of(0x70016)});
+    ForgetTold();
     RunBytes(human, PLAYER_CALL_UPGRADE, 3, 2);
     EXPECT_EQ(Told(), std::vector<std::string>{"You don't own this citadel"});
     // An index the map does not have, or an upgrade kind past the table: nothing.
     ForgetTold();
-    gLastUpgradeMessage[0] = gLastUpgradeMessage[1] = 77;
     RunBytes(human, PLAYER_CALL_UPGRADE, 3, 200);
     RunBytes(human, PLAYER_CALL_UPGRADE, 13, 1);
-    EXPECT_EQ(gLastUpgradeMessage[0], 77);
     EXPECT_TRUE(Told().empty());
 
     // The sale refunds half the upgrade's cost and empties the pad (the only building on it:
@@ -427,7 +431,13 @@ TEST_F(CommandsTest, SellingAUnitBackRefundsItsShareAndTeleportsItOut)
     SetHumanStat(24, kStatPrice, 300);
     SetHumanStat(24, 0, 0);   // AAVs without a maximum
     SetHumanStat(31, kStatPrice, 300);
-    PrototypeOf(31, kUnitFlags);
+    // The truck's clones copy its bottom corners: a truck prototype.
+    if (!BankSlot(31)) {
+        const float half[3] = {10, 10, 10};
+        auto* truck = new ConvoyTruck(half, 10.0f, nullptr, 0, nullptr);
+        truck->m_flags |= kUnitFlags;
+        BankSlot(31) = truck;
+    }
     struct Case {
         const char* what;
         uint8_t type;

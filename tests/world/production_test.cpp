@@ -423,8 +423,8 @@ TEST_F(ProductionTest, AFreeBomberMayOverdrawTheCommandPointsByFiveHundred)
         EXPECT_EQ(human->m_readyUnits[5], c.result == 0 ? 0 : 1);
         if (c.result == 0) {
             auto* b = static_cast<BomberUnit*>(bombers[0]);
-            EXPECT_FLOAT_EQ(b->m_runTargetX, 50000.0f);
-            EXPECT_FLOAT_EQ(b->m_runTargetZ, 45000.0f);
+            EXPECT_FLOAT_EQ(b->m_runPoint.x, 50000.0f);
+            EXPECT_FLOAT_EQ(b->m_runPoint.z, 45000.0f);
             EXPECT_FLOAT_EQ(b->m_position.x, 40000.0f);
         }
     }
@@ -433,15 +433,16 @@ TEST_F(ProductionTest, AFreeBomberMayOverdrawTheCommandPointsByFiveHundred)
     AdoptWraith(new WraithUnit);
     SetHumanStat(25, kStatCommandCost, 100);
     human->m_freeUnits[kFreeBombers] = 1;
+    ResetBomberAltitude();
     RunPoint(human, PLAYER_CALL_BOMBER, 60000.5f, 70000.9f);
     std::vector<WorldObject*> bombers = ObjectsOf(human, 25);
     ASSERT_EQ(bombers.size(), 1u);
     auto* b = static_cast<BomberUnit*>(bombers[0]);
-    EXPECT_FLOAT_EQ(b->m_runTargetX, 60000.0f);
-    EXPECT_FLOAT_EQ(b->m_runTargetZ, 70000.0f);
+    EXPECT_FLOAT_EQ(b->m_runPoint.x, 60000.0f);
+    EXPECT_FLOAT_EQ(b->m_runPoint.z, 70000.0f);
     float dx = b->m_position.x - 60000.0f, dz = b->m_position.z - 70000.0f;
     EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 15000.0f, 1.0f);
-    EXPECT_FLOAT_EQ(b->m_position.y, 0.0f);
+    EXPECT_FLOAT_EQ(b->m_position.y, kFirstBomberAltitude);
     EXPECT_EQ(human->m_freeUnits[kFreeBombers], 0);
 }
 

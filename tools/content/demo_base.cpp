@@ -5,6 +5,7 @@
 #include "content/bmpwriter.h"
 #include "content/cstwriter.h"
 #include "content/demo.h"
+#include "content/overheadart.h"
 #include "content/demomodels.h"
 #include "content/kitfile.h"
 #include "content/palette.h"
@@ -177,10 +178,22 @@ bool MakeStringBanks(kit::DemoContent& demo)
         kit::StringBankWriter w;
         w.Comment(std::string(" Demo placeholders: ") + b.label + "s, " + std::to_string(b.size) + " of them.");
         const bool campaign = std::string(b.file) == "strcamp.txt";
+        const bool tech = std::string(b.file) == "strtech.txt";
         const bool taunts = std::string(b.file) == "strtaunt.txt";
+        const bool overhead = std::string(b.file) == "strohm.txt";
         for (int i = 0; i < b.size; ++i) {
-            const char* text = campaign ? CampaignBankText(i) : taunts ? TauntText(i) : nullptr;
-            if (!w.Add(text ? std::string(text) : std::string(b.label) + " " + std::to_string(i)))
+            const char* text = campaign ? CampaignBankText(i)
+                               : taunts ? TauntText(i)
+                               : overhead ? kit::OverheadBankText(i)
+                                          : nullptr;
+            std::string line = text ? std::string(text) : std::string(b.label) + " " + std::to_string(i);
+            // A statistics record's name (even) and description (odd), as the research page
+            // and the codex show them.
+            if (tech)
+                line = i % 2 == 0 ? "MARK " + std::to_string(i / 2 + 1)
+                                  : "Technology level " + std::to_string(i / 2 + 1) +
+                                        ": armour, speed and firepower as the tables give them.";
+            if (!w.Add(line))
                 return false;
         }
         if (!w.Write(root + "/fonts/" + b.file))

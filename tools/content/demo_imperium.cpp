@@ -3,9 +3,10 @@
 // building each, a field of human tanks before them; two Imperium sites in the east with
 // the soldier, tank, AAV and bomber upgrade buildings its call-ins need; two free sites
 // between, the nearer one the initial squad's. The human start lies in a corridor between
-// two rock walls, just far enough from the nearer free site that once the Imperium holds it
-// its tower counts as threatened while the player stays exposed to a hunt, whose routes the
-// walls keep few. The level's keys make expansion, defence, waves and hunts come within the
+// two rock walls, south-west of the nearer free site and just far enough from it that once
+// the Imperium holds it its tower, swinging in under the transport ship, counts as
+// threatened while the site's defenders and the player stay out of each other's reach and
+// the player is exposed to a hunt, whose routes the walls keep few. The level's keys make expansion, defence, waves and hunts come within the
 // first minutes, and give the Imperium the money for its base plan, the KillerSat booster
 // whose launcher strikes the human citadels pad by pad, and mines round the sites it takes.
 #include "content/demo.h"
@@ -32,22 +33,24 @@ bool MakeImperium(kit::DemoContent& demo)
 {
     kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
     // The corridor: ten cells wide (five area cells), eighty long.
-    kit::AddDemoWall(block, 106, 70, 109, 150, 1500.0f);
-    kit::AddDemoWall(block, 120, 70, 123, 150, 1500.0f);
-    // A rock bank south of the nearer free site, 20 to 25 cells out, with a gate seven cells
-    // wide: the only ground round that site where the Imperium's mine masks find a way in.
-    kit::AddDemoWall(block, 136, 130, 146, 135, 1500.0f);
-    kit::AddDemoWall(block, 154, 130, 164, 135, 1500.0f);
+    kit::AddDemoWall(block, 114, 106, 117, 186, 1500.0f);
+    kit::AddDemoWall(block, 128, 106, 131, 186, 1500.0f);
+    // A rock bank north of the nearer free site, 20 to 25 cells out, with a gate seven cells
+    // wide: the only ground round that site where the Imperium's mine masks find a way in,
+    // beyond the player's reach.
+    kit::AddDemoWall(block, 136, 86, 146, 91, 1500.0f);
+    kit::AddDemoWall(block, 154, 86, 164, 91, 1500.0f);
 
     kit::MapFile map;
     map.comments = {"The demo Imperium: its AI against two human sites, with two free sites between them."};
-    // The Imperium's start (its squads' too), then the human start in the corridor, 36 cells
-    // west of the nearer free site's tower.
-    map.starts = {{230.5f, 110.5f, 270}, {114.3f, 110.5f, 0}};
+    // The Imperium's start (its squads' too), then the human start in the corridor, 28 cells
+    // west and 35 south of the nearer free site's tower: the tower's pad just outside the
+    // player's reach, the tower in it as the ship swings it in from the south-east.
+    map.starts = {{230.5f, 110.5f, 270}, {122.3f, 146.5f, 0}};
     map.citadels = {
         Site(0, 50, 60, 1, 0, 0),                                   // human, soldier upgrade
         Site(0, 50, 160, 2, 0, 0),                                  // human, tank upgrade
-        Site(-1, 150, 110, 0, 0, 0),                                // free, the nearer
+        Site(-1, 150, 111, 0, 0, 0),                                // free, the nearer
         Site(-1, 150, 210, 0, 0, 0),                                // free, the farther
         Site(kit::kDemoImperiumOwner, 210, 70, 1, 2, 0),            // soldier and tank upgrades
         Site(kit::kDemoImperiumOwner, 210, 160, 3, 4, 0),           // AAV and bomber upgrades

@@ -1,7 +1,7 @@
 // The demo's scripted level "grids\scripted.lfl": a small flat map "scripted.slk" with the
 // human start to the south facing north and the Imperium's to the north; two named Imperium
 // heavy tanks, RAIDER1 and RAIDER2, 25 cells from the human start (the first ahead, the
-// second off to the north-east), and a human tank ESCORT beside it; the human side's site with
+// second off to the east), and a human tank ESCORT beside it; the human side's site with
 // its tower behind the start and a free site to the east; a patrol path ahead, the second
 // raider's round to the east, a gate line west of the start and a teleporter TP1; the training
 // sounds of group 3; the Imperium's AI in play; and the mission script "scripted.bws", which
@@ -41,9 +41,11 @@ kit::MapFile ScriptedMap()
     map.citadels = {kit::DemoSite(0, 128, 20, 0), kit::DemoSite(-1, 180, 128, 0)};
     kit::MapObjectDef raider1 = kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX - 2.0f, kStartZ + 25.0f, 180);
     raider1.name = "RAIDER1";
-    // The second one as far from the start, off to the north-east: outside the first one's
-    // fight with the escort, which must not take it before the script destroys it at 20 s.
-    kit::MapObjectDef raider2 = kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX + 8.55f, kStartZ + 23.49f, 200);
+    // The second one as far from the start, off to the east and a little behind it: beyond
+    // the reach of the escort's column (the reinforcement joins it at 5 s) all the way along
+    // its round, so that nothing but the script destroys it at 20 s, whatever the shots
+    // exchanged ahead of the start.
+    kit::MapObjectDef raider2 = kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX + 24.62f, kStartZ - 4.34f, 200);
     raider2.name = "RAIDER2";
     kit::MapObjectDef escort = kit::DemoHeavyTank(0, kStartX - 4.0f, kStartZ + 2.0f, 0);
     escort.name = "ESCORT";

@@ -1,6 +1,7 @@
-// The soldiers' sprites, variant 0: run, shoot, go down, crouched, get up, stand and die
-// ("inrn" to "indi") with the frames and angles their table gives, each a small figure in
-// olive drab on the transparent colour, turned by its angle, in a square frame: the sprite's
+// The soldiers' sprites in their four looks: run, shoot, go down, crouched, get up, stand
+// and die ("inrn" to "indi", "sirun" to "sidie", "nhrun" to "nhdie", "ntrun" to "ntdie")
+// with the frames and angles their table gives, each a small figure whose clothes take the
+// look's own palette ramp (rows 12, 9, 10 and 11) on the transparent colour, turned by its angle, in a square frame: the sprite's
 // size (280) is its width and its height, and the model stands at half of it above the
 // ground, so the feet are at the frame's bottom.
 #include "content/demo.h"
@@ -16,12 +17,28 @@ namespace {
 constexpr int kWidth = 32, kHeight = 32;
 constexpr int kLeft = 8;   // the figure's 16 columns in the middle
 
+// The roles of the seven sequences, in table order.
+enum Role { kRun, kFire, kDown, kCrawl, kUp, kStand, kDie };
+
 struct Pose {
     const char* name;
     int frames, angles;
 };
-const Pose kPoses[] = {{"inrn", 10, 8}, {"insh", 6, 8}, {"insit", 3, 4}, {"incrc", 1, 4},
-                       {"insta", 3, 4}, {"inst", 2, 8}, {"indi", 10, 4}};
+struct Look {
+    int ramp;   // the palette row of the clothes
+    Pose poses[7];
+};
+// The third look's up sequence is its down sequence ("nhdwn"), as its table has it.
+const Look kLooks[] = {
+    {12, {{"inrn", 10, 8}, {"insh", 6, 8}, {"insit", 3, 4}, {"incrc", 1, 4}, {"insta", 3, 4}, {"inst", 2, 8},
+          {"indi", 10, 4}}},
+    {9, {{"sirun", 10, 8}, {"sisht", 7, 8}, {"sidwn", 3, 4}, {"sicrh", 1, 4}, {"siup", 3, 4}, {"sistd", 2, 8},
+         {"sidie", 10, 4}}},
+    {10, {{"nhrun", 10, 8}, {"nhsht", 7, 8}, {"nhdwn", 3, 4}, {"nhcrh", 1, 4}, {"nhdwn", 3, 4}, {"nhstd", 2, 8},
+          {"nhdie", 10, 4}}},
+    {11, {{"ntrun", 10, 8}, {"ntsht", 7, 8}, {"ntdwn", 3, 4}, {"ntcrh", 1, 4}, {"ntup", 3, 4}, {"ntstd", 2, 8},
+          {"ntdie", 10, 4}}},
+};
 
 void Box(std::vector<uint8_t>& top, int x0, int y0, int x1, int y1, uint8_t colour)
 {
@@ -33,10 +50,10 @@ void Box(std::vector<uint8_t>& top, int x0, int y0, int x1, int y1, uint8_t colo
 
 // One frame: t is the frame's place in its sequence (0 .. 1), the angle turns the figure
 // (its pack on one side), crouch lowers it and fallen lays it down.
-std::vector<uint8_t> Figure(float t, int angle, int angles, float crouch, float fallen, bool firing)
+std::vector<uint8_t> Figure(int ramp, float t, int angle, int angles, float crouch, float fallen, bool firing)
 {
     std::vector<uint8_t> top(size_t(kWidth * kHeight), kit::kDemoTransparent);
-    const uint8_t skin = 0x8B, cloth = 0xC5, dark = 0xC2, gun = 0x03;
+    const uint8_t skin = 0x8B, cloth = uint8_t(16 * ramp + 5), dark = uint8_t(16 * ramp + 2), gun = 0x03;
     const int drop = int(crouch * 8.0f);
     if (fallen > 0.5f) {
         Box(top, 1, 26, 14, 29, cloth);   // lying
@@ -62,18 +79,22 @@ std::vector<uint8_t> Figure(float t, int angle, int angles, float crouch, float 
 bool MakeSoldiers(kit::DemoContent& demo)
 {
     bool ok = true;
-    for (const Pose& pose : kPoses) {
-        kit::SequenceWriter sprites{kWidth, kHeight};
-        const std::string name = pose.name;
-        for (int a = 0; a <= pose.angles / 2; ++a)
-            for (int f = 0; f < pose.frames; ++f) {
-                float t = pose.frames > 1 ? float(f) / float(pose.frames - 1) : 0.0f;
-                float crouch = name == "insit" ? t : name == "insta" ? 1.0f - t : name == "incrc" ? 1.0f : 0.0f;
-                float fallen = name == "indi" ? t : 0.0f;
-                sprites.AddFrame(Figure(t, a, pose.angles, crouch, fallen, name == "insh"));
-            }
-        ok = ok && demo.game.AddStored("sprites\\" + name + ".sqc", sprites.Build().Data());
-    }
+    for (const Look& look : kLooks)
+        for (int role = kRun; role <= kDie; ++role) {
+            const Pose& pose = look.poses[role];
+            // The third look's up sequence is its down sequence, already written.
+            if (role == kUp && std::string(pose.name) == look.poses[kDown].name)
+                continue;
+            kit::SequenceWriter sprites{kWidth, kHeight};
+            for (int a = 0; a <= pose.angles / 2; ++a)
+                for (int f = 0; f < pose.frames; ++f) {
+                    float t = pose.frames > 1 ? float(f) / float(pose.frames - 1) : 0.0f;
+                    float crouch = role == kDown ? t : role == kUp ? 1.0f - t : role == kCrawl ? 1.0f : 0.0f;
+                    float fallen = role == kDie ? t : 0.0f;
+                    sprites.AddFrame(Figure(look.ramp, t, a, pose.angles, crouch, fallen, role == kFire));
+                }
+            ok = ok && demo.game.AddStored("sprites\\" + std::string(pose.name) + ".sqc", sprites.Build().Data());
+        }
     if (!ok)
         fprintf(stderr, "mkdemo: the soldier sprites could not be archived\n");
     return ok;

@@ -103,6 +103,39 @@ Bytes Wraith()
                             {{-20, 95, 200}, {20, 95, 200}, {-40, 80, 120}, {40, 80, 120}}, wrecks);
 }
 
+// The Wraith's cockpit gun "wra1", drawn at the eye: a breech low in the view, its first
+// child the gun node (the barrel), which pitches with the view.
+Bytes CockpitGun()
+{
+    BdmNode breech = MakeBox({22, 16, 45}, {34, -58, 70}, 0);
+    breech.radius = 120;
+    BdmNode barrel = MakeBox({6, 6, 80}, {0, 0, 80}, 1);
+    breech.Add({34, -50, 110}, barrel);
+    BdmCollision collision;
+    collision.radius = 120;
+    collision.halfSize = {40, 20, 120};
+    collision.spheres = {Sphere(34, -55, 100, 60)};
+    return BuildPlainBdm(kVersion, {"dwraith.bmp", "dwgun.bmp"}, breech, collision, {}, {});
+}
+
+// The citadel gun "citadel_guns_anim" round the eye of the manned tower: two barrels either
+// side whose recoil is its animation (back and home again over the key frames).
+Bytes CitadelCockpitGun()
+{
+    BdmNode mount = MakeBox({110, 12, 30}, {0, -90, 60}, 0);
+    mount.radius = 180;
+    for (float side : {-80.0f, 80.0f}) {
+        BdmNode barrel = MakeBox({10, 10, 120}, {0, 0, 120}, 1);
+        barrel.translationKeys = {{0, 0, 0}, {0, 0, -40}, {0, 0, -25}, {0, 0, -10}, {0, 0, 0}};
+        mount.Add({side, -70, 40}, barrel);
+    }
+    BdmCollision collision;
+    collision.radius = 180;
+    collision.halfSize = {110, 20, 160};
+    collision.spheres = {Sphere(0, -80, 100, 120)};
+    return BuildPlainBdm(kVersion, {"dturret.bmp", "dwgun.bmp"}, mount, collision, {}, {});
+}
+
 Bytes Building()
 {
     BdmNode walls = MakeBox({300, 150, 250}, {0, 150, 0}, 0);
@@ -119,6 +152,39 @@ Bytes Building()
     return BuildStructureBdm(kVersion, {"dwall.bmp", "droof.bmp"}, walls, collision, DemoBoxHull(300, 320, 250),
                              {{0, 160, 0}, {0, 300, 0}},
                              {{-200, 320, -150}, {200, 320, -150}, {200, 320, 150}, {-200, 320, 150}}, wrecks);
+}
+
+// A model the research page and the codex show: a body box on the bitmap with a smaller
+// box on top and one in front, sized by scale.
+Bytes TechModel(float scale, uint16_t bitmap)
+{
+    BdmNode body = MakeBox({60 * scale, 25 * scale, 90 * scale}, {0, 0, 0}, bitmap);
+    body.radius = 120 * scale;
+    body.Add({0, 40 * scale, -10 * scale}, MakeBox({30 * scale, 15 * scale, 40 * scale}, {0, 0, 0}, bitmap));
+    body.Add({0, 10 * scale, 110 * scale}, MakeBox({10 * scale, 10 * scale, 30 * scale}, {0, 0, 0}, bitmap));
+    BdmCollision collision;
+    collision.radius = 120 * scale;
+    collision.halfSize = {60 * scale, 40 * scale, 90 * scale};
+    collision.spheres = {Sphere(0, 0, 0, 100 * scale)};
+    return BuildPlainBdm(kVersion, {"dwraith.bmp", "dtank.bmp", "dwall.bmp"}, body, collision, {}, {});
+}
+
+// The technology viewer's models: the Wraith chassis, the placeholder for a weapon without
+// a model, each offered weapon's model and the still soldier pictures.
+bool AddTechModels(ArchiveWriter& game)
+{
+    bool ok = game.AddStored("models\\pcv4.bdm", TechModel(1.0f, 0).Data()) &&
+              game.AddStored("models\\hahahack.bdm", TechModel(0.5f, 2).Data());
+    const char* weapons[] = {"laser_cannon", "robo", "wrp1", "wpu1", "Helix", "Marauder", "pmtw_main1",
+                             "death_shroud_generator", "wml1", "ptnw", "charged_partical_disruptor"};
+    uint16_t bitmap = 0;
+    for (const char* w : weapons)
+        ok = ok && game.AddStored(std::string("models\\tech\\") + w + ".bdm",
+                                  TechModel(0.6f, uint16_t(bitmap++ % 3)).Data());
+    for (const char* still : {"atpr", "ttpr", "nhtr", "ntpr"})
+        ok = ok && game.AddStored(std::string("models\\tech\\nofreelook\\") + still + ".bdm",
+                                  TechModel(0.4f, 1).Data());
+    return ok;
 }
 
 }  // namespace
@@ -149,7 +215,10 @@ bool AddDemoModels(ArchiveWriter& game)
         if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(DemoTexture(t.ramp, t.stripes, t.holes)).Data()))
             return false;
     return game.AddStored("models\\pht1t.bdm", Tank().Data()) && game.AddStored("models\\ppt1t.bdm", Wraith().Data()) &&
-           game.AddStored("models\\ABLDG.bdm", Building().Data()) && AddDemoMapObjectModels(game);
+           game.AddStored("models\\ABLDG.bdm", Building().Data()) &&
+           game.AddStored("models\\wra1.bdm", CockpitGun().Data()) &&
+           game.AddStored("models\\citadel_guns_anim.bdm", CitadelCockpitGun().Data()) && AddDemoMapObjectModels(game) &&
+           AddTechModels(game);
 }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 // The demo's models and their bitmaps, for the game archive: the Wraith ("ppt1t"), a
-// heavy tank with hull, turret and gun ("pht1t"), a utility building ("ABLDG") and the map
-// objects, each under the model name the object type table gives its type.
+// heavy tank with hull, turret and gun ("pht1t"), a utility building ("ABLDG"), the cockpit
+// guns ("wra1", its first child the gun node, and the animated "citadel_guns_anim") and the
+// map objects, each under the model name the object type table gives its type.
 #pragma once
 #include "content/archivewriter.h"
 #include "content/bdmwriter.h"

@@ -195,3 +195,18 @@ std::vector<uint8_t> BuildSavFile(const CampaignBlock& block, const std::vector<
 }
 
 }  // namespace kit
+
+std::vector<uint8_t> kit::BuildOverheadMapBlock(int32_t width, int32_t height, const std::vector<uint8_t>& pixels,
+                                                const std::vector<SavedCitadelMapRecord>& records)
+{
+    TaggedWriter w;
+    w.Int(width);
+    w.Int(height);
+    w.Raw(pixels);
+    for (const SavedCitadelMapRecord& r : records) {
+        w.Long(r.centreX);
+        w.Long(r.centreY);
+        w.Int(r.seen);
+    }
+    return w.Data();
+}

@@ -2,7 +2,7 @@
 // with values chosen by the caller, the campaign block and the ".sav" that holds both.
 //
 // Every value is a 4-byte little-endian tag, then the value: 0xFEDCBA90 unsigned, 0xFEDCBA91
-// byte, 0xFEDCBA92 int, 0xFEDCBA93 float, 0xFEDCBA97 short, 0xFEDCBA9A ints, 0xFEDCBA9B
+// byte, 0xFEDCBA92 int, 0xFEDCBA93 float, 0xFEDCBA94 long, 0xFEDCBA97 short, 0xFEDCBA9A ints, 0xFEDCBA9B
 // floats, 0xFEDCBAA0 chars; an array is one tag and its elements, with no count.
 #pragma once
 #include "content/kitfile.h"
@@ -20,6 +20,7 @@ public:
     void Byte(uint8_t v) { Tag(0xfedcba91); m_bytes.U8(v); }
     void Int(int32_t v) { Tag(0xfedcba92); m_bytes.I32(v); }
     void Float(float v) { Tag(0xfedcba93); m_bytes.F32(v); }
+    void Long(int32_t v) { Tag(0xfedcba94); m_bytes.I32(v); }
     void Short(uint16_t v) { Tag(0xfedcba97); m_bytes.U16(v); }
     void Ints(const int32_t* v, size_t n);
     void Floats(const float* v, size_t n);
@@ -98,9 +99,18 @@ struct MissionPart {
     std::vector<SavedIntList> intLists;
     std::vector<SavedLocList> locLists;
     std::vector<SavedNamedRef> namedRefs;               // the registry's head first, when any
-    std::vector<uint8_t> overheadMap;                   // row 22
+    std::vector<uint8_t> overheadMap;                   // row 22 (BuildOverheadMapBlock), empty without fog
     int32_t gameTick = 0;                               // row 23
 };
+
+// Row 22 of a level under fog of war: the picture's width and height (ints), its revealed
+// pixels untagged, row by row from the top (width x height bytes, 0 still fogged), then per
+// citadel site its map centre x and y (longs) and its seen flag (int).
+struct SavedCitadelMapRecord {
+    int32_t centreX = 0, centreY = 0, seen = 0;
+};
+std::vector<uint8_t> BuildOverheadMapBlock(int32_t width, int32_t height, const std::vector<uint8_t>& pixels,
+                                           const std::vector<SavedCitadelMapRecord>& records);
 
 struct MissionPartBytes {
     std::vector<uint8_t> data;

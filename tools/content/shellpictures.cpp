@@ -261,6 +261,76 @@ SequenceWriter ExitThingy()
     return s;
 }
 
+// ---- the campaign screens
+
+// A campaign's map: land of the campaign's palette row, rivers and a faint grid; the dim
+// copy in the row's dark shades (behind the research and support pages).
+Picture CampaignMap(int index, bool dim)
+{
+    static const int kRows[3] = {12, 8, 6};
+    const int row = kRows[index % 3];
+    const int base = dim ? 1 : 4;
+    Picture p = Blank(640, 480, uint8_t(row * 16 + base));
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const float wave = std::sin(float(x) * 0.02f + float(index)) * 30.0f + std::sin(float(y) * 0.03f) * 20.0f;
+            if (int(float(y) + wave) % 97 < 6)
+                p.At(x, y) = uint8_t(6 * 16 + (dim ? 2 : 8));   // a river
+            else if ((x % 40 == 0 || y % 40 == 0))
+                p.At(x, y) = uint8_t(row * 16 + base + 2);
+        }
+    Letters(p, index == 0 ? "1" : index == 1 ? "2" : "3", 600, 10, 3, uint8_t(dim ? 241 : 245));
+    return p;
+}
+
+// A campaign's button on the select screen: a disc on the key colour, lit while hovered,
+// bright and framed while pressed.
+Picture CampaignSelectButton(int index, int state)
+{
+    // The second button's caption stands at its left, under its top: its disc keeps right.
+    const int width = index == 1 ? 180 : 120, cx = index == 1 ? 125 : 60;
+    Picture p = Blank(width, 110, kDemoTransparent);
+    static const int kRows[3] = {12, 8, 6};
+    Disc(p, float(cx), 55.0f, 45.0f, uint8_t(kRows[index] * 16 + (state == 0 ? 5 : state == 1 ? 9 : 12)));
+    Letters(p, index == 0 ? "1" : index == 1 ? "2" : "3", cx - 12, 34, 4, 246);
+    if (state == 2)
+        Outline(p, cx - 50, 5, cx + 50, 105, 244);
+    return p;
+}
+
+// An emitter arm that unfolds frame by frame from its left (or right) end.
+SequenceWriter Emitter(bool fromLeft)
+{
+    const int w = 100, h = 12;
+    SequenceWriter s{uint32_t(w), uint32_t(h)};
+    for (int f = 0; f < 30; ++f) {
+        std::vector<uint8_t> frame = Transparent(w, h);
+        const int length = 4 + (w - 4) * f / 29;
+        for (int y = 3; y < h - 3; ++y)
+            for (int x = 0; x < length; ++x)
+                frame[size_t(y * w + (fromLeft ? x : w - 1 - x))] = uint8_t(x % 8 < 5 ? 245 : 243);
+        s.AddFrame(frame);
+    }
+    return s;
+}
+
+// A marker that turns through a half turn in 30 frames.
+SequenceWriter ExitMarker(uint8_t colour)
+{
+    const int n = 24;
+    SequenceWriter s{uint32_t(n), uint32_t(n)};
+    for (int f = 0; f < 30; ++f) {
+        std::vector<uint8_t> frame = Transparent(n, n);
+        const float a = float(f) * 3.14159f / 30.0f;
+        for (float t = -10.0f; t <= 10.0f; t += 0.5f)
+            for (int d = -1; d <= 1; ++d)
+                Put(frame, n, n, int(n / 2 + t * std::cos(a) - d * std::sin(a)), int(n / 2 + t * std::sin(a) + d * std::cos(a)),
+                    colour);
+        s.AddFrame(frame);
+    }
+    return s;
+}
+
 bool AddSequence(ArchiveWriter& archive, const std::string& name, const SequenceWriter& s)
 {
     return archive.AddStored("sprites\\" + name + ".sqc", s.Build().Data());
@@ -300,7 +370,10 @@ bool AddShellSequences(ArchiveWriter& archive)
     for (int i = 1; ok && i <= 3; ++i)
         ok = AddSequence(archive, "steam" + std::to_string(i), Steam());
     return ok && AddSequence(archive, "mmUpperPulse", Pulse(244)) && AddSequence(archive, "mmLowerPulse", Pulse(251)) &&
-           AddSequence(archive, "mmExitThingy", ExitThingy());
+           AddSequence(archive, "mmExitThingy", ExitThingy()) && AddSequence(archive, "campLeftS", Emitter(true)) &&
+           AddSequence(archive, "campRightS", Emitter(false)) &&
+           AddSequence(archive, "campLowerPulse", Pulse(251)) && AddSequence(archive, "campUpperPulse", Pulse(244)) &&
+           AddSequence(archive, "topExit", ExitMarker(245)) && AddSequence(archive, "bottomExit", ExitMarker(244));
 }
 
 bool AddShellPictures(ArchiveWriter& archive)
@@ -326,7 +399,26 @@ bool AddShellPictures(ArchiveWriter& archive)
         ok = ok && archive.AddStored(arrow + "Off.bmp", BuildBmp(ArrowPicture(up, false)).Data()) &&
              archive.AddStored(arrow + "On.bmp", BuildBmp(ArrowPicture(up, true)).Data());
     }
-    return ok;
+    // The campaign screens: the three maps and their dim copies, the select screen, its
+    // buttons, and the support page's folded emitters.
+    const std::string campaign = "media\\dibs\\campaign\\";
+    for (int i = 0; ok && i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        ok = archive.AddPacked(campaign + "campaign" + n + ".bmp", BuildBmp(CampaignMap(i, false)).Data()) &&
+             archive.AddPacked(campaign + "campaign" + n + "Dim.bmp", BuildBmp(CampaignMap(i, true)).Data());
+        const char* states[3] = {"Off", "Roll", "On"};
+        for (int st = 0; ok && st < 3; ++st)
+            ok = archive.AddStored(campaign + "campaignSelect" + n + states[st] + ".bmp",
+                                   BuildBmp(CampaignSelectButton(i, st)).Data());
+    }
+    Picture select = Blank(640, 480, kShellBackdrop);
+    for (int y = 0; y < 480; y += 24)
+        Fill(select, 0, y, 639, y, 240);
+    Picture folded = Blank(40, 12, kDemoTransparent);
+    Fill(folded, 0, 3, 39, 8, 243);
+    Outline(folded, 0, 3, 39, 8, 245);
+    return ok && archive.AddPacked(campaign + "campaignSelect.bmp", BuildBmp(select).Data()) &&
+           archive.AddStored(campaign + "foldedEmitter.bmp", BuildBmp(folded).Data());
 }
 
 }  // namespace kit

@@ -583,7 +583,7 @@ void JumpToOverhead(HumanPlayer& p, const TickMessage&)
 {
     if (!WraithHasHitPoints(p) || p.m_inOverheadMap)
         return;
-    p.m_pWraith->CentreView();
+    p.m_pWraith->CentreTurret();
     if (p.m_pControlledVehicle && p.m_pControlledVehicle != p.m_pWraith) {
         CitadelSite* site = CitadelOfTurret(&p, p.m_pControlledVehicle);
         p.m_rememberedTower = site ? site->m_id : -1;

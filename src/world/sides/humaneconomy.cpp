@@ -135,6 +135,12 @@ void HumanPlayer::AddReadyUnit(int type)
         ++m_readyUnits[s];
 }
 
+int32_t HumanPlayer::ReadyUnitCount(int type) const
+{
+    int s = FreeUnitSlotOf(type);
+    return s >= 0 ? m_readyUnits[s] : 0;
+}
+
 void HumanPlayer::UseReadyUnit(int type)
 {
     int s = FreeUnitSlotOf(type);

@@ -68,6 +68,8 @@ public:
     int HasForces() override;
     void AddReadyUnit(int type) override;
     void UseReadyUnit(int type) override;
+    // The ready count of the type's call-in class (0 for a type without one).
+    int32_t ReadyUnitCount(int type) const;
     void ChargeCommandPoints(int type) override;
     void CountForeignUnitNearby(int type) override;
     void Save(SaveStream& stream) override;

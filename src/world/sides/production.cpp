@@ -6,6 +6,8 @@
 #include "mission/map.h"
 #include "net/session.h"
 #include "render/terrainheight.h"
+#include "units/aav.h"
+#include "units/bomber.h"
 #include "units/vehicles.h"
 #include "weapons/tprtexpl.h"
 #include "world/sides/commandsupport.h"
@@ -341,7 +343,8 @@ int HumanPlayer::PlaceFreeBomber(const Vec3& start, float targetX, float targetZ
     auto* bomber = static_cast<BomberUnit*>(TakeObject(kTypeBomber, int16_t(GetStat(kTypeBomber, 3, 0))));
     if (!bomber)
         return 6;
-    bomber->StartRun(NewGlobalGuid(), start, targetX, targetZ);
+    // The call-in's run (once called StartRun): a point, no object.
+    bomber->LaunchAt(NewGlobalGuid(), start, 0, 0, 0, targetX, targetZ, nullptr);
     AddObject(bomber);
     m_commandPointsLeft -= cost;
     UseReadyUnit(kTypeBomber);

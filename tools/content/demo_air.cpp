@@ -1,0 +1,70 @@
+// The demo's aircraft (the gunship and bomber models) and the level "grids\air.lfl" with its
+// map: the human start facing north toward an Imperium site with a tank-upgrade building
+// 20000 ahead (its AI in play, with too little money to call anything in), two Imperium
+// AAV gunships patrolling between, a claimed human site with an
+// AAV upgrade building and a free pad beside the start, human tanks by the start, and free
+// bombers and gunships to call.
+#include "content/demo.h"
+#include "content/demoaircraft.h"
+#include "content/demolandscape.h"
+#include "content/demoplaces.h"
+#include "content/levelwriter.h"
+#include "content/mapwriter.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kTankUpgradeKind = 2;
+constexpr int kAavUpgradeKind = 3;
+constexpr int kMapAav = 39;
+// North is the start's heading 0 (toward higher z); 20000 ahead is 39 cells.
+constexpr float kStartX = 128.5f, kStartZ = 60.5f;
+
+kit::MapObjectDef ImperiumAav(float x, float z, float heading)
+{
+    kit::MapObjectDef o;
+    o.typeIndex = kMapAav;
+    o.owner = kit::kDemoImperiumOwner;
+    o.x = x;
+    o.z = z;
+    o.height = 6.0f;
+    o.heading = heading;
+    return o;
+}
+
+bool MakeAir(kit::DemoContent& demo)
+{
+    kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
+    kit::MapFile map;
+    map.comments = {"The demo's aircraft: an Imperium site north of the human start, gunships between."};
+    map.starts = {{128.5f, 200.5f, 180}, {kStartX, kStartZ, 0}};
+    // The Imperium's site with its tank-upgrade building 39 cells ahead of the start; the
+    // human side's own with its AAV upgrade building, and a free pad, west of the start.
+    map.citadels = {kit::DemoSite(kit::kDemoImperiumOwner, 125, 96, kTankUpgradeKind),
+                    kit::DemoSite(0, 112, 56, kAavUpgradeKind)};
+    map.objects.push_back(ImperiumAav(120.5f, 80.5f, 90));
+    map.objects.push_back(ImperiumAav(136.5f, 84.5f, 270));
+    for (float x : {124.5f, 132.5f})
+        map.objects.push_back(kit::DemoHeavyTank(0, x, kStartZ + 2.0f, 0));
+
+    kit::LevelSettingsWriter level("Tessarok 2 level settings");
+    // No game type: the front end's lists leave it out; it is started by name.
+    level.Set("SLK_FILE", std::string("air.slk"))
+        .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
+        .Set("USE_CLAN_AI", 1)
+        .Set("USE_RABBLE", 0)
+        .Set("INIT_ENERGY", 20000)
+        .Set("INIT_IMPERIUM_MONEY", 100)
+        .Set("FREE_BOMBERS", 2)
+        .Set("FREE_AAVS", 2);
+    return kit::WriteDemoMap(demo.root, "air", map, block) &&
+           kit::WriteTextFile(demo.root + "/grids/air.lfl", level.Text());
+}
+
+bool AddAircraftModels(kit::DemoContent& demo) { return kit::AddDemoAircraftModels(demo.game); }
+
+}  // namespace
+
+TESSAROK_DEMO_PART(0, "aircraft models", AddAircraftModels);
+TESSAROK_DEMO_PART(20, "air level", MakeAir);
