@@ -46,6 +46,7 @@
 #include "ui/text.h"
 #include "units/unitstats.h"
 #include "weapons/effecttables.h"
+#include "weapons/flamegun.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/tickmessage.h"
 #include "world/objects/weaponrecord.h"
@@ -119,8 +120,8 @@ void GameInit()
     HostSrand(uint32_t(HostTimeOfDay()));
     InitStep("BuildSplineBasisTable");
     BuildSplineBasisTable();
-    InitStep("InitFlachetteTables");
-    InitFlachetteTables();
+    InitStep("InitFlameTables");
+    InitFlameTables();
     InitStep("gEffectSprites");
     for (Sequence*& sprites : gEffectSprites)
         sprites = nullptr;
