@@ -329,12 +329,12 @@ Unit* CommanderUnit::SpawnUnitForSquad(int squad, int unitType, UnitBuilding* bu
         unit->Recycle();
         return nullptr;
     }
-    if (!flash->Start(ticking->NewLocalGuid(), spot, 0, unit, 0, 0)) {
-        flash->Recycle();
-        unit->Recycle();
+    // The flash places the unit and gives it to the ticking player, or returns it to the bank
+    // when it cannot be placed; it plays either way.
+    const int started = flash->Start(ticking->NewLocalGuid(), spot, 0, unit, 0, 0);
+    ticking->AddObject(flash);
+    if (!started)
         return nullptr;
-    }
-    ticking->AddObject(unit);
     unit->GiveTargetOrderByGuid(0, building->m_guid);
     Unit* head = m_pSquadHeads[squad];
     if (head) {

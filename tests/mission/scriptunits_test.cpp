@@ -242,15 +242,15 @@ TEST_F(UnitActionTest, AnAircraftStandsAtItsRequestedHeightAndItsCandidatesNoLow
     EXPECT_NEAR(Horizontal(second->object->m_position, at), kRing, 0.01f);
     EXPECT_EQ(second->object->m_position.y, teleportHeight(second->object));
 
-    // One asked for below the ground where a tank stands goes to a candidate no lower than
-    // the ground plus its half height.
+    // One asked for below the ground where a tank stands goes to a ring candidate, where the
+    // teleport stands it as it stands every aircraft.
     BlockEveryCell(false);
     const Vec3 ground = {CellCentre(60), 10.0f, CellCentre(60)};
     Spawn(human, 23, ground);
     NamedObjectRef* low = Create("LOW", "AAV", Loc(ground.x, ground.z, 5.0f), &result);
     ASSERT_EQ(result, 1);
     EXPECT_NEAR(Horizontal(low->object->m_position, ground), kRing, 0.01f);
-    EXPECT_EQ(low->object->m_position.y, 10.0f);
+    EXPECT_EQ(low->object->m_position.y, teleportHeight(low->object));
 }
 
 TEST_F(UnitActionTest, AnEnemyJammerRefusesTheTeleportAndBothObjectsGoBack)

@@ -113,7 +113,7 @@ protected:
         int wrecks = 0, debris = 0;
         Wreckage* wreck = nullptr;
     };
-    static Remains RemainsOf(int owner, uint32_t guid)
+    static Remains RemainsOf(int owner, uint32_t guid, const Transform* model)
     {
         Remains r;
         for (const WorldObject* head : {&gPlayers[owner]->m_listA, &gPlayers[owner]->m_listB,
@@ -122,7 +122,7 @@ protected:
                 if (o->m_type != 66 || static_cast<Wreckage*>(o)->m_sourceGuid != guid)
                     continue;
                 auto* w = static_cast<Wreckage*>(o);
-                if (WreckMeshSource(w)) {
+                if (WreckShows(w, model)) {
                     ++r.wrecks;
                     r.wreck = w;
                 } else {
@@ -291,7 +291,7 @@ TEST_F(StructureTest, BlownApartByTheHeavyWeaponsCollapsedIntoABurningWreckByThe
         const uint32_t guid = s->m_guid;
         s->m_hitPoints = 0;
         s->Destroy(c.killer);
-        Remains r = RemainsOf(0, guid);
+        Remains r = RemainsOf(0, guid, s->m_pModel);
         if (c.wreck) {
             ASSERT_EQ(r.wrecks, 1) << c.what;
             EXPECT_EQ(r.debris, 0) << c.what;
@@ -328,7 +328,7 @@ TEST_F(StructureTest, TheWreckIsOfTheModelsSizeAndABuildingTooBigForAnyLetsItsFi
                            : s->m_pFires[2] ? s->m_pFires[2] : s->m_pFires[3];
         const uint32_t guid = s->m_guid;
         s->Destroy(nullptr);
-        Remains r = RemainsOf(8, guid);
+        Remains r = RemainsOf(8, guid, s->m_pModel);
         if (c.wreckClass < 0) {
             EXPECT_EQ(r.wrecks, 0);
             EXPECT_EQ(fire->m_state, kFireShrinking);

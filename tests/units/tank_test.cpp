@@ -136,7 +136,11 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
         tank->Destroy(killer);
         tank->Recycle();
 
-        std::vector<Wreckage*> pieces = PiecesOf(0, guid);
+        // The hull's debris flies too; the turret and the gun are the pieces that show them.
+        std::vector<Wreckage*> pieces;
+        for (Wreckage* w : PiecesOf(0, guid))
+            if (WreckShows(w, tank->m_pTurretNode) || WreckShows(w, tank->m_pGunNode))
+                pieces.push_back(w);
         ASSERT_EQ(pieces.size(), 2u);
         // Newest first: the gun, then the turret.
         Wreckage* turretPiece = pieces[1];

@@ -274,8 +274,8 @@ TEST_F(ProductionTest, BusySoldierBuildingsLeaveTheCallInToTheFreeSoldiers)
     }
     EXPECT_NE(soldiers[0]->m_guid, soldiers[1]->m_guid);
     EXPECT_NE(soldiers[1]->m_guid, soldiers[2]->m_guid);
-    // The teleport flashes went back to the bank.
-    EXPECT_TRUE(ObjectsOf(human, 60).empty());
+    // A teleport flash plays over each soldier coming in.
+    EXPECT_EQ(ObjectsOf(human, 60).size(), soldiers.size());
 }
 
 TEST_F(ProductionTest, ACallInStopsAtTheCommandPointsOfTheLocalPlayer)
@@ -288,9 +288,10 @@ TEST_F(ProductionTest, ACallInStopsAtTheCommandPointsOfTheLocalPlayer)
         std::vector<int> sounds;
     };
     const Case cases[] = {
-        {300, 1, 3, {}, {}},
+        // Sound 17: the teleport flashes of the units coming in.
+        {300, 1, 3, {}, {17}},
         // The limit is read once: a call-in that starts within it places all its units.
-        {100, 1, 3, {}, {}},
+        {100, 1, 3, {}, {17}},
         {99, 0, 0, {"Max Command Points"}, {50}},
     };
     for (const Case& c : cases) {
@@ -362,7 +363,7 @@ TEST_F(ProductionTest, AnEnemyJammerRefusesTheTeleportAfterTheFirstSoldier)
         EXPECT_EQ(human->PlaceNewUnits(22, 3, 128, 6000.0f, 500.0f, 0), c.result);
         HookSoldier::onPlaced = nullptr;
         EXPECT_EQ(ObjectsOf(human, 22).size(), c.placed);
-        EXPECT_TRUE(ObjectsOf(human, 60).empty());
+        EXPECT_EQ(ObjectsOf(human, 60).size(), c.placed) << "a flash over each unit that came in";
     }
     // Through the call-in the refusal is told and the free soldier kept.
     human->ClearObjects();

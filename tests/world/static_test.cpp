@@ -104,6 +104,7 @@ TEST_F(StaticTest, ShatteringNothingDrawsNothing)
     StaticObject rock(&m_prototype);
     rock.m_guid = 0x82;
     rock.m_position = {7000.0f, 0.0f, 7000.0f};
+    rock.UpdateMatrix();   // its model placed where it stands
     rock.Shatter(0, nullptr, 1.0f, 1.0f, 0, 0x100);
     const DebrisPart part = {0, {0, 0, 0}, 0, 0, 0, 0, 1};
     rock.Shatter(0, &part, 1.0f, 1.0f, 0, 0x100);
@@ -116,6 +117,7 @@ TEST_F(StaticTest, APartAtTheCentreFliesStraightUp)
     StaticObject rock(&m_prototype);
     rock.m_guid = 0x82;
     rock.m_position = {7000.0f, 40.0f, 7000.0f};
+    rock.UpdateMatrix();   // its model placed where it stands
     gGameTick = 3;
     const DebrisPart part = {0, {0, 0, 0}, 0, 0, 0, 11, 1};
     rock.Shatter(1, &part, 5.0f, 6.0f, 0, 0x100);
@@ -127,7 +129,7 @@ TEST_F(StaticTest, APartAtTheCentreFliesStraightUp)
     EXPECT_FLOAT_EQ(piece->m_velocity.z, piece->m_velocity.x);
     EXPECT_EQ(piece->m_life, 150);
     EXPECT_EQ(piece->m_bounces, 2);
-    EXPECT_EQ(piece->m_wreckFlags & 0x1FFu, 0x100u | 7u | 0x10u);   // (0 + 3) is not a multiple of 4
+    EXPECT_EQ(piece->m_wreckFlags & 0x1FFu, 0x100u | 7u | 0x10u | kWreckStarted);   // (0 + 3) is not a multiple of 4
     EXPECT_EQ(piece->m_sourceGuid, 0x82u);
     EXPECT_EQ(piece->m_guid, 0x80000002u);
     EXPECT_EQ(piece->m_position.y, 40.0f);
@@ -139,13 +141,14 @@ TEST_F(StaticTest, DebrisOfAStaticObjectIsAShatterWithoutExtraFlags)
     StaticObject rock(&m_prototype);
     rock.m_guid = 0x82;
     rock.m_position = {7000.0f, 40.0f, 7000.0f};
+    rock.UpdateMatrix();   // its model placed where it stands
     const DebrisPart parts[2] = {{0, {0, 0, 50}, 0, 0, 0, 0, 0}, {0, {0, 0, -50}, 0, 0, 0, 0, 0}};
     rock.SpawnDebris(2, parts, 0.0f, 0.0f, 0);
     ASSERT_EQ(ListedObjects(*m_owner), 2);
     Wreckage* first = m_pieces[2].get();
     Wreckage* second = m_pieces[1].get();
-    EXPECT_EQ(first->m_wreckFlags & 0x1FFu, 6u);          // (0 + 0) is a multiple of 4
-    EXPECT_EQ(second->m_wreckFlags & 0x1FFu, 6u | 0x10);
+    EXPECT_EQ(first->m_wreckFlags & 0x1FFu, 6u | kWreckStarted);          // (0 + 0) is a multiple of 4
+    EXPECT_EQ(second->m_wreckFlags & 0x1FFu, 6u | 0x10 | kWreckStarted);
     EXPECT_EQ(first->m_velocity.y, 0.0f);
     EXPECT_NEAR(first->m_position.z, 7050.0f, 1e-3);
     EXPECT_NEAR(second->m_position.z, 6950.0f, 1e-3);

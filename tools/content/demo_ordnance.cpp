@@ -164,7 +164,7 @@ kit::MapFile OrdnanceMap()
     for (int i = -4; i <= 4; ++i) {
         kit::MapObjectDef mine;
         mine.typeIndex = kMapMineCode;
-        mine.owner = kit::kDemoImperiumOwner;
+        mine.owner = 0;   // the human start's
         mine.x = kStartX + 0.75f * float(i);
         mine.z = kMineRowZ;
         map.objects.push_back(mine);
