@@ -36,8 +36,9 @@ class FlameTest : public FieldWorld {
 protected:
     void SetUp() override
     {
-        FieldWorld::SetUp();
+        // Made at game start, before any flame.
         InitFlameTables();
+        FieldWorld::SetUp();
         TanksNear(true);
         m_record.m_projectileType = 17;
         m_record.m_speed = 40.0f;

@@ -63,6 +63,9 @@ protected:
     void TearDown() override
     {
         BankSlot(66) = nullptr;
+        // A started piece stands in the world grid, on the same links as the free list.
+        for (auto& piece : m_pieces)
+            gWorldGrid.Unregister(piece.get());
         for (auto& piece : m_pieces) {
             static_cast<ObjectRoot*>(piece.get())->m_next = nullptr;
             static_cast<ObjectRoot*>(piece.get())->m_prev = nullptr;
