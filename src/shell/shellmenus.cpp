@@ -159,7 +159,7 @@ void ShellMenus::Build()
         if (m_pCustomizePanel)
             m_pCustomizePanel->Build(0);
     }
-    CreateScreenObjects(1);
+    CreateScreenObjects();
     BuildMainMenuFrame();
     if (gSoundMan && !gSoundMan->IsGroupLoaded(1))
         gSoundMan->LoadGroup(1);
@@ -509,7 +509,7 @@ int ShellMenus::Back()
         return 1;
     if (gCampaignScreen && gCampaignScreen->HandleEscape())
         return 1;
-    return gCodexScreen && gCodexScreen->OnBack() ? 1 : 0;
+    return gCodexScreen && gCodexScreen->HandleEscape() ? 1 : 0;
 }
 
 // ---- teardown
@@ -534,6 +534,10 @@ void ShellMenus::Teardown()
     FreeAll(m_pDifficultyButtons);
     FreeAll(m_pTrainingEntries);
     Free(m_pCreditsPicture);
+    Free(m_pCreditsBackground);
+    Free(m_pCreditsHotSpot);
+    FreeAll(m_pCreditsLabels);
+    Free(m_pVersionLabel);
     FreeControls();
     FreeOptionsList();
     FreeLoadGame();
