@@ -125,7 +125,7 @@ void CodexScreen::Enter()
     ClearCampaignCarryState();
     ResetCampaignPlayerRecords();
     if (!m_pBackButton) {
-        m_pBackButton = new Button(-1, 5, "B\nA\nC\nK", 6, 20, 70, -1, -1, BackToMainMenu, 0, nullptr, 0, nullptr);
+        m_pBackButton = new Button(-1, 1, "B\nA\nC\nK", 5, 20, 70, -1, -1, BackToMainMenu, 0, nullptr, 0, nullptr);
         if (m_pBackButton) {
             m_pBackButton->SetFrame(&kShellText);
             m_pBackButton->SetSounds(77, 78, 0);
@@ -273,7 +273,7 @@ void CodexScreen::CreateRaceTabs()
     for (int i = 0; i < 4; ++i) {
         if (m_pTabs[i])
             continue;
-        auto* tab = new RadioButton(kTabIdBase + i, kTabGroup, 5, kRaceNames[i], 6, 140, 20, -1, -1, SelectCodexPage,
+        auto* tab = new RadioButton(kTabIdBase + i, kTabGroup, 1, kRaceNames[i], 5, 140, 20, -1, -1, SelectCodexPage,
                                     uint32_t(i), nullptr, 0, nullptr);
         if (!tab)
             continue;

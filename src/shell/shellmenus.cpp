@@ -350,7 +350,7 @@ void ShellMenus::BuildMainMenuFrame()
     m_pBackground = new ImageWidget("media\\dibs\\mainmenu\\mainmenu.bmp", kImageSurface, 0);
     m_pBackground->MoveTo(0, 0, 0);
     m_pLogoButton = new Button(-1, "media\\dibs\\mainmenu\\shelllogo.bmp", "media\\dibs\\mainmenu\\shelllogo2.bmp",
-                               "media\\dibs\\mainmenu\\shelllogo2.bmp", nullptr, MainMenuTitleClicked, 0, nullptr, 0,
+                               "media\\dibs\\mainmenu\\shelllogo2.bmp", nullptr, OpenNetCustomize, 0, nullptr, 0,
                                nullptr);
     const uint8_t logoFrame = 101;
     m_pLogoButton->SetFrame(&logoFrame);

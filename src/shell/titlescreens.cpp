@@ -8,6 +8,7 @@
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
 #include "shell/videoscreens.h"
+#include "ui/boxes.h"
 #include "ui/button.h"
 #include "ui/control.h"
 #include "ui/display.h"
@@ -194,6 +195,9 @@ int32_t ShellMenus::EnterCredits(ShellMenus* menus)
     menus->HideMenuColumn(1, 1);
     HideInactive(menus->m_pLogoButton);
     menus->HideScreenWidgets();
+    for (GridBox* frame : menus->m_pFrames)
+        if (frame)
+            frame->Hide();
     menus->HideSoloEntries();
     if (menus->m_pBackground)
         menus->m_pBackground->Hide();
