@@ -1,5 +1,6 @@
 // The title picture, the credits, the debriefing's three views and the codex, on the kit's
 // front-end pictures, with the players and texts a mission leaves behind.
+#include "content/demomodels.h"
 #include "content/frontendpictures.h"
 #include "mission/carry.h"
 #include "mission/debrieftext.h"
@@ -445,6 +446,38 @@ TEST_F(CodexTest, AStoredLevelOutsideTheItemsRangePicksNoRecord)
     EXPECT_STREQ(gCodexScreen->m_pNameLabel->m_pText, "TECHNOLOGY NOT OWNED");
     EXPECT_EQ(gCodexScreen->m_pNameLabel->m_rect.left, 240);
     item->m_pLevel = saved;
+    ShellMenus::LeaveCodex(gShellMenus);
+}
+
+// The soldier's entry is a still picture (a "nofreelook" model): drawn once, the mouse does
+// not turn it; the Wraith chassis follows the mouse.
+TEST_F(CodexTest, ASoldierEntryIsAStillPictureThatDragsDoNotMove)
+{
+    kit::ArchiveWriter game;
+    ASSERT_TRUE(kit::AddDemoModels(game));
+    LoadArchive(game);
+    ShellMenus::EnterCodex(gShellMenus);
+    ModelView* view = gCodexScreen->m_pView;
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->m_pModel, nullptr);
+    EXPECT_EQ(view->m_mouseOn, 1);
+    Control* soldier = gCodexScreen->m_pList->m_pFirstItem->m_pNextItem;
+    ASSERT_NE(soldier, nullptr);
+    EXPECT_STREQ(GetItemText(static_cast<Button*>(soldier)), "SOLDIER");
+    Press(soldier);
+    ASSERT_NE(view->m_pModel, nullptr);
+    EXPECT_EQ(view->m_mouseOn, 0);
+    const std::vector<int16_t> angles(view->m_cameraAngles, view->m_cameraAngles + 3);
+    const int32_t x = view->m_rect.left + 20, y = view->m_rect.top + 20;
+    Move(x, y);
+    Down(x, y);
+    for (int dx = 4; dx <= 60; dx += 4) {
+        Move(x + dx, y);
+        RunFor(32);
+    }
+    Up(x + 60, y);
+    RunFor(200);
+    EXPECT_EQ(std::vector<int16_t>(view->m_cameraAngles, view->m_cameraAngles + 3), angles);
     ShellMenus::LeaveCodex(gShellMenus);
 }
 

@@ -1,6 +1,7 @@
 // The credits', the debriefing's and the codex's pictures.
 #include "content/frontendpictures.h"
 
+#include "content/bdmwriter.h"
 #include "content/shellpictures.h"
 
 #include <string>
@@ -73,6 +74,22 @@ bool AddFrontEndPictures(ArchiveWriter& archive)
         ok = archive.AddStored(std::string("media\\dibs\\debrief\\") + kColumns[i] + ".bmp",
                                BuildBmp(ColumnPicture(i)).Data());
     return ok;
+}
+
+bool AddCodexModels(ArchiveWriter& game)
+{
+    const std::string path = "models\\tech\\Pbmbt.bdm";
+    if (game.Has(path))
+        return true;
+    BdmNode base = MakeBox({70, 20, 70}, {0, 0, 0}, 0);
+    base.radius = 150;
+    base.Add({0, 90, 0}, MakeBox({12, 70, 12}, {0, 0, 0}, 0));
+    base.Add({0, 150, 30}, MakeBox({18, 18, 60}, {0, 0, 0}, 0));
+    BdmCollision collision;
+    collision.radius = 150;
+    collision.halfSize = {70, 110, 70};
+    collision.spheres = {BdmSphere{{0, 60, 0}, 100}};
+    return game.AddStored(path, BuildPlainBdm(300, {"dwall.bmp"}, base, collision, {}, {}).Data());
 }
 
 }  // namespace kit
