@@ -1,5 +1,6 @@
 // The demo's credits, debriefing and codex pictures in the front-end archive, and the codex's
-// own model in the game archive once every part has added its models.
+// own model in the game archive once the unit art is in (before the entries that must come
+// last).
 #include "content/demo.h"
 #include "content/frontendpictures.h"
 
@@ -11,4 +12,4 @@ bool AddCodex(kit::DemoContent& demo) { return kit::AddCodexModels(demo.game); }
 }  // namespace
 
 TESSAROK_DEMO_PART(1, "credits, debriefing and codex pictures", AddFrontEnd);
-TESSAROK_DEMO_PART(30, "codex models", AddCodex);
+TESSAROK_DEMO_PART(10, "codex models", AddCodex);
