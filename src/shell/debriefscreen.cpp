@@ -489,8 +489,12 @@ void DebriefScreen::EnterStats()
         const PlayerCounters& c = local->m_counters;
         const int64_t score = c.m_moneyReceived;
         values[0] = score * 113;
-        values[1] = 0;   // the world keeps no count of power-ups found
-        values[2] = 0;   // nor of the distance driven
+        if (local->IsHuman()) {
+            // Power-ups found and the distance driven are the human player's counts over the run.
+            const auto* human = static_cast<const HumanPlayer*>(local);
+            values[1] = human->m_powerUpsCollected;
+            values[2] = human->m_wraithMotionSteps / 1000;
+        }
         values[3] = c.m_moneySpent;
         values[4] = c.m_moneyEarnedAlive;
         values[5] = score * 1572;

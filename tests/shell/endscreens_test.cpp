@@ -301,6 +301,8 @@ TEST_F(FrontEndScreensTest, StatsAndDetailsAreBuiltOnceAndShownAgain)
     local->m_counters.m_killCounts[18] = 4;     // Wraith losses
     local->m_counters.m_moneyReceived = 10;
     local->m_counters.m_killsByType[21] = 7;
+    local->m_powerUpsCollected = 3;
+    local->m_wraithMotionSteps = 2999;
     other->m_counters.m_killCounts[0] = 2;
     gDebriefLineStatus[1] = gDebriefLineStatus[2] = kDebriefAccomplished;
     ASSERT_NE(gDebriefScreen, nullptr);
@@ -319,6 +321,8 @@ TEST_F(FrontEndScreensTest, StatsAndDetailsAreBuiltOnceAndShownAgain)
     ShellMenus::EnterDebriefStats(gShellMenus);
     ASSERT_NE(gDebriefScreen->m_pStatValues[0], nullptr);
     EXPECT_STREQ(gDebriefScreen->m_pStatValues[0]->m_pText, "1130");
+    EXPECT_STREQ(gDebriefScreen->m_pStatValues[1]->m_pText, "3");   // power-ups found
+    EXPECT_STREQ(gDebriefScreen->m_pStatValues[2]->m_pText, "2");   // steps / 1000
     EXPECT_STREQ(gDebriefScreen->m_pStatValues[5]->m_pText, "15720");
     EXPECT_STREQ(gDebriefScreen->m_pStatValues[6]->m_pText, "2");
     EXPECT_STREQ(gDebriefScreen->m_pStatValues[9]->m_pText, "7");
