@@ -1,13 +1,14 @@
 // Weapons in a game tick: projectiles in flight over flat ground (100 and 1000), 100 blasts
 // dealing their damage among 200 units, 200 wrecks flying and settling near a human tank
-// and again with none near, 500 mines among 200 units, 5 shields among 500 units and 20
-// K-Sat strikes over 200 units, each reported as a multiple of the empty tick (the same
-// players without objects) measured in the same run; and the projectile classes (Jaeger
-// missiles searching and steering among tanks, mortars splitting, flachettes, ballistic
-// missiles cruising), each as a multiple of the tick with 1000 plain projectiles in flight
-// measured in the same run.
+// and again with none near, 500 mines among 200 units, 10 mine layers dropping canisters,
+// 5 shields among 500 units, 10 flame jets of 20 links and 20 K-Sat strikes over 200 units,
+// each reported as a multiple of the empty tick (the same players without objects) measured
+// in the same run; and the projectile classes (Jaeger missiles searching and steering among
+// tanks, mortars splitting, flachettes, ballistic missiles cruising), each as a multiple of
+// the tick with 1000 plain projectiles in flight measured in the same run.
 #include "content/archivewriter.h"
 #include "content/sqcwriter.h"
+#include "mission/level.h"
 #include "mission/missionloop.h"
 #include "platform/archive.h"
 #include "platform/nodepool.h"
@@ -19,6 +20,7 @@
 #include "weapons/lasershot.h"
 #include "weapons/missiles.h"
 #include "weapons/shells.h"
+#include "weapons/flamegun.h"
 #include "render/builtmesh.h"
 #include "render/modelnode.h"
 #include "weapons/energyshield.h"
@@ -435,6 +437,9 @@ static void BM_WrecksFlyingAndSettling(benchmark::State& state)
     piece->m_pPart = new ModelPart("piece");
     piece->m_pPart->m_radius = 300.0f;
     const bool near = state.range(0) != 0;
+    // No swarm collector comes for the wrecks that settle: the wrecks alone are measured.
+    const int32_t collectorDelay = gCollectorRespawnDelay;
+    gCollectorRespawnDelay = -1;
     std::vector<WorldObject*> wrecks;
     double tick = MeanTick(state, 120, [&] {
         Recycle(wrecks);
@@ -453,6 +458,7 @@ static void BM_WrecksFlyingAndSettling(benchmark::State& state)
         // The proximity grid stays as set: the tick does not rebuild it here.
     });
     Recycle(wrecks);
+    gCollectorRespawnDelay = collectorDelay;
     memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
     piece.reset();
     state.counters["x empty tick"] = benchmark::Counter(tick / empty);
@@ -514,6 +520,99 @@ static void BM_ShieldsAmongUnits(benchmark::State& state)
     state.counters["x empty tick"] = benchmark::Counter(tick / empty);
 }
 BENCHMARK(BM_ShieldsAmongUnits);
+
+// Mine layers crossing the field, each throwing its canisters until its count is spent.
+static void BM_MineLayersDropping(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    const float half[3] = {40.0f, 20.0f, 40.0f};
+    auto sphere = [] {
+        auto* s = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+        *s = {{0.0f, 0.0f, 0.0f}, 40.0f};
+        return s;
+    };
+    gObjectTypes[7].prototypes[0] = new MineLayer(half, 40.0f, sphere(), 1, nullptr);
+    gObjectTypes[16].prototypes[0] = new Mine(half, 40.0f, sphere(), 1, nullptr);
+    gObjectTypes[70].prototypes[0] = new MineCanister(half, 40.0f, sphere(), 1, nullptr);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto shooters = PlaceUnits(prototype.get(), 10, 50000.0f, 50000.0f, 1500.0f);
+    WeaponRecord record;
+    record.m_projectileType = 7;
+    record.m_speed = 30.0f;
+    record.m_life = 10;
+    std::vector<WorldObject*> layers;
+    double tick = MeanTick(state, 200, [&] {
+        Recycle(layers);
+        // The mines and canisters of the last round go too.
+        for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
+            WorldObject* next = o->m_pOwnerNext;
+            if (o->m_type == 16 || o->m_type == 70)
+                o->Recycle();
+            o = next;
+        }
+        for (int i = 0; i < 10; ++i) {
+            auto* layer = static_cast<MineLayer*>(static_cast<WorldObject*>(TakeObject(7, 0)));
+            if (!layer)
+                break;
+            layer->Launch(gPlayers[0]->NewLocalGuid(), shooters[size_t(i)]->m_position, 0, 0, 0, &record,
+                          shooters[size_t(i)].get());
+            gPlayers[0]->AddObject(layer);
+            layers.push_back(layer);
+        }
+    });
+    Recycle(layers);
+    shooters.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_MineLayersDropping);
+
+// Ten jets of twenty links each, fired into a block of units, made again as they burn out.
+static void BM_FlameJetsOverUnits(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * 2));
+    spheres[0] = {{0.0f, 0.0f, -10.0f}, 10.0f};
+    spheres[1] = {{0.0f, 0.0f, 10.0f}, 10.0f};
+    const float half[3] = {20.0f, 20.0f, 20.0f};
+    gObjectTypes[17].prototypes[0] = new FlameGunShot(half, 20.0f, spheres, nullptr);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto units = PlaceUnits(prototype.get(), 200, 50000.0f, 50000.0f, 300.0f);
+    auto shooters = PlaceUnits(prototype.get(), 10, 50000.0f, 49000.0f, 300.0f);
+    WeaponRecord record;
+    record.m_projectileType = 17;
+    record.m_speed = 40.0f;
+    record.m_life = 40;
+    record.m_damage = 1;
+    std::vector<WorldObject*> links;
+    double tick = MeanTick(state, 40, [&] {
+        Recycle(links);
+        for (auto& shooter : shooters) {
+            FlameGunShot* older = nullptr;
+            for (int k = 0; k < 20; ++k) {
+                auto* link = static_cast<FlameGunShot*>(static_cast<WorldObject*>(TakeObject(17, 0)));
+                if (!link)
+                    break;
+                Vec3 at = shooter->m_position;
+                at.z += 60.0f * float(20 - k);
+                link->Fire(gPlayers[0]->NewLocalGuid(), at, 0, 0, 0, &record, shooter.get());
+                gPlayers[0]->AddObject(link);
+                // The jet's chain as the Wraith's firing makes it.
+                link->m_pOlder = older;
+                if (older)
+                    older->m_pNewer = link;
+                older = link;
+                links.push_back(link);
+            }
+        }
+    });
+    Recycle(links);
+    units.clear();
+    shooters.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_FlameJetsOverUnits);
 
 static void BM_KsatStrikesOverUnits(benchmark::State& state)
 {

@@ -47,6 +47,7 @@
 #include "units/unitstats.h"
 #include "weapons/effecttables.h"
 #include "weapons/splineshot.h"
+#include "weapons/flamegun.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/tickmessage.h"
 #include "world/objects/weaponrecord.h"
@@ -122,6 +123,8 @@ void GameInit()
     BuildSplineBasisTable();
     InitStep("InitFlachetteTables");
     InitFlachetteTables();
+    InitStep("InitFlameTables");
+    InitFlameTables();
     InitStep("gEffectSprites");
     for (Sequence*& sprites : gEffectSprites)
         sprites = nullptr;

@@ -192,13 +192,12 @@ int Wreckage::SetModel(Transform* piece, const CollisionSphere* spheres, int16_t
 {
     const auto* node = dynamic_cast<const ModelNode*>(piece);
     BuiltMeshNode* mesh = Mesh();
-    if (!mesh || !node || !mesh->CopyMesh(node->m_pPart)) {
-        m_pSpheres = nullptr;
-        m_sphereCount = 0;
-        return 0;
-    }
+    // The spheres are the dead object's whatever its mesh: a mesh the wreck cannot hold
+    // leaves it showing nothing, never a part of the mesh.
     m_pSpheres = const_cast<CollisionSphere*>(spheres);
     m_sphereCount = spheres ? std::clamp<int16_t>(sphereCount, 0, kWreckMaxSpheres) : 0;
+    if (!mesh || !node || !mesh->CopyMesh(node->m_pPart))
+        return 0;
     const ModelPart* part = node->m_pPart;
     m_radius = part->m_radius * 0.8f;
     m_halfSize = {part->m_extents[0], part->m_extents[1], part->m_extents[2]};

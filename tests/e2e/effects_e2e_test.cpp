@@ -110,13 +110,14 @@ TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
     EXPECT_GT(last, first + 10);
     EXPECT_GT(shots[last].bottom, shots[first + 6].bottom);
     // And then gone: the pieces bounced their bounces and vanished, a few stray frames aside
-    // (a late piece's last bounce; where it falls follows the random draws before it).
+    // (a late piece's last bounce; where it falls follows the random draws before it, and each
+    // wreck's start draws its spin too).
     int strayFrames = 0, later = 0;
     for (size_t i = last + 1; i < shots.size(); ++i) {
         strayFrames += shots[i].pixels > 0;
         later += shots[i].pixels;
     }
-    EXPECT_LE(strayFrames, 10);
+    EXPECT_LE(strayFrames, 14);
     EXPECT_LT(later, shots[first].pixels / 2);
     EXPECT_EQ(shots.back().pixels, 0);
 }

@@ -85,10 +85,8 @@ TEST_F(WraithDeathTest, OnTheGroundItLeavesABurningShellAndItsTurretAndGunBurstO
     EXPECT_EQ(w[0]->m_life, 145);
     EXPECT_EQ(w[0]->m_launchDelay, 0);
     EXPECT_EQ(w[0]->m_cargoSound, 18);
-    // The shell takes the hull's spheres with the hull's mesh; a shell that could not copy
-    // the mesh (this fixture's hull has none to copy) keeps none.
-    const auto* shellMesh = dynamic_cast<const BuiltMeshNode*>(w[0]->m_pModel);
-    EXPECT_EQ(w[0]->m_sphereCount, shellMesh && shellMesh->m_hasMesh ? m_wraith->m_turretPointStart : 0);
+    // The shell takes the hull's spheres, whether or not it could copy the hull's mesh.
+    EXPECT_EQ(w[0]->m_sphereCount, m_wraith->m_turretPointStart);
     EXPECT_EQ(w[1]->m_wreckFlags & ~kWreckSmall, 0x316u | kWreckStarted);
     EXPECT_EQ(w[1]->m_launchDelay, 80);
     EXPECT_EQ(w[1]->m_bounces, 3);

@@ -267,7 +267,7 @@ TEST_F(OrdnanceTest, TheWreckPieceRegistryGivesTheFirstVariantThatHoldsAPieceAnd
     EXPECT_EQ(WreckPieceRegistry::Count(), 0);
 }
 
-TEST_F(OrdnanceTest, AWreckTakesAtMostTwentySpheresAndAMeshItCannotHoldLeavesItEmpty)
+TEST_F(OrdnanceTest, AWreckTakesAtMostTwentySpheresAndAMeshItCannotHoldShowsNothing)
 {
     CollisionSphere spheres[30] = {};
     Wreckage* w = Wreck(300.0f);
@@ -276,7 +276,8 @@ TEST_F(OrdnanceTest, AWreckTakesAtMostTwentySpheresAndAMeshItCannotHoldLeavesItE
     EXPECT_FLOAT_EQ(w->m_radius, 300.0f);
     m_box->m_pPart->m_vertexCount = 21;   // past variant 0's room
     EXPECT_EQ(w->SetModel(m_box.get(), spheres, 3), 0);
-    EXPECT_EQ(w->m_sphereCount, 0);
+    EXPECT_EQ(w->m_sphereCount, 3) << "the spheres are taken all the same";
+    EXPECT_EQ(static_cast<BuiltMeshNode*>(w->m_pModel)->m_hasMesh, 0) << "nothing of the mesh is shown";
     m_box->m_pPart->m_vertexCount = 8;
     w->Recycle();
 }

@@ -597,6 +597,9 @@ protected:
     void TearDown() override
     {
         BankSlot(66) = nullptr;
+        // A started piece stands in the world grid, on the same links as the free list.
+        for (auto& piece : m_pieces)
+            gWorldGrid.Unregister(piece.get());
         for (auto& piece : m_pieces) {
             // A started piece stands in the world grid: it leaves it before it is deleted.
             if (piece->m_guid)

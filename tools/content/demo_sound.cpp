@@ -29,7 +29,7 @@ constexpr float kWorldRange = 30000.0f;
 // at its volume: in a fight the shots, blasts, engine loops and voice lines near the
 // listener play at once, so each is kept well below full scale; the front end's sounds
 // play one at a time and keep theirs.
-constexpr float kShotLevel = 0.2f;        // every sound heard at a place in the world
+constexpr float kShotLevel = 0.15f;       // every sound heard at a place in the world
 constexpr float kExplosionLevel = 0.3f;
 constexpr float kLoopLevel = 0.2f;
 constexpr float kVoiceLevel = 0.25f;

@@ -82,6 +82,8 @@ bool AddPlaceholderArt(ArchiveWriter& game, const std::vector<NamedModel>& model
         files[std::string("models\\") + extra + ".bdm"] = PlaceholderPlainModel(20);
     for (const auto& [path, bytes] : files)
         ok = ok && AddOnce(game, path, bytes);
+    // The flame gun's texture, which its prototype needs.
+    ok = ok && AddOnce(game, "bitmaps\\flame.bmp", BuildBmp(bitmap));
 
     struct Set {
         const char* name;

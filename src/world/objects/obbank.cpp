@@ -31,9 +31,9 @@
 #include "units/turret.h"
 #include "units/jammer.h"
 #include "weapons/ballisticmissile.h"
-#include "weapons/beamshots.h"
 #include "weapons/debrissprite.h"
 #include "weapons/effectobject.h"
+#include "weapons/flamegun.h"
 #include "weapons/energyshield.h"
 #include "weapons/explosion.h"
 #include "weapons/fireeffect.h"
@@ -337,7 +337,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
     }
     case 14: case 17:
         return type == 14 ? static_cast<ObjectRoot*>(MakeSplineShotPrototype(variant))
-                          : static_cast<ObjectRoot*>(new FlameGunShot(variant));
+                          : static_cast<ObjectRoot*>(MakeFlameGunShotPrototype(variant));
     case 21: case 23: case 26: case 27: case 28: case 29: case 30: case 47: case 50: case 51: case 52:
         LoadTurreted(type, variant, slot, &d);
         if (type != 30 && type != 47)
