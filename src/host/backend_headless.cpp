@@ -472,8 +472,9 @@ private:
             return true;
         uint32_t count = name == "axis" ? axes : name == "hat" ? hats : buttons;
         if (e.n[0] < 0 || e.n[0] >= int64_t(count)) {
-            *why = "the stick has " + std::to_string(count) + " " + name + (count == 1 ? "" : "s") + ", no " + name +
-                   " " + std::to_string(e.n[0]);
+            std::string many = name == "axis" ? "axes" : name + "s";
+            *why = "the stick has " + std::to_string(count) + " " + (count == 1 ? name : many) + ", no " + name + " " +
+                   std::to_string(e.n[0]);
             return false;
         }
         if (name == "axis" && (e.n[1] < -32768 || e.n[1] > 32767)) {
