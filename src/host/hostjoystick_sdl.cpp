@@ -13,7 +13,7 @@ int16_t Level(uint32_t level) { return int16_t(std::min<uint32_t>(level, 10000) 
 uint16_t Length(uint32_t us) { return us == HOST_EFFECT_INFINITE ? SDL_HAPTIC_INFINITY : uint16_t(std::min<uint32_t>(us / 1000, 32767)); }
 uint32_t LengthMs(uint32_t us) { return us == HOST_EFFECT_INFINITE ? SDL_HAPTIC_INFINITY : std::min<uint32_t>(us / 1000, 32767); }
 
-// SDL's effect of each type; SDL has no square wave, a sine stands in for it.
+// SDL's effect of each type; SDL has no square wave, so a sine plays it.
 uint16_t SdlType(HostEffectType type)
 {
     switch (type) {
