@@ -139,6 +139,7 @@ public:
         m_start = HostUsesVirtualClock() ? 0 : HostPeekTimeMs();
         // The scripted stick comes first: the script's stick lines are checked against it.
         if (const char* stick = HostGetEnv("TESSAROK_JOYSTICK")) {
+            HostDetachJoysticks();   // a host started again has one scripted stick
             std::string why;
             if (!HostAttachScriptedStick(stick, &why)) {
                 fprintf(stderr, "TESSAROK_JOYSTICK=%s: %s\n", stick, why.c_str());
