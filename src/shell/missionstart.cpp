@@ -12,6 +12,7 @@
 #include "platform/debuglog.h"
 #include "platform/errorreport.h"
 #include "platform/textutil.h"
+#include "shell/debriefscreen.h"
 #include "shell/msgbox.h"
 #include "shell/profile.h"
 #include "shell/screenstack.h"
@@ -117,6 +118,7 @@ int32_t StartGameFromShell(int32_t, int32_t, uint32_t)
     PrepareMissionDisplay();
     HideCursor();
     gDebriefReturnScreen = kSinglePlayerReturn;
+    gLastMissionWasNet = 0;
     NameLevel();
     gRunMission();
 
@@ -167,6 +169,7 @@ int32_t StartNetGameFromShell(int32_t, int32_t, uint32_t)
     gSessionState = kSessionStarting;
     DeleteMenus();
     HideCursor();
+    gLastMissionWasNet = 1;
     gRunMission();
 
     gIsMultiplayer = 1;

@@ -1,6 +1,8 @@
 // The model view widget.
 #include "shell/modelview.h"
 
+#include "platform/debuglog.h"
+
 #include "host/hostdisplay.h"
 #include "host/hosttime.h"
 #include "render/matrix.h"
@@ -73,6 +75,7 @@ int ModelView::LoadModel(const char* fileName)
     m_zoomStep = 0.0f;
     FreeModel();
     if (!fileName || !LoadViewerBdmModel(&m_pModel, fileName) || !m_pModel) {
+        DebugLog("Model view: %s could not be loaded\n", fileName ? fileName : "(no name)");
         m_pModel = nullptr;
         MarkDirty();
         return 0;

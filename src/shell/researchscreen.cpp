@@ -101,32 +101,24 @@ RadioButton* MakeTab(int32_t id, const char* text, int32_t y, ControlCallback ac
     return b;
 }
 
-// The name, description and value of an item's level: null texts where the record has none.
-struct LevelTexts {
-    const char* name = nullptr;
-    const char* description = nullptr;
-    int32_t value = 0;
-};
+}  // namespace
 
-LevelTexts TextsOf(const CycleButton* item, int32_t level)
+TechLevelTexts TechTextsOf(const CycleButton* item, int32_t level)
 {
-    LevelTexts t;
+    TechLevelTexts t;
     if (level < 0)
         return t;
     if (item->m_pUnitStats) {
         const UnitStats& r = item->m_pUnitStats[level];
-        t = LevelTexts{r.m_pPrimaryText, r.m_pSecondaryText, r.m_attributes[kUnitStatResearchCost]};
+        t = TechLevelTexts{r.m_pPrimaryText, r.m_pSecondaryText, r.m_attributes[kUnitStatResearchCost]};
     } else if (item->m_pWeaponStats) {
         const WeaponStats& r = item->m_pWeaponStats[level];
-        t = LevelTexts{r.m_pPrimaryText, r.m_pSecondaryText, r.m_attributes[kWeaponStatResearchCost]};
+        t = TechLevelTexts{r.m_pPrimaryText, r.m_pSecondaryText, r.m_attributes[kWeaponStatResearchCost]};
     }
     return t;
 }
 
-const char* Or(const char* text, const char* fallback) { return text && *text ? text : fallback; }
-
-// The model of entry level, into the view; a still picture is drawn once and takes no mouse.
-void ShowModel(ModelView* view, const CycleButton* item, int32_t level, bool stills)
+void ShowTechModel(ModelView* view, const CycleButton* item, int32_t level, bool stills)
 {
     if (!view)
         return;
@@ -146,7 +138,7 @@ void ShowModel(ModelView* view, const CycleButton* item, int32_t level, bool sti
     }
 }
 
-}  // namespace
+const char* OrText(const char* text, const char* fallback) { return text && *text ? text : fallback; }
 
 void FormatTechPrice(int32_t price, char* out, size_t size)
 {
@@ -299,9 +291,9 @@ void ResearchScreen::ShowSelectedTech()
     const bool hasStats = item->m_pUnitStats || item->m_pWeaponStats;
     const int32_t level = hasStats ? TechItemLevel(item) : 0;
     int32_t next = level + 1;
-    const LevelTexts current = TextsOf(item, level);
-    const char* name = level < 0 ? "TECHNOLOGY NOT OWNED" : Or(current.name, "No Name");
-    const char* description = level < 0 ? "" : Or(current.description, "No Description");
+    const TechLevelTexts current = TechTextsOf(item, level);
+    const char* name = level < 0 ? "TECHNOLOGY NOT OWNED" : OrText(current.name, "No Name");
+    const char* description = level < 0 ? "" : OrText(current.description, "No Description");
     int32_t nameX = 212, nameY = 190;
     if (level < 0) {
         nameX = 240;
@@ -315,12 +307,12 @@ void ResearchScreen::ShowSelectedTech()
         next = -1;
         value = 0;
     } else {
-        const LevelTexts n = TextsOf(item, next);
-        nextName = Or(n.name, "No Name");
+        const TechLevelTexts n = TechTextsOf(item, next);
+        nextName = OrText(n.name, "No Name");
         value = n.value;
     }
-    ShowModel(m_pCurrentView, item, level, true);
-    ShowModel(m_pNextView, item, next, false);
+    ShowTechModel(m_pCurrentView, item, level, true);
+    ShowTechModel(m_pNextView, item, next, false);
     if (m_pDescription) {
         m_pDescription->MoveTo(207, 230, m_pDescription->m_depth);
         const uint32_t replace = 0, plain = 0;

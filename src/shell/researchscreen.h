@@ -8,6 +8,7 @@
 #include <cstdint>
 #include "platform/newnew.h"
 
+class CycleButton;
 class GridBox;
 class ModelView;
 class RadioButton;
@@ -20,6 +21,21 @@ class UiObject;
 
 // The price shown for the selected item's next level (0 when none); every refill resets it.
 extern int32_t gPendingTechPrice;
+
+// The name, description and research cost of an item's level: null texts where the record
+// has none (and for a level below 0).
+struct TechLevelTexts {
+    const char* name = nullptr;
+    const char* description = nullptr;
+    int32_t value = 0;
+};
+TechLevelTexts TechTextsOf(const CycleButton* item, int32_t level);
+// The text, or the fallback for a null or empty one.
+const char* OrText(const char* text, const char* fallback);
+// The model of the item's entry at the level into the view (emptied first; nothing for a
+// level without a model). With stills, a "nofreelook" model is drawn once and takes no
+// mouse, any other follows the mouse.
+void ShowTechModel(ModelView* view, const CycleButton* item, int32_t level, bool stills);
 
 // "COST:  %d" below 1000, else "COST:  %d,%03d".
 void FormatTechPrice(int32_t price, char* out, size_t size);

@@ -28,7 +28,7 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterDifficulty, ReturnOne, ShellMenus::LeaveDifficulty,     // 6 difficulty
     ShellMenus::EnterGraphics, ReturnOne, ShellMenus::LeaveGraphics,         // 7 graphics options
     ShellMenus::EnterAudio, ReturnOne, ShellMenus::LeaveAudio,               // 8 audio options
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 9 credits
+    ShellMenus::EnterCredits, ReturnOne, ShellMenus::LeaveCredits,           // 9 credits
     ShellMenus::EnterLevelChoice, ReturnOne, ShellMenus::LeaveLevelChoice,   // 10 level choice
     ShellMenus::EnterCustomize, ReturnOne, ShellMenus::LeaveCustomize,       // 11 customize
     ShellMenus::EnterLoadGame, ReturnOne, ShellMenus::LeaveLoadGame,         // 12 load game
@@ -39,12 +39,12 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 17 game set-up
     ShellMenus::EnterStartNetGame, ReturnOne, ShellMenus::LeaveStartNetGame,  // 18 start network game
     ShellMenus::EnterStartGame, ReturnOne, ReturnOne,                        // 19 start game
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 20 codex
+    ShellMenus::EnterCodex, ReturnOne, ShellMenus::LeaveCodex,               // 20 codex
     ShellMenus::EnterCampaignSelect, ReturnOne, ShellMenus::LeaveCampaignSelect, // 21 campaign select
     ShellMenus::EnterCampaignMap, ReturnOne, ShellMenus::LeaveCampaignMap,   // 22 campaign map
     ShellMenus::EnterDebrief, ReturnOne, ShellMenus::LeaveDebrief,           // 23 debriefing
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 24 debriefing STATS
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 25 debriefing DETAILS
+    ShellMenus::EnterDebriefStats, ReturnOne, ShellMenus::LeaveDebriefStats, // 24 debriefing STATS
+    ShellMenus::EnterDebriefDetails, ReturnOne, ShellMenus::LeaveDebriefDetails, // 25 debriefing DETAILS
     ShellMenus::EnterTitle, ReturnOne, ShellMenus::LeaveTitle,               // 26 title picture
     ShellMenus::EnterCreditsVideo, ReturnOne, ShellMenus::LeaveCreditsVideo, // 27 credits video
     ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 28 network customize

@@ -159,7 +159,7 @@ void ShellMenus::Build()
         if (m_pCustomizePanel)
             m_pCustomizePanel->Build(0);
     }
-    CreateScreenObjects(1);
+    CreateScreenObjects();
     BuildMainMenuFrame();
     if (gSoundMan && !gSoundMan->IsGroupLoaded(1))
         gSoundMan->LoadGroup(1);
@@ -350,7 +350,7 @@ void ShellMenus::BuildMainMenuFrame()
     m_pBackground = new ImageWidget("media\\dibs\\mainmenu\\mainmenu.bmp", kImageSurface, 0);
     m_pBackground->MoveTo(0, 0, 0);
     m_pLogoButton = new Button(-1, "media\\dibs\\mainmenu\\shelllogo.bmp", "media\\dibs\\mainmenu\\shelllogo2.bmp",
-                               "media\\dibs\\mainmenu\\shelllogo2.bmp", nullptr, MainMenuTitleClicked, 0, nullptr, 0,
+                               "media\\dibs\\mainmenu\\shelllogo2.bmp", nullptr, OpenNetCustomize, 0, nullptr, 0,
                                nullptr);
     const uint8_t logoFrame = 101;
     m_pLogoButton->SetFrame(&logoFrame);
@@ -509,7 +509,7 @@ int ShellMenus::Back()
         return 1;
     if (gCampaignScreen && gCampaignScreen->HandleEscape())
         return 1;
-    return gCodexScreen && gCodexScreen->OnBack() ? 1 : 0;
+    return gCodexScreen && gCodexScreen->HandleEscape() ? 1 : 0;
 }
 
 // ---- teardown
@@ -534,6 +534,10 @@ void ShellMenus::Teardown()
     FreeAll(m_pDifficultyButtons);
     FreeAll(m_pTrainingEntries);
     Free(m_pCreditsPicture);
+    Free(m_pCreditsBackground);
+    Free(m_pCreditsHotSpot);
+    FreeAll(m_pCreditsLabels);
+    Free(m_pVersionLabel);
     FreeControls();
     FreeOptionsList();
     FreeLoadGame();

@@ -152,6 +152,14 @@ public:
     static int32_t LeaveStartNetGame(ShellMenus* menus);
     static int32_t EnterDebrief(ShellMenus* menus);
     static int32_t LeaveDebrief(ShellMenus* menus);
+    static int32_t EnterCredits(ShellMenus* menus);
+    static int32_t LeaveCredits(ShellMenus* menus);
+    static int32_t EnterDebriefStats(ShellMenus* menus);
+    static int32_t LeaveDebriefStats(ShellMenus* menus);
+    static int32_t EnterDebriefDetails(ShellMenus* menus);
+    static int32_t LeaveDebriefDetails(ShellMenus* menus);
+    static int32_t EnterCodex(ShellMenus* menus);
+    static int32_t LeaveCodex(ShellMenus* menus);
     static int32_t EnterTitle(ShellMenus* menus);
     static int32_t LeaveTitle(ShellMenus* menus);
     static int32_t EnterSlides(ShellMenus* menus);
@@ -241,6 +249,12 @@ public:
     TextEntry* m_pNameEntry = nullptr;
     // The credits screen's picture, kept while the OPTIONS menu is shown.
     ImageWidget* m_pCreditsPicture = nullptr;
+    // The credits: the background, its full-screen click area, the 15 rolling lines and the
+    // version, built with the screen.
+    ImageWidget* m_pCreditsBackground = nullptr;
+    HotSpot* m_pCreditsHotSpot = nullptr;
+    TextLabel* m_pCreditsLabels[15] = {};
+    TextLabel* m_pVersionLabel = nullptr;
     // The closing slides and the title picture with its click area.
     ImageWidget* m_pSlides[3] = {};
     ImageWidget* m_pTitlePicture = nullptr;

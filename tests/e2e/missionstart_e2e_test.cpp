@@ -1,9 +1,10 @@
 // A mission started from the front end and given back, as a player meets it in the demo
 // content: the main menu, SOLO, the demo entry, the demo mission, which the window losing and
 // regaining the focus pauses on the pause menu, whose EXIT MISSION and YES end it; the
-// debriefing with the end text and CONTINUE; the main menu built up again; EXIT, the slides
+// debriefing's DEBRIEF view and its DONE; the main menu built up again; EXIT, the slides
 // and the end. A level named on the command line plays the same way and goes straight on to
 // the slides, never to a menu.
+#include "content/frontendpictures.h"
 #include "content/shellpictures.h"
 #include "support/frames.h"
 #include "support/process.h"
@@ -44,11 +45,12 @@ Shot LookOf(const CapturedFrame& f)
         return {kPaused, false};
     if (ShowsDemoWorld(f))
         return {kMission, false};
-    // The debriefing: the end text across the middle and CONTINUE's frame at the foot, on black.
+    // The debriefing's DEBRIEF view: its background beside the grid, the title above it and
+    // DONE's frame at the foot.
     bool frame = true;
-    for (int32_t y = 421; y <= 439 && frame; ++y)
-        frame = f.At(265, y) != 0;
-    if (frame && f.AnyBut(50, 200, 590, 240, 0) && !f.AnyBut(0, 0, 639, 150, 0) && !f.AnyBut(0, 300, 639, 400, 0))
+    for (int32_t y = 431; y <= 449 && frame; ++y)
+        frame = f.At(516, y) != kit::kDebriefBackdrop && f.At(516, y) != kGridColour;
+    if (f.At(30, 240) == kit::kDebriefBackdrop && frame && f.AnyBut(200, 30, 470, 45, kit::kDebriefBackdrop))
         return {kDebrief, false};
     return {f.AnyBut(0, 0, 639, 479, 0) ? kOther : kBlack, false};
 }
@@ -97,12 +99,12 @@ TEST(MissionStartE2eTest, FromTheMenuIntoTheDemoMissionAndBackThroughTheDebriefi
     // SOLO at 4 s, DEMO at 5 s, its level choice's "demo" at 6.5 s and START at 7 s; the
     // focus goes and comes back at 11 s, which opens the pause menu with its cursor at the
     // panel's centre (519, 134); EXIT MISSION (its row at y 189) and YES (in the box centred
-    // in the view) at 12 s; CONTINUE at 15 s; EXIT at 21 s; the slides take 39 s.
+    // in the view) at 12 s; the debriefing's DONE at 15 s; EXIT at 21 s; the slides take 39 s.
     const std::string script = "4000 click 180 170\n5000 click 465 260\n6500 click 130 186\n7000 click 350 336\n"
                                "11000 activate 0\n11500 activate 1\n"
                                "12000 mouse 0 65\n12050 press left\n12100 release left\n"
                                "12400 mouse -270 60\n12450 press left\n12500 release left\n"
-                               "15000 click 320 430\n21000 click 612 270\n90000 quit\n";
+                               "15000 click 551 440\n21000 click 612 270\n90000 quit\n";
     int status = -1;
     std::vector<Shot> shots = RunDemo(dir, {"-dontshowintro"}, script, 3900, 5, &status);
     EXPECT_EQ(status, 0);

@@ -21,6 +21,7 @@
 #include "sound/cdaudio.h"
 #include "ui/button.h"
 #include "ui/display.h"
+#include "ui/scrolllist.h"
 #include "ui/textlabel.h"
 #include "world/sides/missionend.h"
 
@@ -356,12 +357,11 @@ TEST_F(MissionStartTest, ALevelNameThatDoesNotFitIsRefusedAsAMissingLevel)
     EXPECT_EQ(m_runs.size(), 1u);
 }
 
-// The debriefing shows the mission's end text and CONTINUE, which (like Escape) leads to where
-// the hand-over said: the main menu for 37 and 88, else that screen, after a network game with
-// the session's players reset first.
-TEST_F(MissionStartTest, TheDebriefingShowsTheEndTextAndContinuesToItsReturnScreen)
+// The debriefing's DONE (like Escape) leads to where the hand-over said: the main menu for 37
+// and 88, else that screen, after a network game with the session's players reset first.
+TEST_F(MissionStartTest, TheDebriefingsDoneContinuesToItsReturnScreen)
 {
-    CopyString(gMissionEndText, "Mission Aborted.", sizeof gMissionEndText);
+    SetScreens(kScreenDebrief);
     struct Case {
         int32_t returnScreen, requested;
         bool sessionReset;
@@ -374,15 +374,13 @@ TEST_F(MissionStartTest, TheDebriefingShowsTheEndTextAndContinuesToItsReturnScre
         gDebriefReturnScreen = c.returnScreen;
         ShellMenus::EnterDebrief(gShellMenus);
         ASSERT_NE(gDebriefScreen, nullptr);
-        ASSERT_NE(gDebriefScreen->m_pEndText, nullptr);
-        EXPECT_STREQ(gDebriefScreen->m_pEndText->m_pText, "Mission Aborted.");
-        EXPECT_TRUE(gDebriefScreen->m_pEndText->m_visible);
-        TextButton* next = gDebriefScreen->m_pContinue;
-        ASSERT_NE(next, nullptr);
-        ASSERT_TRUE(next->m_visible);
-        const int32_t x = (next->m_rect.left + next->m_rect.right) / 2, y = (next->m_rect.top + next->m_rect.bottom) / 2;
-        next->OnLButtonDown(x, y, 0, 0);
-        next->OnLButtonUp(x, y, 0, 0);
+        RadioButton* done = gDebriefScreen->m_pViewButtons[3];
+        ASSERT_NE(done, nullptr);
+        EXPECT_STREQ(GetItemText(done), "DONE");
+        ASSERT_TRUE(done->m_visible);
+        const int32_t x = (done->m_rect.left + done->m_rect.right) / 2, y = (done->m_rect.top + done->m_rect.bottom) / 2;
+        done->OnLButtonDown(x, y, 0, 0);
+        done->OnLButtonUp(x, y, 0, 0);
         EXPECT_EQ(m_log->screens, std::vector<int32_t>{c.requested}) << c.returnScreen;
         EXPECT_EQ(gSessionState, c.sessionReset ? kSessionClosed : kSessionMissionOver) << c.returnScreen;
         ShellMenus::LeaveDebrief(gShellMenus);
@@ -390,13 +388,15 @@ TEST_F(MissionStartTest, TheDebriefingShowsTheEndTextAndContinuesToItsReturnScre
     }
 }
 
-TEST_F(MissionStartTest, EscapeOnTheDebriefingClicksContinue)
+TEST_F(MissionStartTest, EscapeOnTheDebriefingClicksDone)
 {
+    SetScreens(kScreenDebrief);
     ShellMenus::EnterDebrief(gShellMenus);
     ASSERT_NE(gDebriefScreen, nullptr);
     EXPECT_EQ(gShellMenus->Back(), 1);
     EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenMainMenu});
-    gDebriefScreen->m_pContinue->Hide();
+    // Away from its views the debriefing leaves Escape to the others.
+    SetScreens(kScreenMainMenu);
     EXPECT_EQ(gDebriefScreen->OnBack(), 0);
     ShellMenus::LeaveDebrief(gShellMenus);
 }

@@ -12,8 +12,6 @@
 
 namespace kit {
 
-namespace {
-
 void Fill(Picture& p, int left, int top, int right, int bottom, uint8_t colour)
 {
     for (int y = top; y <= bottom; ++y)
@@ -30,19 +28,21 @@ void Outline(Picture& p, int left, int top, int right, int bottom, uint8_t colou
     Fill(p, right, top, right, bottom, colour);
 }
 
+Picture Blank(int width, int height, uint8_t fill)
+{
+    Picture p(width, height, fill);
+    p.colours = ShellPalette();
+    return p;
+}
+
+namespace {
+
 void Disc(Picture& p, float cx, float cy, float radius, uint8_t colour)
 {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             if (std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) < radius)
                 p.At(x, y) = colour;
-}
-
-Picture Blank(int width, int height, uint8_t fill)
-{
-    Picture p(width, height, fill);
-    p.colours = ShellPalette();
-    return p;
 }
 
 // Block letters of 5 x 7 cells, for the title and the logos.

@@ -13,6 +13,11 @@
 namespace kit {
 
 std::vector<Rgb> ShellPalette();
+// A picture of the size in one colour, on the shell palette.
+Picture Blank(int width, int height, uint8_t fill);
+// A filled rectangle and an outline, both with their corners included, cut to the picture.
+void Fill(Picture& p, int left, int top, int right, int bottom, uint8_t colour);
+void Outline(Picture& p, int left, int top, int right, int bottom, uint8_t colour);
 
 // The colours the main menu's background is painted in (its flat panel colour), and the
 // sizes of its logo button.
