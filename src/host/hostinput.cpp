@@ -2,6 +2,7 @@
 #include "host/hostinput.h"
 
 #include "host/hostbackend.h"
+#include "host/hostjoystick.h"
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
@@ -301,6 +302,7 @@ void HostInputFocus(bool focused)
         for (int code = 0; code < 256; ++code)
             HostSetKeyDown(uint8_t(code), false);
     }
+    HostJoystickFocus(focused);
     sFocused = focused;
 }
 

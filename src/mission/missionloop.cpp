@@ -26,6 +26,7 @@
 #include "player/hudmenu.h"
 #include "player/hudmessages.h"
 #include "player/input.h"
+#include "player/iforce.h"
 #include "player/joystick.h"
 #include "player/keycommands.h"
 #include "player/overhead.h"
@@ -127,6 +128,8 @@ void LoopPass(bool dispatchOnlyWithPausePage)
     } else if (gMissionFrameCallback) {
         gMissionFrameCallback();
     }
+    if (gIForceInUse)
+        PollIForceStick();
     if (gJoystickDevice)
         PollJoystick();
 }

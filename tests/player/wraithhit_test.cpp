@@ -8,6 +8,7 @@
 #include "host/hostsys.h"
 #include "player/forceeffect.h"
 #include "player/rigidbody.h"
+#include "support/scriptedstick.h"
 #include "units/teleporter.h"
 #include "weapons/explosion.h"
 #include "weapons/powerup.h"
@@ -26,8 +27,10 @@ protected:
     {
         WraithWorld::SetUp();
         gHitLeanJolt = 10;
-        gForceFeedbackPresent = 1;
+        m_stick = std::make_unique<ScriptedStick>();
+        ASSERT_EQ(gForceFeedbackPresent, 1);
         m_wraith->m_pForceEffect = new ForceEffect;
+        m_wraith->m_pForceEffect->CreateTableEffect(22);
     }
     void TearDown() override
     {
@@ -36,7 +39,11 @@ protected:
         gNetGame = nullptr;
         m_human->m_counters.m_missionOutcome = 0;
         WraithWorld::TearDown();
+        m_stick.reset();
     }
+    // The jolts started on the Wraith's effect since the record was last cleared.
+    static int Jolts() { return ScriptedStick::Count("start"); }
+    std::unique_ptr<ScriptedStick> m_stick;
 
     // A blast of the Imperium's that deals exactly its damage to the Wraith (kind 0 against
     // armour class 0 is 1.0, and the Wraith has no armour here).
@@ -95,13 +102,14 @@ TEST_F(WraithHitTest, HitsPushJoltAndLeanAsTheTableSays)
         gGodModeLevel = c.god;
         m_human->m_counters.m_missionOutcome = c.won ? 1 : 0;
         m_wraith->m_pRigidBody->m_pointCount = m_wraith->m_pRigidBody->m_segmentCount = 0;
-        m_wraith->m_pForceEffect->m_starts = 0;
+        m_wraith->m_pForceEffect->Stop();   // the last jolt is over
+        HostClearJoystickEffects();
         auto b = Blast(c.damage);
         Hit(b.get(), c.velocity);
         EXPECT_EQ(m_wraith->m_hitPoints, c.hitPointsAfter);
         EXPECT_EQ(m_wraith->m_pRigidBody->m_pointCount, c.pushes);
         EXPECT_EQ(m_wraith->m_pRigidBody->m_segmentCount, c.pushes);
-        EXPECT_EQ(m_wraith->m_pForceEffect->m_starts, c.pushes);
+        EXPECT_EQ(Jolts(), c.pushes);
         EXPECT_EQ(m_wraith->m_sideLean, 10);
     }
     gGodModeLevel = 0;
@@ -113,6 +121,7 @@ TEST_F(WraithHitTest, HitsPushJoltAndLeanAsTheTableSays)
     m_wraith->m_hitPoints = 1000;
     m_wraith->m_stateFlags = 0;
     m_wraith->m_pRigidBody->m_pointCount = m_wraith->m_pRigidBody->m_segmentCount = 0;
+    m_wraith->m_pForceEffect->Stop();
     auto b = Blast(100);
     Vec3 at{m_wraith->m_position.x + 100.0f, m_wraith->m_position.y + 100.0f, m_wraith->m_position.z};
     m_wraith->TakeDamage(b.get(), 30, 7, 40, &at);
@@ -125,7 +134,13 @@ TEST_F(WraithHitTest, HitsPushJoltAndLeanAsTheTableSays)
     EXPECT_FLOAT_EQ(spin.offset.x, 100.0f);
     EXPECT_FLOAT_EQ(spin.offset.y, 100.0f);
     EXPECT_EQ(spin.duration, 500u);
-    EXPECT_EQ(m_wraith->m_pForceEffect->m_direction, 4517);   // the angle tables give 257 of 2048
+    // The angle tables give 257 of 2048.
+    std::vector<std::string> calls = ScriptedStick::Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().substr(0, 6), "start ");
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].substr(0, 10), "direction ");
+    EXPECT_EQ(calls[calls.size() - 2].substr(calls[calls.size() - 2].rfind(' ')), " 4517");
 
     // Consecutive hits lean to alternate sides.
     m_wraith->m_sideLean = 0;
