@@ -313,7 +313,7 @@ TEST_F(MissionFrameTest, OnlyAHostWithMoreThanTwoPlayersWaitsForANewHost)
             Human(slot)->m_inGame = 1;
         gLocalHostQuitting = 0;
         WaitForNewHost();
-        EXPECT_EQ(CountPlayersInGame(), players);
+        EXPECT_EQ(CountLivePlayers(), players);
         EXPECT_EQ(gLocalHostQuitting, players > 2 ? 1 : 0) << players;
     }
     gLocalHostQuitting = 0;
