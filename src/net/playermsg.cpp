@@ -58,11 +58,13 @@ void PutText(uint8_t* field, size_t size, const char* text)
     field[n] = 0;
 }
 
-// The text of a field that ends at the message's end: cut there and terminated.
+// The text of a field of size bytes (its terminator among them): at most size - 1
+// characters, cut at the first zero and terminated.
 struct TextIn {
     TextIn(const uint8_t* field, size_t size)
     {
-        size_t n = size < sizeof s - 1 ? size : sizeof s - 1;
+        size_t n = size == 0 ? 0 : (size - 1 < sizeof s - 1 ? size - 1 : sizeof s - 1);
+        n = strnlen(reinterpret_cast<const char*>(field), n);
         memcpy(s, field, n);
         s[n] = 0;
     }

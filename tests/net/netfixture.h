@@ -154,6 +154,7 @@ struct Machine {
     FakeSession* session = nullptr;
     RecordingNetGame* net = nullptr;   // sends; records the tick messages it receives, applies none
     int32_t isHost = 0;
+    Player* hostPlayer = nullptr;   // this machine's idea of the host
     int32_t gameTick = 0;
 
     PlayerNetRecord* records[kPacketPeers] = {};
@@ -187,6 +188,7 @@ struct Machine {
         std::swap(endText, gMissionEndText);
         std::swap(banner, gBannerText);
         std::swap(isHost, gIsHost);
+        std::swap(hostPlayer, gHostPlayer);
         std::swap(gameTick, gGameTick);
     }
 
@@ -239,6 +241,7 @@ public:
             auto m = std::make_unique<Machine>();
             m->slot = s;
             m->isHost = s == 0;
+            m->hostPlayer = gPlayers[0];
             m->session = new FakeSession(&m_wire, DpidOf(s));
             m->clockBase = HostTimeMs();
             m->Run([&] {
