@@ -52,14 +52,7 @@ bool FiniteVec(const uint8_t* p)
     return true;
 }
 
-Vec3 ReadVec(const uint8_t* p) { return {ReadWireFloat(p), ReadWireFloat(p + 4), ReadWireFloat(p + 8)}; }
 
-void WriteVec(uint8_t* p, const Vec3& v)
-{
-    WriteWireFloat(p, v.x);
-    WriteWireFloat(p + 4, v.y);
-    WriteWireFloat(p + 8, v.z);
-}
 
 // Whether the sender runs the unit: its owner's machine, or for a computer side's unit the
 // machine it names as controller, or the host.
@@ -232,13 +225,13 @@ void NetGame::SendUnitOrder(uint32_t guid, int32_t priority, int32_t kind, World
     if (waypoint == -1) {
         WriteWireInt(r + 32, -1);
     } else {
-        WriteVec(r + 20, position);
+        WriteWireVec(r + 20, position);
         WriteWireInt(r + 32, waypoint);
         WriteWireInt(r + 36, argument);
         WriteWireInt(r + 40, loop);
     }
     r[44] = unitType;
-    WriteVec(r + 48, unitPosition);
+    WriteWireVec(r + 48, unitPosition);
     AppendToBundle(r, sizeof r);
 }
 
@@ -255,7 +248,7 @@ void NetGame::SendAavState(uint32_t guid, const Vec3* point, int32_t mode, uint3
     if (mode == 4)
         WriteWireInt(r + 24, int32_t(targetGuid));
     else if (point)
-        WriteVec(r + 12, *point);
+        WriteWireVec(r + 12, *point);
     AppendToBundle(r, sizeof r);
 }
 
@@ -367,7 +360,7 @@ void ApplyUnitOrderRecord(const uint8_t* r, int senderSlot)
         CountMessageDrop(kDropBadFloat);
         return;
     }
-    Vec3 now = ReadVec(r + 48);
+    Vec3 now = ReadWireVec(r + 48);
     if (!IsWorldPoint(now.x, now.y, now.z)) {
         CountMessageDrop(kDropBadFloat);
         return;
@@ -387,7 +380,7 @@ void ApplyUnitOrderRecord(const uint8_t* r, int senderSlot)
     if (ReadWireInt(r + 32) == -1) {
         unit->PushSimpleOrder(priority, kind, target);
     } else {
-        Vec3 position = ReadVec(r + 20);
+        Vec3 position = ReadWireVec(r + 20);
         unit->PushOrder(priority, kind, target, &position, ReadWireInt(r + 32), ReadWireInt(r + 36),
                         ReadWireInt(r + 40));
     }
@@ -405,7 +398,7 @@ void ApplyAavRecord(const uint8_t* r, int senderSlot)
         CountMessageDrop(kDropBadFloat);
         return;
     }
-    Vec3 point = ReadVec(r + 12);
+    Vec3 point = ReadWireVec(r + 12);
     if (mode != 4 && !IsWorldPoint(point.x, point.y, point.z)) {
         CountMessageDrop(kDropBadFloat);
         return;

@@ -37,16 +37,6 @@ namespace {
 constexpr uint16_t kNukeSoundId = 168;
 constexpr int kNameField = 32;
 
-// A zeroed message of the type, its envelope written.
-struct TickOut {
-    explicit TickOut(uint8_t type)
-    {
-        memset(b, 0, sizeof b);
-        b[0] = kTickMark;
-        b[1] = type;
-    }
-    uint8_t b[532];
-};
 
 // A text into a field of size bytes, cut and always terminated.
 void PutText(uint8_t* field, size_t size, const char* text)
@@ -91,12 +81,6 @@ bool CheckedSlot(int32_t slot)
     return false;
 }
 
-void Guarded(auto&& step)
-{
-    gApplyingNetMessage = 1;
-    step();
-    gApplyingNetMessage = 0;
-}
 
 GateLine* GateLineNamed(const char* name)
 {
@@ -215,7 +199,7 @@ void ProcessCitadelClaim(const uint8_t* m, uint32_t, int sender)
         DebugLog("Citadel grabs while transitioning host\n");
         return;
     }
-    Guarded([&] {
+    ApplyGuarded([&] {
         gForcedGuid = uint32_t(ReadWireInt(m + 16));
         site->Claim(gPlayers[slot], ReadWireInt(m + 12));
         gForcedGuid = 0;
@@ -226,7 +210,7 @@ void ProcessTeleporter(const uint8_t* m, uint32_t, int)
 {
     TextIn name(m + 2, 34);
     if (Teleporter* t = TeleporterNamed(name.s))
-        Guarded([&] { t->SetActive(ReadWireInt(m + 36)); });
+        ApplyGuarded([&] { t->SetActive(ReadWireInt(m + 36)); });
 }
 
 void ProcessRefillWeapons(const uint8_t* m, uint32_t, int)
@@ -290,7 +274,7 @@ void ProcessUpgradeCall(const uint8_t* m, uint32_t, int sender)
             linked = s == site;
     if (!linked)
         return;
-    Guarded([&] {
+    ApplyGuarded([&] {
         gForcedGuid = uint32_t(ReadWireInt(m + 16));
         site->CallUpgrade(kind, ReadWireInt(m + 12));
         gForcedGuid = 0;
@@ -402,7 +386,7 @@ void ProcessScoreRow(const uint8_t* m, uint32_t n, int)
         return;
     }
     TextIn text(m + 4, n - 4 < 50 ? n - 4 : 50);
-    Guarded([&] { gScoreList.SetRow(row, slot, text.s); });
+    ApplyGuarded([&] { gScoreList.SetRow(row, slot, text.s); });
 }
 
 void ProcessDebriefText(const uint8_t* m, uint32_t n, int)

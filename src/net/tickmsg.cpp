@@ -71,6 +71,15 @@ void WriteWireFloat(uint8_t* p, float v)
     WriteWireInt(p, int32_t(bits));
 }
 
+Vec3 ReadWireVec(const uint8_t* p) { return {ReadWireFloat(p), ReadWireFloat(p + 4), ReadWireFloat(p + 8)}; }
+
+void WriteWireVec(uint8_t* p, const Vec3& v)
+{
+    WriteWireFloat(p, v.x);
+    WriteWireFloat(p + 4, v.y);
+    WriteWireFloat(p + 8, v.z);
+}
+
 int RunnerSlotOfOwner(int owner)
 {
     if (owner >= 0 && owner < kHumanSlots)
@@ -92,20 +101,13 @@ constexpr uint32_t kLocalGuidBit = 0x80000000u;
 constexpr uint32_t kObjectKeepFlag = 0x20000;
 
 uint32_t U32(const uint8_t* p) { return uint32_t(ReadWireInt(p)); }
-Vec3 ReadVec(const uint8_t* p) { return {ReadWireFloat(p), ReadWireFloat(p + 4), ReadWireFloat(p + 8)}; }
-void WriteVec(uint8_t* p, const Vec3& v)
-{
-    WriteWireFloat(p, v.x);
-    WriteWireFloat(p + 4, v.y);
-    WriteWireFloat(p + 8, v.z);
-}
 
 bool Shared(uint32_t guid) { return guid != 0 && !(guid & kLocalGuidBit); }
 
 // A world point read from a message; counts the drop when it is none.
 bool ReadPoint(const uint8_t* p, Vec3* out)
 {
-    *out = ReadVec(p);
+    *out = ReadWireVec(p);
     if (IsWorldPoint(out->x, out->y, out->z))
         return true;
     CountMessageDrop(kDropBadFloat);
@@ -141,12 +143,6 @@ bool SenderRuns(WorldObject* o, int sender)
 
 bool SenderRunsOwner(int owner, int sender) { return sender < 0 || sender == RunnerSlotOfOwner(owner); }
 
-void Guarded(auto&& step)
-{
-    gApplyingNetMessage = 1;
-    step();
-    gApplyingNetMessage = 0;
-}
 
 // ---- handlers of the world types ----
 
@@ -156,7 +152,7 @@ void ProcessAttacked(const uint8_t* m, uint32_t, int)
     WorldObject* attacker = FindObjectByGuid(U32(m + 8));
     if (!victim || !attacker)
         return;
-    Guarded([&] { victim->ReactToAttack(attacker, ReadWireInt(m + 12)); });
+    ApplyGuarded([&] { victim->ReactToAttack(attacker, ReadWireInt(m + 12)); });
 }
 
 void ProcessOrderByPlayer(const uint8_t* m, uint32_t, int)
@@ -171,7 +167,7 @@ void ProcessPosition(const uint8_t* m, uint32_t, int sender)
     auto* unit = dynamic_cast<Unit*>(FindObjectByGuid(U32(m + 4)));
     if (!unit)
         return;
-    Vec3 p, destination = ReadVec(m + 20);
+    Vec3 p, destination = ReadWireVec(m + 20);
     if (!ReadPoint(m + 8, &p))
         return;
     if (!std::isfinite(destination.x) || !std::isfinite(destination.y) || !std::isfinite(destination.z)) {
@@ -234,7 +230,7 @@ void ProcessRemove(const uint8_t* m, uint32_t, int sender)
         CountMessageDrop(kDropAuthority);
         return;
     }
-    Guarded([&] {
+    ApplyGuarded([&] {
         if (o->m_type == kTypeWraith) {
             static_cast<WraithUnit*>(o)->Destroyed();
         } else {
@@ -266,7 +262,7 @@ void ProcessMine(const uint8_t* m, uint32_t, int sender)
             return;
         o->Recycle();
     }
-    Guarded([&] {
+    ApplyGuarded([&] {
         LayRemoteMine(owner, guid, type, p, uint16_t(ReadWireShort(m + 20)), uint16_t(ReadWireShort(m + 22)),
                       uint16_t(ReadWireShort(m + 24)), m[26]);
     });
@@ -288,7 +284,7 @@ void ProcessStrike(const uint8_t* m, uint32_t, int sender)
             return;
         o->Recycle();
     }
-    Guarded([&] { LandRemoteStrike(owner, guid, p); });
+    ApplyGuarded([&] { LandRemoteStrike(owner, guid, p); });
 }
 
 // The turret mount of the owner whose tower has the GUID, or null.
@@ -344,7 +340,7 @@ void ProcessCreate(const uint8_t* m, uint32_t, int sender)
     }
     if (WorldObject* o = FindObjectByGuid(guid))
         o->Recycle();
-    Guarded([&] {
+    ApplyGuarded([&] {
         auto* o = static_cast<WorldObject*>(TakeObject(bankType, variant));
         if (!o)
             return;
@@ -402,7 +398,7 @@ void ProcessPowerUp(const uint8_t* m, uint32_t, int sender)
     }
     if (FindObjectByGuid(guid) || !CanTakeObject(69, 0))
         return;
-    Guarded([&] {
+    ApplyGuarded([&] {
         auto* powerup = static_cast<Powerup*>(TakeObject(69, 0));
         if (!powerup)
             return;
@@ -428,7 +424,7 @@ void ProcessKill(const uint8_t* m, uint32_t, int)
             IsTeamSimulatedHere(killerSlot))
             gPlayers[killerSlot]->m_counters.CountKill(victim->m_type);
     }
-    Guarded([&] {
+    ApplyGuarded([&] {
         victim->Destroy(killer);
         if (victim->m_type == kTypeWraith) {
             victim->Destroy(nullptr);
@@ -474,7 +470,7 @@ void ProcessMoveOrder(const uint8_t* m, uint32_t, int sender)
         CountMessageDrop(kDropAuthority);
         return;
     }
-    Guarded([&] { unit->GiveMoveOrder(ReadWireInt(m + 8), p); });
+    ApplyGuarded([&] { unit->GiveMoveOrder(ReadWireInt(m + 8), p); });
 }
 
 void ProcessTargetOrder(const uint8_t* m, uint32_t, int sender)
@@ -486,7 +482,7 @@ void ProcessTargetOrder(const uint8_t* m, uint32_t, int sender)
         CountMessageDrop(kDropAuthority);
         return;
     }
-    Guarded([&] { unit->GiveTargetOrderByGuid(ReadWireInt(m + 8), U32(m + 12)); });
+    ApplyGuarded([&] { unit->GiveTargetOrderByGuid(ReadWireInt(m + 8), U32(m + 12)); });
 }
 
 }  // namespace
@@ -582,16 +578,6 @@ void QueueTickMessage(const uint8_t* message, int slot)
 
 namespace {
 
-// A zeroed message of the type, its envelope written.
-struct TickOut {
-    explicit TickOut(uint8_t type)
-    {
-        memset(b, 0, sizeof b);
-        b[0] = kTickMark;
-        b[1] = type;
-    }
-    uint8_t b[532];
-};
 
 }  // namespace
 
@@ -624,8 +610,8 @@ void NetGame::SendPosition(int slot, uint32_t guid, const Vec3& position, const 
         return;
     TickOut t(2);
     WriteWireInt(t.b + 4, int32_t(guid));
-    WriteVec(t.b + 8, position);
-    WriteVec(t.b + 20, destination);
+    WriteWireVec(t.b + 8, position);
+    WriteWireVec(t.b + 20, destination);
     WriteWireInt(t.b + 32, state);
     WriteWireShort(t.b + 36, int16_t(heading));
     WriteWireShort(t.b + 38, int16_t(pitch));
@@ -681,7 +667,7 @@ void NetGame::SendMine(uint32_t guid, const Vec3& position, uint16_t heading, ui
         return;
     TickOut t(19);
     WriteWireInt(t.b + 4, int32_t(guid));
-    WriteVec(t.b + 8, position);
+    WriteWireVec(t.b + 8, position);
     WriteWireShort(t.b + 20, int16_t(heading));
     WriteWireShort(t.b + 22, int16_t(pitch));
     WriteWireShort(t.b + 24, int16_t(roll));
@@ -701,7 +687,7 @@ void NetGame::SendStrike(uint32_t guid, const Vec3& position)
     }
     TickOut t(20);
     WriteWireInt(t.b + 4, int32_t(guid));
-    WriteVec(t.b + 8, position);
+    WriteWireVec(t.b + 8, position);
     QueueTickMessage(t.b, -1);
 }
 
@@ -712,7 +698,7 @@ void NetGame::SendMoveOrder(uint32_t guid, int32_t order, const Vec3& position)
     TickOut t(24);
     WriteWireInt(t.b + 4, int32_t(guid));
     WriteWireInt(t.b + 8, order);
-    WriteVec(t.b + 12, position);
+    WriteWireVec(t.b + 12, position);
     QueueTickMessage(t.b, -1);
 }
 
@@ -744,7 +730,7 @@ void NetGame::SendCreate(uint8_t type, uint32_t guid, const Vec3& position, uint
     TickOut t(26);
     WriteWireInt(t.b + 4, int32_t(guid));
     t.b[8] = type;
-    WriteVec(t.b + 12, position);
+    WriteWireVec(t.b + 12, position);
     WriteWireShort(t.b + 24, int16_t(heading));
     WriteWireShort(t.b + 26, int16_t(pitch));
     WriteWireShort(t.b + 28, int16_t(roll));
@@ -768,7 +754,7 @@ void NetGame::SendPowerUp(uint32_t guid, const Vec3& position, int32_t a, int32_
         return;
     TickOut t(31);
     WriteWireInt(t.b + 4, int32_t(guid));
-    WriteVec(t.b + 8, position);
+    WriteWireVec(t.b + 8, position);
     WriteWireInt(t.b + 20, a);
     WriteWireInt(t.b + 24, b);
     t.b[28] = flags;

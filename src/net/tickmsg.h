@@ -10,6 +10,9 @@
 // counted by reason (gMessageDrops), never applied in part.
 #pragma once
 #include <cstdint>
+#include <cstring>
+
+#include "world/maths/util3d.h"
 
 constexpr int kTickMessageTypes = 45;
 constexpr uint8_t kTickMark = 'H';
@@ -51,9 +54,6 @@ uint32_t TotalMessageDrops();
 // The counts to the debug log (the session's release), then back to 0.
 void LogMessageDrops();
 
-// Set while a received message is applied: nothing it causes is sent again. (Also called
-// gReceivingNetMessage.)
-extern int32_t gApplyingNetMessage;
 
 // One 'H' message from the machine of senderSlot (-1 for none): checked, then applied by
 // its type's handler. The type byte is read signed; outside 0..44 and 37: "Bad tick type".
@@ -62,6 +62,10 @@ void ProcessTickMessage(const uint8_t* message, uint32_t length, int senderSlot)
 // Queues an 'H' message of its type's size and reliability: for every peer (slot -1), or
 // for the machine of the player in slot (every peer for a player without a network id).
 void QueueTickMessage(const uint8_t* message, int slot);
+
+// Set while a received message is applied: nothing it causes is sent again. (Also called
+// gReceivingNetMessage.)
+extern int32_t gApplyingNetMessage;
 
 // Little-endian fields of a message.
 inline int32_t ReadWireInt(const uint8_t* p)
@@ -83,6 +87,28 @@ inline void WriteWireShort(uint8_t* p, int16_t v)
     p[1] = uint8_t(uint16_t(v) >> 8);
 }
 void WriteWireFloat(uint8_t* p, float v);
+Vec3 ReadWireVec(const uint8_t* p);
+void WriteWireVec(uint8_t* p, const Vec3& v);
+
+// A message being built: zeroed, its envelope written (532 bytes hold the longest type).
+struct TickOut {
+    explicit TickOut(uint8_t type)
+    {
+        memset(b, 0, sizeof b);
+        b[0] = kTickMark;
+        b[1] = type;
+    }
+    uint8_t b[532];
+};
+
+// Runs a step of applying a received message with gApplyingNetMessage set.
+template <typename Step>
+void ApplyGuarded(Step&& step)
+{
+    gApplyingNetMessage = 1;
+    step();
+    gApplyingNetMessage = 0;
+}
 
 // The slot of the machine that runs objects of owner slot owner: the owner itself for a
 // human slot, the host's for the computer sides; -1 when none.
