@@ -14,6 +14,7 @@
 #include "net/netgame.h"
 #include "net/clocksync.h"
 #include "net/session.h"
+#include "net/netdigest.h"
 #include "net/takeover.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
@@ -370,6 +371,8 @@ void AdvanceGameTicks(int32_t target)
         UpdateCockpitGunRecoil();
         FreeUpgradePool();
         ++gGameTick;
+        if (gIsMultiplayer)
+            NoteNetDigestTick(gGameTick);
     }
 }
 
@@ -520,7 +523,7 @@ void DrawMissionWorld()
 
 void WaitForNewHost()
 {
-    if (!gIsMultiplayer || !gIsHost || CountPlayersInGame() <= 2)
+    if (!gIsMultiplayer || !gIsHost || CountLivePlayers() <= 2)
         return;
     SayNotHost();
     ShowBanner(-1, "Waiting to acquire new host");   // up for the whole wait

@@ -61,7 +61,7 @@ TEST(NetDispatchTest, MessagesGoWhereTheirFirstByteSays)
         const char* what;
         std::vector<uint8_t> bytes;
         int32_t sender;
-        int ticks, inbox, bundles;
+        int ticks, inbox, bundles;   // ticks: handed on as they arrive (checked there)
         std::string banner;
         int pausedByInbox, pausedByBundles;   // on the host (machine 0)
     };
@@ -69,11 +69,12 @@ TEST(NetDispatchTest, MessagesGoWhereTheirFirstByteSays)
     std::vector<uint8_t> chat128 = Bytes("G" + std::string(128, 'c'));
     const Case cases[] = {
         {"a tick message", Tick(30, 8), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
+        {"a tick message from the system sender", Tick(30, 8), 0, 0, 0, 0, "", 0, 0},
         {"a long tick message goes straight on", Tick(3, 258), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
-        {"a tick type above 44", Tick(45, 300), int32_t(DpidOf(1)), 0, 0, 0, "", 0, 0},
-        {"the unused type 37", Tick(37, 300), int32_t(DpidOf(1)), 0, 0, 0, "", 0, 0},
-        {"a negative tick type", Tick(0x90, 300), int32_t(DpidOf(1)), 0, 0, 0, "", 0, 0},
-        {"a tick message shorter than its type", Tick(21, 91), int32_t(DpidOf(1)), 0, 0, 0, "", 0, 0},
+        {"a tick type above 44", Tick(45, 300), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
+        {"the unused type 37", Tick(37, 300), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
+        {"a negative tick type", Tick(0x90, 300), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
+        {"a tick message shorter than its type", Tick(21, 91), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
         {"a bundle", Bytes("A<"), int32_t(DpidOf(1)), 0, 0, 1, "", 0, 1},
         {"a bundle from the system sender", Bytes("A<"), 0, 0, 1, 0, "", 0, 0},
         {"a bundle from an id no slot has", Bytes("A<"), 0x4444, 0, 0, 0, "", 0, 0},
@@ -91,7 +92,7 @@ TEST(NetDispatchTest, MessagesGoWhereTheirFirstByteSays)
         Game g(2);
         g[0].Run([&] {
             HandleNetMessage(gNetGame, c.bytes.data(), uint32_t(c.bytes.size()), c.sender);
-            EXPECT_EQ(int(gReceivedTickMessages.size()), c.ticks) << c.what;
+            EXPECT_EQ(int(g[0].net->m_receivedTicks.size()), c.ticks) << c.what;
             EXPECT_EQ(Length(gNetGame->m_pInboxHead), c.inbox) << c.what;
             EXPECT_EQ(Length(gNetGame->m_pBundleHeads[1]), c.bundles) << c.what;
             EXPECT_EQ(std::string(gBannerText), c.banner) << c.what;
@@ -307,9 +308,9 @@ TEST(NetServiceTest, TheHostAnnouncesItselfEveryTwentySeconds)
     Game g(3);
     auto announcements = [&](int slot) {
         int n = 0;
-        for (const auto& t : g[slot].ticks)
+        for (const auto& t : g[slot].net->m_receivedTicks)
             n += t.size() == 8 && t[1] == 35 && t[4] == 0;
-        g[slot].ticks.clear();
+        g[slot].net->m_receivedTicks.clear();
         return n;
     };
     g.Frame();

@@ -5,6 +5,7 @@
 #include "wraithworld.h"
 
 #include "hudlines.h"
+#include "support/recordingnet.h"
 #include "host/hostsys.h"
 #include "player/forceeffect.h"
 #include "player/rigidbody.h"
@@ -20,6 +21,9 @@
 #include <memory>
 
 namespace {
+
+// What the recording network game recorded.
+std::vector<SentMessage>& Sent() { return static_cast<RecordingNetGame*>(gNetGame)->m_sentMessages; }
 
 class WraithHitTest : public WraithWorld {
 protected:
@@ -157,7 +161,7 @@ TEST_F(WraithHitTest, HitsPushJoltAndLeanAsTheTableSays)
 TEST_F(WraithHitTest, ARemoteCopyIsHeldAtOneAndTheHitReportedToItsController)
 {
     gIsMultiplayer = 1;
-    gNetGame = new NetGame;
+    gNetGame = new RecordingNetGame;
     // This machine is player 1's; the Wraith is player 0's.
     gLocalPlayer = gPlayers[1];
     static_cast<HumanPlayer*>(gPlayers[1])->m_inGame = 1;
@@ -165,11 +169,11 @@ TEST_F(WraithHitTest, ARemoteCopyIsHeldAtOneAndTheHitReportedToItsController)
     auto mine = Blast(80, 1);
     Hit(mine.get());
     EXPECT_EQ(m_wraith->m_hitPoints, 1);
-    ASSERT_EQ(gNetGame->m_sentMessages.size(), 1u);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].type, 6);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].slot, 0);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].guid, m_wraith->m_guid);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].value, -30);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].type, 6);
+    EXPECT_EQ(Sent()[0].slot, 0);
+    EXPECT_EQ(Sent()[0].guid, m_wraith->m_guid);
+    EXPECT_EQ(Sent()[0].value, -30);
     // An attacker of a team simulated elsewhere does no damage here, and nothing is sent.
     auto theirs = Blast(20, kImperiumSlot);
     const int32_t wasHost = gIsHost;
@@ -177,7 +181,7 @@ TEST_F(WraithHitTest, ARemoteCopyIsHeldAtOneAndTheHitReportedToItsController)
     Hit(theirs.get());
     gIsHost = wasHost;
     EXPECT_EQ(m_wraith->m_hitPoints, 1);
-    EXPECT_EQ(gNetGame->m_sentMessages.size(), 1u);
+    EXPECT_EQ(Sent().size(), 1u);
     gLocalPlayer = gPlayers[0];
 }
 
@@ -294,21 +298,21 @@ TEST_F(WraithHitTest, PowerUpsOnTheOwnerAndOnAReportedCopyEndTheSame)
     // Kind 4: the owner's machine draws the weapon and reports it; the reported copy adds
     // the same third of the full load, never beyond it.
     gIsMultiplayer = 1;
-    gNetGame = new NetGame;
+    gNetGame = new RecordingNetGame;
     delete m_wraith->m_pWeapons[2];
     m_wraith->m_pWeapons[2] = new CountingWeapon(m_wraith, m_human->m_pWraithRecords[2], 25);
     HostSrand(7);
     auto four = Pickup(4, 2);
     gHudMessages->Reset();
     Hit(four.get());
-    ASSERT_EQ(gNetGame->m_sentMessages.size(), 1u);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].type, 34);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].guid, 2u);   // byte 12: the mortar, the only type 2..20 carried
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].type, 34);
+    EXPECT_EQ(Sent()[0].guid, 2u);   // byte 12: the mortar, the only type 2..20 carried
     EXPECT_EQ(m_wraith->m_pWeapons[2]->m_ammunition, 30);
     EXPECT_EQ(Line0(), std::vector<std::string>{"5 ammo for " + std::string(gWeaponTable[2].shortName)});
     m_wraith->m_pWeapons[2]->m_ammunition = 25;
     gLocalPlayer = gPlayers[1];
-    ProcessPowerup(0, 4, 2, int32_t(gNetGame->m_sentMessages[0].guid));
+    ProcessPowerup(0, 4, 2, int32_t(Sent()[0].guid));
     gLocalPlayer = gPlayers[0];
     EXPECT_EQ(m_wraith->m_pWeapons[2]->m_ammunition, 30);
     // None carried: the cannon and missiles are refilled.

@@ -25,6 +25,7 @@
 #include "net/session.h"
 #include "net/takeover.h"
 #include "net/tickmsg.h"
+#include "support/recordingnet.h"
 #include "platform/gameclock.h"
 #include "platform/gameinit.h"
 #include "world/sides/humanplayer.h"
@@ -251,7 +252,10 @@ int main(int argc, char** argv)
     gIsHost = mySlot == 0;
     gSessionState = kSessionMission;
     gGameClockBase = HostTimeMs();
-    gNetGame = new NetGame(gLinkBaud, gLinkLatency);
+    // The numbered messages are the packet layer's test traffic: recorded, not applied.
+    auto* net = new RecordingNetGame(gLinkBaud, gLinkLatency);
+    net->m_applyReceived = false;
+    gNetGame = net;
 
     std::vector<uint32_t> sent(size_t(gCount), 0), expected(size_t(gCount), 0), lastUnreliable(size_t(gCount), 0);
     std::vector<uint32_t> unreliableSent(size_t(gCount), 1);
@@ -298,7 +302,7 @@ int main(int argc, char** argv)
         gNetGame->Service();
         gNetGame->ExecuteBundles();
         CheckPlayerTimeouts();
-        for (const std::vector<uint8_t>& t : gReceivedTickMessages) {
+        for (const std::vector<uint8_t>& t : net->m_receivedTicks) {
             int from = t.size() > 4 ? t[4] : -1;
             if (t[1] == 21) {
                 if (from < 0 || from >= gCount || from == mySlot)
@@ -317,7 +321,7 @@ int main(int argc, char** argv)
                 ++unreliableReceived;
             }
         }
-        gReceivedTickMessages.clear();
+        net->m_receivedTicks.clear();
         bool all1 = true, all2 = true;
         for (int s = 0; s < gCount; ++s) {
             if (s == mySlot)
