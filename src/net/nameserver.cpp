@@ -337,7 +337,7 @@ void UnregisterGame()
 
 int LookUpHostAsync(const char* name, const HostLookupEntry** entry)
 {
-    if (!name || !entry)
+    if (!name || !name[0] || !entry)
         return 0;
     HostMsg msg;
     if (HostPeekMessage(&msg, PM_REMOVE)) {
@@ -346,7 +346,7 @@ int LookUpHostAsync(const char* name, const HostLookupEntry** entry)
         else
             HostDispatchMessage(&msg);
     }
-    const bool same = strncmp(name, gLookupName, sizeof gLookupName) == 0 && gLookupName[0];
+    const bool same = strncmp(name, gLookupName, sizeof gLookupName) == 0;
     if (same && gLookupReplyMark) {
         const int32_t mark = gLookupReplyMark;
         gLookupReplyMark = 0;
