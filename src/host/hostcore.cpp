@@ -2,6 +2,7 @@
 #include "host/host.h"
 #include "host/hostbackend.h"
 #include "host/hostdisplay.h"
+#include "host/hostlobby.h"
 #include "host/hostmedia.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
@@ -64,10 +65,12 @@ bool TimerMessageWaits(const Timer& t)
     return false;
 }
 
-// Posts the timers that are due; the music device's ends are told. Both on the game's thread.
+// Posts the timers that are due; the music device's ends and the finished host-name look-ups
+// are told. All on the game's thread.
 void ServiceQueue()
 {
     HostServiceMusic();
+    HostServiceLookups();
     const uint32_t now = HostPeekTimeMs();
     for (Timer& t : sTimers) {
         if (now - t.last < t.elapse || TimerMessageWaits(t))

@@ -103,6 +103,8 @@ int EnumSessionsCallback(const HostSessionDesc* desc, uint32_t* timeoutMs, uint3
 // A new item before the first pending one whose name is greater, without regard to case;
 // equal names keep their arrival order.
 void InsertSessionItemSorted(Control* item, const char* name);
+// Appends a session's instance GUID to gSessionGuids: its entry, or -1 when there is no room.
+int32_t StoreSessionGuid(const HostGuid& instance);
 // Deletes the pending items and their nodes.
 void FreePendingSessionItems();
 // An item's callback (item, 514, the session's entry): 1.

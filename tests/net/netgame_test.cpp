@@ -7,6 +7,11 @@
 #include "net/release.h"
 #include "netfixture.h"
 #include "platform/nodepool.h"
+#include "host/hostinput.h"
+#include "player/alliesmenu.h"
+#include "player/chat.h"
+#include "player/msglog.h"
+#include "player/wraith.h"
 #include "world/objects/tickmessage.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +152,44 @@ TEST(NetChatTest, SendingChatLines)
         g.Frame();
     EXPECT_EQ(std::string(g[1].banner), std::string(127, 'y'));
     EXPECT_EQ(std::string(g[2].banner), std::string(127, 'y'));
+}
+
+// The chat line of a mission: Enter sends it to every other active player whose box the
+// messages page ticked, as typed, even when it is a command word or only the prefix.
+TEST(NetChatTest, TheTypedLineGoesToTheTickedPlayers)
+{
+    Game g(4);
+    gPlayers[3]->m_active = 0;   // holds its slot, out of the mission
+    auto press = [](uint32_t scan) { ChatKeyHandler(HostInputRecord{scan, HOST_INPUT_PRESSED, 0, 0}); };
+    constexpr uint32_t kEnter = 28;
+    g[0].Run([&] {
+        InitMessageLog();
+        for (int32_t& flag : gChatToPlayer)
+            flag = 1;
+        StartChatLine();
+        press(kEnter);
+        EXPECT_EQ(Queued(1), (std::vector<std::vector<uint8_t>>{Bytes("Gplayer: ")}));
+        EXPECT_EQ(Queued(2).size(), 1u);
+        EXPECT_TRUE(Queued(3).empty());
+        // A command word is only text here; slot 2 is not ticked.
+        gChatToPlayer[2] = 0;
+        StartChatLine();
+        for (uint32_t scan : {37, 30, 48, 24, 24, 50})   // K A B O O M
+            press(scan);
+        press(kEnter);
+        EXPECT_EQ(gGodModeLevel, 0);
+        ASSERT_EQ(Queued(1).size(), 2u);
+        EXPECT_EQ(Queued(1)[1], Bytes("Gplayer: KABOOM"));
+        EXPECT_EQ(Queued(2).size(), 1u);
+        EXPECT_STREQ(gMessageLogLines[gMessageLogCount - 1], "player: KABOOM");
+        for (int32_t& flag : gChatToPlayer)
+            flag = 1;
+    });
+    for (int f = 0; f < 5; ++f)
+        g.Frame();
+    EXPECT_STREQ(g[1].banner, "player: KABOOM");
+    EXPECT_STREQ(g[2].banner, "player: ");
+    g[0].Run([] { FreeMessageLog(); });
 }
 
 TEST(NetPauseTest, TheHostResumesOnlyAfterFourHundredMilliseconds)

@@ -4,11 +4,14 @@
 // then the creator is killed and the others' traffic goes on; meanwhile a hostile sender
 // throws garbage and forged datagrams at them, which they drop and count. And peers in the
 // set-up modes: one hosts a game, the others join it through the front end's operations
-// and must each end in a slot of their own, or on the box that says why not.
+// and must each end in a slot of their own, or on the box that says why not; and one host
+// and one client that meet through an Internet lobby of the test name server.
 #include "host/hostnet.h"
+#include "net/nameserver/testnameserver.h"
 #include "support/process.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,10 +22,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <netinet/in.h>
 #include <random>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -456,6 +461,104 @@ TEST(SetUpPeerTest, JoinsCompleteWhenAThirdOfTheDatagramsAreLost)
     run.impair = "drop=0.3";
     run.joiners.assign(7, Joiner{"Secret"});
     RunSetUpPeers(run);
+}
+
+// A free UDP port on both loopback addresses.
+uint16_t FreePortOf(const char* a, const char* b)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int fds[2] = {socket(AF_INET, SOCK_DGRAM, 0), socket(AF_INET, SOCK_DGRAM, 0)};
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        inet_pton(AF_INET, a, &addr.sin_addr);
+        bind(fds[0], reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t length = sizeof addr;
+        getsockname(fds[0], reinterpret_cast<sockaddr*>(&addr), &length);
+        inet_pton(AF_INET, b, &addr.sin_addr);
+        const bool both = bind(fds[1], reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(fds[0]);
+        close(fds[1]);
+        if (both)
+            return ntohs(addr.sin_port);
+    }
+    return 0;
+}
+
+TEST(SetUpPeerTest, AClientJoinsAGameItFoundInAnInternetLobby)
+{
+    TempDir root;
+    const std::string shared = root.File("shared");
+    std::filesystem::create_directories(shared);
+    const std::string script = root.File("press-ok.txt");
+    {
+        std::ofstream out(script);
+        for (int t = 500; t < 150000; t += 300)
+            out << t << " click 320 253\n";
+    }
+    TestNameServer server;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    const uint16_t gamePort = FreePortOf("127.0.0.2", "127.0.0.3");
+    ASSERT_NE(gamePort, 0);
+    std::vector<pid_t> pids;
+    auto start = [&](const std::string& name, const char* address, const std::vector<std::string>& args) {
+        const std::string folder = root.File(name), lock = root.File("lock-" + name);
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(lock);
+        const std::map<std::string, std::string> env = {
+            {"TESSAROK_HOST", "headless"},      {"TESSAROK_REAL_CLOCK", "1"},
+            {"TESSAROK_LOCK_DIR", lock},        {"TESSAROK_INPUT", script},
+            {"TESSAROK_DEBUG", "1"},            {"TESSAROK_NET_HOSTS", ""},
+            {"TESSAROK_NET_IMPAIR", ""},        {"TESSAROK_NET_PORT", std::to_string(gamePort)},
+            {"TESSAROK_NET_ADDRESS", address},  {"TESSAROK_NAMESERVER", "127.0.0.1"},
+            {"TESSAROK_NAMESERVER_PORT", std::to_string(server.Port())},
+        };
+        std::vector<std::string> argv = {TESSAROK_NETPEER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_t pid = Spawn(argv, env, folder, root.File(name + ".log"));
+        ASSERT_GT(pid, 0);
+        pids.push_back(pid);
+    };
+    auto logs = [&] {
+        std::string all = "--- host\n" + ReadAll(root.File("host.log")) + "--- join\n" + ReadAll(root.File("join.log"));
+        for (const std::string& line : server.Log())
+            all += "server: " + line + "\n";
+        return all;
+    };
+    start("host", "127.0.0.2", {"host", shared, "Hostess", "Friday night", "Secret", "4", "lobby", "3"});
+    ASSERT_TRUE(WaitFor(shared, {"host"}, 60)) << logs();
+    start("join", "127.0.0.3", {"join", shared, "Joiner", "Secret", "0", "lobby", "3"});
+    if (!WaitFor(shared, {"joined.0"}, 120)) {
+        Touch(shared + "/stop");
+        for (pid_t p : pids)
+            kill(p, SIGKILL);
+        FAIL() << "the join did not end\n" << logs();
+    }
+    for (int waited = 0; waited < 20000 && ReadAll(shared + "/taken.host") != "0,1\n"; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Touch(shared + "/stop");
+    for (size_t i = 0; i < pids.size(); ++i) {
+        int status = 0;
+        EXPECT_TRUE(WaitPeer(pids[i], 60, &status)) << "peer " << i << " did not end\n" << logs();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer " << i << "\n" << logs();
+    }
+    // The host registered its game in lobby index 2 under its name and withdrew it at the end.
+    const std::vector<std::string> makes = server.LogOf("make"), closes = server.LogOf("clos");
+    ASSERT_FALSE(makes.empty()) << logs();
+    EXPECT_EQ(makes[0].substr(0, 13), "make lobby=2 ") << logs();
+    EXPECT_NE(makes[0].find(" name=Friday night from=127.0.0.2"), std::string::npos) << logs();
+    ASSERT_EQ(closes.size(), 1u) << logs();
+    EXPECT_NE(closes[0].find("from=127.0.0.2"), std::string::npos) << logs();
+    EXPECT_EQ(server.Log().back(), closes[0]) << logs();
+    EXPECT_EQ(LineAfter(ReadAll(root.File("host.log")), "setup registered "), "1") << logs();
+    // The client asked the lobby for its games, chose it by its name and took slot 1.
+    EXPECT_FALSE(server.LogOf("game lobby=2 ").empty()) << logs();
+    const std::string joinLog = ReadAll(root.File("join.log"));
+    EXPECT_EQ(LineAfter(joinLog, "setup session "), "Friday night") << logs();
+    const SetUpResult joined = ParseSetUp(LineAfter(joinLog, "setup join 0 "));
+    EXPECT_EQ(joined.slot, 1) << logs();
+    EXPECT_EQ(joined.state, 6) << logs();
+    EXPECT_EQ(ParseSetUp(LineAfter(ReadAll(root.File("host.log")), "setup host ")).taken, "0,1") << logs();
+    EXPECT_NE(joinLog.find("Connecting to the lobby game at 127.0.0.2"), std::string::npos) << logs();
 }
 
 TEST(NetPeerTest, TwoPeers) { RunPeers(2, false); }
