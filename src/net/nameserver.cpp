@@ -7,6 +7,10 @@ uint32_t gLobbyGameAddresses[kLobbyGames];
 int32_t gLobbyGameCount = 0;
 int32_t gLobbyListNew = 0;
 int32_t gLookupReplyMark = 0;
+int32_t gNameServerActive = 0;
+int32_t gGameRegistered = 0;
+char gRegisteredName[kLobbyGameNameSize] = "";
+uint32_t gLastRegistration = 0;
 
 void OnHostLookupReply(intptr_t) {}
 int ConsultNameServer() { return 0; }

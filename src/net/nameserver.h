@@ -15,6 +15,12 @@ extern uint32_t gLobbyGameAddresses[kLobbyGames];
 extern int32_t gLobbyGameCount;
 // A game list has arrived since the session list was last filled.
 extern int32_t gLobbyListNew;
+// Host: the game is registered with the server; a registration was made; its name; when
+// the last registration request went.
+extern int32_t gNameServerActive;
+extern int32_t gGameRegistered;
+extern char gRegisteredName[kLobbyGameNameSize];
+extern uint32_t gLastRegistration;
 // The host-name look-up's reply mark: 0 none yet, 1 answered, 2 failed.
 extern int32_t gLookupReplyMark;
 
