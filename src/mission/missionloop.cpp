@@ -260,6 +260,8 @@ void PlayLevel()
                 HostSleep(1);
             gGameClockBase += gAgreedStartTime - 64;
             gGameTick = gPrevFrameTick = 1;
+            // The moment every machine should share, on this machine's clock.
+            DebugLog("First mission tick at clock %u\n", unsigned(HostTimeMs()));
         }
     }
 
