@@ -44,6 +44,18 @@ struct Timer {
 };
 std::vector<Timer> sTimers;
 
+// The windows made and not yet destroyed: a message posted or sent to any other window (a
+// pointer kept past its window's end, as when a modal loop closed it) is dropped.
+std::vector<HostWindow*> sLiveWindows;
+
+bool IsLiveWindow(const HostWindow* window)
+{
+    for (const HostWindow* w : sLiveWindows)
+        if (w == window)
+            return true;
+    return false;
+}
+
 bool TimerMessageWaits(const Timer& t)
 {
     for (const HostMsg& m : sQueue)
@@ -255,6 +267,7 @@ HostWindow* HostCreateWindow(const char* title, int width, int height, HostWndPr
         delete window;
         return nullptr;
     }
+    sLiveWindows.push_back(window);
     if (!sMainWindow)
         sMainWindow = window;
     HostSendMessage(window, WM_CREATE, 0, 0);
@@ -263,14 +276,14 @@ HostWindow* HostCreateWindow(const char* title, int width, int height, HostWndPr
 
 void HostDestroyWindow(HostWindow* window)
 {
-    if (!window)
+    if (!window || !IsLiveWindow(window))
         return;
     HostSendMessage(window, WM_DESTROY, 0, 0);
     if (sOps)
         sOps->DestroyWindow(window);
-    for (auto& m : sQueue)
-        if (m.window == window)
-            m.window = nullptr;
+    std::erase(sLiveWindows, window);
+    std::erase_if(sQueue, [window](const HostMsg& m) { return m.window == window; });
+    std::erase_if(sTimers, [window](const Timer& t) { return t.window == window; });
     if (sMainWindow == window)
         sMainWindow = nullptr;
     delete window;
@@ -322,6 +335,8 @@ void HostPostMessage(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM
 
 void HostPostMessageAt(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam, int32_t x, int32_t y)
 {
+    if (window && !IsLiveWindow(window))
+        return;
     sQueue.push_back(HostMsg{window, message, wParam, lParam, HostTimeMs(), x, y});
 }
 
@@ -426,6 +441,8 @@ bool HostGetMessage(HostMsg* msg)
 
 LRESULT HostSendMessage(HostWindow* window, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
+    if (window && !IsLiveWindow(window))
+        return 0;
     if (!window || !window->proc)
         return HostDefWindowProc(window, message, wParam, lParam);
     return window->proc(window, message, wParam, lParam);

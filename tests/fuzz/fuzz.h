@@ -46,6 +46,16 @@ private:
 };
 void WriteFuzzSeeds(FuzzSeeds& seeds);
 
+// The targets the replay program holds (a table the build generates): each target's two
+// entry points under names of its own.
+struct FuzzTarget {
+    const char* reader;
+    int (*input)(const uint8_t* data, size_t size);
+    void (*seeds)(FuzzSeeds& seeds);
+};
+extern const FuzzTarget kFuzzTargets[];
+extern const size_t kFuzzTargetCount;
+
 // The demo content folder the build made.
 std::string FuzzDemoPath(const std::string& path = "");
 

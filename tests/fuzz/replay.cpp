@@ -1,9 +1,10 @@
-// The replay driver, built with the normal compiler in place of libFuzzer's:
-//   fuzz_<reader> --seeds FOLDER   writes the target's seed corpus into the folder
-//   fuzz_<reader> PATH...          runs the target over every file of the folders and files
-//                                  named, each also cut in half, cut by its last byte and
-//                                  with single bits flipped, as ctest does for every target
-//   fuzz_<reader> --once PATH...   the same with each file only as it is (a crash to look at)
+// The replay driver, built with the normal compiler in place of libFuzzer's, over every target:
+//   fuzz_replay --seeds FOLDER            writes each target's seed corpus into FOLDER/<reader>
+//   fuzz_replay <reader> PATH...          runs the target over every file of the folders and
+//                                         files named, each also cut in half, cut by its last
+//                                         byte and with single bits flipped, as ctest does
+//   fuzz_replay <reader> --once PATH...   the same with each file only as it is (a crash to
+//                                         look at)
 // A target that ends the process, crashes or leaks fails the run, naming the input.
 #include "fuzz/fuzz.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +25,7 @@ extern "C" const char* __asan_default_options() { return "max_allocation_size_mb
 namespace {
 
 std::string sRunning;   // the input being run, empty between inputs
+const FuzzTarget* sTarget = nullptr;
 
 void FailAnExitDuringAnInput()
 {
@@ -39,7 +42,7 @@ void RunOne(const std::string& label, const FuzzBytes& bytes)
     // A copy of exactly the input's size, so that reading past it is caught.
     auto* copy = static_cast<uint8_t*>(malloc(bytes.size() ? bytes.size() : 1));
     std::copy(bytes.begin(), bytes.end(), copy);
-    LLVMFuzzerTestOneInput(copy, bytes.size());
+    sTarget->input(copy, bytes.size());
     free(copy);
     sRunning.clear();
 }
@@ -68,7 +71,7 @@ int RunWithVariants(const std::string& path, const FuzzBytes& bytes)
     return runs;
 }
 
-int MakeSeeds(const std::string& folder)
+int MakeSeeds(const FuzzTarget& target, const std::string& folder)
 {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -78,12 +81,20 @@ int MakeSeeds(const std::string& folder)
         return 1;
     }
     FuzzSeeds seeds(folder);
-    WriteFuzzSeeds(seeds);
+    target.seeds(seeds);
     if (seeds.Count() == 0) {
-        fprintf(stderr, "fuzz seeds: the target wrote no seed into %s\n", folder.c_str());
+        fprintf(stderr, "fuzz seeds: the target %s wrote no seed into %s\n", target.reader, folder.c_str());
         return 1;
     }
     return 0;
+}
+
+const FuzzTarget* FindTarget(const std::string& reader)
+{
+    for (size_t i = 0; i < kFuzzTargetCount; ++i)
+        if (reader == kFuzzTargets[i].reader)
+            return &kFuzzTargets[i];
+    return nullptr;
 }
 
 }  // namespace
@@ -91,13 +102,31 @@ int MakeSeeds(const std::string& folder)
 int main(int argc, char** argv)
 {
     setenv("TESSAROK_HOST", "headless", 1);
-    if (argc == 3 && std::string(argv[1]) == "--seeds")
-        return MakeSeeds(argv[2]);
-    bool once = argc > 1 && std::string(argv[1]) == "--once";
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s --seeds FOLDER | PATH...\n", argv[0]);
+    if (argc == 3 && std::string(argv[1]) == "--seeds") {
+        // Each target in a child of its own: targets keep state of their own for the process.
+        for (size_t i = 0; i < kFuzzTargetCount; ++i) {
+            fflush(nullptr);
+            pid_t child = fork();
+            if (child == 0)
+                _exit(MakeSeeds(kFuzzTargets[i], std::string(argv[2]) + "/" + kFuzzTargets[i].reader));
+            int status = 1;
+            if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                fprintf(stderr, "fuzz seeds: writing the seeds of %s failed\n", kFuzzTargets[i].reader);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (argc < 3 || !(sTarget = FindTarget(argv[1]))) {
+        fprintf(stderr, "usage: %s --seeds FOLDER | <reader> [--once] PATH...\nreaders:", argv[0]);
+        for (size_t i = 0; i < kFuzzTargetCount; ++i)
+            fprintf(stderr, " %s", kFuzzTargets[i].reader);
+        fprintf(stderr, "\n");
         return 2;
     }
+    --argc;
+    ++argv;
+    bool once = std::string(argv[1]) == "--once";
     atexit(FailAnExitDuringAnInput);
     at_quick_exit(FailAnExitDuringAnInput);
     std::vector<std::string> files;

@@ -45,6 +45,28 @@ TEST(HostQueueTest, CloseDestroysTheWindowAndEndsTheLoop)
     EXPECT_EQ(sSeen, (std::vector<uint32_t>{WM_CREATE, WM_KEYDOWN, WM_CLOSE, WM_DESTROY}));
 }
 
+void CountingTimer(HostWindow*, uint32_t, WPARAM, uint32_t) { sSeen.push_back(WM_TIMER); }
+
+// A window closed while a message to it is still being handled (a modal loop inside a click)
+// leaves pointers to it behind: what is posted, sent or timed to it afterwards goes nowhere.
+TEST(HostQueueTest, NothingReachesAWindowOnceItIsDestroyed)
+{
+    sSeen.clear();
+    HostWindow* w = HostCreateWindow("test", 320, 240, RecordingProc);
+    ASSERT_NE(w, nullptr);
+    HostSetTimer(w, 7, 1, CountingTimer);
+    HostPostMessage(w, WM_KEYDOWN, 'A', 1);
+    HostDestroyWindow(w);
+    HostPostMessage(w, WM_KEYDOWN, 'B', 1);
+    EXPECT_EQ(HostSendMessage(w, WM_KEYDOWN, 'C', 1), 0);
+    HostDestroyWindow(w);
+    HostSleep(5);
+    HostMsg msg;
+    while (HostGetMessage(&msg))
+        HostDispatchMessage(&msg);
+    EXPECT_EQ(sSeen, (std::vector<uint32_t>{WM_CREATE, WM_DESTROY}));
+}
+
 TEST(HostQueueTest, TheGetMessageHookSeesAndMayChangeEveryTakenMessage)
 {
     HostHook* hook = HostSetHook(HOOK_GETMESSAGE, NullingHook);

@@ -385,6 +385,55 @@ TEST_F(HudTest, TheRadarFrameIsMirroredOnceAndTurnsWithTheCamera)
     EXPECT_EQ(gRadarDiameter, 128);
 }
 
+// A waypoint marker within the radar's range is drawn where it lies, scaled to the disc; one
+// beyond it is pulled in onto the rim (3 pixels inside the edge), on the same bearing.
+TEST_F(HudTest, RadarMarkersInRangeSitAtTheirPlaceAndFarOnesOnTheRim)
+{
+    UseRow(1);
+    gCurrentCamera->heading = 0;
+    const HudLayoutRect centre = HudRectForMode(0, 1);
+    const int d = gRadarDiameter;
+    ASSERT_EQ(d, 128);
+    const float range = float(gRadarRange) * 4096.0f;
+    const Vec3 at = m_wraith->m_renderPosition;
+    struct Case {
+        float du, dw;  // the marker's offset from the Wraith, in radar ranges
+        int ox, oy;    // where its diamond's middle is drawn, from the radar's centre
+    };
+    // (The radar picture's band hides the rows about the centre: the cases keep out of it.)
+    const Case cases[] = {
+        {0.2f, -0.3f, -25, 38},   // inside: its offset scaled by the diameter (128)
+        {0.28f, 0.37f, -35, -47}, // just inside the rim's radius (61 of 64)
+        {0.3f, 0.4f, -36, -48},   // just beyond it (64): pulled in to 61 on its bearing
+        {1.0f, 1.5f, -33, -50},   // far out
+        {-1.0f, -0.7f, 49, 34},
+    };
+    for (const Case& c : cases) {
+        for (WaypointMarker& m : gWaypointMarkers)
+            m = {-1.0f, -1.0f};
+        const std::vector<uint8_t> without = Hud();
+        ASSERT_EQ(SetWaypointMarker(at.x + c.du * range, at.z + c.dw * range, 0), 0);
+        std::vector<uint8_t> with = Hud();
+        if (with == without) {  // the marker's blink was off: the next phase shows it
+            gGameTick += 17;
+            with = Hud();
+        }
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+        for (int y = centre.top - d / 2; y <= centre.top + d / 2; ++y)
+            for (int x = centre.left - d / 2; x <= centre.left + d / 2; ++x)
+                if (At(with, x, y) == 246 && At(without, x, y) != 246) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        SCOPED_TRACE(testing::Message() << "offset " << c.du << ", " << c.dw);
+        ASSERT_GE(right, 0) << "no marker drawn";
+        EXPECT_NEAR((left + right) / 2 - centre.left, c.ox, 1);
+        EXPECT_NEAR((top + bottom) / 2 - centre.top, c.oy, 1);
+    }
+    for (WaypointMarker& m : gWaypointMarkers)
+        m = {-1.0f, -1.0f};
+}
+
 TEST_F(HudTest, MirroringReversesEveryRowOverItsPitch)
 {
     struct Case {

@@ -107,6 +107,71 @@ TEST_F(WraithDriveTest, TractionIsFullUpTo30DegreesAndGoneAt60WithASlideDownhill
     EXPECT_FLOAT_EQ(m_wraith->m_velocity.z, 16.0f * SineOf(341));
 }
 
+// The gun pitches down at most 40 degrees (227) and up at most 70 (-398), both less the
+// gun's own offset: a step that reaches a bound keeps it, one past it stops there.
+TEST_F(WraithDriveTest, TheGunPitchStopsAt40DegreesDownAnd70UpLessItsOffset)
+{
+    struct Case {
+        int offset, from, step, to;
+    };
+    const Case cases[] = {
+        {0, 214, 12, 226},   {0, 215, 12, 227},   {0, 216, 12, 227},   {0, 227, 12, 227},
+        {0, -385, -12, -397}, {0, -386, -12, -398}, {0, -387, -12, -398},
+        {10, 205, 12, 217},  {10, 206, 12, 217},  {10, -396, -12, -408}, {10, -397, -12, -408},
+    };
+    for (const Case& c : cases) {
+        m_wraith->m_renderPosition = {kCentre, kHover, kCentre};
+        m_wraith->m_velocity = {0.0f, 0.0f, 0.0f};
+        m_wraith->m_gunPitchOffset = int16_t(c.offset);
+        m_wraith->m_drawnGunPitch = int16_t(c.from);
+        m_wraith->m_axis2 = int16_t(c.step);
+        m_wraith->m_axis3 = 0;
+        m_wraith->StepMotion();
+        EXPECT_EQ(m_wraith->m_drawnGunPitch, c.to) << c.offset << " " << c.from << " " << c.step;
+    }
+    m_wraith->m_axis2 = 0;
+    m_wraith->m_gunPitchOffset = 0;
+}
+
+// Climbing stops at 60 degrees of tilt: just under it the thrust still adds a little to the
+// slide downhill, at and past it the slide alone is left; under 30 degrees the thrust is whole.
+TEST_F(WraithDriveTest, ThrustFadesFrom30DegreesAndIsGoneFrom60)
+{
+    struct Case {
+        int pitch;
+        int thrust;   // -1 none left, 0 some, 1 all
+    };
+    const Case cases[] = {{169, 1}, {170, 1}, {172, 0}, {339, 0}, {340, 0}, {342, -1}, {360, -1}};
+    for (const Case& c : cases) {
+        auto drive = [&](bool forward) {
+            BuildOrientationMatrix(&m_wraith->m_bodyOrientation, 0, c.pitch, 0, Vec3{0, 0, 0});
+            m_wraith->m_velocity = {0.0f, 0.0f, 0.0f};
+            m_wraith->m_speed = 200.0f;
+            m_wraith->m_stateFlags = kWraithOnGround;
+            if (forward)
+                m_wraith->StartMoveForward(1.0f);
+            else
+                m_wraith->StopMoveForward();
+            m_wraith->ApplyDriveControls();
+            return m_wraith->m_velocity.z;
+        };
+        const float slide = drive(false), driven = drive(true);
+        const float whole = 10.0f * CosineOf(c.pitch);
+        if (c.thrust == 1) {
+            EXPECT_EQ(slide, 0.0f) << c.pitch;
+            EXPECT_FLOAT_EQ(driven, whole) << c.pitch;
+        } else if (c.thrust == 0) {
+            EXPECT_GT(slide, 0.0f) << c.pitch;
+            EXPECT_GT(driven - slide, 0.0f) << c.pitch;
+            EXPECT_LT(driven - slide, whole) << c.pitch;
+        } else {
+            EXPECT_GT(slide, 0.0f) << c.pitch;
+            EXPECT_EQ(driven, slide) << c.pitch;
+        }
+    }
+    m_wraith->StopMoveForward();
+}
+
 TEST_F(WraithDriveTest, ClimbingInANoClimbingCellTakesAllTractionAndNineTenthsOfTheSpeed)
 {
     // Ground rising along +z, cells flagged no climbing ahead of the Wraith.
