@@ -323,6 +323,7 @@ TEST_F(SetupTest, ACreditChangeUnreadiesAndSendsTheCustomizerBackOnce)
 TEST_F(SetupTest, SilentClientsAreDroppedAfterTheirTimeLimits)
 {
     Seat(0, {1, 2});
+    HostSetVirtualTime(5000);   // a time of 0 means "never"
     const uint32_t start = HostTimeMs();
     gSlotTakenTime[1] = gSlotTakenTime[2] = start;
     gLastHeardTime[1] = gLastHeardTime[2] = 0;
