@@ -126,7 +126,7 @@ void HostSends(bool heartbeat)
         WirePut16(m + 2, SessionSlotBits());
         Send(0, m, sizeof m);
         bool joinable = false;
-        for (int slot = 0; slot < gSlotCount && slot < kSessionSlots; ++slot)
+        for (int slot = 0; slot < kSessionSlots; ++slot)
             if (HumanPlayer* p = SlotPlayer(slot); p && p->m_open && !p->m_inGame)
                 joinable = true;
         SetSessionFlags(joinable ? kSessionFlags : kSessionFlagsClosed);

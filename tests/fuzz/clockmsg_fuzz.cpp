@@ -51,7 +51,8 @@ public:
         inbox.pop_front();
         if (m.bytes.size() > *size)
             return DPERR_BUFFERTOOSMALL;
-        memcpy(buffer, m.bytes.data(), m.bytes.size());
+        if (!m.bytes.empty())
+            memcpy(buffer, m.bytes.data(), m.bytes.size());
         *size = uint32_t(m.bytes.size());
         *from = m.from;
         *to = 0;
