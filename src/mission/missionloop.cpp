@@ -258,12 +258,14 @@ void PlayLevel()
             run = false;
         } else {
             SetDrawSky(GetGraphicsOption(8) ? 1 : 0);
-            DebugLog("About to enter start loop: now: %d start: %d\n", int(GetGameTime()), int(gStartDelay));
+            DebugLog("About to enter start loop: now: %d start: %d\n", int(GetGameTime()), int(gAgreedStartTime));
             // Every machine starts at the agreed moment; the wait gives the processor back.
-            while (GetGameTime() < gStartDelay)
+            while (GetGameTime() < gAgreedStartTime)
                 HostSleep(1);
-            gGameClockBase += gStartDelay - 64;
+            gGameClockBase += gAgreedStartTime - 64;
             gGameTick = gPrevFrameTick = 1;
+            // The moment every machine should share, on this machine's clock.
+            DebugLog("First mission tick at clock %u\n", unsigned(HostTimeMs()));
         }
     }
 

@@ -113,19 +113,6 @@ void GiveUpDirectPlay()
     }
 }
 
-// The description sessions are created, opened and updated with.
-HostSessionDesc SessionDescription(const HostGuid* instance)
-{
-    HostSessionDesc d;
-    d.flags = kSessionFlags;
-    d.application = gApplicationGuid;
-    if (instance)
-        d.instance = *instance;
-    d.maxPlayers = kSessionMaxPlayers;
-    CopyString(d.name, gGameName[0] ? gGameName : gPlayerName, sizeof d.name);
-    return d;
-}
-
 void ReadLinkCapabilities()
 {
     HostNetCaps caps;
@@ -214,6 +201,19 @@ void MovePendingItemsIntoList(ScrollList* list)
 }
 
 }  // namespace
+
+HostSessionDesc SessionDescription(const HostGuid* instance)
+{
+    HostSessionDesc d;
+    d.flags = kSessionFlags;
+    d.application = gApplicationGuid;
+    if (instance)
+        d.instance = *instance;
+    d.maxPlayers = kSessionMaxPlayers;
+    CopyString(d.name, gGameName[0] ? gGameName : gPlayerName, sizeof d.name);
+    return d;
+}
+
 
 // ---- the connection screen
 

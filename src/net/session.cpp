@@ -30,6 +30,7 @@ int32_t gSlotCount = 8;
 char gGameName[kSessionTextSize] = "Unset game name";
 char gSessionPassword[kSessionTextSize] = "";
 int32_t gRacetrackLevel = 0;
+char gLevelTypeName[16] = "";
 int32_t gLevelAvailable = 0;
 int32_t gLinkBaud = 0;
 int32_t gLinkLatency = 0;
@@ -234,6 +235,7 @@ HostResult ReportSendError(HostResult result, int callSite)
 void UpdateLevelFileType()
 {
     gRacetrackLevel = 0;
+    gLevelTypeName[0] = '\0';
     if (!gIsMultiplayer)
         return;
     if (!gLevelName[0]) {
@@ -241,19 +243,26 @@ void UpdateLevelFileType()
             gLevelAvailable = 0;
         return;
     }
-    // The name may be a peer's: only its last component and safe characters reach the path.
+    // The name and folder may be a peer's: only the level folders, and only the name's last
+    // component and safe characters, reach the path.
+    const bool folderKnown = strcmp(gLevelFolder, "grids") == 0 || strcmp(gLevelFolder, "custom") == 0;
     char safe[64];
     MakeSafeFileName(gLevelName, safe, sizeof safe);
     if (char* dot = strchr(safe, '.'))
         *dot = '\0';
-    char path[96];
-    snprintf(path, sizeof path, "grids\\%s.lfl", safe);
-    static const char* const kKeywords[] = {"DEATHMATCH", "RACETRACK", "MULTIPLAYER"};
-    for (const char* keyword : kKeywords) {
-        const char* one[] = {keyword};
-        if (FileMatchesKeywords(path, ".lfl", one, 1)) {
-            if (keyword == kKeywords[1])
+    char path[160];
+    snprintf(path, sizeof path, "%s\\%s.lfl", folderKnown ? gLevelFolder : "grids", safe);
+    struct GameType {
+        const char* keyword;
+        const char* name;
+    };
+    static const GameType kTypes[] = {{"DEATHMATCH", "DEATHMATCH"}, {"RACETRACK", "RACING"}, {"MULTIPLAYER", "NORMAL"}};
+    for (const GameType& type : kTypes) {
+        const char* one[] = {type.keyword};
+        if (folderKnown && FileMatchesKeywords(path, ".lfl", one, 1)) {
+            if (type.keyword == kTypes[1].keyword)
                 gRacetrackLevel = 1;
+            CopyString(gLevelTypeName, type.name, sizeof gLevelTypeName);
             if (gIsHost)
                 gLevelAvailable = 1;
             return;

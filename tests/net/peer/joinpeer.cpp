@@ -186,6 +186,8 @@ void RunSetUp(const std::string& tag)
 {
     const uint32_t start = HostTimeMs();
     std::string known;
+    // This program stands where the set-up page would be.
+    gSetupScreenUp = 1;
     while (!SharedExists("stop")) {
         if (HostTimeMs() - start > kGiveUpMs)
             Fail("never stopped");
