@@ -118,13 +118,6 @@ void HideIf(Widget* w)
         w->Hide();
 }
 
-HumanPlayer* SlotPlayer(int slot)
-{
-    if (slot < 0 || slot >= kSessionSlots || !gPlayers[slot] || !gPlayers[slot]->IsHuman())
-        return nullptr;
-    return static_cast<HumanPlayer*>(gPlayers[slot]);
-}
-
 int LocalSlot() { return gLocalPlayer ? gLocalPlayer->m_slot : -1; }
 
 int32_t Screen(int32_t ShellRoot::*which) { return gShellRoot ? gShellRoot->*which : -1; }
@@ -526,7 +519,7 @@ void MultiplayerScreen::RefreshSlotRows(int32_t full)
     for (int i = 0; i < m_slotCount && i < kSetupSlots; ++i) {
         if (!m_pSlotNames[i] || (i == local && !full))
             continue;
-        HumanPlayer* p = SlotPlayer(i);
+        HumanPlayer* p = SessionSlotPlayer(i);
         if (!p)
             continue;
         CheckBox* box = m_pReadyBoxes[i];
@@ -562,7 +555,7 @@ void MultiplayerScreen::SyncLocalReady()
     const int local = LocalSlot();
     if (local < 0 || local >= kSetupSlots || !m_pReadyBoxes[local])
         return;
-    HumanPlayer* p = SlotPlayer(local);
+    HumanPlayer* p = SessionSlotPlayer(local);
     if (p && !m_pReadyBoxes[local]->m_checked && p->m_ready) {
         p->m_ready = 0;
         gOwnRecordChanged = 1;
@@ -834,7 +827,7 @@ void ForceUnready()
     if (!screen || local < 0 || local >= kSetupSlots || !screen->m_pReadyBoxes[local])
         return;
     DebugLog("Forceunready 2\n");
-    HumanPlayer* p = SlotPlayer(local);
+    HumanPlayer* p = SessionSlotPlayer(local);
     if (!p || !p->m_inGame)
         return;
     if (p->m_ready)
