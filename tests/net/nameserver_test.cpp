@@ -73,6 +73,13 @@ bool Eventually(const std::function<bool()>& condition, const std::function<void
     return true;
 }
 
+// The real clock for a wait the test server's thread must end: on the virtual clock a wait
+// takes no real time, so a loaded machine's server thread could miss it.
+struct OnTheRealClock {
+    OnTheRealClock() { HostSetVirtualClock(false); }
+    ~OnTheRealClock() { HostSetVirtualClock(true); }
+};
+
 class LobbyTest : public WidgetTest {
 protected:
     void SetUp() override
@@ -463,7 +470,10 @@ TEST_F(LobbyTest, ALongGameNameRegistersAsItsFirst28RenewsEveryMinuteAndIsWithdr
     const std::string name = "A forty character game name for lobby 3";
     ASSERT_EQ(name.size(), 39u);
     const std::string forty = name + "!";
-    ASSERT_EQ(ResolveHostName(forty.c_str()), 1);
+    {
+        OnTheRealClock real;
+        ASSERT_EQ(ResolveHostName(forty.c_str()), 1);
+    }
     EXPECT_EQ(gNameServerActive, 1);
     EXPECT_EQ(gGameRegistered, 1);
     EXPECT_EQ(gPendingMakeRequest.id, 0u);
@@ -490,9 +500,12 @@ TEST_F(LobbyTest, ALongGameNameRegistersAsItsFirst28RenewsEveryMinuteAndIsWithdr
     EXPECT_NE(makes.back().find("name=" + forty.substr(0, 28) + " "), std::string::npos);
     ASSERT_TRUE(Eventually([] { return gPendingMakeRequest.id == 0; }, [] { RenewRegistration(); }));
 
-    const uint32_t start = HostTimeMs();
-    UnregisterGame();
-    EXPECT_LT(HostTimeMs() - start, 5000u);   // answered at once
+    {
+        OnTheRealClock real;
+        const uint32_t start = HostTimeMs();
+        UnregisterGame();
+        EXPECT_LT(HostTimeMs() - start, 5000u);   // answered, long before the 10 s limit
+    }
     EXPECT_EQ(gGameRegistered, 0);
     EXPECT_EQ(gNameServerActive, 0);
     ASSERT_EQ(m_server.LogOf("clos").size(), 1u);
@@ -524,7 +537,10 @@ TEST_F(LobbyTest, AnUnansweredRegistrationSendsOneCloseAndGivesUpThreeSecondsLat
 TEST_F(LobbyTest, WithdrawingWaitsAtMostTenSeconds)
 {
     gIsHost = 1;
-    ASSERT_EQ(ResolveHostName("Quiet withdrawal"), 1);
+    {
+        OnTheRealClock real;
+        ASSERT_EQ(ResolveHostName("Quiet withdrawal"), 1);
+    }
     m_server.SetFaults({.silent = true});
     const uint32_t start = HostTimeMs();
     UnregisterGame();
