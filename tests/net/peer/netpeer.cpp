@@ -307,7 +307,8 @@ int main(int argc, char** argv)
     gIsHost = mySlot == 0;
     gSessionState = kSessionMission;
     gGameClockBase = HostTimeMs();
-    // The numbered messages are the packet layer's test traffic: recorded, not applied.
+    // The numbered messages are the packet layer's test traffic: recorded, not applied. Beside
+    // a hostile peer, the honest ones apply what they receive.
     auto* net = new RecordingNetGame(gLinkBaud, gLinkLatency);
     const bool hostile = gIndex == gHostile, honest = gHostile >= 0 && !hostile;
     net->m_applyReceived = honest;
