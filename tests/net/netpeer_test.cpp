@@ -2,7 +2,9 @@
 // folder, on the real clock and on loopback with lossy, duplicating and reordering links,
 // form one session and exchange numbered reliable messages through the network game;
 // then the creator is killed and the others' traffic goes on; meanwhile a hostile sender
-// throws garbage and forged datagrams at them, which they drop and count. And peers in the
+// throws garbage and forged datagrams at them, which they drop and count. A hostile member
+// of a session (as the host's machine, and as a client) sends game messages an honest peer
+// must drop, each for its reason and once, replays included. And peers in the
 // set-up modes: one hosts a game, the others join it through the front end's operations
 // and must each end in a slot of their own, or on the box that says why not; and one host
 // and one client that meet through an Internet lobby of the test name server.
@@ -270,6 +272,78 @@ void RunPeers(int count, bool killCreator)
             EXPECT_GE(drops[reason], 1u) << "peer " << i << " " << reason << "\n" << log;
     }
 }
+
+// ---- a hostile member
+
+// "<reason>=<n>..." after the prefix in the peer's log.
+std::map<std::string, unsigned> Counts(const std::string& log, const std::string& prefix)
+{
+    std::map<std::string, unsigned> out;
+    size_t at = log.find(prefix + " ");
+    if (at == std::string::npos)
+        return out;
+    std::istringstream in(log.substr(at + prefix.size(), log.find('\n', at) - at - prefix.size()));
+    std::string item;
+    while (in >> item)
+        if (size_t eq = item.find('='); eq != std::string::npos)
+            out[item.substr(0, eq)] = unsigned(std::stoul(item.substr(eq + 1)));
+    return out;
+}
+
+// Two peers on lossy, duplicating, reordering links, one of them hostile (the creator, so
+// the host's machine, or the one that joins): the honest one drops every bad message for
+// its reason exactly once (the replayed packets die on their sequence numbers), ends as
+// it should, and its world is as it was.
+void RunHostile(int hostile)
+{
+    TempDir root;
+    const std::string shared = root.File("shared");
+    std::filesystem::create_directories(shared);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 2; ++i) {
+        const std::string folder = root.File("peer" + std::to_string(i)), lock = root.File("lock" + std::to_string(i));
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(lock);
+        std::map<std::string, std::string> env = {
+            {"TESSAROK_HOST", "headless"},
+            {"TESSAROK_REAL_CLOCK", "1"},
+            {"TESSAROK_LOCK_DIR", lock},
+            {"TESSAROK_NET_PORT", "0"},
+            {"TESSAROK_NET_HOSTS", ""},
+            {"TESSAROK_NET_IMPAIR", "drop=0.2;dup=0.1;reorder=0.2;delay=40;seed=" + std::to_string(i + 3)},
+        };
+        pid_t pid = Spawn({TESSAROK_NETPEER, std::to_string(i), "2", shared, "0", "0", "hostile", std::to_string(hostile)},
+                          env, folder, root.File("peer" + std::to_string(i) + ".log"));
+        ASSERT_GT(pid, 0);
+        pids.push_back(pid);
+    }
+    const int honest = 1 - hostile;
+    auto log = [&](int i) { return ReadAll(root.File("peer" + std::to_string(i) + ".log")); };
+    const bool attacked = WaitFor(shared, {"attacked." + std::to_string(hostile)}, 90);
+    Touch(shared + "/stop");
+    for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        EXPECT_TRUE(WaitPeer(pids[size_t(i)], 60, &status)) << "peer " << i << " did not end\n" << log(i);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer " << i << "\n" << log(i);
+    }
+    ASSERT_TRUE(attacked) << log(hostile) << log(honest);
+    const std::string honestLog = log(honest);
+    EXPECT_NE(honestLog.find("result " + std::to_string(honest) + " ok"), std::string::npos) << honestLog;
+    EXPECT_NE(honestLog.find("world same paused 0"), std::string::npos) << honestLog;
+
+    const std::map<std::string, unsigned> expected = Counts(log(hostile), "expect");
+    const std::map<std::string, unsigned> dropped = Counts(honestLog, "messages");
+    ASSERT_EQ(expected.size(), 10u) << log(hostile);
+    EXPECT_EQ(dropped, expected) << honestLog;
+    for (const char* reason : {"bundle_kind", "bundle_truncated", "short", "bad_type", "bad_owner", "bad_index",
+                               "bad_float", "host_slot", "authority"})
+        EXPECT_GE(expected.at(reason), 1u) << reason;
+    // Only the host's machine may send a sound; another's is dropped for that first.
+    EXPECT_EQ(expected.at("bad_sound") >= 1u, hostile == 0);
+}
+
+TEST(NetPeerTest, AHostileClientsMessagesAreDroppedAndCounted) { RunHostile(1); }
+TEST(NetPeerTest, AHostileHostsMessagesAreDroppedAndCounted) { RunHostile(0); }
 
 // ---- hosting and joining
 
