@@ -3,6 +3,7 @@
 #include "host/hostjoystick.h"
 
 #include "host/host.h"
+#include "host/hostinject.h"
 #include "host/hostinput.h"
 #include "host/hostjoystickdrv.h"
 #include "host/hosttime.h"
@@ -67,26 +68,9 @@ std::vector<std::string> sEffectRecord;
 FILE* sEffectLog = nullptr;
 bool sEffectLogOpened = false;
 
-struct Injected {
-    HostJoystickCall call;
-    int skip;
-    HostResult result;
-};
-std::vector<Injected> sInjected;
+HostFailureInjector<HostJoystickCall> sInjected;
 
-HostResult Injection(HostJoystickCall call)
-{
-    for (size_t i = 0; i < sInjected.size(); ++i) {
-        if (sInjected[i].call != call)
-            continue;
-        if (sInjected[i].skip-- > 0)
-            return HOST_S_OK;
-        HostResult r = sInjected[i].result;
-        sInjected.erase(sInjected.begin() + long(i));
-        return r;
-    }
-    return HOST_S_OK;
-}
+HostResult Injection(HostJoystickCall call) { return sInjected.Take(call); }
 
 void Record(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Record(const char* format, ...)
@@ -843,14 +827,14 @@ void HostDetachJoysticks()
     while (!sDevices.empty())
         HostReleaseJoystick(sDevices.back());
     sSticks.clear();
-    sInjected.clear();
+    sInjected.Clear();
     sEffectNumber = 0;
     sServiceRunning = true;
 }
 
 void HostInjectJoystickFailure(HostJoystickCall call, int skip, HostResult result)
 {
-    sInjected.push_back(Injected{call, skip, result});
+    sInjected.Add(call, skip, result);
 }
 
 void HostJoystickFocus(bool focused)

@@ -23,19 +23,6 @@ const char* const kHostProbeBanner = "Waiting to negotiate clock synch with clie
 const char* const kClientHelloBanner = "Waiting for host to initiate clock synch.\nHit \"esc\" to exit";
 const char* const kClientConfirmBanner = "Waiting for host to confirm clock synch.\nHit \"esc\" to exit";
 
-HumanPlayer* SlotPlayer(int slot)
-{
-    if (slot < 0 || slot >= kSessionSlots || !gPlayers[slot] || !gPlayers[slot]->IsHuman())
-        return nullptr;
-    return static_cast<HumanPlayer*>(gPlayers[slot]);
-}
-
-bool Taken(int slot)
-{
-    const HumanPlayer* p = SlotPlayer(slot);
-    return p && p->m_inGame;
-}
-
 void Send(HostNetId to, const uint8_t* m, uint32_t size)
 {
     if (gDirectPlay)
@@ -131,8 +118,8 @@ int WaitForClientsReady()
     int clients = 0;
     bool ready[kSessionSlots];
     for (int slot = 0; slot < kSessionSlots; ++slot) {
-        ready[slot] = slot == 0 || !Taken(slot);
-        clients += slot > 0 && Taken(slot);
+        ready[slot] = slot == 0 || !SessionSlotTaken(slot);
+        clients += slot > 0 && SessionSlotTaken(slot);
     }
     int heard = 0;
     ShowBannerNow(kHostWaitBanner, heard, clients);
@@ -153,7 +140,7 @@ int WaitForClientsReady()
                     ready[slot] = true;
                     int now = -1;
                     for (int s = 0; s < kSessionSlots; ++s)
-                        now += ready[s] && Taken(s);
+                        now += ready[s] && SessionSlotTaken(s);
                     if (now != heard) {
                         heard = now;
                         ShowBannerNow(kHostWaitBanner, heard, clients);
@@ -180,7 +167,7 @@ int HostClockSynch()
     gGameClockBase = HostTimeMs();
     bool confirmed[kSessionSlots];
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        confirmed[slot] = !Taken(slot) || gPlayers[slot] == gLocalPlayer;
+        confirmed[slot] = !SessionSlotTaken(slot) || gPlayers[slot] == gLocalPlayer;
     const uint32_t latency = uint32_t(gLinkLatency > 0 ? gLinkLatency : 100);
     gAgreedStartTime = GetGameTime() + 18 * latency + 2000;
     ShowBannerNow("%s", kHostProbeBanner);

@@ -19,6 +19,7 @@
 #include "ui/scrolllist.h"
 #include "ui/textentry.h"
 #include "ui/uidispatch.h"
+#include "ui/widget.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -35,13 +36,6 @@ constexpr int32_t kEntryIdBase = 550;
 constexpr int32_t kSessionWaitCancelId = 552;
 constexpr uint8_t kEnterKey = 13, kTabKey = 9;
 constexpr int32_t kPageLeftBottom = 417;
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
 
 int32_t TargetScreen() { return gShellRoot ? gShellRoot->m_target : -1; }
 
@@ -87,7 +81,7 @@ int32_t RequestMainMenu(UiObject*, int32_t, uint32_t)
 
 void MultiplayerScreen::BuildPlayerNameEntry(int number)
 {
-    Delete(m_pPlayerNameEntry);
+    FreeWidget(m_pPlayerNameEntry);
     if (!gPlayerName[0])
         CopyString(gPlayerName, "PLAYER", kPlayerNameSize);
     m_pPlayerNameEntry = MakeEntry(number, 1, gPlayerName, 176, 177, 76, 11, OnPlayerNameEntered, true);
@@ -117,7 +111,7 @@ void MultiplayerScreen::BuildPasswordEntry(int number)
 
 void MultiplayerScreen::BuildConnectionList(int number)
 {
-    Delete(m_pConnectionList);
+    FreeWidget(m_pConnectionList);
     m_pConnectionList = new ScrollList(kEntryIdBase + number, kListHoverTracking | kListClickable | kListScrollBar | kListStick,
                                        RefreshConnectionList, kQuickSlider);
     if (!m_pConnectionList)
@@ -152,10 +146,10 @@ int32_t MultiplayerScreen::EnterConnection()
 
 int32_t MultiplayerScreen::LeaveConnection()
 {
-    Delete(m_pConnectionCreateButton);
-    Delete(m_pConnectionJoinButton);
-    Delete(m_pConnectionLabel);
-    Delete(m_pConnectionList);
+    FreeWidget(m_pConnectionCreateButton);
+    FreeWidget(m_pConnectionJoinButton);
+    FreeWidget(m_pConnectionLabel);
+    FreeWidget(m_pConnectionList);
     return 1;
 }
 
@@ -204,13 +198,13 @@ int32_t MultiplayerScreen::LeaveCreate()
     }
     for (TextButton** b : {&m_pTitle, &m_pNameLabel, &m_pGameNameLabel, &m_pConnectionLabel, &m_pSlotCountLabel,
                            &m_pPasswordLabel, &m_pCreateButton, &m_pPageCancelButton})
-        Delete(*b);
+        FreeWidget(*b);
     for (GridBox*& g : m_pGridPanels)
-        Delete(g);
+        FreeWidget(g);
     for (TextEntry** e : {&m_pPlayerNameEntry, &m_pGameNameEntry, &m_pSlotCountEntry, &m_pPasswordEntry})
-        Delete(*e);
-    Delete(m_pConnectionList);
-    Delete(m_pLevelList);
+        FreeWidget(*e);
+    FreeWidget(m_pConnectionList);
+    FreeWidget(m_pLevelList);
     return 1;
 }
 
@@ -218,7 +212,7 @@ int32_t MultiplayerScreen::EnterJoin()
 {
     gSessionPassword[0] = '\0';
     BuildBackground();
-    Delete(m_pSessionList);
+    FreeWidget(m_pSessionList);
     m_pSessionList = new ScrollList(kSessionListId, kListHoverTracking | kListClickable | kListStick, RefreshSessionList,
                                     nullptr);
     if (m_pSessionList) {
@@ -265,13 +259,13 @@ int32_t MultiplayerScreen::LeaveJoin()
         ClearDisplay();
     }
     CloseSessionList();
-    Delete(m_pSessionList);
+    FreeWidget(m_pSessionList);
     for (TextButton** b : {&m_pTitle, &m_pSecondTitle, &m_pJoinButton, &m_pPageCancelButton, &m_pNameLabel, &m_pPasswordLabel})
-        Delete(*b);
+        FreeWidget(*b);
     for (GridBox*& g : m_pGridPanels)
-        Delete(g);
-    Delete(m_pPlayerNameEntry);
-    Delete(m_pPasswordEntry);
+        FreeWidget(g);
+    FreeWidget(m_pPlayerNameEntry);
+    FreeWidget(m_pPasswordEntry);
     return 1;
 }
 
@@ -281,7 +275,7 @@ int32_t MultiplayerScreen::EnterSessionWait()
     ReleaseSessionNow();
     BuildPlayerNameEntry(0);
     BuildConnectionList(1);
-    Delete(m_pCancelButton);
+    FreeWidget(m_pCancelButton);
     m_pCancelButton = MakeNetButton(kSessionWaitCancelId, 1, "Cancel", 5, -1, -1, 369, 376, RequestMainMenu, 0, 79);
     ShowActive(m_pCancelButton);
     return 1;
@@ -291,11 +285,11 @@ int32_t MultiplayerScreen::LeaveSessionWait()
 {
     if (TargetScreen() == kScreenMainMenu) {
         gIsMultiplayer = 0;
-        Delete(m_pBackground);
+        FreeWidget(m_pBackground);
     }
     if (!gPlayerName[0])
         CopyString(gPlayerName, "PLAYER", kPlayerNameSize);
-    Delete(m_pConnectionList);
-    Delete(m_pCancelButton);
+    FreeWidget(m_pConnectionList);
+    FreeWidget(m_pCancelButton);
     return 1;
 }

@@ -30,6 +30,7 @@
 #include "ui/textentry.h"
 #include "ui/textlabel.h"
 #include "ui/uidispatch.h"
+#include "ui/widget.h"
 #include "world/sides/humanplayer.h"
 
 #include <cstdio>
@@ -105,20 +106,6 @@ const Pulse kPulses[kFramePulses] = {
 };
 const UiRect kSetupPanels[kGridPanels] = {{74, 8, 569, 41}, {23, 65, 386, 461}, {419, 65, 617, 241}, {469, 372, 612, 460}};
 
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
-
-template <typename T, size_t N>
-void DeleteAll(T* (&widgets)[N])
-{
-    for (T*& w : widgets)
-        Delete(w);
-}
-
 void ShowIf(Widget* w)
 {
     if (w)
@@ -129,13 +116,6 @@ void HideIf(Widget* w)
 {
     if (w)
         w->Hide();
-}
-
-HumanPlayer* SlotPlayer(int slot)
-{
-    if (slot < 0 || slot >= kSessionSlots || !gPlayers[slot] || !gPlayers[slot]->IsHuman())
-        return nullptr;
-    return static_cast<HumanPlayer*>(gPlayers[slot]);
 }
 
 int LocalSlot() { return gLocalPlayer ? gLocalPlayer->m_slot : -1; }
@@ -240,10 +220,10 @@ void MultiplayerScreen::StartPulses()
 
 void MultiplayerScreen::FreeFrame()
 {
-    DeleteAll(m_pHardware);
-    DeleteAll(m_pLeftArms);
-    DeleteAll(m_pRightArms);
-    DeleteAll(m_pPulses);
+    FreeWidgets(m_pHardware);
+    FreeWidgets(m_pLeftArms);
+    FreeWidgets(m_pRightArms);
+    FreeWidgets(m_pPulses);
 }
 
 void MultiplayerScreen::PlaceDescriptionList(int small)
@@ -265,7 +245,7 @@ void MultiplayerScreen::PlaceDescriptionList(int small)
 
 void MultiplayerScreen::BuildGridPanels(int32_t leftBottom)
 {
-    DeleteAll(m_pGridPanels);
+    FreeWidgets(m_pGridPanels);
     for (int i = 0; i < kGridPanels; ++i) {
         auto* grid = new GridBox(&kGridColour, &kGridSpacing);
         if (!grid)
@@ -425,7 +405,7 @@ int32_t MultiplayerScreen::EnterSetup()
 
 void MultiplayerScreen::BuildLevelList()
 {
-    Delete(m_pLevelList);
+    FreeWidget(m_pLevelList);
     m_pLevelList = new ScrollList(-1, kListHoverTracking | kListClickable | kListScrollBar | kListStick, FillLevelList,
                                   kQuickSlider);
     if (!m_pLevelList)
@@ -539,7 +519,7 @@ void MultiplayerScreen::RefreshSlotRows(int32_t full)
     for (int i = 0; i < m_slotCount && i < kSetupSlots; ++i) {
         if (!m_pSlotNames[i] || (i == local && !full))
             continue;
-        HumanPlayer* p = SlotPlayer(i);
+        HumanPlayer* p = SessionSlotPlayer(i);
         if (!p)
             continue;
         CheckBox* box = m_pReadyBoxes[i];
@@ -575,7 +555,7 @@ void MultiplayerScreen::SyncLocalReady()
     const int local = LocalSlot();
     if (local < 0 || local >= kSetupSlots || !m_pReadyBoxes[local])
         return;
-    HumanPlayer* p = SlotPlayer(local);
+    HumanPlayer* p = SessionSlotPlayer(local);
     if (p && !m_pReadyBoxes[local]->m_checked && p->m_ready) {
         p->m_ready = 0;
         gOwnRecordChanged = 1;
@@ -794,7 +774,7 @@ void MultiplayerScreen::EndSetup()
             CopyString(gLevelFolder, "grids", sizeof gLevelFolder);
             return;
         }
-        Delete(m_pBackground);
+        FreeWidget(m_pBackground);
     }
     gLevelTypeFilter = 4;
 }
@@ -806,30 +786,30 @@ void MultiplayerScreen::DeleteWidgets()
     EndSetup();
     gSetupScreenUp = 0;
     FreeFrame();
-    Delete(m_pBackground);
-    Delete(m_pSlotMenuPicture);
-    Delete(m_pSlotMenuCancel);
+    FreeWidget(m_pBackground);
+    FreeWidget(m_pSlotMenuPicture);
+    FreeWidget(m_pSlotMenuCancel);
     for (TextButton** b : {&m_pOpenButton, &m_pCloseButton, &m_pPuntButton, &m_pLevelFolderButton, &m_pCancelButton,
                            &m_pCustomizeButton, &m_pStartButton, &m_pTitle, &m_pConnectionCreateButton,
                            &m_pConnectionJoinButton, &m_pConnectionLabel, &m_pCreateButton, &m_pJoinButton,
                            &m_pPageCancelButton, &m_pSecondTitle, &m_pNameLabel, &m_pGameNameLabel, &m_pSlotCountLabel,
                            &m_pPasswordLabel})
-        Delete(*b);
-    Delete(m_pMissionLine);
-    DeleteAll(m_pSlotNames);
-    DeleteAll(m_pSetupLines);
-    DeleteAll(m_pReadyBoxes);
-    DeleteAll(m_pPuntButtons);
-    DeleteAll(m_pGridPanels);
-    DeleteAll(m_pSettingLabels);
-    DeleteAll(m_pSettingValues);
-    DeleteAll(m_pSettingEntries);
-    DeleteAll(m_pGameTypeButtons);
-    Delete(m_pLevelList);
-    Delete(m_pConnectionList);
+        FreeWidget(*b);
+    FreeWidget(m_pMissionLine);
+    FreeWidgets(m_pSlotNames);
+    FreeWidgets(m_pSetupLines);
+    FreeWidgets(m_pReadyBoxes);
+    FreeWidgets(m_pPuntButtons);
+    FreeWidgets(m_pGridPanels);
+    FreeWidgets(m_pSettingLabels);
+    FreeWidgets(m_pSettingValues);
+    FreeWidgets(m_pSettingEntries);
+    FreeWidgets(m_pGameTypeButtons);
+    FreeWidget(m_pLevelList);
+    FreeWidget(m_pConnectionList);
     for (TextEntry** e : {&m_pPlayerNameEntry, &m_pGameNameEntry, &m_pSlotCountEntry, &m_pPasswordEntry})
-        Delete(*e);
-    Delete(m_pSessionList);
+        FreeWidget(*e);
+    FreeWidget(m_pSessionList);
 }
 
 void MultiplayerScreen::ShowConnectionButtons()
@@ -847,7 +827,7 @@ void ForceUnready()
     if (!screen || local < 0 || local >= kSetupSlots || !screen->m_pReadyBoxes[local])
         return;
     DebugLog("Forceunready 2\n");
-    HumanPlayer* p = SlotPlayer(local);
+    HumanPlayer* p = SessionSlotPlayer(local);
     if (!p || !p->m_inGame)
         return;
     if (p->m_ready)

@@ -49,13 +49,6 @@ struct SessionGuidInit {
     SessionGuidInit() { InitSessionGuid(); }
 } sSessionGuidInit;
 
-HumanPlayer* SlotPlayer(int slot)
-{
-    if (slot < 0 || slot >= kSessionSlots)
-        return nullptr;
-    return static_cast<HumanPlayer*>(gPlayers[slot]);
-}
-
 // The entry's text up to the caret '_' (or its end), bounded by the entry's buffer.
 void EnteredText(const TextEntry* entry, char* out, size_t outSize)
 {
@@ -75,7 +68,7 @@ void EnteredText(const TextEntry* entry, char* out, size_t outSize)
 void FreeAllSlots()
 {
     for (int slot = 0; slot < kSessionSlots; ++slot) {
-        if (HumanPlayer* p = SlotPlayer(slot)) {
+        if (HumanPlayer* p = SessionSlotPlayer(slot)) {
             p->ClearIdentity();
             p->m_open = 1;
         }
@@ -95,7 +88,7 @@ void BeginLocalSession()
     gLevelName[0] = '\0';
     UpdateLevelFileType();
     gLocalPlayer = gPlayers[0];
-    if (HumanPlayer* p = SlotPlayer(0))
+    if (HumanPlayer* p = SessionSlotPlayer(0))
         p->SetIdentity(-1, gPlayerName, nullptr);
     gIsHost = 1;
     gHostPlayer = gLocalPlayer;
@@ -144,7 +137,7 @@ void DestroySession()
 void ResetSessionSlots()
 {
     for (int slot = 0; slot < kSessionSlots; ++slot) {
-        HumanPlayer* p = SlotPlayer(slot);
+        HumanPlayer* p = SessionSlotPlayer(slot);
         if (!p)
             continue;
         if (p->m_active)
@@ -162,7 +155,7 @@ void ResetSessionSlots()
     gHostPlayer = gPlayers[0];
     gIsHost = 0;
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (HumanPlayer* p = SlotPlayer(slot))
+        if (HumanPlayer* p = SessionSlotPlayer(slot))
             p->m_open = 1;
     gTechCredits = 0;
     gTechCreditsLeft = 0;
@@ -170,10 +163,23 @@ void ResetSessionSlots()
     ResetChatRecipients();
 }
 
+HumanPlayer* SessionSlotPlayer(int slot)
+{
+    if (slot < 0 || slot >= kSessionSlots || !gPlayers[slot] || !gPlayers[slot]->IsHuman())
+        return nullptr;
+    return static_cast<HumanPlayer*>(gPlayers[slot]);
+}
+
+bool SessionSlotTaken(int slot)
+{
+    const HumanPlayer* p = SessionSlotPlayer(slot);
+    return p && p->m_inGame;
+}
+
 int FindPlayerByDpid(int32_t dpid)
 {
     for (int slot = 0; slot < kSessionSlots; ++slot) {
-        HumanPlayer* p = SlotPlayer(slot);
+        HumanPlayer* p = SessionSlotPlayer(slot);
         if (p && p->m_networkId == dpid)
             return slot;
     }
@@ -277,7 +283,7 @@ void LimitComputerSides()
 {
     int humans = 0;
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (HumanPlayer* p = SlotPlayer(slot))
+        if (HumanPlayer* p = SessionSlotPlayer(slot))
             humans += p->m_inGame != 0;
     if (humans >= 5) {
         gImperiumInPlay = 0;

@@ -10,6 +10,8 @@
 
 #include "host/hostnet.h"
 
+class HumanPlayer;
+
 class Player;
 class TextEntry;
 
@@ -71,6 +73,9 @@ void ResetSessionPlayers();
 void ResetSessionSlots();
 
 // The slot 0..7 whose player has the network id, or -1.
+// The human player of a session slot (0-7), or null; taken: such a player owns the slot.
+HumanPlayer* SessionSlotPlayer(int slot);
+bool SessionSlotTaken(int slot);
 int FindPlayerByDpid(int32_t dpid);
 // The network id of a slot's player: -1 when the slot has no player, 0 for a computer side.
 int32_t GetPlayerDpid(int slot);

@@ -40,19 +40,6 @@ constexpr uint32_t kPlayerDataPasswordSize = 32;
 constexpr uint8_t kUnsetByte = 255;
 constexpr int kSetupLineSize = 128;
 
-HumanPlayer* SlotPlayer(int slot)
-{
-    if (slot < 0 || slot >= kSessionSlots || !gPlayers[slot] || !gPlayers[slot]->IsHuman())
-        return nullptr;
-    return static_cast<HumanPlayer*>(gPlayers[slot]);
-}
-
-bool Taken(int slot)
-{
-    const HumanPlayer* p = SlotPlayer(slot);
-    return p && p->m_inGame;
-}
-
 bool IsLocal(const HumanPlayer* p) { return p && p == gLocalPlayer; }
 
 // A carried value as one byte of the record; unset travels as 255.
@@ -109,7 +96,7 @@ bool FromServerPlayer(HostNetId sender)
 // A player takes the slot.
 void TakeSlot(int slot, int32_t id, const char* name)
 {
-    HumanPlayer* p = SlotPlayer(slot);
+    HumanPlayer* p = SessionSlotPlayer(slot);
     if (!p)
         return;
     if (slot == 0)
@@ -143,16 +130,16 @@ void AdmitNewPlayer(const HostNetSystemMessage& m)
     if (gSessionState != kSessionSetUp)
         return;
     int slot = FindPlayerByDpid(int32_t(id));
-    if (slot >= 0 && !Taken(slot))
+    if (slot >= 0 && !SessionSlotTaken(slot))
         slot = -1;
     for (int s = 0; slot < 0 && s < kSessionSlots; ++s)
-        if (HumanPlayer* p = SlotPlayer(s); p && !p->m_inGame && p->m_open)
+        if (HumanPlayer* p = SessionSlotPlayer(s); p && !p->m_inGame && p->m_open)
             slot = s;
     if (slot < 0 || slot >= gSlotCount) {
         SendRefusal(id, SESSION_FULL);
         return;
     }
-    if (!Taken(slot)) {
+    if (!SessionSlotTaken(slot)) {
         char name[kHumanNameSize];
         CopyPeerText(name, sizeof name, m.name, sizeof m.name);
         TakeSlot(slot, int32_t(id), name);
@@ -172,7 +159,7 @@ void ForgetPlayer(HostNetId id)
     }
     // The host's own slot is never given up this way.
     for (int slot = 1; slot < kSessionSlots; ++slot) {
-        HumanPlayer* p = SlotPlayer(slot);
+        HumanPlayer* p = SessionSlotPlayer(slot);
         if (p && p->m_inGame && p->m_networkId == int32_t(id)) {
             p->ClearIdentity();
             gSlotsChanged = 1;
@@ -188,7 +175,7 @@ int HandleJoin(uint32_t size, HostNetId sender, int senderSlot)
         return 1;
     const int32_t id = int32_t(WireGet32(gSessionMessage + 4));
     if (gSessionState == kSessionSetUp && id == int32_t(sender) && senderSlot >= 0) {
-        if (Taken(senderSlot))
+        if (SessionSlotTaken(senderSlot))
             SendRecord(sender, senderSlot);
         SendSessionConfig(sender, SESSION_PLAYER, 0);
     } else {
@@ -208,7 +195,7 @@ int HandlePlayerRecord(uint32_t size, HostNetId sender)
     if (gLaunching || (gSessionState != kSessionJoining && gSessionState != kSessionSetUp))
         return 1;
     const int slot = m[kRecordSlotAt];
-    HumanPlayer* p = SlotPlayer(slot);
+    HumanPlayer* p = SessionSlotPlayer(slot);
     if (!p)
         return 1;
     const int32_t id = int32_t(WireGet32(m + kRecordIdAt));
@@ -273,7 +260,7 @@ int HandleSetupLine(uint32_t size, HostNetId sender)
         return 0;
     if (gLaunching || gSessionState != kSessionSetUp)
         return 1;
-    HumanPlayer* p = SlotPlayer(gSessionMessage[1]);
+    HumanPlayer* p = SessionSlotPlayer(gSessionMessage[1]);
     if (p && p->m_inGame && !IsLocal(p) && p->m_networkId == int32_t(sender))
         CopyPeerText(p->m_description, sizeof p->m_description, gSessionMessage + kSetupLineAt, kSetupLineSize);
     return 1;
@@ -355,7 +342,7 @@ int HandleSlots(uint32_t size, HostNetId sender)
         return 1;
     const uint32_t bits = WireGet16(gSessionMessage + 2);
     for (int slot = 0; slot < kSessionSlots; ++slot) {
-        HumanPlayer* p = SlotPlayer(slot);
+        HumanPlayer* p = SessionSlotPlayer(slot);
         if (!p)
             continue;
         if (!(bits & (1u << slot)) && p->m_inGame) {
@@ -388,7 +375,7 @@ int HandleSlotCheck(uint32_t size, HostNetId sender, int senderSlot)
         return 1;
     SendSlotBits(sender);
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (Taken(slot) && (own & (1u << slot)) && !(theirs & (1u << slot)))
+        if (SessionSlotTaken(slot) && (own & (1u << slot)) && !(theirs & (1u << slot)))
             SendRecord(sender, slot);
     return 1;
 }
@@ -400,7 +387,7 @@ int HandleGone(HostNetId sender)
     if (!FromServerPlayer(sender) && !FromHostPlayer(sender))
         return 0;
     if (gSessionState == kSessionSetUp) {
-        if (HumanPlayer* host = SlotPlayer(0))
+        if (HumanPlayer* host = SessionSlotPlayer(0))
             host->ClearIdentity();
         MultiMessage("Game no longer available");
     } else if (gSessionState == kSessionJoining) {
@@ -445,7 +432,7 @@ uint32_t SessionSlotBits()
 {
     uint32_t bits = 0;
     for (int slot = 0; slot < kSessionSlots; ++slot) {
-        const HumanPlayer* p = SlotPlayer(slot);
+        const HumanPlayer* p = SessionSlotPlayer(slot);
         if (!p)
             continue;
         if (p->m_inGame)
@@ -459,7 +446,7 @@ uint32_t SessionSlotBits()
 void FillPlayerRecord(uint8_t* message, int slot)
 {
     memset(message + 1, 0, kPlayerRecordSize - 1);
-    const HumanPlayer* p = SlotPlayer(slot);
+    const HumanPlayer* p = SessionSlotPlayer(slot);
     if (!p)
         return;
     memcpy(message + kRecordNameAt, p->m_name, strnlen(p->m_name, kHumanNameSize - 1));
@@ -480,7 +467,7 @@ void FillPlayerRecord(uint8_t* message, int slot)
 
 void ApplyPlayerRecord(const uint8_t* message, int slot, int final)
 {
-    HumanPlayer* p = SlotPlayer(slot);
+    HumanPlayer* p = SessionSlotPlayer(slot);
     if (!p)
         return;
     CopyPeerText(p->m_name, sizeof p->m_name, message + kRecordNameAt, kRecordNameSize);
@@ -555,12 +542,12 @@ int SendSessionConfig(HostNetId receiver, int recordType, int)
 {
     if (receiver != 0) {
         const int slot = FindPlayerByDpid(int32_t(receiver));
-        if (slot < 0 || !Taken(slot))
+        if (slot < 0 || !SessionSlotTaken(slot))
             return 0;
     }
     const bool final = recordType == SESSION_PLAYER_FINAL;
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (Taken(slot))
+        if (SessionSlotTaken(slot))
             SendRecord(receiver, slot, final ? SESSION_PLAYER_FINAL : SESSION_PLAYER);
     SendSlotBits(receiver);
     SendLevel(receiver, final ? SESSION_LEVEL_FINAL : SESSION_LEVEL);
@@ -634,7 +621,7 @@ int32_t ShowSlotMenu(int32_t mode)
 {
     MultiplayerScreen* screen = gMultiplayerScreen;
     if (mode == 1) {
-        const HumanPlayer* p = SlotPlayer(gSlotMenuSlot);
+        const HumanPlayer* p = SessionSlotPlayer(gSlotMenuSlot);
         if (!screen || !p) {
             gSlotMenuSlot = -1;
             return 1;
@@ -678,7 +665,7 @@ int32_t ShowSlotMenu(int32_t mode)
 
 int32_t OnOpenSlot(UiObject*, int32_t, uint32_t)
 {
-    HumanPlayer* p = SlotPlayer(gSlotMenuSlot);
+    HumanPlayer* p = SessionSlotPlayer(gSlotMenuSlot);
     if (gSlotMenuSlot != 0 && p && !p->m_inGame && !p->m_open) {
         p->m_open = 1;
         gSlotsChanged = 1;
@@ -688,7 +675,7 @@ int32_t OnOpenSlot(UiObject*, int32_t, uint32_t)
 
 int32_t OnCloseSlot(UiObject*, int32_t, uint32_t)
 {
-    if (HumanPlayer* p = SlotPlayer(gSlotMenuSlot); p && gSlotMenuSlot != 0) {
+    if (HumanPlayer* p = SessionSlotPlayer(gSlotMenuSlot); p && gSlotMenuSlot != 0) {
         if (p->m_inGame)
             p->ClearIdentity();
         p->m_open = 0;
@@ -699,7 +686,7 @@ int32_t OnCloseSlot(UiObject*, int32_t, uint32_t)
 
 int32_t OnPuntPlayer(UiObject*, int32_t, uint32_t)
 {
-    if (HumanPlayer* p = SlotPlayer(gSlotMenuSlot); p && gSlotMenuSlot != 0 && p->m_inGame) {
+    if (HumanPlayer* p = SessionSlotPlayer(gSlotMenuSlot); p && gSlotMenuSlot != 0 && p->m_inGame) {
         p->ClearIdentity();
         gSlotsChanged = 1;
     }

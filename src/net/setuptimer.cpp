@@ -50,13 +50,6 @@ constexpr int32_t kSoundRefuse = 79;
 // Session description flags with joining disabled.
 constexpr uint32_t kSessionFlagsClosed = kSessionFlags | HOSTNET_SESSION_JOINDISABLED;
 
-HumanPlayer* SlotPlayer(int slot)
-{
-    if (slot < 0 || slot >= kSessionSlots || !gPlayers[slot] || !gPlayers[slot]->IsHuman())
-        return nullptr;
-    return static_cast<HumanPlayer*>(gPlayers[slot]);
-}
-
 HumanPlayer* LocalHuman()
 {
     return gLocalPlayer && gLocalPlayer->IsHuman() ? static_cast<HumanPlayer*>(gLocalPlayer) : nullptr;
@@ -106,7 +99,7 @@ int ReceiveSetupMessages() { return ReceiveSessionMessages(kSessionSetUp); }
 void DropSilentClients(uint32_t now)
 {
     for (int slot = 1; slot < kSessionSlots; ++slot) {
-        HumanPlayer* p = SlotPlayer(slot);
+        HumanPlayer* p = SessionSlotPlayer(slot);
         if (!p || !p->m_inGame)
             continue;
         const bool silent = gLastHeardTime[slot] != 0 && now - gLastHeardTime[slot] > kClientSilenceMs;
@@ -127,7 +120,7 @@ void HostSends(bool heartbeat)
         Send(0, m, sizeof m);
         bool joinable = false;
         for (int slot = 0; slot < kSessionSlots; ++slot)
-            if (HumanPlayer* p = SlotPlayer(slot); p && p->m_open && !p->m_inGame)
+            if (HumanPlayer* p = SessionSlotPlayer(slot); p && p->m_open && !p->m_inGame)
                 joinable = true;
         SetSessionFlags(joinable ? kSessionFlags : kSessionFlagsClosed);
         gSlotsChanged = 0;
@@ -146,7 +139,7 @@ void HostSends(bool heartbeat)
     }
     gAllReady = 1;
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (HumanPlayer* p = SlotPlayer(slot); p && p->m_inGame && !p->m_ready)
+        if (HumanPlayer* p = SessionSlotPlayer(slot); p && p->m_inGame && !p->m_ready)
             gAllReady = 0;
 }
 
@@ -166,7 +159,7 @@ void SendOwnParts(uint32_t now, bool heartbeat)
     const int localSlot = local ? local->m_slot : -1;
     if ((gOwnRecordChanged || heartbeat) && (gOwnRecordTime == 0 || now - gOwnRecordTime > kOwnRecordMs)) {
         if (gIsHost) {
-            if (Taken(SlotPlayer(0)))
+            if (Taken(SessionSlotPlayer(0)))
                 SendOwnRecord(0, 0);
         } else if (Taken(gHostPlayer) && localSlot >= 0) {
             SendOwnRecord(HostNetId(static_cast<HumanPlayer*>(gHostPlayer)->m_networkId), localSlot);
@@ -191,7 +184,7 @@ bool FinalConfigurationComplete()
     if (!gLevelConfigDone || !gGameConfigDone)
         return false;
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (Taken(SlotPlayer(slot)) && !gdoneplayerconfig[slot])
+        if (Taken(SessionSlotPlayer(slot)) && !gdoneplayerconfig[slot])
             return false;
     return true;
 }
@@ -207,7 +200,7 @@ int NextUnconfirmedClient(int from, int steps)
 {
     for (int n = 0; n < steps; ++n) {
         const int slot = (from + 1 + n) % kSessionSlots;
-        HumanPlayer* p = SlotPlayer(slot);
+        HumanPlayer* p = SessionSlotPlayer(slot);
         if (p && p != gLocalPlayer && p->m_inGame && !gdoneplayerconfig[slot])
             return slot;
     }
@@ -219,7 +212,7 @@ bool LaunchAllowed()
     HumanPlayer* local = LocalHuman();
     bool otherReady = false;
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (HumanPlayer* p = SlotPlayer(slot); p && p != local && p->m_inGame && p->m_ready)
+        if (HumanPlayer* p = SessionSlotPlayer(slot); p && p != local && p->m_inGame && p->m_ready)
             otherReady = true;
     if (!gAllReady || !otherReady || !local || !local->m_ready) {
         gAllReady = 0;
@@ -227,7 +220,7 @@ bool LaunchAllowed()
     }
     const int humanSlots = CountMapStartSlots(gSlkFileName);
     for (int slot = humanSlots < 0 ? 0 : humanSlots; slot < kSessionSlots; ++slot) {
-        if (HumanPlayer* p = SlotPlayer(slot); p && p->m_inGame && p->m_ready) {
+        if (HumanPlayer* p = SessionSlotPlayer(slot); p && p->m_inGame && p->m_ready) {
             MultiMessage("This level doesn't have enough slots.");
             gAllReady = 0;
             return false;
@@ -274,7 +267,7 @@ int32_t ConfigTimer(int32_t, int32_t, uint32_t)
         gMultiplayerScreen->RefreshSlotRows(0);
         gNetRefresh = 0;
     }
-    if (gHostHeard && gSessionState == kSessionSetUp && !Taken(SlotPlayer(0))) {
+    if (gHostHeard && gSessionState == kSessionSetUp && !Taken(SessionSlotPlayer(0))) {
         MultiMessage("Session no longer available");
         ClearDisplay();
         RequestScreen(kScreenMainMenu);
@@ -338,7 +331,7 @@ int32_t LaunchGame(UiObject*, int32_t, uint32_t)
             const int next = NextUnconfirmedClient(cursor, kSessionSlots);
             if (next >= 0) {
                 cursor = next;
-                SendSessionConfig(HostNetId(SlotPlayer(next)->m_networkId), SESSION_PLAYER_FINAL, 0);
+                SendSessionConfig(HostNetId(SessionSlotPlayer(next)->m_networkId), SESSION_PLAYER_FINAL, 0);
             }
         }
         gLaunching = 1;
