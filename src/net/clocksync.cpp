@@ -65,24 +65,31 @@ uint32_t LayoutSize(uint8_t type)
     }
 }
 
+// The exchange's last banner, kept in the log too: how each machine's start ended.
+void ShowEnd(const char* banner)
+{
+    ShowBannerNow("%s", banner);
+    DebugLog("%s\n", banner);
+}
+
 // The ending of a wait for the other side: as that side's abort.
 int HostSeesAbort()
 {
-    ShowBannerNow("Game aborted by player.");
+    ShowEnd("Game aborted by player.");
     SendWait(CLOCK_CLIENT_ABORT);
     return 0;
 }
 
 int HostAborts()
 {
-    ShowBannerNow("Game aborted.");
+    ShowEnd("Game aborted.");
     SendWait(CLOCK_HOST_ABORT);
     return 0;
 }
 
 int ClientSeesAbort(const char* banner)
 {
-    ShowBannerNow("%s", banner);
+    ShowEnd(banner);
     const uint32_t start = HostTimeMs();
     while (HostTimeMs() - start < kAbortShownMs)
         HostSleep(10);
@@ -199,7 +206,7 @@ int HostClockSynch()
         for (bool c : confirmed)
             all = all && c;
         if (probes > 3 && all) {
-            ShowBannerNow("Complete.");
+            ShowEnd("Complete.");
             const uint8_t m[kClockShortSize] = {CLOCK_CONFIRM, 0, 0, 0};
             Send(0, m, sizeof m);
             return 1;
@@ -226,7 +233,7 @@ int ClientClockSynch()
     const int localSlot = gLocalPlayer ? gLocalPlayer->m_slot : 0;
     for (;;) {
         if (HostAsyncKeyHeld(kVkEscape)) {
-            ShowBannerNow("Game aborted.");
+            ShowEnd("Game aborted.");
             SendWait(CLOCK_CLIENT_ABORT);
             return 0;
         }
@@ -285,7 +292,7 @@ int ClientClockSynch()
             lastSend = HostTimeMs();
             break;
         case CLOCK_HOST_ABORT: return ClientSeesAbort("Game aborted by host.");
-        case CLOCK_CONFIRM: ShowBannerNow("Complete."); return 1;
+        case CLOCK_CONFIRM: ShowEnd("Complete."); return 1;
         default: break;
         }
     }

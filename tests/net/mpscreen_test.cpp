@@ -3,12 +3,15 @@
 // and the join page's session list through a lobby.
 #include "net/setupmessages.h"
 #include "shell/boxclicks.h"
+#include "shell/requestlog.h"
 
 #include "mission/carry.h"
 #include "net/connect.h"
 #include "net/mpscreen.h"
 #include "net/session.h"
 #include "net/setuptimer.h"
+#include "shell/screenstack.h"
+#include "shell/shellmenus.h"
 #include "ui/button.h"
 #include "ui/imagewidget.h"
 #include "ui/scrolllist.h"
@@ -18,7 +21,9 @@
 #include "world/sides/humanplayer.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +136,39 @@ TEST_F(MpScreenTest, UntickingTheLocalBoxClearsTheReadyFlagWithinAFrame)
     EXPECT_EQ(Human(2)->m_ready, 0);
     EXPECT_EQ(gOwnRecordChanged, 1);
     gDirectPlay = nullptr;
+}
+
+TEST_F(MpScreenTest, EscOnTheSetUpPageActsAsCancel)
+{
+    Build(false, 1, 4);
+    ASSERT_NE(m_screen->m_pCancelButton, nullptr);
+    ASSERT_TRUE(m_screen->m_pCancelButton->m_visible);
+    // The shell as it stands on the set-up page: a root with its menus, whose start and quit
+    // rows do nothing, and the requests going to the log.
+    ScreenFunction savedTable[kScreenFunctions];
+    memcpy(savedTable, gScreenTable, sizeof savedTable);
+    gScreenTable[0] = gScreenTable[2] = ReturnOne;
+    gScreenStack = ScreenStack{};
+    gShellRoot = new ShellRoot(-2);   // and its menus
+    ASSERT_NE(gShellMenus, nullptr);
+    auto* requests = new RequestLog;
+    // Another screen of the object's: Esc is not the page's.
+    gShellRoot->m_current = kScreenNetCustomize;
+    EXPECT_EQ(m_screen->OnBack(), 0);
+    EXPECT_TRUE(requests->screens.empty());
+    // Esc typed into the local row's set-up line.
+    gShellRoot->m_current = kScreenNetSetup;
+    TextEntry* line = m_screen->m_pSetupLines[1];
+    line->BeginEdit();
+    EXPECT_EQ(line->OnKey(27, 0, 0), 1);
+    EXPECT_EQ(requests->screens, std::vector<int32_t>{kScreenMainMenu});
+    delete requests;
+    gShellRoot->m_current = -1;
+    delete gShellRoot;   // the menus with it, and they take this object along
+    gShellRoot = nullptr;
+    EXPECT_EQ(gMultiplayerScreen, nullptr);
+    m_screen = nullptr;
+    memcpy(gScreenTable, savedTable, sizeof savedTable);
 }
 
 TEST_F(MpScreenTest, TheSlotCountEntryHoldsTwoToEight)

@@ -17,6 +17,7 @@
 #include "platform/gameclock.h"
 #include "platform/textutil.h"
 #include "player/msglog.h"
+#include "render/graphicsoptions.h"
 #include "shell/msgbox.h"
 #include "shell/screenstack.h"
 #include "ui/button.h"
@@ -318,6 +319,35 @@ TEST_F(SetupTest, ACreditChangeUnreadiesAndSendsTheCustomizerBackOnce)
     memcpy(gScreenTable, savedTable, sizeof savedTable);
 }
 
+TEST_F(SetupTest, AReceivedHorizonIsHeldToTheRenderersRange)
+{
+    Seat(2, {});
+    const int saved = GetGraphicsOption(kGraphicsOptionHorizon);
+    std::vector<uint8_t> settings(kSettingsMessageSize, 0);
+    settings[0] = SESSION_SETTINGS_FINAL;
+    for (int i = 0; i < kCarriedLevelSettingCount; ++i)
+        WirePut32(&settings[kSettingsValuesAt + 4 * i], uint32_t(gCarriedLevelSettings[i]));
+    WirePut32(&settings[kSettingsCreditsAt], uint32_t(gTechCredits));
+    struct Case {
+        uint32_t sent;
+        int kept;
+    };
+    for (const Case& c : {Case{200, 1500}, Case{0xffffffffu, 1500}, Case{100000, 65023}, Case{3000, 3000}}) {
+        SetGraphicsOption(kGraphicsOptionHorizon, 20000);
+        WirePut32(&settings[kSettingsHorizonAt], c.sent);
+        EXPECT_EQ(Hear(IdOf(0), settings), 1) << c.sent;
+        EXPECT_EQ(GetGraphicsOption(kGraphicsOptionHorizon), c.kept) << c.sent;
+    }
+    // A joiner's nearer horizon likewise (its player data opens with it).
+    Seat(0, {});
+    SetGraphicsOption(kGraphicsOptionHorizon, 20000);
+    std::vector<uint8_t> data = PlayerData("");
+    WirePut32(&data[0], 0x80000000u);
+    Hear(0, PlayerCreated(kStranger, data, "Near"));
+    EXPECT_EQ(GetGraphicsOption(kGraphicsOptionHorizon), 1500);
+    SetGraphicsOption(kGraphicsOptionHorizon, saved);
+}
+
 // ---- the set-up timer
 
 TEST_F(SetupTest, SilentClientsAreDroppedAfterTheirTimeLimits)
@@ -374,6 +404,26 @@ TEST_F(SetupTest, LaunchNeedsTheHostAndAnotherReadyWithinTheLevelsSlots)
         EXPECT_STREQ(gLastShellMessageText, "");
         EXPECT_TRUE(m_fake.Of(SESSION_PLAYER_FINAL).empty());
     }
+}
+
+TEST_F(SetupTest, LaunchRefusesAReadyPlayerBeyondTheLevelsHumanSlots)
+{
+    Seat(0, {1, 2});
+    for (int s : {0, 1, 2})
+        Human(s)->m_ready = 1;
+    gAllReady = 1;
+    // The duel's map has two human starts: slot 2 is one too many.
+    CopyString(gSlkFileName, "netduel.slk", sizeof gSlkFileName);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
+    PostOkAnswer(500, 76);
+    LaunchGame(nullptr, 514, 0);
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_STREQ(gLastShellMessageText, "This level doesn't have enough slots.");
+    EXPECT_EQ(gAllReady, 0);
+    EXPECT_TRUE(m_fake.Of(SESSION_PLAYER_FINAL).empty());
+    EXPECT_TRUE(m_requests->screens.empty());
 }
 
 TEST_F(SetupTest, LaunchFeedsEachClientOnceASecondUntilConfirmed)
