@@ -730,13 +730,13 @@ bool ReadCount(const std::string& text, uint32_t max, uint32_t* value)
 
 }  // namespace
 
-bool HostAttachScriptedStick(const char* spec, std::string* why)
+bool HostAttachScriptedStick(const char* stickText, std::string* why)
 {
     HostStickDescription d;
     d.name = "Scripted stick";
     uint32_t axes = 2, ff = 0;
     d.buttons = 4;
-    std::string text = spec ? spec : "";
+    std::string text = stickText ? stickText : "";
     size_t at = 0;
     while (at <= text.size()) {
         size_t end = std::min(text.find(';', at), text.size());

@@ -206,7 +206,7 @@ void HostFreeStickLibrary(void* library);
 
 // "axes=6;buttons=12;hats=1;ff=1;name=<text>" (every part optional: 2 axes, 4 buttons, no hat,
 // no force feedback, "Scripted stick"): attaches a stick; false with why on a bad text.
-bool HostAttachScriptedStick(const char* spec, std::string* why);
+bool HostAttachScriptedStick(const char* stickText, std::string* why);
 // The scripted stick's counts, or false when none is attached.
 bool HostScriptedStickCounts(uint32_t* axes, uint32_t* buttons, uint32_t* hats);
 // Axis n in the joystick order (X, Y, Z, Rz, slider 0, slider 1), -32768..32767.

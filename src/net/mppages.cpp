@@ -199,8 +199,7 @@ int32_t MultiplayerScreen::LeaveCreate()
     for (TextButton** b : {&m_pTitle, &m_pNameLabel, &m_pGameNameLabel, &m_pConnectionLabel, &m_pSlotCountLabel,
                            &m_pPasswordLabel, &m_pCreateButton, &m_pPageCancelButton})
         FreeWidget(*b);
-    for (GridBox*& g : m_pGridPanels)
-        FreeWidget(g);
+    FreeWidgets(m_pGridPanels);
     for (TextEntry** e : {&m_pPlayerNameEntry, &m_pGameNameEntry, &m_pSlotCountEntry, &m_pPasswordEntry})
         FreeWidget(*e);
     FreeWidget(m_pConnectionList);
@@ -262,8 +261,7 @@ int32_t MultiplayerScreen::LeaveJoin()
     FreeWidget(m_pSessionList);
     for (TextButton** b : {&m_pTitle, &m_pSecondTitle, &m_pJoinButton, &m_pPageCancelButton, &m_pNameLabel, &m_pPasswordLabel})
         FreeWidget(*b);
-    for (GridBox*& g : m_pGridPanels)
-        FreeWidget(g);
+    FreeWidgets(m_pGridPanels);
     FreeWidget(m_pPlayerNameEntry);
     FreeWidget(m_pPasswordEntry);
     return 1;

@@ -231,8 +231,7 @@ void ResearchScreen::Leave()
     FreeWidget(m_pDescription);
     FreeWidget(m_pNextView);
     FreeWidget(m_pNextLabel);
-    for (RectBox*& frame : m_pFrames)
-        FreeWidget(frame);
+    FreeWidgets(m_pFrames);
     for (GridBox* panel : m_pPanels)
         if (panel)
             panel->Hide();
@@ -242,8 +241,7 @@ void ResearchScreen::Leave()
 
 void ResearchScreen::Destroy()
 {
-    for (GridBox*& panel : m_pPanels)
-        FreeWidget(panel);
+    FreeWidgets(m_pPanels);
 }
 
 void ResearchScreen::CreatePanels()

@@ -47,10 +47,10 @@ protected:
         HostSetVirtualClock(m_virtual);
     }
     // Attaches the stick and opens it as the game does.
-    void Open(const char* spec)
+    void Open(const char* stickText)
     {
         std::string why;
-        ASSERT_TRUE(HostAttachScriptedStick(spec, &why)) << why;
+        ASSERT_TRUE(HostAttachScriptedStick(stickText, &why)) << why;
         HostJoystickInstance stick = FirstStick();
         ASSERT_EQ(stick.slot, 0u);
         ASSERT_EQ(HostCreateJoystick(&stick, &m_device), HOST_S_OK);
@@ -144,7 +144,7 @@ TEST_F(JoystickService, TheDriverAnswersForEachSlotItsPositionAndItsAxes)
     EXPECT_EQ(HostGetJoystickPosition(0, &p), HOST_JOYERR_UNPLUGGED);
     EXPECT_EQ(HostGetJoystickPosition(16, &p), HOST_JOYERR_PARMS);
     struct Case {
-        const char* spec;
+        const char* stickText;
         uint32_t flags;
     };
     const Case cases[] = {
@@ -157,10 +157,10 @@ TEST_F(JoystickService, TheDriverAnswersForEachSlotItsPositionAndItsAxes)
     for (const Case& c : cases) {
         HostDetachJoysticks();
         std::string why;
-        ASSERT_TRUE(HostAttachScriptedStick(c.spec, &why));
+        ASSERT_TRUE(HostAttachScriptedStick(c.stickText, &why));
         HostJoystickSlotCaps caps{};
         ASSERT_EQ(HostGetJoystickSlotCaps(0, &caps), HOST_S_OK);
-        EXPECT_EQ(caps.flags, c.flags) << c.spec;
+        EXPECT_EQ(caps.flags, c.flags) << c.stickText;
     }
     HostScriptedStickButton(2, true);
     HostScriptedStickAxis(0, 32767);
@@ -260,10 +260,10 @@ TEST_F(JoystickService, EffectsPlayForTheirTimeAndAreDownloadedAgainOnceLost)
 TEST_F(JoystickService, TheScriptedStickIsDescribedByItsTextOrRefused)
 {
     const char* const refused[] = {"axes=1", "axes=7", "buttons=129", "hats=5", "ff=2", "name=", "speed=3", "axes"};
-    for (const char* spec : refused) {
+    for (const char* stickText : refused) {
         std::string why;
-        EXPECT_FALSE(HostAttachScriptedStick(spec, &why)) << spec;
-        EXPECT_NE(why.find("expected"), std::string::npos) << spec;
+        EXPECT_FALSE(HostAttachScriptedStick(stickText, &why)) << stickText;
+        EXPECT_NE(why.find("expected"), std::string::npos) << stickText;
     }
     std::string why;
     ASSERT_TRUE(HostAttachScriptedStick("", &why));

@@ -11,12 +11,12 @@
 
 class ScriptedStick {
 public:
-    explicit ScriptedStick(const char* spec = "axes=6;buttons=12;hats=1;ff=1")
+    explicit ScriptedStick(const char* stickText = "axes=6;buttons=12;hats=1;ff=1")
     {
         HostDetachJoysticks();
         HostClearJoystickEffects();
         std::string why;
-        attached = HostAttachScriptedStick(spec, &why);
+        attached = HostAttachScriptedStick(stickText, &why);
         InitForceEffectSlots();
         present = InitJoystick();
         // The record starts after the set-up's force-feedback check.
