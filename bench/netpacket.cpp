@@ -71,10 +71,10 @@ static void BM_QueueToHandleNetMessage(benchmark::State& state)
             for (int i = 0; i < batch; ++i)
                 QueuePacket(1, uint32_t(size), m.data(), kQueueReliable);
         });
-        while (game[1].ticks.size() < size_t(batch))
+        while (game[1].net->m_receivedTicks.size() < size_t(batch))
             game.Frame(300);
-        delivered += int64_t(game[1].ticks.size());
-        game[1].ticks.clear();
+        delivered += int64_t(game[1].net->m_receivedTicks.size());
+        game[1].net->m_receivedTicks.clear();
     }
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.SetItemsProcessed(delivered);

@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/hostbackend.h"
 #include "host/hostinput.h"
+#include "host/hostjoystick.h"
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 
@@ -136,6 +137,15 @@ public:
     {
         // The virtual clock starts with the program at 0; the real one is read now.
         m_start = HostUsesVirtualClock() ? 0 : HostPeekTimeMs();
+        // The scripted stick comes first: the script's stick lines are checked against it.
+        if (const char* stick = HostGetEnv("TESSAROK_JOYSTICK")) {
+            HostDetachJoysticks();   // a host started again has one scripted stick
+            std::string why;
+            if (!HostAttachScriptedStick(stick, &why)) {
+                fprintf(stderr, "TESSAROK_JOYSTICK=%s: %s\n", stick, why.c_str());
+                return false;
+            }
+        }
         if (const char* path = HostGetEnv("TESSAROK_INPUT"))
             if (!LoadScript(path))
                 return false;
@@ -405,6 +415,8 @@ private:
             *why = takes + "; unexpected \"" + words[wanted.size() + 2] + "\"";
             return;
         }
+        if (!CheckStickLine(e, why))
+            return;
         if (m_events.size() >= kScriptMaxEvents) {
             *why = "more than " + std::to_string(kScriptMaxEvents) + " events";
             return;
@@ -424,6 +436,14 @@ private:
             v = word == "right";
             if (word != "left" && word != "right")
                 *why = "expected left or right, not \"" + word + "\"";
+        } else if (kind == "down|up") {
+            v = word == "down";
+            if (word != "down" && word != "up")
+                *why = "expected down or up, not \"" + word + "\"";
+        } else if (kind == "<hundredths>|centre") {
+            v = -1;
+            if (word != "centre" && (!ReadScriptNumber(word, &v) || v < 0 || v >= 36000))
+                *why = "expected hundredths of a degree from 0 to 35999 or centre, not \"" + word + "\"";
         } else if (kind == "0|1") {
             v = word == "1";
             if (word != "0" && word != "1")
@@ -436,6 +456,33 @@ private:
         if (i < std::size(e->n))   // no verb takes more
             e->n[i] = v;
         return why->empty();
+    }
+
+    // The stick verbs need the scripted stick (TESSAROK_JOYSTICK) and name what it has.
+    static bool CheckStickLine(const ScriptEvent& e, std::string* why)
+    {
+        std::string name = e.verb->name;
+        if (name != "axis" && name != "hat" && name != "button" && name != "fflose" && name != "unplug")
+            return true;
+        uint32_t axes = 0, buttons = 0, hats = 0;
+        if (!HostScriptedStickCounts(&axes, &buttons, &hats)) {
+            *why = "\"" + name + "\" needs a stick: TESSAROK_JOYSTICK is not set";
+            return false;
+        }
+        if (name == "fflose" || name == "unplug")
+            return true;
+        uint32_t count = name == "axis" ? axes : name == "hat" ? hats : buttons;
+        if (e.n[0] < 0 || e.n[0] >= int64_t(count)) {
+            std::string many = name == "axis" ? "axes" : name + "s";
+            *why = "the stick has " + std::to_string(count) + " " + (count == 1 ? name : many) + ", no " + name + " " +
+                   std::to_string(e.n[0]);
+            return false;
+        }
+        if (name == "axis" && (e.n[1] < -32768 || e.n[1] > 32767)) {
+            *why = "an axis value is -32768 to 32767, not " + std::to_string(e.n[1]);
+            return false;
+        }
+        return true;
     }
 
     void KeyDown(const HostKey& key)
@@ -557,6 +604,14 @@ const ScriptVerb HeadlessBackend::kVerbs[] = {
      [](HeadlessBackend&, const ScriptEvent& e) { HostInputMouse(HOST_MOUSE_WHEEL, int32_t(e.n[0]) * HOST_WHEEL_NOTCH); }},
     {"activate", "0|1", [](HeadlessBackend&, const ScriptEvent& e) { Activate(e.n[0] != 0); }},
     {"quit", "", [](HeadlessBackend&, const ScriptEvent&) { HostPostMessage(HostGetMainWindow(), WM_CLOSE, 0, 0); }},
+    {"axis", "<n> <value>",
+     [](HeadlessBackend&, const ScriptEvent& e) { HostScriptedStickAxis(uint32_t(e.n[0]), int32_t(e.n[1])); }},
+    {"hat", "<n> <hundredths>|centre",
+     [](HeadlessBackend&, const ScriptEvent& e) { HostScriptedStickHat(uint32_t(e.n[0]), int32_t(e.n[1])); }},
+    {"button", "<n> down|up",
+     [](HeadlessBackend&, const ScriptEvent& e) { HostScriptedStickButton(uint32_t(e.n[0]), e.n[1] != 0); }},
+    {"fflose", "", [](HeadlessBackend&, const ScriptEvent&) { HostScriptedStickLoseEffects(); }},
+    {"unplug", "", [](HeadlessBackend&, const ScriptEvent&) { HostScriptedStickUnplug(); }},
 };
 
 const ScriptVerb* HeadlessBackend::FindVerb(const std::string& name)

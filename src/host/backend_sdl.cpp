@@ -2,6 +2,7 @@
 // the 8-bit screen converted through its palette into a texture scaled to the window.
 #include "host/host.h"
 #include "host/hostbackend.h"
+#include "host/hostjoystickdrv.h"
 #include "host/hostinput.h"
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
@@ -105,11 +106,13 @@ public:
             signal(SIGPIPE, SIG_IGN);
         }
         SDL_StartTextInput();
+        HostOpenSdlSticks();
         return true;
     }
 
     void Shutdown() override
     {
+        HostCloseSdlSticks();
         // After a loss only what needs no display is closed: an open audio device.
         if (HostDisplayLost()) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);

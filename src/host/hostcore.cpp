@@ -2,6 +2,7 @@
 #include "host/host.h"
 #include "host/hostbackend.h"
 #include "host/hostdisplay.h"
+#include "host/hostlobby.h"
 #include "host/hostmedia.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
@@ -64,10 +65,12 @@ bool TimerMessageWaits(const Timer& t)
     return false;
 }
 
-// Posts the timers that are due; the music device's ends are told. Both on the game's thread.
+// Posts the timers that are due; the music device's ends and the finished host-name look-ups
+// are told. All on the game's thread.
 void ServiceQueue()
 {
     HostServiceMusic();
+    HostServiceLookups();
     const uint32_t now = HostPeekTimeMs();
     for (Timer& t : sTimers) {
         if (now - t.last < t.elapse || TimerMessageWaits(t))
@@ -77,11 +80,23 @@ void ServiceQueue()
     }
 }
 
-uint32_t RealMs()
+uint64_t MonotonicMs()
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+    return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+}
+
+// TESSAROK_CLOCK: the real clock read from a chosen start at a chosen rate.
+HostClockSetting sClock;
+uint64_t sClockBase = 0;   // the monotonic reading the setting starts from
+
+uint32_t RealMs()
+{
+    uint64_t now = MonotonicMs();
+    if (!sClock.on)
+        return uint32_t(now);
+    return uint32_t(uint64_t(sClock.offset) + uint64_t(double(now - sClockBase) * sClock.rate));
 }
 
 }  // namespace
@@ -109,6 +124,14 @@ bool HostInit()
         return false;
     }
     sVirtualClock = sBackend == HostBackend::Headless && !HostGetEnv("TESSAROK_REAL_CLOCK");
+    if (const char* clock = HostGetEnv("TESSAROK_CLOCK")) {
+        HostClockSetting setting;
+        if (!HostParseClockSetting(clock, &setting)) {
+            fprintf(stderr, "TESSAROK_CLOCK=%s is not \"offset=<ms>;rate=<r>\"\n", clock);
+            return false;
+        }
+        HostSetClockSetting(setting);
+    }
     // A display once lost is not opened again, even by a late call that brings the host back.
     sOps = sBackend == HostBackend::Headless || sDisplayLost ? HostMakeHeadlessBackend() : HostMakeSdlBackend();
     if (!sOps->Init()) {
@@ -181,7 +204,9 @@ void HostSleep(uint32_t ms)
         sReadsSinceAdvance = 0;
         return;
     }
-    timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    // On a faster clock the same wait takes less real time.
+    uint64_t real = sClock.on ? uint64_t(double(ms) / sClock.rate) : ms;
+    timespec ts{time_t(real / 1000), long(real % 1000) * 1000000L};
     nanosleep(&ts, nullptr);
 }
 
@@ -190,6 +215,51 @@ int64_t HostTimeOfDay()
     if (sVirtualClock)
         return kHostVirtualStartTime + int64_t(sVirtualMs / 1000u);
     return int64_t(time(nullptr));
+}
+
+bool HostParseClockSetting(const char* text, HostClockSetting* out)
+{
+    HostClockSetting s;
+    s.on = true;
+    const char* p = text;
+    while (*p) {
+        const char* end = strchr(p, ';');
+        size_t n = end ? size_t(end - p) : strlen(p);
+        char item[64];
+        if (n == 0 || n >= sizeof item)
+            return false;
+        memcpy(item, p, n);
+        item[n] = 0;
+        char* rest = nullptr;
+        if (strncmp(item, "offset=", 7) == 0) {
+            unsigned long long v = strtoull(item + 7, &rest, 10);
+            if (rest == item + 7 || *rest || item[7] == '-' || v > 0xFFFFFFFFull)
+                return false;
+            s.offset = uint32_t(v);
+            s.offsetGiven = true;
+        } else if (strncmp(item, "rate=", 5) == 0) {
+            double r = strtod(item + 5, &rest);
+            if (rest == item + 5 || *rest || !(r >= 0.01 && r <= 100.0))
+                return false;
+            s.rate = r;
+        } else {
+            return false;
+        }
+        p = end ? end + 1 : p + n;
+    }
+    *out = s;
+    return true;
+}
+
+void HostSetClockSetting(const HostClockSetting& setting)
+{
+    sClockBase = MonotonicMs();
+    sClock = setting;
+    if (!sClock.on)
+        return;
+    // Without an offset the clock goes on from its present reading.
+    if (!setting.offsetGiven)
+        sClock.offset = uint32_t(sClockBase);
 }
 
 bool HostUsesVirtualClock() { return sVirtualClock; }

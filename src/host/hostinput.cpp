@@ -1,7 +1,9 @@
 // The keyboard and mouse devices, their records and events, and the wait over them.
 #include "host/hostinput.h"
+#include "host/hostinject.h"
 
 #include "host/hostbackend.h"
+#include "host/hostjoystick.h"
 #include "host/hostkeys.h"
 #include "host/hosttime.h"
 #include "host/hostwindow.h"
@@ -36,27 +38,9 @@ std::vector<HostInputDevice*> sDevices;
 uint32_t sSequence = 0;
 bool sFocused = true;   // the main window has the focus until a backend says otherwise
 
-struct Injected {
-    HostInputCall call;
-    int skip;
-    HostResult result;
-};
-std::vector<Injected> sInjected;
+HostFailureInjector<HostInputCall> sInjected;
 
-// The injected failure due for this call, or HOST_S_OK.
-HostResult Injection(HostInputCall call)
-{
-    for (size_t i = 0; i < sInjected.size(); ++i) {
-        if (sInjected[i].call != call)
-            continue;
-        if (sInjected[i].skip-- > 0)
-            return HOST_S_OK;
-        HostResult r = sInjected[i].result;
-        sInjected.erase(sInjected.begin() + long(i));
-        return r;
-    }
-    return HOST_S_OK;
-}
+HostResult Injection(HostInputCall call) { return sInjected.Take(call); }
 
 // What a set-up call of a device answers before it does anything: a missing device, or the
 // failure injected for the call.
@@ -301,6 +285,7 @@ void HostInputFocus(bool focused)
         for (int code = 0; code < 256; ++code)
             HostSetKeyDown(uint8_t(code), false);
     }
+    HostJoystickFocus(focused);
     sFocused = focused;
 }
 
@@ -316,5 +301,5 @@ bool HostInputMouseAcquired()
 
 void HostInjectInputFailure(HostInputCall call, int skip, HostResult result)
 {
-    sInjected.push_back(Injected{call, skip, result});
+    sInjected.Add(call, skip, result);
 }

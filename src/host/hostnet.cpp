@@ -4,6 +4,7 @@
 #include "host/hostnet.h"
 
 #include "host/host.h"
+#include "host/hostlobby.h"
 #include "host/hosttime.h"
 
 #include <arpa/inet.h>
@@ -415,6 +416,9 @@ struct HostNetSession::State {
     std::vector<Admitted> admitted;
     uint32_t lastEnumAsk = 0;
     bool askedOnce = false;
+    // Set by InitializeConnection: listing asks this host alone.
+    bool connected = false;
+    uint32_t connectedAddress = 0;   // network order
     uint32_t rttMs = 0;
 
     // A join under way.
@@ -467,11 +471,12 @@ struct HostNetSession::State {
             return false;
         int on = 1;
         setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-        sockaddr_in a = MakeAddress(INADDR_ANY, uint16_t(want));
+        const uint32_t local = ntohl(HostNetBindAddress());
+        sockaddr_in a = MakeAddress(local, uint16_t(want));
         if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
             // The game's port is taken by another copy on this machine: any port will do,
             // since members reach each other by the address they joined from.
-            a = MakeAddress(INADDR_ANY, 0);
+            a = MakeAddress(local, 0);
             if (fixed && want != 0) {
                 close(fd);
                 fd = -1;
@@ -1287,8 +1292,14 @@ HostResult HostNetSession::EnumSessions(const HostSessionDesc& filter, uint32_t 
         unsigned long gamePort = portEnv ? strtoul(portEnv, nullptr, 10) : 0;
         if (gamePort == 0 || gamePort > 65535)
             gamePort = kHostNetGamePort;
-        s.Emit(MakeAddress(INADDR_BROADCAST, uint16_t(gamePort)), d);
-        if (const char* hosts = HostGetEnv("TESSAROK_NET_HOSTS")) {
+        if (s.connected) {
+            sockaddr_in host = MakeAddress(0, uint16_t(gamePort));
+            host.sin_addr.s_addr = s.connectedAddress;
+            s.Emit(host, d);
+        } else {
+            s.Emit(MakeAddress(INADDR_BROADCAST, uint16_t(gamePort)), d);
+        }
+        if (const char* hosts = s.connected ? nullptr : HostGetEnv("TESSAROK_NET_HOSTS")) {
             std::string list = hosts;
             size_t at = 0;
             while (at < list.size()) {
@@ -1315,6 +1326,8 @@ HostResult HostNetSession::EnumSessions(const HostSessionDesc& filter, uint32_t 
     for (const State::Heard& h : s.heard) {
         if (Elapsed(now, h.at, kEnumFreshMs) || !(h.desc.application == filter.application))
             continue;
+        if (s.connected && h.addr.sin_addr.s_addr != s.connectedAddress)
+            continue;
         if ((flags & HOSTNET_ENUM_AVAILABLE) || !(flags & HOSTNET_ENUM_ALL)) {
             if (h.desc.flags & HOSTNET_SESSION_JOINDISABLED)
                 continue;
@@ -1327,6 +1340,20 @@ HostResult HostNetSession::EnumSessions(const HostSessionDesc& filter, uint32_t 
         if (!callback(&d, &timeoutMs, 0, context))
             return DP_OK;
     callback(nullptr, &timeoutMs, HOSTNET_ENUM_TIMEDOUT, context);
+    return DP_OK;
+}
+
+HostResult HostNetSession::InitializeConnection(uint32_t ipv4)
+{
+    State& s = *m_state;
+    if (s.open)
+        return DPERR_ALREADYINITIALIZED;
+    if (ipv4 == 0 || ipv4 == 0xFFFFFFFFu)
+        return DPERR_INVALIDPARAMS;
+    s.connected = true;
+    s.connectedAddress = ipv4;
+    s.askedOnce = false;
+    s.heard.clear();
     return DP_OK;
 }
 

@@ -19,6 +19,7 @@
 //   TESSAROK_NET_HOSTS  addresses asked by enumeration besides the broadcast, as
 //                       "a.b.c.d[:port]" separated by commas or spaces
 //   TESSAROK_NET_IMPAIR impairment of outgoing datagrams (see SetImpairment)
+//   TESSAROK_NET_ADDRESS the local address the socket binds to (hostlobby.h; default any)
 //
 // Wire format (little-endian). Every datagram starts with a 12-byte header:
 //   0 u8 'T', 1 u8 '2', 2 u8 version (1), 3 u8 kind, 4 u32 session token (0 outside a
@@ -151,6 +152,10 @@ public:
     // most every 500 ms and lists at once.
     HostResult EnumSessions(const HostSessionDesc& filter, uint32_t timeoutMs, HostEnumSessionsCallback callback,
                             void* context, uint32_t flags);
+    // Connects the object to one host, by its IPv4 address (network order; not 0 or the
+    // broadcast address): from now on listing asks that address alone, on the game's port,
+    // and lists only what it answers. DPERR_ALREADYINITIALIZED once a session is open.
+    HostResult InitializeConnection(uint32_t ipv4);
     // CREATE: a new session with the description (a fresh instance GUID); this machine holds
     // the host role. JOIN: joins the listed session with the description's instance GUID,
     // waiting up to 5 s: DPERR_NOSESSIONS when it was never listed or no longer takes

@@ -16,6 +16,7 @@
 #include "shell/supportscreen.h"
 #include "ui/button.h"
 #include "ui/uidispatch.h"
+#include "ui/widget.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ Button* sSave = nullptr;
 Button* sBack = nullptr;
 // The dispatcher that was current when the tab opened; null while it is closed.
 UiDispatcher* sKept = nullptr;
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
 
 int32_t ShownScreen() { return gShellRoot ? gShellRoot->m_current : -1; }
 
@@ -98,9 +92,9 @@ void LoadSaveTab(int operation)
             HideInactive(b);
         break;
     case 4:
-        Delete(sLoad);
-        Delete(sSave);
-        Delete(sBack);
+        FreeWidget(sLoad);
+        FreeWidget(sSave);
+        FreeWidget(sBack);
         if (sKept) {
             delete gUiDispatcher;
             gUiDispatcher = sKept;

@@ -14,6 +14,7 @@
 #include "net/netgame.h"
 #include "net/clocksync.h"
 #include "net/session.h"
+#include "net/netdigest.h"
 #include "net/takeover.h"
 #include "platform/debuglog.h"
 #include "platform/gameclock.h"
@@ -26,6 +27,7 @@
 #include "player/hudmenu.h"
 #include "player/hudmessages.h"
 #include "player/input.h"
+#include "player/iforce.h"
 #include "player/joystick.h"
 #include "player/keycommands.h"
 #include "player/overhead.h"
@@ -127,6 +129,8 @@ void LoopPass(bool dispatchOnlyWithPausePage)
     } else if (gMissionFrameCallback) {
         gMissionFrameCallback();
     }
+    if (gIForceInUse)
+        PollIForceStick();
     if (gJoystickDevice)
         PollJoystick();
 }
@@ -254,12 +258,14 @@ void PlayLevel()
             run = false;
         } else {
             SetDrawSky(GetGraphicsOption(8) ? 1 : 0);
-            DebugLog("About to enter start loop: now: %d start: %d\n", int(GetGameTime()), int(gStartDelay));
+            DebugLog("About to enter start loop: now: %d start: %d\n", int(GetGameTime()), int(gAgreedStartTime));
             // Every machine starts at the agreed moment; the wait gives the processor back.
-            while (GetGameTime() < gStartDelay)
+            while (GetGameTime() < gAgreedStartTime)
                 HostSleep(1);
-            gGameClockBase += gStartDelay - 64;
+            gGameClockBase += gAgreedStartTime - 64;
             gGameTick = gPrevFrameTick = 1;
+            // The moment every machine should share, on this machine's clock.
+            DebugLog("First mission tick at clock %u\n", unsigned(HostTimeMs()));
         }
     }
 
@@ -367,6 +373,8 @@ void AdvanceGameTicks(int32_t target)
         UpdateCockpitGunRecoil();
         FreeUpgradePool();
         ++gGameTick;
+        if (gIsMultiplayer)
+            NoteNetDigestTick(gGameTick);
     }
 }
 
@@ -517,7 +525,7 @@ void DrawMissionWorld()
 
 void WaitForNewHost()
 {
-    if (!gIsMultiplayer || !gIsHost || CountPlayersInGame() <= 2)
+    if (!gIsMultiplayer || !gIsHost || CountLivePlayers() <= 2)
         return;
     SayNotHost();
     ShowBanner(-1, "Waiting to acquire new host");   // up for the whole wait

@@ -108,14 +108,14 @@ void Require(int result, const char* what)
 
 }  // namespace
 
-void LoadLevelSettings()
+int LoadLevelSettings()
 {
     for (Player* p : gPlayers)
         if (p)
             p->ClearTechLevels();
     // A restore plays the level the saved game names.
     if (gSaveFile && !ReadSavedLevelName(gSaveFile))
-        return;
+        return 0;
     SetLevelDefaults();
     ResetMissionDescription();
 
@@ -126,10 +126,10 @@ void LoadLevelSettings()
     // A saved game whose level is not there is refused; it never ends the program.
     if (gSaveFile && !HostFileExists(path)) {
         RefuseSavedGame("Incompatible saved game", "its level file is missing");
-        return;
+        return 0;
     }
     if (!ParseLflFile(path))
-        return;
+        return 0;
     ReadMissionDescription();
 
     for (int slot = 0; slot < kPlayerSlots; ++slot) {
@@ -144,6 +144,7 @@ void LoadLevelSettings()
     }
     gAlliances[kImperiumSlot * kPlayerSlots + kRebelSlot] = 1;
     gAlliances[kRebelSlot * kPlayerSlots + kImperiumSlot] = 1;
+    return 1;
 }
 
 void AssignStartSlots()

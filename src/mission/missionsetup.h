@@ -10,8 +10,8 @@ extern int32_t gMapSlotCount;
 
 // Tech levels cleared, the level's defaults, its settings file and description, each
 // player's GUID counter (network), counters and alliance row; the Imperium and the rebels
-// allied.
-void LoadLevelSettings();
+// allied. 1 when the level's settings file was read, 0 when it is missing or refused.
+int LoadLevelSettings();
 // Every participant gets a start slot of the map (and its colour scheme); more participants
 // than the map has slots end the program with exit code 0.
 void AssignStartSlots();

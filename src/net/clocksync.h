@@ -1,15 +1,44 @@
-// Start-of-game clock synchronisation. STAND-IN until it is built: the host's answer to a
-// peer that asks for the clock after the start, which does nothing, and the two
-// synchronisations of a network mission's start, which start the mission clock here at once.
+// Start-of-game clock synchronisation. Before a network mission's loop, the host waits until
+// every client has said hello, then sends up to six timed probes (three latencies apart)
+// carrying the agreed start; each client answers with its raw clock, the host replies with
+// the offset that makes the client's mission clock read the host's, the client confirms, and
+// once every client has confirmed (after at least four probes) the host confirms to all.
+// Either side can abort with Esc; the aborts are repeated for 15 s. Only the centre banner is
+// drawn meanwhile. Messages from machines in no slot, and system messages, are ignored; a
+// client takes the host's messages only from the host's machine.
 #pragma once
 #include <cstdint>
 
-void AnswerLateClockSynch(int slot);
+enum : uint8_t {
+    CLOCK_HELLO = 14,          // 4: 2-3 the client's slot
+    CLOCK_PROBE = 15,          // 8: 1 probe number 0-5; 4-7 the agreed start / the client's clock
+    CLOCK_OFFSET = 16,         // 8: 1 probe number; 4-7 the client's clock base
+    CLOCK_HOST_ABORT = 17,     // 4
+    CLOCK_CLIENT_ABORT = 18,   // 4
+    CLOCK_CONFIRM = 19,        // 4 from the host, 8 (the offset it confirms) from a client
+};
 
-// Each sets the mission clock's base and leaves the agreed start, in mission-clock
-// milliseconds, in gStartDelay; 1, or 0 when it failed. Here: the clock starts now with the
-// start 100 ms ahead, and the answer is gClockSynchResult (1 unless a test sets it).
+constexpr uint32_t kClockShortSize = 4;
+constexpr uint32_t kClockLongSize = 8;
+constexpr int kClockProbes = 6;
+constexpr uint32_t kHelloRepeatMs = 500;
+constexpr uint32_t kConfirmRepeatMs = 750;
+constexpr uint32_t kAbortRepeatMs = 15000;
+constexpr uint32_t kAbortShownMs = 3000;
+// A side that has heard nothing from the other for this long ends the exchange as the
+// other side's Esc would.
+constexpr uint32_t kClockSilenceMs = 120000;
+
+// Mission time (ms) at which the game starts: set by the host, copied by every client.
+extern uint32_t gAgreedStartTime;
+
+// Host: 1 when every client has sent its hello, 0 on abort.
+int WaitForClientsReady();
+// Host: 1 when every client has confirmed; 0 on abort or failure.
 int HostClockSynch();
+// Client: 1 when the host has confirmed; 0 on abort.
 int ClientClockSynch();
-extern uint32_t gStartDelay;
-extern int gClockSynchResult;
+// Host during play: the confirmation again for a client still confirming.
+void AnswerLateClockSynch(int slot);
+// The 4-byte abort message of the type to every player once a second for 15 s.
+void SendWait(uint8_t type);

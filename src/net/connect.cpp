@@ -113,19 +113,6 @@ void GiveUpDirectPlay()
     }
 }
 
-// The description sessions are created, opened and updated with.
-HostSessionDesc SessionDescription(const HostGuid* instance)
-{
-    HostSessionDesc d;
-    d.flags = kSessionFlags;
-    d.application = gApplicationGuid;
-    if (instance)
-        d.instance = *instance;
-    d.maxPlayers = kSessionMaxPlayers;
-    CopyString(d.name, gGameName[0] ? gGameName : gPlayerName, sizeof d.name);
-    return d;
-}
-
 void ReadLinkCapabilities()
 {
     HostNetCaps caps;
@@ -215,6 +202,19 @@ void MovePendingItemsIntoList(ScrollList* list)
 
 }  // namespace
 
+HostSessionDesc SessionDescription(const HostGuid* instance)
+{
+    HostSessionDesc d;
+    d.flags = kSessionFlags;
+    d.application = gApplicationGuid;
+    if (instance)
+        d.instance = *instance;
+    d.maxPlayers = kSessionMaxPlayers;
+    CopyString(d.name, gGameName[0] ? gGameName : gPlayerName, sizeof d.name);
+    return d;
+}
+
+
 // ---- the connection screen
 
 int32_t RefreshConnectionList(ScrollList* list, int32_t, int32_t)
@@ -242,13 +242,26 @@ int EnumProviderCallback(const HostGuid& provider, const char* name, void* conte
     if (!list || sProviderCount >= kMaxProviders)
         return 1;
     sProviders[sProviderCount] = provider;
+    const uint32_t index = uint32_t(sProviderCount);
     auto* item = new TextButton(kConnectionItemId, kItemFont, label, kItemStyle, list->GetItemWidth(), -1, -1, -1,
-                                OnConnectionChosen, uint32_t(sProviderCount), nullptr, 0, nullptr);
+                                OnConnectionChosen, index, nullptr, 0, nullptr);
     if (!item)
         return 1;
     ++sProviderCount;
     item->SetSounds(kSoundHover, kSoundConfirm, 0);
     list->AddItemBelow(item);
+    // The Internet lobbies go through the same provider, when a name server is set.
+    if (provider == kHostNetTcpIpProvider && HostNameServerPattern()) {
+        for (int n = 1; n <= kLobbyCount; ++n) {
+            snprintf(label, sizeof label, "Internet lobby %d", n);
+            auto* lobby = new TextButton(kConnectionItemId, kItemFont, label, kItemStyle, list->GetItemWidth(), -1, -1,
+                                         -1, OnConnectionChosen, index, nullptr, 0, nullptr);
+            if (!lobby)
+                break;
+            lobby->SetSounds(kSoundHover, kSoundConfirm, 0);
+            list->AddItemBelow(lobby);
+        }
+    }
     return 1;
 }
 
@@ -514,21 +527,28 @@ int EnumSessionsCallback(const HostSessionDesc* desc, uint32_t*, uint32_t flags,
         ++pending;
     if (pending >= kMaxListedSessions)
         return 1;
-    if (gSessionGuids.m_count >= gSessionGuids.m_capacity && !GrowSessionStore())
-        return 0;
     const int32_t entry = gSessionGuids.m_count;
     char name[sizeof PendingSessionItem::m_name];
     CopyPeerText(name, sizeof name, desc->name, sizeof desc->name);
     auto* list = static_cast<ScrollList*>(context);
     auto* item = new TextButton(kConnectionItemId, kItemFont, name, kItemStyle, list ? list->GetItemWidth() : -1, -1,
                                 -1, -1, OnSessionChosen, uint32_t(entry), nullptr, 0, nullptr);
-    if (!item)
+    if (!item || StoreSessionGuid(desc->instance) != entry) {
+        delete item;
         return 0;
-    gSessionGuids.m_pEntries[entry] = desc->instance;
-    ++gSessionGuids.m_count;
+    }
     item->SetSounds(kSoundHover, kSoundConfirm, 0);
     InsertSessionItemSorted(item, name);
     return 1;
+}
+
+int32_t StoreSessionGuid(const HostGuid& instance)
+{
+    if (gSessionGuids.m_count >= gSessionGuids.m_capacity && !GrowSessionStore())
+        return -1;
+    const int32_t entry = gSessionGuids.m_count++;
+    gSessionGuids.m_pEntries[entry] = instance;
+    return entry;
 }
 
 void InsertSessionItemSorted(Control* item, const char* name)
@@ -558,7 +578,8 @@ void FreePendingSessionItems()
 
 int32_t OnSessionChosen(UiObject*, int32_t, uint32_t entry)
 {
-    if (!IsListedSession(int32_t(entry)))
+    // A game the name server listed carries its host address; the others their store entry.
+    if (gListFromNameServer ? entry == 0 || entry == 0xFFFFFFFFu : !IsListedSession(int32_t(entry)))
         return 1;
     gSelectedSession = int32_t(entry);
     if (TextButton* join = JoinButtonOfScreen()) {

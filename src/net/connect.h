@@ -80,6 +80,9 @@ int32_t OnConnectionChosen(UiObject* item, int32_t message, uint32_t provider);
 // JOIN: 1 when the join screen is requested, else 0. CREATE: requests the create screen; 1.
 int32_t OnJoinChosen(UiObject* sender, int32_t message, uint32_t parameter);
 int32_t OnCreateChosen(UiObject* sender, int32_t message, uint32_t parameter);
+// The description sessions are created, opened and updated with (the game's name, or the
+// player's when it has none).
+HostSessionDesc SessionDescription(const HostGuid* instance);
 // gDirectPlay for gSelectedProvider: 1, or 0 when none was chosen or it cannot be made.
 int CreateDirectPlay();
 
@@ -103,6 +106,8 @@ int EnumSessionsCallback(const HostSessionDesc* desc, uint32_t* timeoutMs, uint3
 // A new item before the first pending one whose name is greater, without regard to case;
 // equal names keep their arrival order.
 void InsertSessionItemSorted(Control* item, const char* name);
+// Appends a session's instance GUID to gSessionGuids: its entry, or -1 when there is no room.
+int32_t StoreSessionGuid(const HostGuid& instance);
 // Deletes the pending items and their nodes.
 void FreePendingSessionItems();
 // An item's callback (item, 514, the session's entry): 1.

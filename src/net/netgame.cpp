@@ -172,8 +172,12 @@ void HandleNetMessage(NetGame* net, const uint8_t* data, uint32_t length, int32_
 {
     if (!net || !data || length == 0)
         return;
-    if (data[0] == 'H') {
-        ProcessTickMessage(data, length);
+    if (data[0] == kTickMark) {
+        // Only a player's machine sends tick messages; its slot decides what it may send.
+        int slot = senderDpid > 0 ? FindPlayerByDpid(senderDpid) : -1;
+        if (slot < 0 || slot >= kHumanSlots)
+            return;
+        net->ReceiveTickMessage(data, length, slot);
         return;
     }
     PacketBuffer* b = net->TakeBuffer();

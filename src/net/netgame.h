@@ -10,7 +10,7 @@
 // system messages too) lands in the inbox and is discarded there.
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
 
 #include "net/bundle.h"
 #include "net/packetbuffer.h"
@@ -54,8 +54,7 @@ public:
     virtual void SendAttacked(int slot, uint32_t victimGuid, uint32_t attackerGuid, int32_t argument) = 0;
     virtual void SendOrderByPlayer(int slot, uint32_t guid, int32_t order, int32_t argument) = 0;
     virtual void SendController(uint32_t guid, int slot) = 0;
-    // The last value: the world sends its random index there; the message's field is the
-    // unit's speed, settled when the tick messages are built.
+    // The last value is the unit's speed (signed 16-bit).
     virtual void SendPosition(int slot, uint32_t guid, const Vec3& position, const Vec3& destination,
                               int32_t state, uint16_t heading, uint16_t pitch, uint16_t roll, uint16_t last) = 0;
     virtual void SendHudMessage(int slot, const char* text) = 0;
@@ -175,6 +174,12 @@ public:
     void SendDebriefText(int32_t index, int32_t value, const char* text) override;
     void SendRearm(uint32_t guid, int32_t amount) override;
 
+    // A tick message from the machine of a slot, as it arrives: checked and applied
+    // (ProcessTickMessage).
+    virtual void ReceiveTickMessage(const uint8_t* message, uint32_t length, int senderSlot)
+    {
+        ProcessTickMessage(message, length, senderSlot);
+    }
     // Handles the inbox: on the host 'E' pauses and 'F' resumes; then the inbox is emptied.
     virtual void ProcessInbox();
     // Executes one received bundle.
@@ -183,13 +188,6 @@ public:
     virtual void PauseNow();
     // Host: resumes once the pause has lasted 400 ms, and tells everyone how long it was.
     virtual void ResumeNow();
-
-    // STAND-IN sends of the world without a message of their own yet, until the tick
-    // messages are built: a computer side's unit got a guard order; ask the machine that
-    // runs a unit to make it engage.
-    virtual void SendGuardPoint(uint32_t guid, int32_t priority, const Vec3& point);
-    virtual void SendGuardObject(uint32_t guid, int32_t priority, uint32_t objectGuid);
-    virtual void SendEngageRequest(uint32_t unitGuid, int32_t priority, uint32_t targetGuid, int controllingSlot);
 
     // Appends a prepared record to the current bundle, starting a new one when it is full.
     void AppendToBundle(const uint8_t* record, uint32_t length);
@@ -209,13 +207,11 @@ public:
     // own pauses (ExecuteBundles starts it afresh).
     uint32_t m_catchUpLeft = kMaxResumeCatchUpMs;
 
-    // STAND-IN records of what the command bundles and the tick messages would send.
-    void RecordSend(uint8_t type, int32_t slot, uint32_t guid, int32_t value)
-    {
-        m_sentMessages.push_back({type, slot, guid, value});
-    }
-    std::vector<SentCommand> m_sentCommands;
-    std::vector<SentMessage> m_sentMessages;
+    // The offset of the last record appended (-1 none), and of the bundle's TANK_MOVE
+    // record with its length (0 none).
+    int32_t m_lastRecordAt = -1;
+    int32_t m_moveRecordAt = 0;
+    int32_t m_moveRecordLength = 0;
 };
 
 extern NetGame* gNetGame;

@@ -2,6 +2,7 @@
 
 #include "host/hostnet.h"
 #include "net/session.h"
+#include "net/tickmsg.h"
 #include "platform/debuglog.h"
 
 int32_t gReleasePending = 0;
@@ -34,6 +35,7 @@ void StartReleaseThread(int32_t closeSession, HostNetSession* session)
     for (int reason = 0; reason < kNetDropReasons; ++reason)
         if (uint32_t n = session->DropCount(reason))
             DebugLog("network: %u datagrams dropped (%s)\n", n, HostNetDropName(reason));
+    LogMessageDrops();
     session->Release();
     gReleaseRunning = 0;
 }

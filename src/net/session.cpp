@@ -30,6 +30,7 @@ int32_t gSlotCount = 8;
 char gGameName[kSessionTextSize] = "Unset game name";
 char gSessionPassword[kSessionTextSize] = "";
 int32_t gRacetrackLevel = 0;
+char gLevelTypeName[16] = "";
 int32_t gLevelAvailable = 0;
 int32_t gLinkBaud = 0;
 int32_t gLinkLatency = 0;
@@ -47,13 +48,6 @@ constexpr HostGuid kTessarokApplication = {
 struct SessionGuidInit {
     SessionGuidInit() { InitSessionGuid(); }
 } sSessionGuidInit;
-
-HumanPlayer* SlotPlayer(int slot)
-{
-    if (slot < 0 || slot >= kSessionSlots)
-        return nullptr;
-    return static_cast<HumanPlayer*>(gPlayers[slot]);
-}
 
 // The entry's text up to the caret '_' (or its end), bounded by the entry's buffer.
 void EnteredText(const TextEntry* entry, char* out, size_t outSize)
@@ -74,7 +68,7 @@ void EnteredText(const TextEntry* entry, char* out, size_t outSize)
 void FreeAllSlots()
 {
     for (int slot = 0; slot < kSessionSlots; ++slot) {
-        if (HumanPlayer* p = SlotPlayer(slot)) {
+        if (HumanPlayer* p = SessionSlotPlayer(slot)) {
             p->ClearIdentity();
             p->m_open = 1;
         }
@@ -94,7 +88,7 @@ void BeginLocalSession()
     gLevelName[0] = '\0';
     UpdateLevelFileType();
     gLocalPlayer = gPlayers[0];
-    if (HumanPlayer* p = SlotPlayer(0))
+    if (HumanPlayer* p = SessionSlotPlayer(0))
         p->SetIdentity(-1, gPlayerName, nullptr);
     gIsHost = 1;
     gHostPlayer = gLocalPlayer;
@@ -143,7 +137,7 @@ void DestroySession()
 void ResetSessionSlots()
 {
     for (int slot = 0; slot < kSessionSlots; ++slot) {
-        HumanPlayer* p = SlotPlayer(slot);
+        HumanPlayer* p = SessionSlotPlayer(slot);
         if (!p)
             continue;
         if (p->m_active)
@@ -161,7 +155,7 @@ void ResetSessionSlots()
     gHostPlayer = gPlayers[0];
     gIsHost = 0;
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (HumanPlayer* p = SlotPlayer(slot))
+        if (HumanPlayer* p = SessionSlotPlayer(slot))
             p->m_open = 1;
     gTechCredits = 0;
     gTechCreditsLeft = 0;
@@ -169,10 +163,23 @@ void ResetSessionSlots()
     ResetChatRecipients();
 }
 
+HumanPlayer* SessionSlotPlayer(int slot)
+{
+    if (slot < 0 || slot >= kSessionSlots || !gPlayers[slot] || !gPlayers[slot]->IsHuman())
+        return nullptr;
+    return static_cast<HumanPlayer*>(gPlayers[slot]);
+}
+
+bool SessionSlotTaken(int slot)
+{
+    const HumanPlayer* p = SessionSlotPlayer(slot);
+    return p && p->m_inGame;
+}
+
 int FindPlayerByDpid(int32_t dpid)
 {
     for (int slot = 0; slot < kSessionSlots; ++slot) {
-        HumanPlayer* p = SlotPlayer(slot);
+        HumanPlayer* p = SessionSlotPlayer(slot);
         if (p && p->m_networkId == dpid)
             return slot;
     }
@@ -234,6 +241,7 @@ HostResult ReportSendError(HostResult result, int callSite)
 void UpdateLevelFileType()
 {
     gRacetrackLevel = 0;
+    gLevelTypeName[0] = '\0';
     if (!gIsMultiplayer)
         return;
     if (!gLevelName[0]) {
@@ -241,19 +249,26 @@ void UpdateLevelFileType()
             gLevelAvailable = 0;
         return;
     }
-    // The name may be a peer's: only its last component and safe characters reach the path.
+    // The name and folder may be a peer's: only the level folders, and only the name's last
+    // component and safe characters, reach the path.
+    const bool folderKnown = strcmp(gLevelFolder, "grids") == 0 || strcmp(gLevelFolder, "custom") == 0;
     char safe[64];
     MakeSafeFileName(gLevelName, safe, sizeof safe);
     if (char* dot = strchr(safe, '.'))
         *dot = '\0';
-    char path[96];
-    snprintf(path, sizeof path, "grids\\%s.lfl", safe);
-    static const char* const kKeywords[] = {"DEATHMATCH", "RACETRACK", "MULTIPLAYER"};
-    for (const char* keyword : kKeywords) {
-        const char* one[] = {keyword};
-        if (FileMatchesKeywords(path, ".lfl", one, 1)) {
-            if (keyword == kKeywords[1])
+    char path[160];
+    snprintf(path, sizeof path, "%s\\%s.lfl", folderKnown ? gLevelFolder : "grids", safe);
+    struct GameType {
+        const char* keyword;
+        const char* name;
+    };
+    static const GameType kTypes[] = {{"DEATHMATCH", "DEATHMATCH"}, {"RACETRACK", "RACING"}, {"MULTIPLAYER", "NORMAL"}};
+    for (const GameType& type : kTypes) {
+        const char* one[] = {type.keyword};
+        if (folderKnown && FileMatchesKeywords(path, ".lfl", one, 1)) {
+            if (type.keyword == kTypes[1].keyword)
                 gRacetrackLevel = 1;
+            CopyString(gLevelTypeName, type.name, sizeof gLevelTypeName);
             if (gIsHost)
                 gLevelAvailable = 1;
             return;
@@ -268,7 +283,7 @@ void LimitComputerSides()
 {
     int humans = 0;
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (HumanPlayer* p = SlotPlayer(slot))
+        if (HumanPlayer* p = SessionSlotPlayer(slot))
             humans += p->m_inGame != 0;
     if (humans >= 5) {
         gImperiumInPlay = 0;

@@ -10,6 +10,8 @@
 
 #include "host/hostnet.h"
 
+class HumanPlayer;
+
 class Player;
 class TextEntry;
 
@@ -48,6 +50,8 @@ extern char gGameName[kSessionTextSize];
 extern char gSessionPassword[kSessionTextSize];
 // The level folder is mission/level.h's gLevelFolder.
 extern int32_t gRacetrackLevel;
+// The chosen level's game type name: "DEATHMATCH", "RACING" or "NORMAL"; empty for none.
+extern char gLevelTypeName[16];
 extern int32_t gLevelAvailable;  // host: a multiplayer level; client: its settings loaded here
 extern int32_t gLinkBaud;
 extern int32_t gLinkLatency;
@@ -69,6 +73,9 @@ void ResetSessionPlayers();
 void ResetSessionSlots();
 
 // The slot 0..7 whose player has the network id, or -1.
+// The human player of a session slot (0-7), or null; taken: such a player owns the slot.
+HumanPlayer* SessionSlotPlayer(int slot);
+bool SessionSlotTaken(int slot);
 int FindPlayerByDpid(int32_t dpid);
 // The network id of a slot's player: -1 when the slot has no player, 0 for a computer side.
 int32_t GetPlayerDpid(int slot);
@@ -85,8 +92,9 @@ void ShowNetWait(const char* text);
 // Logs a failed send; answers the result.
 HostResult ReportSendError(HostResult result, int callSite);
 
-// The chosen level's game type: racetrack flag, and on the host whether it is a
-// multiplayer level.
+// The chosen level's game type, looked for in gLevelFolder ("grids" or "custom"; any other
+// folder finds none): the racetrack flag, gLevelTypeName, and on the host whether it is a
+// multiplayer level (cleared when no game type keyword is in the file).
 void UpdateLevelFileType();
 // Keeps both computer sides out of games with five or more human players.
 void LimitComputerSides();

@@ -1,29 +1,49 @@
-// The session messages of the game's set-up. STAND-IN until the set-up messages are built:
-// the least that hands a joining player a slot. The host admits a new player from the
-// "player created" system message (its data's size and password, a free slot below the slot
-// count) and sends it its slot's record, every taken slot's record, and the new record to
-// every player; a destroyed player frees its slot. SESSION_JOIN is answered with the
-// records again; records take and give up slots (a client's own record gives it state 6)
-// but no other field of them is applied yet; the refusals and SESSION_GONE end a join.
-// The layouts are the set-up's own, byte for byte.
+// The session messages of a network game's set-up: the host's admission of a new player,
+// the player records, set-up lines, level configuration, game settings and slot status that
+// keep every machine's picture of the game in step, the refusals and "game gone", and the
+// host's slot menu that opens, closes and clears (punts) slots. The host is the authority:
+// a client takes slots, the level and the settings only from the host's machine.
 #pragma once
 #include <cstdint>
 
 #include "host/hostnet.h"
 
-// Session message types (the first byte).
+class UiObject;
+
+// Session message types (the first byte); 14-19 are the clock messages (clocksync.h).
 enum : uint8_t {
     SESSION_JOIN = 1,
     SESSION_PLAYER = 2,
     SESSION_PLAYER_FINAL = 3,
+    SESSION_SETUP_LINE = 4,
+    SESSION_LEVEL = 5,
+    SESSION_SETTINGS = 6,
+    SESSION_LEVEL_FINAL = 7,
+    SESSION_SETTINGS_FINAL = 8,
     SESSION_FULL = 9,
     SESSION_WRONG_VERSION = 10,
     SESSION_WRONG_PASSWORD = 11,
+    SESSION_SLOTS = 12,
+    SESSION_SLOT_CHECK = 13,
     SESSION_GONE = 20,
+    SESSION_CONFIG_COMPLETE = 21,
 };
 
 constexpr uint32_t kSessionJoinSize = 8;   // 1-3 zero; 4-7 the joining player's id
 constexpr uint32_t kSessionRefusalSize = 1;
+constexpr uint32_t kSetupLineMessageSize = 130;   // 1 the slot; 2-129 the line, terminated
+constexpr uint32_t kSetupLineAt = 2;
+constexpr uint32_t kLevelMessageSize = 136;   // 1-64 name; 65-128 folder; 132 slot count
+constexpr uint32_t kLevelNameAt = 1;
+constexpr uint32_t kLevelFolderAt = 65;
+constexpr uint32_t kLevelFieldSize = 64;
+constexpr uint32_t kLevelSlotCountAt = 132;
+constexpr uint32_t kSettingsMessageSize = 80;   // 4-71 the 17 game values; 72 credits; 76 horizon
+constexpr uint32_t kSettingsValuesAt = 4;
+constexpr uint32_t kSettingsCreditsAt = 72;
+constexpr uint32_t kSettingsHorizonAt = 76;
+constexpr uint32_t kSlotsMessageSize = 4;   // 2-3 the slot bits
+constexpr uint32_t kConfigCompleteSize = 4;   // 2-3 the client's slot
 
 // The player record (types 2 and 3), 172 bytes.
 constexpr uint32_t kPlayerRecordSize = 172;
@@ -46,12 +66,40 @@ extern int32_t gHostHeard;
 // The final game settings and level configuration have arrived.
 extern int32_t gGameConfigDone;
 extern int32_t gLevelConfigDone;
+// Host: the slot whose menu is shown, -1 when none.
+extern int32_t gSlotMenuSlot;
+
+// Slot bits: bit s when slot s is taken, bit 8 + s when it is open.
+uint32_t SessionSlotBits();
 
 // Acts on the system message of size bytes in gSessionMessage.
 void HandleSessionSystemMessage(uint32_t size);
 // Acts on the session message of size bytes in gSessionMessage from the sender; 1 when it
-// was handled, 0 for a type not handled here and for a message dropped by its checks (one
-// shorter than its layout, or from a sender that may not send it).
+// was handled; 0 for the clock messages 15-19, an unknown type, types 14 and 21 on a client,
+// and a message dropped by its checks (shorter than its layout, or a sender that may not
+// send it, or a field out of its range).
 int HandleSessionMessage(uint32_t size, HostNetId sender);
+// The host's whole configuration to a player (0: every player) with records of type 2 or 3:
+// 0 when the receiver is in no taken slot, else 1.
+int SendSessionConfig(HostNetId receiver, int recordType, int guaranteed);
+// The game settings (type 6 or 8) to a player; 1.
+int SendGameSettings(HostNetId receiver, int type, int guaranteed);
+// The settings into an 80-byte message whose type is set.
+void FillGameSettings(uint8_t* message);
+// A client takes the settings of a type 6 or 8 message over.
+void ParseGameConfig(const uint8_t* message);
 // The slot's player record into message (kPlayerRecordSize bytes; the caller sets the type).
 void FillPlayerRecord(uint8_t* message, int slot);
+// A received record into the slot's player and campaign record (final: also the record the
+// client applies at the mission's start).
+void ApplyPlayerRecord(const uint8_t* message, int slot, int final);
+
+// The host's slot menu. Each answers 1.
+int32_t OnSlotButton(UiObject* sender, int32_t message, uint32_t slot);
+int32_t ShowSlotMenu(int32_t mode);   // 1 open, 2 remove
+int32_t OnOpenSlot(UiObject* sender, int32_t message, uint32_t parameter);
+int32_t OnCloseSlot(UiObject* sender, int32_t message, uint32_t parameter);
+int32_t OnPuntPlayer(UiObject* sender, int32_t message, uint32_t parameter);
+int32_t OnSlotMenuCancel(UiObject* sender, int32_t message, uint32_t parameter);
+// The menu's timer: the per-frame callbacks of the dispatcher set aside run on.
+int32_t RunUnderlyingTicks(int32_t zero, int32_t code, uint32_t data);

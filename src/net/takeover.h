@@ -1,21 +1,27 @@
-// Time-outs and host take-over. STAND-IN until they are built: the host's announcement
-// (type 35: 'H', 35, two zero bytes, the announcing slot as a 32-bit value), the quitting
-// flags, a watchdog that does nothing, the count of the players still in the game and the
-// leaving host's word to its peers (its quitting flag).
+// Time-outs and host take-over. Once a frame in a network mission the watchdog drops a peer
+// silent for 40 seconds, and when the host is gone (dropped, left, or said that it quits)
+// the human player with the lowest slot still in the game becomes host and tells everyone
+// (type 35); the others accept it and tell it which citadels they own (type 41). The host
+// announces itself every 20 seconds; a host that leaves a game of more than two players says
+// that it quits (type 42) and waits for a successor.
 #pragma once
 #include <cstdint>
+
+constexpr uint32_t kPeerTimeoutMs = 40000;
 
 // Set when this machine, as host, said that it quits. (Also called gHostLeaving.)
 extern int32_t gLocalHostQuitting;
 // Per slot: that player said that it quits as host.
 extern int32_t gPeerQuittingHost[8];
 
-// Queues the host announcement of the slot reliably for every peer.
+// Queues type 35 with the slot reliably for every peer (the send pass's periodic one).
 void SendHostAnnouncement(int slot);
-// The watchdog over silent peers and a host that is gone; nothing here.
+// The watchdog: time-outs, then the take-over.
 void CheckPlayerTimeouts();
-// Human players in play, taken, and neither dropped nor gone.
-int CountPlayersInGame();
+// The slots 0..7 whose player exists, is active in the mission, holds its slot, has
+// time-out state 0 and has not said that it quits as host. (Also called CountPlayersInGame.)
+int CountLivePlayers();
+// 1 when this machine is not the host.
 int IsNotHost();
-// Tells the peers that this host is quitting: here its flag only.
+// Tells every peer that this host quits (type 42); its periodic announcements stop.
 void SayNotHost();

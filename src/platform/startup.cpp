@@ -18,6 +18,7 @@
 #include "platform/newnew.h"
 #include "platform/nodepool.h"
 #include "platform/textutil.h"
+#include "player/forceeffect.h"
 #include "player/iforce.h"
 #include "player/input.h"
 #include "shell/shell.h"
@@ -53,7 +54,6 @@ namespace {
 int sInstanceLock = -1;
 HostHook* sCbtHook = nullptr;
 HostHook* sGetMessageHook = nullptr;
-void* sIForceLibrary = nullptr;
 
 bool InMission() { return gSessionState == kSessionMission; }
 
@@ -69,36 +69,6 @@ void AcquireAllInputDevices()
     AcquireInputDevice(1);
     if (gJoystickPresent)
         AcquireInputDevice(2);
-}
-
-// The force-feedback stick: with "-iforce", load its library and take its rest position.
-void ProbeIForce()
-{
-    DebugLog("checking for I-FORCE joystick...\n");
-    sIForceLibrary = LoadIForce();
-    if (!sIForceLibrary) {
-        DebugLog("iforce.dll not found!\n");
-        return;
-    }
-    DebugLog("loaded iforce.dll successfully...\n");
-    if (!FindIForceStick()) {
-        DebugLog("I-FORCE joystick was not detected!\n");
-        FreeIForce();
-        sIForceLibrary = nullptr;
-        return;
-    }
-    DebugLog("I-FORCE joystick detected!\n");
-    int32_t position[2] = {0, 0};
-    for (int sleeps = 0; sleeps <= 101; ++sleeps) {
-        if (IForceGetStickPosition(position)) {
-            gIForceRest[0] = position[0];
-            gIForceRest[1] = position[1];
-            break;
-        }
-        if (sleeps == 101)
-            break;
-        HostSleep(50);
-    }
 }
 
 }  // namespace
@@ -239,9 +209,10 @@ int ProgramMain(void* instance, int argc, char** argv)
     TraceStep("ParseCommandLine");
     ParseCommandLine(argc, argv);
 
+    InitForceEffectSlots();
     if (gUseIForce) {
         TraceStep("IForce");
-        ProbeIForce();
+        StartIForce();
     }
 
     TraceStep("BuildReciprocalTable");
@@ -254,11 +225,8 @@ int ProgramMain(void* instance, int argc, char** argv)
     ShellMain(instance, 0, gShellStartText, "");
 
     TraceStep("release");
-    if (sIForceLibrary) {
-        IForceCloseStick();
-        FreeIForce();
-        sIForceLibrary = nullptr;
-    }
+    StopIForce();
+    FreeForceEffectSlots();
     ReleaseDisplay();
     ReleaseInput();
     HostUnhook(sCbtHook);

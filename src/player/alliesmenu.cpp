@@ -8,6 +8,7 @@
 #include "ui/button.h"
 #include "ui/imagewidget.h"
 #include "ui/scrolllist.h"
+#include "ui/widget.h"
 #include "world/objects/tickmessage.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/humanplayer.h"
@@ -35,13 +36,6 @@ constexpr uint8_t kFrameColour = 246;
 // Which of the two pages built the rows.
 enum RowsPage { kNoRows, kAlliesRows, kMessagesRows };
 RowsPage sRowsPage = kNoRows;
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
 
 int LocalSlot() { return gLocalPlayer ? gLocalPlayer->m_slot : -1; }
 
@@ -79,10 +73,10 @@ void ActivatePlayerPage(bool on)
 
 void ClosePlayerPage()
 {
-    Delete(gPlayerPageOk);
+    FreeWidget(gPlayerPageOk);
     for (int slot = 0; slot < kListedSlots; ++slot) {
-        Delete(gPlayerNames[slot]);
-        Delete(gPlayerCheckBoxes[slot]);
+        FreeWidget(gPlayerNames[slot]);
+        FreeWidget(gPlayerCheckBoxes[slot]);
     }
     sRowsPage = kNoRows;
 }
@@ -236,9 +230,9 @@ int MissionTextPauseMenu(int command)
 {
     switch (command) {
     case kPauseMenuBuild: {
-        Delete(gMissionTitle);
-        Delete(gMissionObjectiveList);
-        Delete(gMissionTextOk);
+        FreeWidget(gMissionTitle);
+        FreeWidget(gMissionObjectiveList);
+        FreeWidget(gMissionTextOk);
         const PauseMenuLayout& l = PauseLayout();
         // The mission's name is the level's without its extension.
         char title[kLevelNameSize + 16];
@@ -288,9 +282,9 @@ int MissionTextPauseMenu(int command)
         DrawPauseWidget(gMissionTextOk);
         break;
     case kPauseMenuClose:
-        Delete(gMissionTextOk);
-        Delete(gMissionObjectiveList);
-        Delete(gMissionTitle);
+        FreeWidget(gMissionTextOk);
+        FreeWidget(gMissionObjectiveList);
+        FreeWidget(gMissionTitle);
         break;
     default:
         break;

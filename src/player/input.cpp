@@ -232,7 +232,7 @@ void AcquireInputDevice(int device)
     else if (device == 1)
         AcquireDevice(gKeyboardDevice);
     else if (device == 2 && gJoystickDevice)
-        HostAcquireInputDevice(gJoystickDevice);
+        HostAcquireJoystick(gJoystickDevice);
 }
 
 void UnacquireInput()
@@ -242,7 +242,7 @@ void UnacquireInput()
     if (gKeyboardDevice)
         HostUnacquireInputDevice(gKeyboardDevice);
     if (gJoystickDevice)
-        HostUnacquireInputDevice(gJoystickDevice);
+        HostUnacquireJoystick(gJoystickDevice);
 }
 
 void PollInput(HostWindow* window)

@@ -143,6 +143,8 @@ void CallTurret(uint8_t kind)
         SendPosition(kind, x, z);
 }
 
+}  // namespace
+
 void AutoCallIn()
 {
     float ax, az, bx, bz;
@@ -161,6 +163,8 @@ void AutoCallIn()
     gLocalPlayer->SendTickFourShorts(PLAYER_AUTO_CALL_IN, int16_t(int32_t(ax) >> 1), int16_t(int32_t(az) >> 1),
                                      int16_t(int32_t(bx) >> 1), int16_t(int32_t(bz) >> 1));
 }
+
+namespace {
 
 // Leaves the object view, or looks through the object camera at the HUD's target.
 void ToggleObjectView()

@@ -60,6 +60,8 @@ int PickBuildingSite(float* x, float* z);
 void CallInBuilding(int32_t kind);
 
 // The joystick's single commands, each as the key of the same action does it.
+// AUTO SUGGESTION: a turret and a building site at once, where the view points.
+void AutoCallIn();
 void StartSpeedBurst();
 void StopSpeedBurst();
 void CallInInfantry();

@@ -274,7 +274,8 @@ int LoadKeyMapFromBuffer(const uint8_t* data, size_t size)
         if (entry >= entries)
             return 0;
         uint32_t button = ReadU32(data + entry * 4);
-        gJoystickButtons[c] = button < kJoystickButtonEntries ? button : kNoJoystickButton;
+        // Buttons 0..127 can be captured; anything above binds nothing.
+        gJoystickButtons[c] = button < kJoystickCaptureButtons ? button : kNoJoystickButton;
     }
     return 1;
 }

@@ -96,6 +96,7 @@ constexpr int kJoystickCommandCount = 21;   // joystick command indexes 0..20
 constexpr uint32_t kNoJoystickButton = 255;
 constexpr uint32_t kNoJoystickCommand = 255;
 constexpr int kJoystickLayouts = 2;
+constexpr uint32_t kJoystickCaptureButtons = 128;   // buttons 0..127 can be bound
 
 // The file: 255 action ids (scan codes 0..254), then 32 joystick buttons, each a 32-bit
 // little-endian value; no header. Scan code 255 is never stored.
@@ -134,7 +135,7 @@ int SaveKeyMap();
 // short one replaces the whole entries it holds and answers 0.
 int LoadKeyMap();
 // The reading of LoadKeyMap over bytes in memory: values as the file holds them, action
-// ids above 78 read as 0 and buttons above 31 as 255.
+// ids above 78 read as 0 and buttons above 127 as 255.
 int LoadKeyMapFromBuffer(const uint8_t* data, size_t size);
 // For each joystick command, the lowest button of the chosen layout that gives it, or 255.
 // Index 2 rebuilds the map from its own entries; other indexes are taken as 0..2.

@@ -22,6 +22,7 @@
 #include "ui/scrolllist.h"
 #include "ui/textentry.h"
 #include "ui/textlabel.h"
+#include "ui/widget.h"
 #include "world/sides/humanplayer.h"
 
 #include <cctype>
@@ -65,13 +66,6 @@ char sNameBuffer[kFileListBufferSize];
 
 // The name a save asked about while the overwrite question is open.
 char sPendingSaveName[kSaveNameLength + 1];
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
 
 Place CurrentPlace()
 {
@@ -166,7 +160,7 @@ void MakeButtons(const Place& place, const char* action, ControlCallback onActio
 // campaign screen the screen's own title line shows it.
 void MakePanelTitle(const Place& place, const char* text)
 {
-    Delete(gLoadSaveTitle);
+    FreeWidget(gLoadSaveTitle);
     if (place.campaign)
         return;
     const int32_t centred = -1;
@@ -367,9 +361,9 @@ int LoadGameMenu(int command)
         sLoadPlace = CurrentPlace();
         if (sLoadPlace.campaign)
             TitleCampaignScreen("LOAD GAME");
-        Delete(gLoadList);
-        Delete(gLoadButton);
-        Delete(gLoadCancel);
+        FreeWidget(gLoadList);
+        FreeWidget(gLoadButton);
+        FreeWidget(gLoadCancel);
         gLoadList = MakeList(true, sLoadPlace, OnLoadListItem);
         MakeButtons(sLoadPlace, "LOAD", OnLoadPageButton, OnLoadCancel, &gLoadButton, &gLoadCancel);
         MakePanelTitle(sLoadPlace, "LOAD GAME");
@@ -391,10 +385,10 @@ int LoadGameMenu(int command)
         if (!gLoadList && !gLoadButton && !gLoadCancel)
             break;
         gLoadChosenName = nullptr;
-        Delete(gLoadList);
-        Delete(gLoadButton);
-        Delete(gLoadCancel);
-        Delete(gLoadSaveTitle);
+        FreeWidget(gLoadList);
+        FreeWidget(gLoadButton);
+        FreeWidget(gLoadCancel);
+        FreeWidget(gLoadSaveTitle);
         if (sLoadPlace.campaign)
             LeaveCampaignPage();
         break;
@@ -465,10 +459,10 @@ int SaveGameMenu(int command)
         sSavePlace = CurrentPlace();
         if (sSavePlace.campaign)
             TitleCampaignScreen("SAVE GAME");
-        Delete(gSaveNameEntry);
-        Delete(gSaveList);
-        Delete(gSaveButton);
-        Delete(gSaveCancel);
+        FreeWidget(gSaveNameEntry);
+        FreeWidget(gSaveList);
+        FreeWidget(gSaveButton);
+        FreeWidget(gSaveCancel);
         // The name proposed: "save", or in a mission the mission's own name.
         char proposed[kSaveNameLength + 1] = "save";
         if (!sSavePlace.campaign) {
@@ -517,11 +511,11 @@ int SaveGameMenu(int command)
     case kPauseMenuClose:
         if (!gSaveNameEntry && !gSaveList && !gSaveButton && !gSaveCancel)
             break;
-        Delete(gSaveNameEntry);
-        Delete(gSaveList);
-        Delete(gSaveButton);
-        Delete(gSaveCancel);
-        Delete(gLoadSaveTitle);
+        FreeWidget(gSaveNameEntry);
+        FreeWidget(gSaveList);
+        FreeWidget(gSaveButton);
+        FreeWidget(gSaveCancel);
+        FreeWidget(gLoadSaveTitle);
         if (sSavePlace.campaign)
             LeaveCampaignPage();
         break;

@@ -16,6 +16,7 @@
 #include "ui/slider.h"
 #include "ui/spinbox.h"
 #include "ui/uidispatch.h"
+#include "ui/widget.h"
 
 #include <string>
 
@@ -43,20 +44,6 @@ constexpr int32_t kBindingListId = 200;
 constexpr uint32_t kBindingListFlags = 5;   // hover and scroll bar
 constexpr int32_t kBindingListWidth = 300, kBindingListHeight = 100;
 constexpr int32_t kCdModeGroup = 30;
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
-
-template <typename T, size_t N>
-void DeleteAll(T* (&widgets)[N])
-{
-    for (T*& w : widgets)
-        Delete(w);
-}
 
 bool SmallScreen() { return gCurrentDisplayMode == 0; }
 
@@ -97,7 +84,7 @@ void BuildGraphicsPage()
 {
     const PauseMenuLayout& l = PauseLayout();
     CreateScrollArrows();
-    Delete(gGraphicsCarousel);
+    FreeWidget(gGraphicsCarousel);
     gGraphicsCarousel = new SmoothScrollList(kGraphicsCarouselId, 0, nullptr);
     gGraphicsCarousel->SetWidth(kCarouselWidth);
     gGraphicsCarousel->SetHeight(kCarouselHeight);
@@ -105,7 +92,7 @@ void BuildGraphicsPage()
     gGraphicsCarousel->MoveTo(left, top, 0);
     BuildOptionsList(gGraphicsCarousel);
 
-    DeleteAll(gGraphicsArrows);
+    FreeWidgets(gGraphicsArrows);
     gGraphicsArrows[0] = MakeCarouselArrow("media\\dibs\\pause\\graphics\\bmp640\\leftoff.bmp",
                                            "media\\dibs\\pause\\graphics\\bmp640\\lefton.bmp", 1);
     gGraphicsArrows[1] = MakeCarouselArrow("media\\dibs\\pause\\graphics\\bmp640\\rightoff.bmp",
@@ -127,8 +114,8 @@ void CloseGraphicsPage()
 {
     if (!gGraphicsCarousel && !gGraphicsArrows[0] && !gGraphicsArrows[1])
         return;
-    Delete(gGraphicsCarousel);
-    DeleteAll(gGraphicsArrows);
+    FreeWidget(gGraphicsCarousel);
+    FreeWidgets(gGraphicsArrows);
     FreeScrollArrows();
 }
 
@@ -379,17 +366,17 @@ void CloseAudioPage()
 {
     if (!AudioPageBuilt())
         return;
-    DeleteAll(gCdModeButtons);
-    Delete(gCdVolumeSlider);
-    Delete(gFxVolumeSlider);
-    DeleteAll(gAudioLabels);
+    FreeWidgets(gCdModeButtons);
+    FreeWidget(gCdVolumeSlider);
+    FreeWidget(gFxVolumeSlider);
+    FreeWidgets(gAudioLabels);
     if (gUiDispatcher)
         gUiDispatcher->RemoveTimer(UpdateCdTrackLabel);
     StopCdWaitThread();
-    Delete(gPauseCdTrackLabel);
-    DeleteAll(gCdTrackArrows);
-    Delete(gCdVolumeCaption);
-    Delete(gFxVolumeCaption);
+    FreeWidget(gPauseCdTrackLabel);
+    FreeWidgets(gCdTrackArrows);
+    FreeWidget(gCdVolumeCaption);
+    FreeWidget(gFxVolumeCaption);
 }
 
 // ---- controls
@@ -400,7 +387,7 @@ void BuildControlsPage()
     const bool small = SmallScreen();
     const int32_t right = WidePanelRight();
 
-    Delete(gControlsList);
+    FreeWidget(gControlsList);
     gControlsList = new KeyBindingList(kBindingListId, kBindingListFlags, RefillBindingList);
     gControlsList->SetWidth(kBindingListWidth);
     gControlsList->SetHeight(kBindingListHeight);
@@ -409,7 +396,7 @@ void BuildControlsPage()
     gControlsList->SetFrameColour(&kFrameColour);
     gControlsList->Fill();
 
-    Delete(gControlsModeButton);
+    FreeWidget(gControlsModeButton);
     const int32_t modeWidth = (small ? 16 : 12) * l.unit;
     gControlsModeButton = new TextButton(-1, l.fontIndex, ModeButtonText(), 2, modeWidth, l.buttonHeight, -1, -1,
                                          OnControlsModeButton, 0, nullptr, 0, nullptr);
@@ -465,8 +452,8 @@ void CloseControlsPage()
     PlaceEmitters(l.left, l.right);
     if (TextButton* back = BackButton())
         back->MoveTo(l.left + l.unit, PauseRowY(kRowBack), 1);
-    Delete(gControlsModeButton);
-    Delete(gControlsList);
+    FreeWidget(gControlsModeButton);
+    FreeWidget(gControlsList);
     gPauseMenuPage = kPageOptions;
     SetInputMode(gSavedInputMode);
 }

@@ -20,6 +20,7 @@
 #include "ui/imagewidget.h"
 #include "ui/textlabel.h"
 #include "ui/uidispatch.h"
+#include "ui/widget.h"
 #include "world/sides/player.h"
 
 #include <iterator>
@@ -99,14 +100,6 @@ constexpr int kOptionsRows[] = {kRowGraphics, kRowAudio, kRowControls, kRowBack}
 // Whether the main page's widgets exist.
 bool sMainBuilt = false;
 
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
-
 const int* MainRows(size_t* count)
 {
     *count = std::size(kSinglePlayerRows);
@@ -115,7 +108,7 @@ const int* MainRows(size_t* count)
 
 void MakeRow(int row)
 {
-    Delete(gPauseMenuButtons[row]);
+    FreeWidget(gPauseMenuButtons[row]);
     TextButton* button = MakePauseButton(-1, kRows[row].text, kRows[row].action, kRows[row].parameter);
     PlacePauseWidget(button, PauseLayout().left + PauseLayout().unit, PauseRowY(row), 1);
     gPauseMenuButtons[row] = button;
@@ -124,7 +117,7 @@ void MakeRow(int row)
 void MakeMainRows()
 {
     for (int row = kRowLoad; row <= kRowMessages; ++row)
-        Delete(gPauseMenuButtons[row]);
+        FreeWidget(gPauseMenuButtons[row]);
     size_t count;
     const int* rows = MainRows(&count);
     for (size_t i = 0; i < count; ++i)
@@ -160,26 +153,26 @@ void BuildPanel()
 {
     const PauseMenuLayout& l = PauseLayout();
     const bool small = gCurrentDisplayMode == 0;
-    Delete(gPauseEmitterLeft);
-    Delete(gPauseEmitterRight);
+    FreeWidget(gPauseEmitterLeft);
+    FreeWidget(gPauseEmitterRight);
     gPauseEmitterLeft = MakeEmitter(small ? "media\\dibs\\ingame\\emitterLeft320.bmp"
                                           : "media\\dibs\\ingame\\emitterLeft640.bmp",
                                     l.leftEmitterX);
     gPauseEmitterRight = MakeEmitter(small ? "media\\dibs\\ingame\\emitterRight320.bmp"
                                            : "media\\dibs\\ingame\\emitterRight640.bmp",
                                      l.rightEmitterX);
-    Delete(gPausePanelGrid);
+    FreeWidget(gPausePanelGrid);
     gPausePanelGrid = new GridBox(&kGridColour, &l.unit);
     SetPanelGrid(UiRect{l.left, l.top, l.right, l.bottom});
 }
 
 void DeleteMainPage()
 {
-    Delete(gPauseEmitterLeft);
-    Delete(gPauseEmitterRight);
-    Delete(gPausePanelGrid);
+    FreeWidget(gPauseEmitterLeft);
+    FreeWidget(gPauseEmitterRight);
+    FreeWidget(gPausePanelGrid);
     for (TextButton*& button : gPauseMenuButtons)
-        Delete(button);
+        FreeWidget(button);
     CloseConfirmBox();
 }
 
@@ -369,7 +362,7 @@ int MainPauseMenu(int command)
             gUiDispatcher->SetScreenHandler(ShellKeyHandler, 0);
         BuildPanel();
         for (TextButton*& button : gPauseMenuButtons)
-            Delete(button);
+            FreeWidget(button);
         MakeMainRows();
         const PauseMenuLayout& l = PauseLayout();
         gMenuCursorX = l.left + l.Width() / 2;
@@ -437,7 +430,7 @@ int OptionsPauseMenu(int command)
         break;
     case kPauseMenuClose:
         for (int row : kOptionsRows)
-            Delete(gPauseMenuButtons[row]);
+            FreeWidget(gPauseMenuButtons[row]);
         break;
     default:
         break;
@@ -560,8 +553,8 @@ void OpenConfirmBox(const char* text, ControlCallback yes, ControlCallback no, c
     gConfirmBox->MoveTo(left, top, 10);
     const UiRect box = gConfirmBox->m_rect;
 
-    Delete(gConfirmYes);
-    Delete(gConfirmNo);
+    FreeWidget(gConfirmYes);
+    FreeWidget(gConfirmNo);
     auto answer = [&](const char* label, ControlCallback callback, uint32_t data, int32_t x) {
         auto* button = new TextButton(-1, l.fontIndex, label, 2, 6 * l.unit, l.buttonHeight, -1, -1, callback, data,
                                       nullptr, 0, nullptr);
@@ -573,11 +566,11 @@ void OpenConfirmBox(const char* text, ControlCallback yes, ControlCallback no, c
     gConfirmYes = answer("YES", yes, yesData ? *yesData : 0, box.left + 2 * l.unit);
     gConfirmNo = answer("NO", no, noData ? *noData : 0, box.right - 2 * l.unit - 6 * l.unit);
 
-    Delete(gConfirmGrid);
+    FreeWidget(gConfirmGrid);
     gConfirmGrid = new GridBox(&kGridColour, &l.unit);
     gConfirmGrid->m_rect = gConfirmGrid->m_drawn = gConfirmGrid->m_startRect = gConfirmGrid->m_targetRect = box;
 
-    Delete(gConfirmText);
+    FreeWidget(gConfirmText);
     const int32_t at = -1;
     gConfirmText = new TextLabel(text, &kMenuTextColour, l.fontIndex, -1, -1, &at, &at, &kNoFill);
     const int32_t textWidth = gConfirmText->GetWidth();
@@ -587,11 +580,11 @@ void OpenConfirmBox(const char* text, ControlCallback yes, ControlCallback no, c
 void CloseConfirmBox()
 {
     gConfirmBoxOpen = 0;
-    Delete(gConfirmBox);
-    Delete(gConfirmGrid);
-    Delete(gConfirmText);
-    Delete(gConfirmYes);
-    Delete(gConfirmNo);
+    FreeWidget(gConfirmBox);
+    FreeWidget(gConfirmGrid);
+    FreeWidget(gConfirmText);
+    FreeWidget(gConfirmYes);
+    FreeWidget(gConfirmNo);
 }
 
 void DrawConfirmBox()

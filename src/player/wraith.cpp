@@ -201,7 +201,7 @@ WraithUnit::WraithUnit(WorldObject* prototype) : Unit(prototype)
     if (gForceFeedbackPresent) {
         m_pForceEffect = new ForceEffect;
         if (m_pForceEffect)
-            m_pForceEffect->PlayTableEffect(22, nullptr);
+            m_pForceEffect->CreateTableEffect(22);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "ui/text.h"
 #include "ui/textlabel.h"
 #include "ui/uidispatch.h"
+#include "ui/widget.h"
 
 #include <cctype>
 #include <cstdio>
@@ -78,13 +79,6 @@ constexpr LayoutPoint kUpperPulseAt{585, 306};
 constexpr LayoutPoint kTopExitAt{587, 286}, kBottomExitAt{587, 435};
 constexpr LayoutPoint kSelectButtonAt[3] = {{34, 36}, {174, 66}, {338, 0}};
 constexpr LayoutPoint kSelectCaptionAt[3] = {{64, 156}, {194, 106}, {468, 160}};
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
 
 void Show(Widget* w)
 {
@@ -346,11 +340,11 @@ void CampaignScreen::Leave()
         Hide(m_pBackground);
         Show(m_pDimBackground);
     } else {
-        Delete(m_pBriefingButton);
-        Delete(m_pLaunchButton);
+        FreeWidget(m_pBriefingButton);
+        FreeWidget(m_pLaunchButton);
         DeleteDecorations();
         DeleteCampaign();
-        Delete(m_pMoneyLabel);
+        FreeWidget(m_pMoneyLabel);
     }
     Hide(m_pTextPanelGrid);
     Hide(m_pTabPanelGrid);
@@ -361,12 +355,12 @@ void CampaignScreen::Leave()
 void CampaignScreen::Destroy()
 {
     LeaveSelect();
-    Delete(m_pMoneyLabel);
+    FreeWidget(m_pMoneyLabel);
     DeleteDecorations();
     for (FlipbookWidget*& b : m_pLeftEmitters)
-        Delete(b);
+        FreeWidget(b);
     for (FlipbookWidget*& b : m_pRightEmitters)
-        Delete(b);
+        FreeWidget(b);
 }
 
 // ---- the frame's parts
@@ -489,7 +483,7 @@ void CampaignScreen::ShowStatusLine()
     ShowActive(m_pTextPanel);
 }
 
-void CampaignScreen::DeleteStatusLine() { Delete(m_pTextPanel); }
+void CampaignScreen::DeleteStatusLine() { FreeWidget(m_pTextPanel); }
 
 void CampaignScreen::HidePanel() { Hide(m_pTextPanelGrid); }
 
@@ -541,14 +535,14 @@ int CampaignScreen::HandleEscape()
 void CampaignScreen::LoadBackground()
 {
     const int32_t c = PictureCampaign();
-    Delete(m_pBackground);
-    Delete(m_pDimBackground);
+    FreeWidget(m_pBackground);
+    FreeWidget(m_pDimBackground);
     m_pBackground = MakePicture(kBackgrounds[c][0]);
     m_pDimBackground = MakePicture(kBackgrounds[c][1]);
     char title[32];
     snprintf(title, sizeof title, "CAMPAIGN %d", int(gCurrentCampaign + 1));
     if (m_pTitleLabel) {
-        Delete(m_pTitleLabel);
+        FreeWidget(m_pTitleLabel);
     }
     m_pTitleLabel = MakeLabel(title, -1, -1, 270, 460, 10);
 }
@@ -602,18 +596,18 @@ void CampaignScreen::CreatePulseSprites()
 void CampaignScreen::DeleteDecorations()
 {
     for (FlipbookWidget*& b : m_pLeftEmitters)
-        Delete(b);
+        FreeWidget(b);
     for (FlipbookWidget*& b : m_pRightEmitters)
-        Delete(b);
+        FreeWidget(b);
     for (FlipbookWidget*& b : m_pLowerPulses)
-        Delete(b);
-    Delete(m_pUpperPulse);
-    Delete(m_pTopExit);
-    Delete(m_pBottomExit);
-    Delete(m_pTextPanel);
-    Delete(m_pTitleLabel);
-    Delete(m_pBackground);
-    Delete(m_pDimBackground);
+        FreeWidget(b);
+    FreeWidget(m_pUpperPulse);
+    FreeWidget(m_pTopExit);
+    FreeWidget(m_pBottomExit);
+    FreeWidget(m_pTextPanel);
+    FreeWidget(m_pTitleLabel);
+    FreeWidget(m_pBackground);
+    FreeWidget(m_pDimBackground);
 }
 
 void CampaignScreen::HideDecorations(int32_t requested)
@@ -700,8 +694,8 @@ void CampaignScreen::CreatePanels()
 
 void CampaignScreen::CreateSelectPanels()
 {
-    Delete(m_pTextPanelGrid);
-    Delete(m_pTabPanelGrid);
+    FreeWidget(m_pTextPanelGrid);
+    FreeWidget(m_pTabPanelGrid);
     m_pTextPanelGrid = MakeGrid(kCampaignTextPanel, kCampaignTextPanel);
     m_pTabPanelGrid = MakeGrid(kCampaignSelectSidePanel, kCampaignSelectSidePanel);
     ShowFull(m_pTextPanelGrid);
@@ -746,7 +740,7 @@ void CampaignScreen::ShowExitsAtLastFrame()
 
 void CampaignScreen::EnterSelect()
 {
-    Delete(m_pLaunchButton);
+    FreeWidget(m_pLaunchButton);
     if (!m_pSelectBackground)
         m_pSelectBackground = MakePicture(kSelectBackground);
     if (m_pSelectBackground) {
@@ -768,8 +762,8 @@ void CampaignScreen::EnterSelect()
 void CampaignScreen::CreateSelectButtons()
 {
     for (int i = 0; i < 3; ++i) {
-        Delete(m_pSelectButtons[i]);
-        Delete(m_pSelectCaptions[i]);
+        FreeWidget(m_pSelectButtons[i]);
+        FreeWidget(m_pSelectCaptions[i]);
     }
     for (int i = 0; i < 3; ++i) {
         char names[3][64];
@@ -801,25 +795,25 @@ void CampaignScreen::CreateSelectButtons()
 void CampaignScreen::LeaveSelect()
 {
     for (int i = 0; i < 3; ++i) {
-        Delete(m_pSelectButtons[i]);
-        Delete(m_pSelectCaptions[i]);
+        FreeWidget(m_pSelectButtons[i]);
+        FreeWidget(m_pSelectCaptions[i]);
     }
-    Delete(m_pBriefingButton);
-    Delete(m_pLaunchButton);
+    FreeWidget(m_pBriefingButton);
+    FreeWidget(m_pLaunchButton);
     for (RadioButton*& tab : m_pTabs)
-        Delete(tab);
-    Delete(m_pTextPanelGrid);
-    Delete(m_pTabPanelGrid);
-    Delete(m_pSelectBackground);
-    Delete(m_pSelectTitle);
-    Delete(m_pTextPanel);
+        FreeWidget(tab);
+    FreeWidget(m_pTextPanelGrid);
+    FreeWidget(m_pTabPanelGrid);
+    FreeWidget(m_pSelectBackground);
+    FreeWidget(m_pSelectTitle);
+    FreeWidget(m_pTextPanel);
     for (FlipbookWidget*& b : m_pLowerPulses)
-        Delete(b);
-    Delete(m_pUpperPulse);
-    Delete(m_pLeftEmitters[0]);
-    Delete(m_pRightEmitters[1]);
-    Delete(m_pTopExit);
-    Delete(m_pBottomExit);
+        FreeWidget(b);
+    FreeWidget(m_pUpperPulse);
+    FreeWidget(m_pLeftEmitters[0]);
+    FreeWidget(m_pRightEmitters[1]);
+    FreeWidget(m_pTopExit);
+    FreeWidget(m_pBottomExit);
 }
 
 int32_t OnCampaignSelectButton(UiObject*, int32_t, uint32_t index)

@@ -22,6 +22,7 @@
 #include "ui/text.h"
 #include "ui/textlabel.h"
 #include "ui/uidispatch.h"
+#include "ui/widget.h"
 #include "world/objects/levelblocks.h"
 
 #include <cstring>
@@ -39,20 +40,6 @@ constexpr LayoutRect kPanelRects[3] = {{36, 120, 186, 420}, {195, 40, 445, 420},
 constexpr LayoutRect kView{210, 50, 430, 220}, kDescription{210, 230, 430, 378}, kList{50, 252, 170, 372};
 constexpr LayoutPoint kUpperPulseAt{585, 306}, kTopExitAt{587, 286}, kBottomExitAt{587, 435};
 constexpr const char* kRaceNames[4] = {"ALLIANCE", "TRICH", "CORMERRAN", "ANDROKULAN"};
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
-
-template <typename T, size_t N>
-void DeleteAll(T* (&widgets)[N])
-{
-    for (T*& w : widgets)
-        Delete(w);
-}
 
 void Hide(Widget* w)
 {
@@ -229,28 +216,28 @@ void CodexScreen::DeleteWidgets()
 {
     if (m_pList)
         gSelectedTechItem = nullptr;
-    DeleteAll(m_pTabs);
-    Delete(m_pList);
-    Delete(m_pTopExit);
-    Delete(m_pBottomExit);
-    DeleteAll(m_pLowerPulses);
-    Delete(m_pUpperPulse);
-    Delete(m_pBackground);
-    Delete(m_pBackButton);
-    Delete(m_pView);
-    Delete(m_pNameLabel);
-    Delete(m_pDescription);
-    DeleteAll(m_pFrames);
-    Delete(m_pTitle);
+    FreeWidgets(m_pTabs);
+    FreeWidget(m_pList);
+    FreeWidget(m_pTopExit);
+    FreeWidget(m_pBottomExit);
+    FreeWidgets(m_pLowerPulses);
+    FreeWidget(m_pUpperPulse);
+    FreeWidget(m_pBackground);
+    FreeWidget(m_pBackButton);
+    FreeWidget(m_pView);
+    FreeWidget(m_pNameLabel);
+    FreeWidget(m_pDescription);
+    FreeWidgets(m_pFrames);
+    FreeWidget(m_pTitle);
 }
 
 void CodexScreen::Destroy()
 {
-    DeleteAll(m_pPanels);
-    DeleteAll(m_pLowerPulses);
-    Delete(m_pUpperPulse);
-    Delete(m_pTopExit);
-    Delete(m_pBottomExit);
+    FreeWidgets(m_pPanels);
+    FreeWidgets(m_pLowerPulses);
+    FreeWidget(m_pUpperPulse);
+    FreeWidget(m_pTopExit);
+    FreeWidget(m_pBottomExit);
 }
 
 void CodexScreen::CreatePanels()

@@ -9,6 +9,7 @@
 #include "ui/imagewidget.h"
 #include "ui/scrolllist.h"
 #include "ui/uidispatch.h"
+#include "ui/widget.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ constexpr int32_t kNetTabWidth = 132, kNetTabHeight = 22;
 
 int32_t CurrentScreen() { return gShellRoot ? gShellRoot->m_current : -1; }
 int32_t PreviousScreen() { return gShellRoot ? gShellRoot->m_previous : -1; }
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
 
 void ClickCentre(Control* c)
 {
@@ -109,13 +103,13 @@ int32_t CustomizePanel::Build(int32_t counter)
 
 void CustomizePanel::Free()
 {
-    Delete(m_pList);
+    FreeWidget(m_pList);
     for (TextButton*& b : m_pButtons)
-        Delete(b);
+        FreeWidget(b);
     for (RadioButton*& tab : m_pTabs)
-        Delete(tab);
-    Delete(m_pUpArrow);
-    Delete(m_pDownArrow);
+        FreeWidget(tab);
+    FreeWidget(m_pUpArrow);
+    FreeWidget(m_pDownArrow);
 }
 
 void CustomizePanel::Show()

@@ -27,6 +27,7 @@
 #include "ui/text.h"
 #include "ui/textlabel.h"
 #include "ui/uidispatch.h"
+#include "ui/widget.h"
 #include "world/maths/util3d.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/missionend.h"
@@ -60,20 +61,6 @@ constexpr const char* kColumnPictures[kDebriefColumns] = {"wraith", "infantry", 
                                                           "bomber", "citadel", "building", "turret"};
 // The object types of the STATS view's kills, in caption order.
 constexpr int32_t kKillTypeRows[11] = {21, 30, 22, 51, 23, 24, 25, 26, 27, 28, 53};
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
-
-template <typename T, size_t N>
-void DeleteAll(T* (&widgets)[N])
-{
-    for (T*& w : widgets)
-        Delete(w);
-}
 
 void ShowIf(Widget* w, bool show)
 {
@@ -447,8 +434,8 @@ void DebriefScreen::Enter()
         list->Show();
     }
     if (race) {
-        Delete(m_pLists[2]);
-        Delete(m_pLists[3]);
+        FreeWidget(m_pLists[2]);
+        FreeWidget(m_pLists[3]);
         if (m_pLists[1])
             m_pLists[1]->SetHeight(kSummaryBoxes[0].bottom - kSummaryBoxes[0].top);
     }
@@ -679,26 +666,26 @@ void DebriefScreen::EndDebriefing()
             for (int32_t& n : local->m_freeUnits)
                 n = 0;
     const bool built = m_pBackground != nullptr;
-    Delete(m_pBackground);
-    Delete(m_pGrid);
-    Delete(m_pTitle);
-    DeleteAll(m_pViewButtons);
-    DeleteAll(m_pScoreCaptions);
-    DeleteAll(m_pScoreValues);
-    DeleteAll(m_pHeadings);
-    DeleteAll(m_pLists);
-    DeleteAll(m_pStatCaptions);
-    DeleteAll(m_pStatValues);
-    Delete(m_pStatTitle);
-    DeleteAll(m_pStatHeadings);
-    DeleteAll(m_pStatBoxes);
-    DeleteAll(m_pColumns);
+    FreeWidget(m_pBackground);
+    FreeWidget(m_pGrid);
+    FreeWidget(m_pTitle);
+    FreeWidgets(m_pViewButtons);
+    FreeWidgets(m_pScoreCaptions);
+    FreeWidgets(m_pScoreValues);
+    FreeWidgets(m_pHeadings);
+    FreeWidgets(m_pLists);
+    FreeWidgets(m_pStatCaptions);
+    FreeWidgets(m_pStatValues);
+    FreeWidget(m_pStatTitle);
+    FreeWidgets(m_pStatHeadings);
+    FreeWidgets(m_pStatBoxes);
+    FreeWidgets(m_pColumns);
     for (auto& column : m_pDetailValues)
-        DeleteAll(column);
-    DeleteAll(m_pNames);
-    Delete(m_pDetailTitle);
-    Delete(m_pDetailHeading);
-    Delete(m_pDetailBox);
+        FreeWidgets(column);
+    FreeWidgets(m_pNames);
+    FreeWidget(m_pDetailTitle);
+    FreeWidget(m_pDetailHeading);
+    FreeWidget(m_pDetailBox);
     if (!built)
         return;
     ShellMenus* menus = gShellMenus;

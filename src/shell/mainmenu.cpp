@@ -122,8 +122,8 @@ void ShellMenus::CreateMainMenu(int32_t)
     m_pTitleButton->MoveTo(160, 35, 10);
     Decorate(m_pTitleButton);
     const char* labels[4] = {"SOLO", "MULTI", "CODEX", "OPTIONS"};
-    ControlCallback actions[4] = {SoloMenuButton, PlayDeniedSound, RequestScreenParam, OpenOptions};
-    const uint32_t parameters[4] = {0, 0, uint32_t(kScreenCodex), 0};
+    ControlCallback actions[4] = {SoloMenuButton, RequestScreenParam, RequestScreenParam, OpenOptions};
+    const uint32_t parameters[4] = {0, uint32_t(kScreenNetConnection), uint32_t(kScreenCodex), 0};
     for (int i = 0; i < 4; ++i) {
         const LayoutRect& row = kMenuRects[1 + i];
         m_pMenuButtons[i] = new RadioButton(81 + i, kMenuGroup, 2, labels[i], 6, 155, 30, -1, -1, actions[i],

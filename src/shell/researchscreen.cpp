@@ -15,6 +15,7 @@
 #include "ui/scrolllist.h"
 #include "ui/uidispatch.h"
 #include "ui/textlabel.h"
+#include "ui/widget.h"
 #include "units/unitstats.h"
 #include "world/objects/levelblocks.h"
 
@@ -34,13 +35,6 @@ constexpr int32_t kStyleMaxed = 5;
 constexpr LayoutRect kPanelRects[3] = {{37, 130, 187, 420}, {197, 40, 437, 420}, {450, 40, 610, 240}};
 constexpr LayoutRect kCurrentView{207, 50, 427, 220}, kNextView{460, 50, 600, 190};
 constexpr LayoutRect kDescription{207, 230, 427, 378}, kList{50, 252, 180, 382};
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
 
 void PlayPageSound(int16_t id)
 {
@@ -227,18 +221,17 @@ void ResearchScreen::Leave()
 {
     gSelectedTechItem = nullptr;
     gPendingTechPrice = 0;
-    Delete(m_pWeaponsButton);
-    Delete(m_pUnitsButton);
-    Delete(m_pBuyButton);
-    Delete(m_pList);
-    Delete(m_pPriceLabel);
-    Delete(m_pCurrentView);
-    Delete(m_pNameLabel);
-    Delete(m_pDescription);
-    Delete(m_pNextView);
-    Delete(m_pNextLabel);
-    for (RectBox*& frame : m_pFrames)
-        Delete(frame);
+    FreeWidget(m_pWeaponsButton);
+    FreeWidget(m_pUnitsButton);
+    FreeWidget(m_pBuyButton);
+    FreeWidget(m_pList);
+    FreeWidget(m_pPriceLabel);
+    FreeWidget(m_pCurrentView);
+    FreeWidget(m_pNameLabel);
+    FreeWidget(m_pDescription);
+    FreeWidget(m_pNextView);
+    FreeWidget(m_pNextLabel);
+    FreeWidgets(m_pFrames);
     for (GridBox* panel : m_pPanels)
         if (panel)
             panel->Hide();
@@ -248,8 +241,7 @@ void ResearchScreen::Leave()
 
 void ResearchScreen::Destroy()
 {
-    for (GridBox*& panel : m_pPanels)
-        Delete(panel);
+    FreeWidgets(m_pPanels);
 }
 
 void ResearchScreen::CreatePanels()

@@ -1,7 +1,5 @@
 // The front end's screen objects, made while the shell runs: the campaign frame, the research
-// and support pages, the codex, and the debriefing (made by its own enter). Also the screen
-// functions of the rows whose screens are not built yet (STAND-IN, screens_standin.cpp: the
-// multiplayer screens; they have nothing to do until those are built).
+// and support pages, the codex, and the debriefing (made by its own enter).
 #pragma once
 #include <cstdint>
 #include "shell/campaignscreen.h"
@@ -18,5 +16,3 @@ void CreateScreenObjects();
 // The four screens and the debriefing, each global cleared.
 void DeleteScreenObjects();
 
-// The enter and leave of the rows whose screens are not built: 1.
-int32_t ScreenNotBuilt(ShellMenus* menus);

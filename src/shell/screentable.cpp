@@ -32,11 +32,11 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterLevelChoice, ReturnOne, ShellMenus::LeaveLevelChoice,   // 10 level choice
     ShellMenus::EnterCustomize, ReturnOne, ShellMenus::LeaveCustomize,       // 11 customize
     ShellMenus::EnterLoadGame, ReturnOne, ShellMenus::LeaveLoadGame,         // 12 load game
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 13 network connection type
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 14 create game
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 15 session search
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 16 join game
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 17 game set-up
+    ShellMenus::EnterNetConnectionType, ReturnOne, ShellMenus::LeaveNetConnectionType, // 13 network connection type
+    ShellMenus::EnterNetCreateGame, ReturnOne, ShellMenus::LeaveNetCreateGame, // 14 create game
+    ShellMenus::EnterNetSessionWait, ReturnOne, ShellMenus::LeaveNetSessionWait, // 15 session search
+    ShellMenus::EnterNetJoinGame, ReturnOne, ShellMenus::LeaveNetJoinGame, // 16 join game
+    ShellMenus::EnterNetGameSetup, ReturnOne, ShellMenus::LeaveNetGameSetup, // 17 game set-up
     ShellMenus::EnterStartNetGame, ReturnOne, ShellMenus::LeaveStartNetGame,  // 18 start network game
     ShellMenus::EnterStartGame, ReturnOne, ReturnOne,                        // 19 start game
     ShellMenus::EnterCodex, ReturnOne, ShellMenus::LeaveCodex,               // 20 codex
@@ -47,7 +47,7 @@ ScreenFunction gScreenTable[kScreenFunctions] = {
     ShellMenus::EnterDebriefDetails, ReturnOne, ShellMenus::LeaveDebriefDetails, // 25 debriefing DETAILS
     ShellMenus::EnterTitle, ReturnOne, ShellMenus::LeaveTitle,               // 26 title picture
     ShellMenus::EnterCreditsVideo, ReturnOne, ShellMenus::LeaveCreditsVideo, // 27 credits video
-    ScreenNotBuilt, ReturnOne, ScreenNotBuilt,                               // 28 network customize
+    ShellMenus::EnterNetCustomize, ReturnOne, ShellMenus::LeaveNetCustomize, // 28 network customize
     ShellMenus::EnterTrainingMenu, ReturnOne, ShellMenus::LeaveTrainingMenu, // 29 training missions
     ShellMenus::EnterMakerLogo, ReturnOne, ShellMenus::LeaveMakerLogo,       // 30 maker logo
     ShellMenus::EnterPublisherLogo, ReturnOne, ShellMenus::LeavePublisherLogo, // 31 publisher logo

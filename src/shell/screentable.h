@@ -23,6 +23,7 @@ enum : int32_t {
     kScreenLoadGame = 37,
     kScreenNetConnection = 40,
     kScreenNetCreate = 43,
+    kScreenNetSessionWait = 46,
     kScreenNetJoin = 49,
     kScreenNetSetup = 52,
     kScreenStartNetGame = 55,

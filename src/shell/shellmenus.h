@@ -148,6 +148,18 @@ public:
     static int32_t EnterTrainingMenu(ShellMenus* menus);
     static int32_t LeaveTrainingMenu(ShellMenus* menus);
     static int32_t EnterStartGame(ShellMenus* menus);
+    static int32_t EnterNetConnectionType(ShellMenus* menus);
+    static int32_t LeaveNetConnectionType(ShellMenus* menus);
+    static int32_t EnterNetCreateGame(ShellMenus* menus);
+    static int32_t LeaveNetCreateGame(ShellMenus* menus);
+    static int32_t EnterNetSessionWait(ShellMenus* menus);
+    static int32_t LeaveNetSessionWait(ShellMenus* menus);
+    static int32_t EnterNetJoinGame(ShellMenus* menus);
+    static int32_t LeaveNetJoinGame(ShellMenus* menus);
+    static int32_t EnterNetGameSetup(ShellMenus* menus);
+    static int32_t LeaveNetGameSetup(ShellMenus* menus);
+    static int32_t EnterNetCustomize(ShellMenus* menus);
+    static int32_t LeaveNetCustomize(ShellMenus* menus);
     static int32_t EnterStartNetGame(ShellMenus* menus);
     static int32_t LeaveStartNetGame(ShellMenus* menus);
     static int32_t EnterDebrief(ShellMenus* menus);

@@ -10,6 +10,7 @@
 #include "ui/button.h"
 #include "ui/imagewidget.h"
 #include "ui/textlabel.h"
+#include "ui/widget.h"
 #include "world/sides/player.h"
 
 #include <climits>
@@ -24,13 +25,6 @@ constexpr int32_t kGridSpacing = 10;
 constexpr const char* kFoldedEmitter = "media\\dibs\\campaign\\foldedEmitter.bmp";
 constexpr int32_t kFoldedX[2] = {74, 138}, kFoldedY = 421;
 constexpr int16_t kAcceptedSound = 78, kRefusedSound = 79;
-
-template <typename T>
-void Delete(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
 
 int32_t RowY(int row) { return 70 + 60 * row; }
 
@@ -132,16 +126,16 @@ void SupportScreen::Enter()
 
 void SupportScreen::Leave()
 {
-    Delete(m_pPanel);
+    FreeWidget(m_pPanel);
     for (int i = 0; i < kSupportItems; ++i) {
-        Delete(m_pNames[i]);
-        Delete(m_pCounts[i]);
-        Delete(m_pPrices[i]);
-        Delete(m_pMinus[i]);
-        Delete(m_pPlus[i]);
+        FreeWidget(m_pNames[i]);
+        FreeWidget(m_pCounts[i]);
+        FreeWidget(m_pPrices[i]);
+        FreeWidget(m_pMinus[i]);
+        FreeWidget(m_pPlus[i]);
     }
     for (ImageWidget*& image : m_pFoldedEmitters)
-        Delete(image);
+        FreeWidget(image);
 }
 
 void SupportScreen::WriteCounts()

@@ -18,6 +18,8 @@ SoundMan::SoundMan(HostWindow* window, HostAudioDriver device)
 {
     for (uint16_t& entry : m_queue)
         entry = kSoundQueueEnd;
+    for (float& gain : m_gain)
+        gain = 1.0f;
     ReadAudioInfo();
     if (HostCreateAudio(device, &m_pAudio) == HOST_S_OK) {
         if (HostSetAudioCooperativeLevel(m_pAudio, window, HOST_AUDIO_NORMAL) == HOST_S_OK) {

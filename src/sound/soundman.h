@@ -66,6 +66,10 @@ public:
     // An interface sound at full volume, panned by a screen position from 0 (left) to 1.
     void PlayPannedSound(int16_t id, const float* screenX);
 
+    // A sound's own gain (1 unless changed), which every play of it multiplies in.
+    void SetSoundGain(int16_t id, float gain);
+    float SoundGain(int16_t id) const { return ValidId(id) ? m_gain[id] : 1.0f; }
+
     // One voice of a sound: voice is what m_nLastVoice gave.
     void StopSound(int16_t id, int voice);
     uint8_t IsSoundStillPlaying(int16_t id, int voice);
@@ -98,6 +102,7 @@ public:
     int16_t m_nQueueCount = 0;
     uint8_t m_groupLoaded[kSoundGroupCount] = {};
     int16_t m_nBroadcastSound = -1;   // set by the mission scripts' broadcast action
+    float m_gain[kSoundCount];        // by id, 1 until SetSoundGain
 
 private:
     bool ValidId(int16_t id) const { return id >= 0 && id < kSoundCount; }

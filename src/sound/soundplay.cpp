@@ -93,7 +93,7 @@ void SoundMan::PlaySound(int16_t id, float distanceSquared, float volume, float 
         DebugLog("Trying to play a sound which isn't loaded: %d\n", id);
         return;
     }
-    volume = volume * sound->DistanceGain(distanceSquared);
+    volume = volume * sound->DistanceGain(distanceSquared) * m_gain[id];
     if (volume == 0.0f && !force)
         return;
     StartVoice(id, sound, VolumeToAttenuation(volume), pitch, 0, 0, flags);
@@ -116,7 +116,7 @@ void SoundMan::PlaySoundAt(int16_t id, const Vec3* position, float pitch, uint32
             DebugLog("Trying to play a sound which isn't loaded: %s\n", gSoundInfo[id].m_szWavePath);
         return;
     }
-    float volume = m_fMasterVolume;
+    float volume = m_fMasterVolume * m_gain[id];
     if (flags & kSoundAttenuate)
         volume = volume * sound->DistanceGain(DistanceSquaredToListener(*position));
     if (volume == 0.0f && !force)
@@ -140,7 +140,13 @@ void SoundMan::PlayPannedSound(int16_t id, const float* screenX)
     if (!sound)
         return;
     int32_t pan = -10000 - int32_t(-20000.0f * *screenX);
-    m_nLastVoice = sound->Play(VolumeToAttenuation(m_fMasterVolume), 0.0f, pan, 0, 0);
+    m_nLastVoice = sound->Play(VolumeToAttenuation(m_fMasterVolume * m_gain[id]), 0.0f, pan, 0, 0);
+}
+
+void SoundMan::SetSoundGain(int16_t id, float gain)
+{
+    if (ValidId(id))
+        m_gain[id] = gain;
 }
 
 bool SoundMan::CheckVoice(int16_t id, int voice, const char* what)

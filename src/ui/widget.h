@@ -3,6 +3,7 @@
 // or counted animation), the registry of running animations, and the frame paint that
 // repaints every shown widget.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "platform/newnew.h"
 
@@ -131,3 +132,19 @@ int RemoveFromDisplayList(Widget* widget);
 // One frame of the front end: paints every shown widget that meets the screen and
 // presents; 0 when there is nothing to paint on (or the palette chart was shown).
 int RedrawWidgets();
+
+// Deletes the widget a pointer holds and clears the pointer; FreeWidgets does so for every
+// pointer of an array.
+template <typename T>
+void FreeWidget(T*& widget)
+{
+    delete widget;
+    widget = nullptr;
+}
+
+template <typename T, size_t N>
+void FreeWidgets(T* (&widgets)[N])
+{
+    for (T*& w : widgets)
+        FreeWidget(w);
+}

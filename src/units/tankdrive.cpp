@@ -510,7 +510,7 @@ void TankUnit::OrderEngage(int32_t priority, WorldObject* target)
         return;
     if (!IsControlledLocally()) {
         if (gNetGame)
-            gNetGame->SendEngageRequest(m_guid, priority, target->m_guid, GetControllingPlayer());
+            gNetGame->SendOrderByPlayer(GetControllingPlayer(), m_guid, priority, int32_t(target->m_guid));
         return;
     }
     if (m_lastScanTick == 0)

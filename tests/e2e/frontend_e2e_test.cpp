@@ -95,7 +95,7 @@ TEST(FrontEndE2eTest, TheMainMenusSubMenusAsAPlayerMeetsThem)
     ASSERT_TRUE(profile.Write(dir.File("fonts/settings.cfg")));
     ASSERT_TRUE(kit::WriteTextFile(dir.File("scrshts/shellsht4.tga"), "an earlier shot"));
     // SOLO at 3 s, TRAINING at 4 s, BACK at 5 s; OPTIONS at 6 s, DIFFICULTY at 7 s, BACK at
-    // 8 s; MULTI at 9 s; "kemp" typed at 10 s; OPTIONS (a click without the refusal) at 11 s;
+    // 8 s; MULTI (the connection page, no refusal) at 9 s; "kemp" typed at 10 s; OPTIONS at 11 s;
     // EXIT at 12 s; the slides take 39 s.
     const std::string script =
         "3000 click 180 170\n4000 click 465 170\n5000 click 612 270\n"
@@ -142,10 +142,10 @@ TEST(FrontEndE2eTest, TheMainMenusSubMenusAsAPlayerMeetsThem)
     EXPECT_FALSE(EntryShown(afterDifficulty, 0));
     // EXIT: the first slide.
     EXPECT_EQ(slides.At(60, 240), kit::kSlideColours[0]);
-    // MULTI refuses with its sound; OPTIONS' click does not.
+    // MULTI leads to the connection page and OPTIONS back: neither refuses.
     std::vector<int16_t> mix;
     ASSERT_TRUE(ReadCapturedMix(dir.File("mix.wav"), &mix)) << r.output;
-    EXPECT_TRUE(RefusalSoundAt(mix, 9000));
+    EXPECT_FALSE(RefusalSoundAt(mix, 9000));
     EXPECT_FALSE(RefusalSoundAt(mix, 11000));
     // The shot after the earlier one, of the main menu.
     CapturedFrame shot;

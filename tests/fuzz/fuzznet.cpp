@@ -58,7 +58,7 @@ void LeaveFuzzNetGame()
     gLocalPlayer = gPlayers[0];
     gHostAnnounceTime = 0;
     gPlayers[kFuzzIdlePeer]->m_active = 1;
-    gReceivedTickMessages.clear();
+    LogMessageDrops();
     gGamePaused = 0;
     gPauseRecorded = 0;
     gPauseTime = 0;

@@ -1,6 +1,7 @@
 // Fuzz target: the key map file ("fonts\keymap.cfg") read by LoadKeyMapFromBuffer. Whatever
-// it holds, every action is one the input handler knows and every button one of the 32,
-// also after the joystick map is rebuilt from its own entries; the defaults come back after.
+// it holds, every action is one the input handler knows and every button one of the 128 a
+// stick can have, also after the joystick map is rebuilt from its own entries; the defaults
+// come back after.
 #include "fuzz/fuzz.h"
 
 #include "content/keymapwriter.h"
@@ -13,7 +14,7 @@ void CheckTables()
     for (uint32_t action : gKeyActions)
         FuzzCheck(action <= kLastKeyAction);
     for (uint32_t button : gJoystickButtons)
-        FuzzCheck(button < uint32_t(kJoystickButtonEntries) || button == kNoJoystickButton);
+        FuzzCheck(button < kJoystickCaptureButtons || button == kNoJoystickButton);
 }
 
 }  // namespace
@@ -39,5 +40,7 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     odd.Bind(254, kLastKeyAction);
     odd.SetButton(0, 31);
     odd.SetButton(31, 0);
+    odd.SetButton(19, 127);
+    odd.SetButton(20, 128);
     seeds.Add("edges.cfg", odd.Build());
 }

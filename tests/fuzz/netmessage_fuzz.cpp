@@ -75,9 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         in.Bytes(message.data(), length);
         HandleNetMessage(net, message.data(), length, sender);
     }
-    for (const std::vector<uint8_t>& tick : gReceivedTickMessages)
-        FuzzCheck(tick.size() >= 2 && int8_t(tick[1]) >= 0 && tick[1] < kTickMessageTypes &&
-                  tick.size() >= kTickMessageSizes[tick[1]]);
+    // Applying a message never leaves the echo guard set.
+    FuzzCheck(gApplyingNetMessage == 0);
     for (int slot : {0, kFuzzPeer, kFuzzIdlePeer}) {
         const char* text = static_cast<HumanPlayer*>(gPlayers[slot])->m_messageText;
         FuzzCheck(memchr(text, 0, kMaxChatText + 1) != nullptr);
@@ -125,7 +124,7 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     // A tick message of every type at its size, from the peer; the system sender's inbox.
     std::vector<uint8_t> ticks = {0};
     for (int type = 0; type < kTickMessageTypes; ++type) {
-        std::vector<uint8_t> m(kTickMessageSizes[type] ? kTickMessageSizes[type] : 2, 0);
+        std::vector<uint8_t> m(kTickTypes[type].size ? kTickTypes[type].size : 2, 0);
         m[0] = 'H';
         m[1] = uint8_t(type);
         std::vector<uint8_t> one = Framed(1, m);

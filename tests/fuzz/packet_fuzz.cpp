@@ -104,7 +104,8 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     };
     auto hear = [&](size_t packet) { peer.session->PutInFront(DpidOf(0), ours[packet]); };
     peer.Run([&] {
-        peer.net = new NetGame(0, 100);
+        peer.net = new RecordingNetGame(0, 100);
+        peer.net->m_applyReceived = false;
         // Two reliable messages a pass, then an unreliable one.
         for (uint32_t n = 1; n <= 4; ++n) {
             std::vector<uint8_t> m = Numbered(n);

@@ -5,15 +5,21 @@
 // byte (the system, the host's machine, a client in slot 2, a machine in no slot, this
 // machine), a u16 length (more than the receive buffer's 256 bytes is passed on as such,
 // with the buffer full) and the bytes. "Game gone" from the host's machine opens a box
-// that waits for a player and is left out. Every slot's name must stay terminated, the
-// slot count within 2-8, and every message sent one of the set-up's sizes.
+// that waits for a player and is left out, and so are the slot bits and "game gone" that
+// punt this machine (the same box). Every slot's name, set-up line and the level's name and
+// folder must stay terminated, the folder one of the two level folders, the slot count
+// within 2-8, the customize settings within their rows' bounds, and every message sent one
+// of the set-up's sizes.
 #include "fuzz/fuzz.h"
 
 #include "host/hostnet.h"
 #include "net/connect.h"
 #include "net/session.h"
 #include "net/setupmessages.h"
+#include "mission/carry.h"
+#include "mission/level.h"
 #include "net/setupmsg.h"
+#include "platform/textutil.h"
 #include "world/sides/humanplayer.h"
 
 #include <cstring>
@@ -38,7 +44,8 @@ public:
     FuzzSession() : HostNetSession(DatagramSeam{}) {}
     HostResult Send(HostNetId, HostNetId, uint32_t, const void* data, uint32_t size) override
     {
-        FuzzCheck(data && (size == kSessionRefusalSize || size == kSessionJoinSize || size == kPlayerRecordSize));
+        FuzzCheck(data && (size == kSessionRefusalSize || size == kSlotsMessageSize || size == kPlayerRecordSize ||
+                           size == kLevelMessageSize || size == kSettingsMessageSize || size == kSetupLineMessageSize));
         sent.push_back(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size));
         return DP_OK;
     }
@@ -64,6 +71,10 @@ void SetScene(uint8_t scene, FuzzSession* session)
     ResetSessionSlots();
     gDirectPlay = session;
     gIsMultiplayer = 1;
+    CopyString(gLevelFolder, "grids", sizeof gLevelFolder);
+    gLevelName[0] = '\0';
+    gCarriedLevelSettings[11] = 3;
+    gCarriedLevelSettings[15] = 2;
     gIsHost = scene & 1;
     gSlotCount = 2 + ((scene >> 2) & 7) % 7;
     snprintf(gSessionPassword, sizeof gSessionPassword, "Pass");
@@ -71,6 +82,7 @@ void SetScene(uint8_t scene, FuzzSession* session)
     Human(2)->SetIdentity(int32_t(kClientId), "client", nullptr);
     gLocalDpid = int32_t(gIsHost ? kHostId : (scene & 2) ? kLocalClientId : kClientId);
     gLocalPlayer = gIsHost ? gPlayers[0] : (scene & 2) ? nullptr : gPlayers[2];
+    gHostPlayer = gPlayers[0];
     gSessionState = !gIsHost && (scene & 2) ? kSessionJoining : kSessionSetUp;
 }
 
@@ -110,11 +122,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             if (length && gSessionMessage[0] == SESSION_GONE && sender == kHostId)
                 continue;
+            // Slot bits that clear this machine's own slot punt it: a box too.
+            const int local = gLocalPlayer ? gLocalPlayer->m_slot : -1;
+            if (length >= kSlotsMessageSize && gSessionMessage[0] == SESSION_SLOTS && sender == kHostId && local >= 0 &&
+                !(gSessionMessage[2] & (1u << local)))
+                continue;
             HandleSessionMessage(length, sender);
         }
         FuzzCheck(gSlotCount >= 2 && gSlotCount <= kSessionSlots);
-        for (int slot = 0; slot < kSessionSlots; ++slot)
+        for (int slot = 0; slot < kSessionSlots; ++slot) {
             FuzzCheck(memchr(Human(slot)->m_name, 0, kHumanNameSize) != nullptr);
+            FuzzCheck(memchr(Human(slot)->m_description, 0, kHumanDescriptionSize) != nullptr);
+        }
+        FuzzCheck(memchr(gLevelName, 0, sizeof gLevelName) != nullptr);
+        FuzzCheck(strcmp(gLevelFolder, "grids") == 0 || strcmp(gLevelFolder, "custom") == 0);
+        FuzzCheck(gCarriedLevelSettings[11] >= 1 && gCarriedLevelSettings[11] <= 99);
+        FuzzCheck(gCarriedLevelSettings[15] >= 1 && gCarriedLevelSettings[15] <= 4);
     }
     LeaveScene();
     return 0;
@@ -147,6 +170,28 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
         admission.insert(admission.end(), one.begin(), one.end());
     }
     seeds.Add("host_admits_and_refuses", admission);
+    // The host's whole picture (records, slot bits, level, settings) as a client hears it,
+    // and a set-up line and slot check from the client.
+    {
+        FuzzSession host;
+        SetScene(1, &host);
+        CopyString(gLevelName, "netduel.lfl", sizeof gLevelName);
+        SendSessionConfig(0, SESSION_PLAYER, 0);
+        SendSessionConfig(0, SESSION_PLAYER_FINAL, 0);
+        for (const std::vector<uint8_t>& m : host.sent)
+            sent.push_back(m);
+        LeaveScene();
+        std::vector<uint8_t> line(kSetupLineMessageSize, 'a');
+        line[0] = SESSION_SETUP_LINE;
+        line[1] = 2;
+        std::vector<uint8_t> fromClient = {1};
+        for (const std::vector<uint8_t>& m : {line, std::vector<uint8_t>{SESSION_SLOT_CHECK, 0, 5, 0xff},
+                                              std::vector<uint8_t>{SESSION_CONFIG_COMPLETE, 0, 2, 0}}) {
+            std::vector<uint8_t> framed = Framed(2, m);
+            fromClient.insert(fromClient.end(), framed.begin(), framed.end());
+        }
+        seeds.Add("host_hears_a_client", fromClient);
+    }
     std::vector<uint8_t> join = Join(kClientId);
     std::vector<uint8_t> host = {1};
     std::vector<uint8_t> one = Framed(2, join);

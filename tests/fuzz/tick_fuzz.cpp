@@ -10,6 +10,7 @@
 #include "mission/map.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "support/recordingnet.h"
 #include "player/wraith.h"
 #include "units/citadel.h"
 #include "units/citadelturret.h"
@@ -113,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 void WriteFuzzSeeds(FuzzSeeds& seeds)
 {
     Vehicles v = Prepare();
-    NetGame net;
+    RecordingNetGame net;
     gNetGame = &net;
     gIsMultiplayer = 1;
     Player* driver = gPlayers[kDriver];

@@ -20,6 +20,7 @@
 #include "mission/scriptread.h"
 #include "mission/scriptvars.h"
 #include "net/netgame.h"
+#include "support/recordingnet.h"
 #include "net/tickmsg.h"
 #include "platform/nodepool.h"
 #include "player/msglog.h"
@@ -124,7 +125,7 @@ protected:
     // A network game on this machine as its host, recording what it sends.
     void NetworkOn()
     {
-        m_net = std::make_unique<NetGame>();
+        m_net = std::make_unique<RecordingNetGame>();
         gNetGame = m_net.get();
         gIsMultiplayer = 1;
         gIsHost = 1;
@@ -158,7 +159,7 @@ protected:
     std::unique_ptr<BankArchive> m_bank;   // the models of every recipe and the power-ups'
     std::unique_ptr<MemoryFile> m_file;
     std::vector<std::unique_ptr<ScriptAction>> m_actions;
-    std::unique_ptr<NetGame> m_net;
+    std::unique_ptr<RecordingNetGame> m_net;
 };
 
 // What the script actions send, with their arguments.

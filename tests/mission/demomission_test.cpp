@@ -16,11 +16,39 @@
 #include "world/objects/obbank.h"
 #include "world/units/unit.h"
 
+#include "host/hostnet.h"
+#include "net/session.h"
+
 #include <algorithm>
+#include <deque>
 
 namespace {
 
 // A unit that counts its think steps.
+// The other machine of a two-player network game as the start's clock exchange hears it:
+// what it says is queued, what is sent to it is dropped.
+class ClockPeer : public HostNetSession {
+public:
+    ClockPeer() : HostNetSession(DatagramSeam{}) {}
+    HostResult Send(HostNetId, HostNetId, uint32_t, const void*, uint32_t) override { return DP_OK; }
+    HostResult Receive(HostNetId* from, HostNetId* to, uint32_t, void* buffer, uint32_t* size) override
+    {
+        if (says.empty() || *size < says.front().size())
+            return DPERR_NOMESSAGES;
+        *from = 2;
+        *to = 1;
+        *size = uint32_t(says.front().size());
+        memcpy(buffer, says.front().data(), says.front().size());
+        says.pop_front();
+        return DP_OK;
+    }
+    bool ReadDatagram(uint8_t*, uint32_t, uint32_t*, uint32_t*, uint16_t*) override { return false; }
+    void WriteDatagram(uint32_t, uint16_t, const uint8_t*, uint32_t) override {}
+    void DrawRandom(void* out, uint32_t size) override { memset(out, 0x5a, size); }
+
+    std::deque<std::vector<uint8_t>> says;
+};
+
 class ThinkingUnit : public Unit {
 public:
     void Think() override { ++thinks; }
@@ -177,6 +205,10 @@ TEST_F(DemoMissionTest, ANetworkGameStartsAtTickOneAndAGameOfOneFallsBackToSingl
 {
     gIsMultiplayer = 1;
     Human(1)->SetIdentity(2, "second", nullptr);
+    // The second player says hello and confirms the clock.
+    ClockPeer peer;
+    peer.says = {{CLOCK_HELLO, 0, 1, 0}, {CLOCK_CONFIRM, 0, 0, 0, 0, 0, 0, 0}};
+    gDirectPlay = &peer;
     int32_t startTick = -1, started = 0, ticks = 0;
     bool netGame = false;
     std::vector<int32_t> scriptRuns;
@@ -199,10 +231,10 @@ TEST_F(DemoMissionTest, ANetworkGameStartsAtTickOneAndAGameOfOneFallsBackToSingl
 
     // A failed clock synchronisation skips the loop and tears the mission down.
     gSessionState = 8;
-    gClockSynchResult = 0;
+    peer.says = {{CLOCK_CLIENT_ABORT, 0, 0, 0}};
     bool frames = false;
     Play({16, 32}, {}, [&] { frames = gMissionFrameDrawn != 0; });
-    gClockSynchResult = 1;
+    gDirectPlay = nullptr;
     EXPECT_FALSE(frames);
     EXPECT_EQ(gSessionState, kSessionMissionOver);
 

@@ -195,11 +195,14 @@ TEST_F(MissionFrameTest, ATickRunsTheGridThenTheScriptsThenThePlayersFromTheHigh
     // multiple of 32, and not once it has said it leaves.
     gIsMultiplayer = 1;
     gIsHost = 0;
+    Human(1)->m_inGame = 1;
+    gHostPlayer = gPlayers[1];   // the host holds its slot: nobody takes over
     gLastRunTick = 130;
     AdvanceGameTicks(130);
     EXPECT_EQ(gGameTick, 130);
     EXPECT_EQ(m_scriptRuns.size(), 4u);
     gIsHost = 1;
+    gHostPlayer = gLocalPlayer;
     gLastRunTick = 170;
     AdvanceGameTicks(170);
     EXPECT_EQ(m_scriptRuns.back(), 160);
@@ -299,6 +302,7 @@ TEST_F(MissionFrameTest, TheTickLagAndConvergeAveragesKeepNineTenthsOfTheirLastV
     EXPECT_FLOAT_EQ(gTickLagAverage, 4.9f);
     EXPECT_EQ(gPrevAverageTarget, 7);
     gIsMultiplayer = 0;
+    gHostPlayer = nullptr;
 }
 
 TEST_F(MissionFrameTest, OnlyAHostWithMoreThanTwoPlayersWaitsForANewHost)
@@ -312,8 +316,8 @@ TEST_F(MissionFrameTest, OnlyAHostWithMoreThanTwoPlayersWaitsForANewHost)
         for (int slot = 0; slot < players; ++slot)
             Human(slot)->m_inGame = 1;
         gLocalHostQuitting = 0;
+        EXPECT_EQ(CountLivePlayers(), players);
         WaitForNewHost();
-        EXPECT_EQ(CountPlayersInGame(), players);
         EXPECT_EQ(gLocalHostQuitting, players > 2 ? 1 : 0) << players;
     }
     gLocalHostQuitting = 0;

@@ -8,6 +8,7 @@
 #include "host/hosttime.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "support/recordingnet.h"
 #include "net/packet.h"
 #include "net/release.h"
 #include "net/session.h"
@@ -151,10 +152,10 @@ public:
 struct Machine {
     int slot = 0;
     FakeSession* session = nullptr;
-    NetGame* net = nullptr;
+    RecordingNetGame* net = nullptr;   // sends; records the tick messages it receives, applies none
     int32_t isHost = 0;
+    Player* hostPlayer = nullptr;   // this machine's idea of the host
     int32_t gameTick = 0;
-    std::vector<std::vector<uint8_t>> ticks;   // tick messages it received
 
     PlayerNetRecord* records[kPacketPeers] = {};
     int32_t timeout[kPacketPeers] = {};
@@ -187,8 +188,8 @@ struct Machine {
         std::swap(endText, gMissionEndText);
         std::swap(banner, gBannerText);
         std::swap(isHost, gIsHost);
+        std::swap(hostPlayer, gHostPlayer);
         std::swap(gameTick, gGameTick);
-        ticks.swap(gReceivedTickMessages);
     }
 
     void Enter()
@@ -240,9 +241,14 @@ public:
             auto m = std::make_unique<Machine>();
             m->slot = s;
             m->isHost = s == 0;
+            m->hostPlayer = gPlayers[0];
             m->session = new FakeSession(&m_wire, DpidOf(s));
             m->clockBase = HostTimeMs();
-            m->Run([&] { m->net = new NetGame(0, 100); });
+            m->Run([&] {
+                m->net = new RecordingNetGame(0, 100);
+                m->net->m_applyReceived = false;
+                m->net->m_forward = true;
+            });
             m_machines.push_back(std::move(m));
         }
     }

@@ -7,6 +7,11 @@
 #include "net/release.h"
 #include "netfixture.h"
 #include "platform/nodepool.h"
+#include "host/hostinput.h"
+#include "player/alliesmenu.h"
+#include "player/chat.h"
+#include "player/msglog.h"
+#include "player/wraith.h"
 #include "world/objects/tickmessage.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +66,7 @@ TEST(NetDispatchTest, MessagesGoWhereTheirFirstByteSays)
         const char* what;
         std::vector<uint8_t> bytes;
         int32_t sender;
-        int ticks, inbox, bundles;
+        int ticks, inbox, bundles;   // ticks: handed on as they arrive (checked there)
         std::string banner;
         int pausedByInbox, pausedByBundles;   // on the host (machine 0)
     };
@@ -69,11 +74,12 @@ TEST(NetDispatchTest, MessagesGoWhereTheirFirstByteSays)
     std::vector<uint8_t> chat128 = Bytes("G" + std::string(128, 'c'));
     const Case cases[] = {
         {"a tick message", Tick(30, 8), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
+        {"a tick message from the system sender", Tick(30, 8), 0, 0, 0, 0, "", 0, 0},
         {"a long tick message goes straight on", Tick(3, 258), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
-        {"a tick type above 44", Tick(45, 300), int32_t(DpidOf(1)), 0, 0, 0, "", 0, 0},
-        {"the unused type 37", Tick(37, 300), int32_t(DpidOf(1)), 0, 0, 0, "", 0, 0},
-        {"a negative tick type", Tick(0x90, 300), int32_t(DpidOf(1)), 0, 0, 0, "", 0, 0},
-        {"a tick message shorter than its type", Tick(21, 91), int32_t(DpidOf(1)), 0, 0, 0, "", 0, 0},
+        {"a tick type above 44", Tick(45, 300), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
+        {"the unused type 37", Tick(37, 300), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
+        {"a negative tick type", Tick(0x90, 300), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
+        {"a tick message shorter than its type", Tick(21, 91), int32_t(DpidOf(1)), 1, 0, 0, "", 0, 0},
         {"a bundle", Bytes("A<"), int32_t(DpidOf(1)), 0, 0, 1, "", 0, 1},
         {"a bundle from the system sender", Bytes("A<"), 0, 0, 1, 0, "", 0, 0},
         {"a bundle from an id no slot has", Bytes("A<"), 0x4444, 0, 0, 0, "", 0, 0},
@@ -91,7 +97,7 @@ TEST(NetDispatchTest, MessagesGoWhereTheirFirstByteSays)
         Game g(2);
         g[0].Run([&] {
             HandleNetMessage(gNetGame, c.bytes.data(), uint32_t(c.bytes.size()), c.sender);
-            EXPECT_EQ(int(gReceivedTickMessages.size()), c.ticks) << c.what;
+            EXPECT_EQ(int(g[0].net->m_receivedTicks.size()), c.ticks) << c.what;
             EXPECT_EQ(Length(gNetGame->m_pInboxHead), c.inbox) << c.what;
             EXPECT_EQ(Length(gNetGame->m_pBundleHeads[1]), c.bundles) << c.what;
             EXPECT_EQ(std::string(gBannerText), c.banner) << c.what;
@@ -146,6 +152,44 @@ TEST(NetChatTest, SendingChatLines)
         g.Frame();
     EXPECT_EQ(std::string(g[1].banner), std::string(127, 'y'));
     EXPECT_EQ(std::string(g[2].banner), std::string(127, 'y'));
+}
+
+// The chat line of a mission: Enter sends it to every other active player whose box the
+// messages page ticked, as typed, even when it is a command word or only the prefix.
+TEST(NetChatTest, TheTypedLineGoesToTheTickedPlayers)
+{
+    Game g(4);
+    gPlayers[3]->m_active = 0;   // holds its slot, out of the mission
+    auto press = [](uint32_t scan) { ChatKeyHandler(HostInputRecord{scan, HOST_INPUT_PRESSED, 0, 0}); };
+    constexpr uint32_t kEnter = 28;
+    g[0].Run([&] {
+        InitMessageLog();
+        for (int32_t& flag : gChatToPlayer)
+            flag = 1;
+        StartChatLine();
+        press(kEnter);
+        EXPECT_EQ(Queued(1), (std::vector<std::vector<uint8_t>>{Bytes("Gplayer: ")}));
+        EXPECT_EQ(Queued(2).size(), 1u);
+        EXPECT_TRUE(Queued(3).empty());
+        // A command word is only text here; slot 2 is not ticked.
+        gChatToPlayer[2] = 0;
+        StartChatLine();
+        for (uint32_t scan : {37, 30, 48, 24, 24, 50})   // K A B O O M
+            press(scan);
+        press(kEnter);
+        EXPECT_EQ(gGodModeLevel, 0);
+        ASSERT_EQ(Queued(1).size(), 2u);
+        EXPECT_EQ(Queued(1)[1], Bytes("Gplayer: KABOOM"));
+        EXPECT_EQ(Queued(2).size(), 1u);
+        EXPECT_STREQ(gMessageLogLines[gMessageLogCount - 1], "player: KABOOM");
+        for (int32_t& flag : gChatToPlayer)
+            flag = 1;
+    });
+    for (int f = 0; f < 5; ++f)
+        g.Frame();
+    EXPECT_STREQ(g[1].banner, "player: KABOOM");
+    EXPECT_STREQ(g[2].banner, "player: ");
+    g[0].Run([] { FreeMessageLog(); });
 }
 
 TEST(NetPauseTest, TheHostResumesOnlyAfterFourHundredMilliseconds)
@@ -307,9 +351,9 @@ TEST(NetServiceTest, TheHostAnnouncesItselfEveryTwentySeconds)
     Game g(3);
     auto announcements = [&](int slot) {
         int n = 0;
-        for (const auto& t : g[slot].ticks)
+        for (const auto& t : g[slot].net->m_receivedTicks)
             n += t.size() == 8 && t[1] == 35 && t[4] == 0;
-        g[slot].ticks.clear();
+        g[slot].net->m_receivedTicks.clear();
         return n;
     };
     g.Frame();

@@ -2,13 +2,18 @@
 // folder, on the real clock and on loopback with lossy, duplicating and reordering links,
 // form one session and exchange numbered reliable messages through the network game;
 // then the creator is killed and the others' traffic goes on; meanwhile a hostile sender
-// throws garbage and forged datagrams at them, which they drop and count. And peers in the
+// throws garbage and forged datagrams at them, which they drop and count. A hostile member
+// of a session (as the host's machine, and as a client) sends game messages an honest peer
+// must drop, each for its reason and once, replays included. And peers in the
 // set-up modes: one hosts a game, the others join it through the front end's operations
-// and must each end in a slot of their own, or on the box that says why not.
+// and must each end in a slot of their own, or on the box that says why not; and one host
+// and one client that meet through an Internet lobby of the test name server.
 #include "host/hostnet.h"
+#include "net/nameserver/testnameserver.h"
 #include "support/process.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,10 +24,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <netinet/in.h>
 #include <random>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -266,6 +273,78 @@ void RunPeers(int count, bool killCreator)
     }
 }
 
+// ---- a hostile member
+
+// "<reason>=<n>..." after the prefix in the peer's log.
+std::map<std::string, unsigned> Counts(const std::string& log, const std::string& prefix)
+{
+    std::map<std::string, unsigned> out;
+    size_t at = log.find(prefix + " ");
+    if (at == std::string::npos)
+        return out;
+    std::istringstream in(log.substr(at + prefix.size(), log.find('\n', at) - at - prefix.size()));
+    std::string item;
+    while (in >> item)
+        if (size_t eq = item.find('='); eq != std::string::npos)
+            out[item.substr(0, eq)] = unsigned(std::stoul(item.substr(eq + 1)));
+    return out;
+}
+
+// Two peers on lossy, duplicating, reordering links, one of them hostile (the creator, so
+// the host's machine, or the one that joins): the honest one drops every bad message for
+// its reason exactly once (the replayed packets die on their sequence numbers), ends as
+// it should, and its world is as it was.
+void RunHostile(int hostile)
+{
+    TempDir root;
+    const std::string shared = root.File("shared");
+    std::filesystem::create_directories(shared);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 2; ++i) {
+        const std::string folder = root.File("peer" + std::to_string(i)), lock = root.File("lock" + std::to_string(i));
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(lock);
+        std::map<std::string, std::string> env = {
+            {"TESSAROK_HOST", "headless"},
+            {"TESSAROK_REAL_CLOCK", "1"},
+            {"TESSAROK_LOCK_DIR", lock},
+            {"TESSAROK_NET_PORT", "0"},
+            {"TESSAROK_NET_HOSTS", ""},
+            {"TESSAROK_NET_IMPAIR", "drop=0.2;dup=0.1;reorder=0.2;delay=40;seed=" + std::to_string(i + 3)},
+        };
+        pid_t pid = Spawn({TESSAROK_NETPEER, std::to_string(i), "2", shared, "0", "0", "hostile", std::to_string(hostile)},
+                          env, folder, root.File("peer" + std::to_string(i) + ".log"));
+        ASSERT_GT(pid, 0);
+        pids.push_back(pid);
+    }
+    const int honest = 1 - hostile;
+    auto log = [&](int i) { return ReadAll(root.File("peer" + std::to_string(i) + ".log")); };
+    const bool attacked = WaitFor(shared, {"attacked." + std::to_string(hostile)}, 90);
+    Touch(shared + "/stop");
+    for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        EXPECT_TRUE(WaitPeer(pids[size_t(i)], 60, &status)) << "peer " << i << " did not end\n" << log(i);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer " << i << "\n" << log(i);
+    }
+    ASSERT_TRUE(attacked) << log(hostile) << log(honest);
+    const std::string honestLog = log(honest);
+    EXPECT_NE(honestLog.find("result " + std::to_string(honest) + " ok"), std::string::npos) << honestLog;
+    EXPECT_NE(honestLog.find("world same paused 0"), std::string::npos) << honestLog;
+
+    const std::map<std::string, unsigned> expected = Counts(log(hostile), "expect");
+    const std::map<std::string, unsigned> dropped = Counts(honestLog, "messages");
+    ASSERT_EQ(expected.size(), 10u) << log(hostile);
+    EXPECT_EQ(dropped, expected) << honestLog;
+    for (const char* reason : {"bundle_kind", "bundle_truncated", "short", "bad_type", "bad_owner", "bad_index",
+                               "bad_float", "host_slot", "authority"})
+        EXPECT_GE(expected.at(reason), 1u) << reason;
+    // Only the host's machine may send a sound; another's is dropped for that first.
+    EXPECT_EQ(expected.at("bad_sound") >= 1u, hostile == 0);
+}
+
+TEST(NetPeerTest, AHostileClientsMessagesAreDroppedAndCounted) { RunHostile(1); }
+TEST(NetPeerTest, AHostileHostsMessagesAreDroppedAndCounted) { RunHostile(0); }
+
 // ---- hosting and joining
 
 struct Joiner {
@@ -456,6 +535,104 @@ TEST(SetUpPeerTest, JoinsCompleteWhenAThirdOfTheDatagramsAreLost)
     run.impair = "drop=0.3";
     run.joiners.assign(7, Joiner{"Secret"});
     RunSetUpPeers(run);
+}
+
+// A free UDP port on both loopback addresses.
+uint16_t FreePortOf(const char* a, const char* b)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int fds[2] = {socket(AF_INET, SOCK_DGRAM, 0), socket(AF_INET, SOCK_DGRAM, 0)};
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        inet_pton(AF_INET, a, &addr.sin_addr);
+        bind(fds[0], reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t length = sizeof addr;
+        getsockname(fds[0], reinterpret_cast<sockaddr*>(&addr), &length);
+        inet_pton(AF_INET, b, &addr.sin_addr);
+        const bool both = bind(fds[1], reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(fds[0]);
+        close(fds[1]);
+        if (both)
+            return ntohs(addr.sin_port);
+    }
+    return 0;
+}
+
+TEST(SetUpPeerTest, AClientJoinsAGameItFoundInAnInternetLobby)
+{
+    TempDir root;
+    const std::string shared = root.File("shared");
+    std::filesystem::create_directories(shared);
+    const std::string script = root.File("press-ok.txt");
+    {
+        std::ofstream out(script);
+        for (int t = 500; t < 150000; t += 300)
+            out << t << " click 320 253\n";
+    }
+    TestNameServer server;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    const uint16_t gamePort = FreePortOf("127.0.0.2", "127.0.0.3");
+    ASSERT_NE(gamePort, 0);
+    std::vector<pid_t> pids;
+    auto start = [&](const std::string& name, const char* address, const std::vector<std::string>& args) {
+        const std::string folder = root.File(name), lock = root.File("lock-" + name);
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(lock);
+        const std::map<std::string, std::string> env = {
+            {"TESSAROK_HOST", "headless"},      {"TESSAROK_REAL_CLOCK", "1"},
+            {"TESSAROK_LOCK_DIR", lock},        {"TESSAROK_INPUT", script},
+            {"TESSAROK_DEBUG", "1"},            {"TESSAROK_NET_HOSTS", ""},
+            {"TESSAROK_NET_IMPAIR", ""},        {"TESSAROK_NET_PORT", std::to_string(gamePort)},
+            {"TESSAROK_NET_ADDRESS", address},  {"TESSAROK_NAMESERVER", "127.0.0.1"},
+            {"TESSAROK_NAMESERVER_PORT", std::to_string(server.Port())},
+        };
+        std::vector<std::string> argv = {TESSAROK_NETPEER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_t pid = Spawn(argv, env, folder, root.File(name + ".log"));
+        ASSERT_GT(pid, 0);
+        pids.push_back(pid);
+    };
+    auto logs = [&] {
+        std::string all = "--- host\n" + ReadAll(root.File("host.log")) + "--- join\n" + ReadAll(root.File("join.log"));
+        for (const std::string& line : server.Log())
+            all += "server: " + line + "\n";
+        return all;
+    };
+    start("host", "127.0.0.2", {"host", shared, "Hostess", "Friday night", "Secret", "4", "lobby", "3"});
+    ASSERT_TRUE(WaitFor(shared, {"host"}, 60)) << logs();
+    start("join", "127.0.0.3", {"join", shared, "Joiner", "Secret", "0", "lobby", "3"});
+    if (!WaitFor(shared, {"joined.0"}, 120)) {
+        Touch(shared + "/stop");
+        for (pid_t p : pids)
+            kill(p, SIGKILL);
+        FAIL() << "the join did not end\n" << logs();
+    }
+    for (int waited = 0; waited < 20000 && ReadAll(shared + "/taken.host") != "0,1\n"; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Touch(shared + "/stop");
+    for (size_t i = 0; i < pids.size(); ++i) {
+        int status = 0;
+        EXPECT_TRUE(WaitPeer(pids[i], 60, &status)) << "peer " << i << " did not end\n" << logs();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "peer " << i << "\n" << logs();
+    }
+    // The host registered its game in lobby index 2 under its name and withdrew it at the end.
+    const std::vector<std::string> makes = server.LogOf("make"), closes = server.LogOf("clos");
+    ASSERT_FALSE(makes.empty()) << logs();
+    EXPECT_EQ(makes[0].substr(0, 13), "make lobby=2 ") << logs();
+    EXPECT_NE(makes[0].find(" name=Friday night from=127.0.0.2"), std::string::npos) << logs();
+    ASSERT_EQ(closes.size(), 1u) << logs();
+    EXPECT_NE(closes[0].find("from=127.0.0.2"), std::string::npos) << logs();
+    EXPECT_EQ(server.Log().back(), closes[0]) << logs();
+    EXPECT_EQ(LineAfter(ReadAll(root.File("host.log")), "setup registered "), "1") << logs();
+    // The client asked the lobby for its games, chose it by its name and took slot 1.
+    EXPECT_FALSE(server.LogOf("game lobby=2 ").empty()) << logs();
+    const std::string joinLog = ReadAll(root.File("join.log"));
+    EXPECT_EQ(LineAfter(joinLog, "setup session "), "Friday night") << logs();
+    const SetUpResult joined = ParseSetUp(LineAfter(joinLog, "setup join 0 "));
+    EXPECT_EQ(joined.slot, 1) << logs();
+    EXPECT_EQ(joined.state, 6) << logs();
+    EXPECT_EQ(ParseSetUp(LineAfter(ReadAll(root.File("host.log")), "setup host ")).taken, "0,1") << logs();
+    EXPECT_NE(joinLog.find("Connecting to the lobby game at 127.0.0.2"), std::string::npos) << logs();
 }
 
 TEST(NetPeerTest, TwoPeers) { RunPeers(2, false); }

@@ -125,7 +125,7 @@ Rec Unreliable(uint32_t seq, uint32_t n) { return {0, seq, Numbered(n)}; }
 std::vector<uint32_t> Numbers(const Machine& m)
 {
     std::vector<uint32_t> out;
-    for (const auto& t : m.ticks)
+    for (const auto& t : m.net->m_receivedTicks)
         out.push_back(NumberOf(t));
     return out;
 }
@@ -258,7 +258,7 @@ TEST(PacketTableTest, PacketsThatAreNotRead)
                 c.before();
             ReadPackets(gNetGame);
         });
-        EXPECT_TRUE(fresh[0].ticks.empty()) << c.what;
+        EXPECT_TRUE(fresh[0].net->m_receivedTicks.empty()) << c.what;
         bool under9 = c.bytes.size() < 9 && c.from == DpidOf(1);
         if (!under9) {
             EXPECT_EQ(fresh[0].records[1], nullptr) << c.what;
@@ -600,7 +600,7 @@ void LongRun(int machines, uint64_t seed, int frames)
     std::map<std::pair<int, int>, uint32_t> sentReliable, sentUnreliable;
     std::map<std::pair<int, int>, std::vector<uint32_t>> gotReliable, gotUnreliable;
     auto collect = [&](int to) {
-        for (const auto& t : game[to].ticks) {
+        for (const auto& t : game[to].net->m_receivedTicks) {
             int from = int(t[4]);
             uint32_t n = NumberOf(std::vector<uint8_t>(t.begin() + 4, t.end()));
             if (t[1] == 21)
@@ -608,7 +608,7 @@ void LongRun(int machines, uint64_t seed, int frames)
             else if (t[1] == 2)
                 gotUnreliable[{from, to}].push_back(n);
         }
-        game[to].ticks.clear();
+        game[to].net->m_receivedTicks.clear();
     };
     std::mt19937 rng{uint32_t(seed)};
     for (int f = 0; f < frames; ++f) {

@@ -1,6 +1,7 @@
 // Session state and player slots: slots by network id, a game without network, tearing a
 // session down, the chosen level's game type, the computer sides in large games and the
 // network screens' text entries.
+#include "mission/carry.h"
 #include "net/session.h"
 
 #include "content/kitfile.h"
@@ -281,12 +282,18 @@ TEST_F(SessionTest, TheSlotCountIsKeptBetweenTwoAndEight)
             EXPECT_EQ(screen.m_slotCount, withScreen ? c.count : 0) << c.text;
         }
     }
-    Entry setting;
-    EXPECT_EQ(OnGameSettingEntered(&setting, 0, 3), 1);
-    EXPECT_EQ(screen.m_lastParsedRow, 3);
+    // A setting's entry goes to the screen's row: the time limit typed in minutes.
+    auto* setting = new Entry;
+    snprintf(setting->m_text, sizeof setting->m_text, "10_");
+    screen.m_pSettingEntries[3] = setting;
+    gMultiplayerScreen = &screen;
+    gCarriedLevelSettings[14] = 0;
+    EXPECT_EQ(OnGameSettingEntered(setting, 0, 3), 1);
+    EXPECT_EQ(gCarriedLevelSettings[14], 600);
     gMultiplayerScreen = nullptr;
-    EXPECT_EQ(OnGameSettingEntered(&setting, 0, 4), 1);
-    EXPECT_EQ(screen.m_lastParsedRow, 3);
+    gCarriedLevelSettings[14] = 0;
+    EXPECT_EQ(OnGameSettingEntered(setting, 0, 3), 1);
+    EXPECT_EQ(gCarriedLevelSettings[14], 0);
 }
 
 }  // namespace

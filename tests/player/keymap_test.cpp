@@ -78,6 +78,7 @@ TEST_F(KeyMapTest, AFileWrittenBySaveReloadsToTheSameTables)
     BindKeyToAction(0xD2, kActionToggleTurretLock);
     gJoystickButtons[3] = 17;
     gJoystickButtons[31] = 2;
+    gJoystickButtons[19] = 100;   // a captured button of a many-button stick
     std::vector<uint32_t> actions = Actions(), buttons = Buttons();
     ASSERT_EQ(SaveKeyMap(), 1);
     EXPECT_EQ(ReadFile("fonts/keymap.cfg").size(), kKeyMapFileSize);
@@ -149,9 +150,12 @@ TEST_F(KeyMapTest, ShortAndCorruptedDataReplaceOnlyWholeEntriesAndBindNothingOut
     odd.Bind(2, 79);
     odd.Bind(3, 0xFFFFFFFFu);
     odd.Bind(4, kLastKeyAction);
-    odd.SetButton(0, 32);
+    odd.SetButton(0, 128);
     odd.SetButton(1, 0x80000000u);
     odd.SetButton(2, 31);
+    odd.SetButton(3, 32);    // a captured button above the layouts' 32 survives
+    odd.SetButton(4, 127);
+    odd.SetButton(5, 254);
     std::vector<uint8_t> oddBytes = odd.Build();
     ASSERT_EQ(LoadKeyMapFromBuffer(oddBytes.data(), oddBytes.size()), 1);
     EXPECT_EQ(gKeyActions[2], 0u);
@@ -160,6 +164,9 @@ TEST_F(KeyMapTest, ShortAndCorruptedDataReplaceOnlyWholeEntriesAndBindNothingOut
     EXPECT_EQ(gJoystickButtons[0], kNoJoystickButton);
     EXPECT_EQ(gJoystickButtons[1], kNoJoystickButton);
     EXPECT_EQ(gJoystickButtons[2], 31u);
+    EXPECT_EQ(gJoystickButtons[3], 32u);
+    EXPECT_EQ(gJoystickButtons[4], 127u);
+    EXPECT_EQ(gJoystickButtons[5], kNoJoystickButton);
 }
 
 TEST_F(KeyMapTest, AMissingFileChangesNothing)

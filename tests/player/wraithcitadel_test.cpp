@@ -4,6 +4,7 @@
 #include "wraithworld.h"
 
 #include "hudlines.h"
+#include "support/recordingnet.h"
 #include "mission/map.h"
 #include "player/overhead.h"
 #include "units/citadel.h"
@@ -11,6 +12,9 @@
 #include <memory>
 
 namespace {
+
+// What the recording network game recorded.
+std::vector<SentMessage>& Sent() { return static_cast<RecordingNetGame*>(gNetGame)->m_sentMessages; }
 
 class WraithCitadelTest : public WraithWorld {
 protected:
@@ -170,16 +174,16 @@ TEST_F(WraithCitadelTest, InANetworkGameTheRefitIsReportedAndTheMissileRefillKee
 {
     Own();
     gIsMultiplayer = 1;
-    gNetGame = new NetGame;
+    gNetGame = new RecordingNetGame;
     m_wraith->m_hitPoints = 900;
     m_wraith->m_pWeapons[1]->m_ammunition = 17;
     m_human->m_money = 1000;
     Refit();
-    ASSERT_EQ(gNetGame->m_sentMessages.size(), 2u);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].type, 23);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].value, 1000);
-    EXPECT_EQ(gNetGame->m_sentMessages[1].type, 44);
-    EXPECT_EQ(gNetGame->m_sentMessages[1].value, 3);
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[0].type, 23);
+    EXPECT_EQ(Sent()[0].value, 1000);
+    EXPECT_EQ(Sent()[1].type, 44);
+    EXPECT_EQ(Sent()[1].value, 3);
     delete gNetGame;
     gNetGame = nullptr;
     gIsMultiplayer = 0;

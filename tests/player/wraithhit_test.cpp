@@ -5,9 +5,11 @@
 #include "wraithworld.h"
 
 #include "hudlines.h"
+#include "support/recordingnet.h"
 #include "host/hostsys.h"
 #include "player/forceeffect.h"
 #include "player/rigidbody.h"
+#include "support/scriptedstick.h"
 #include "units/teleporter.h"
 #include "weapons/explosion.h"
 #include "weapons/powerup.h"
@@ -20,14 +22,19 @@
 
 namespace {
 
+// What the recording network game recorded.
+std::vector<SentMessage>& Sent() { return static_cast<RecordingNetGame*>(gNetGame)->m_sentMessages; }
+
 class WraithHitTest : public WraithWorld {
 protected:
     void SetUp() override
     {
         WraithWorld::SetUp();
         gHitLeanJolt = 10;
-        gForceFeedbackPresent = 1;
+        m_stick = std::make_unique<ScriptedStick>();
+        ASSERT_EQ(gForceFeedbackPresent, 1);
         m_wraith->m_pForceEffect = new ForceEffect;
+        m_wraith->m_pForceEffect->CreateTableEffect(22);
     }
     void TearDown() override
     {
@@ -36,7 +43,11 @@ protected:
         gNetGame = nullptr;
         m_human->m_counters.m_missionOutcome = 0;
         WraithWorld::TearDown();
+        m_stick.reset();
     }
+    // The jolts started on the Wraith's effect since the record was last cleared.
+    static int Jolts() { return ScriptedStick::Count("start"); }
+    std::unique_ptr<ScriptedStick> m_stick;
 
     // A blast of the Imperium's that deals exactly its damage to the Wraith (kind 0 against
     // armour class 0 is 1.0, and the Wraith has no armour here).
@@ -95,13 +106,14 @@ TEST_F(WraithHitTest, HitsPushJoltAndLeanAsTheTableSays)
         gGodModeLevel = c.god;
         m_human->m_counters.m_missionOutcome = c.won ? 1 : 0;
         m_wraith->m_pRigidBody->m_pointCount = m_wraith->m_pRigidBody->m_segmentCount = 0;
-        m_wraith->m_pForceEffect->m_starts = 0;
+        m_wraith->m_pForceEffect->Stop();   // the last jolt is over
+        HostClearJoystickEffects();
         auto b = Blast(c.damage);
         Hit(b.get(), c.velocity);
         EXPECT_EQ(m_wraith->m_hitPoints, c.hitPointsAfter);
         EXPECT_EQ(m_wraith->m_pRigidBody->m_pointCount, c.pushes);
         EXPECT_EQ(m_wraith->m_pRigidBody->m_segmentCount, c.pushes);
-        EXPECT_EQ(m_wraith->m_pForceEffect->m_starts, c.pushes);
+        EXPECT_EQ(Jolts(), c.pushes);
         EXPECT_EQ(m_wraith->m_sideLean, 10);
     }
     gGodModeLevel = 0;
@@ -113,6 +125,7 @@ TEST_F(WraithHitTest, HitsPushJoltAndLeanAsTheTableSays)
     m_wraith->m_hitPoints = 1000;
     m_wraith->m_stateFlags = 0;
     m_wraith->m_pRigidBody->m_pointCount = m_wraith->m_pRigidBody->m_segmentCount = 0;
+    m_wraith->m_pForceEffect->Stop();
     auto b = Blast(100);
     Vec3 at{m_wraith->m_position.x + 100.0f, m_wraith->m_position.y + 100.0f, m_wraith->m_position.z};
     m_wraith->TakeDamage(b.get(), 30, 7, 40, &at);
@@ -125,7 +138,13 @@ TEST_F(WraithHitTest, HitsPushJoltAndLeanAsTheTableSays)
     EXPECT_FLOAT_EQ(spin.offset.x, 100.0f);
     EXPECT_FLOAT_EQ(spin.offset.y, 100.0f);
     EXPECT_EQ(spin.duration, 500u);
-    EXPECT_EQ(m_wraith->m_pForceEffect->m_direction, 4517);   // the angle tables give 257 of 2048
+    // The angle tables give 257 of 2048.
+    std::vector<std::string> calls = ScriptedStick::Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().substr(0, 6), "start ");
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].substr(0, 10), "direction ");
+    EXPECT_EQ(calls[calls.size() - 2].substr(calls[calls.size() - 2].rfind(' ')), " 4517");
 
     // Consecutive hits lean to alternate sides.
     m_wraith->m_sideLean = 0;
@@ -142,7 +161,7 @@ TEST_F(WraithHitTest, HitsPushJoltAndLeanAsTheTableSays)
 TEST_F(WraithHitTest, ARemoteCopyIsHeldAtOneAndTheHitReportedToItsController)
 {
     gIsMultiplayer = 1;
-    gNetGame = new NetGame;
+    gNetGame = new RecordingNetGame;
     // This machine is player 1's; the Wraith is player 0's.
     gLocalPlayer = gPlayers[1];
     static_cast<HumanPlayer*>(gPlayers[1])->m_inGame = 1;
@@ -150,11 +169,11 @@ TEST_F(WraithHitTest, ARemoteCopyIsHeldAtOneAndTheHitReportedToItsController)
     auto mine = Blast(80, 1);
     Hit(mine.get());
     EXPECT_EQ(m_wraith->m_hitPoints, 1);
-    ASSERT_EQ(gNetGame->m_sentMessages.size(), 1u);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].type, 6);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].slot, 0);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].guid, m_wraith->m_guid);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].value, -30);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].type, 6);
+    EXPECT_EQ(Sent()[0].slot, 0);
+    EXPECT_EQ(Sent()[0].guid, m_wraith->m_guid);
+    EXPECT_EQ(Sent()[0].value, -30);
     // An attacker of a team simulated elsewhere does no damage here, and nothing is sent.
     auto theirs = Blast(20, kImperiumSlot);
     const int32_t wasHost = gIsHost;
@@ -162,7 +181,7 @@ TEST_F(WraithHitTest, ARemoteCopyIsHeldAtOneAndTheHitReportedToItsController)
     Hit(theirs.get());
     gIsHost = wasHost;
     EXPECT_EQ(m_wraith->m_hitPoints, 1);
-    EXPECT_EQ(gNetGame->m_sentMessages.size(), 1u);
+    EXPECT_EQ(Sent().size(), 1u);
     gLocalPlayer = gPlayers[0];
 }
 
@@ -279,21 +298,21 @@ TEST_F(WraithHitTest, PowerUpsOnTheOwnerAndOnAReportedCopyEndTheSame)
     // Kind 4: the owner's machine draws the weapon and reports it; the reported copy adds
     // the same third of the full load, never beyond it.
     gIsMultiplayer = 1;
-    gNetGame = new NetGame;
+    gNetGame = new RecordingNetGame;
     delete m_wraith->m_pWeapons[2];
     m_wraith->m_pWeapons[2] = new CountingWeapon(m_wraith, m_human->m_pWraithRecords[2], 25);
     HostSrand(7);
     auto four = Pickup(4, 2);
     gHudMessages->Reset();
     Hit(four.get());
-    ASSERT_EQ(gNetGame->m_sentMessages.size(), 1u);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].type, 34);
-    EXPECT_EQ(gNetGame->m_sentMessages[0].guid, 2u);   // byte 12: the mortar, the only type 2..20 carried
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].type, 34);
+    EXPECT_EQ(Sent()[0].guid, 2u);   // byte 12: the mortar, the only type 2..20 carried
     EXPECT_EQ(m_wraith->m_pWeapons[2]->m_ammunition, 30);
     EXPECT_EQ(Line0(), std::vector<std::string>{"5 ammo for " + std::string(gWeaponTable[2].shortName)});
     m_wraith->m_pWeapons[2]->m_ammunition = 25;
     gLocalPlayer = gPlayers[1];
-    ProcessPowerup(0, 4, 2, int32_t(gNetGame->m_sentMessages[0].guid));
+    ProcessPowerup(0, 4, 2, int32_t(Sent()[0].guid));
     gLocalPlayer = gPlayers[0];
     EXPECT_EQ(m_wraith->m_pWeapons[2]->m_ammunition, 30);
     // None carried: the cannon and missiles are refilled.

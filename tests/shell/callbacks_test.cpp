@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include "support/localready.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -213,18 +215,18 @@ TEST_F(CallbacksTest, TheDifficultyAndTheLoadoutsCredits)
     EXPECT_EQ(m_log->screens, (std::vector<int32_t>{kScreenLevelChoice, kScreenLevelChoice, kScreenNetSetup,
                                                     kScreenNetSetup}));
     // The network game's starting credits: a change clears the ready state once.
-    MultiplayerScreen screen;
-    gMultiplayerScreen = &screen;
-    const int unready = gForceUnreadyCalls;
-    gSettingsChanged = 0;
-    SetGameTechCredits(500);
-    SetGameTechCredits(500);
-    EXPECT_EQ(gTechCredits, 500);
-    EXPECT_EQ(gTechCreditsLeft, 500);
-    EXPECT_EQ(gForceUnreadyCalls, unready + 1);
-    EXPECT_EQ(screen.m_slotRowRefreshes, 1);
-    EXPECT_EQ(gSettingsChanged, 1);
-    gMultiplayerScreen = nullptr;
+    {
+        LocalReady local;
+        gSettingsChanged = 0;
+        SetGameTechCredits(500);
+        EXPECT_TRUE(local.Unreadied());
+        local.Ready();
+        SetGameTechCredits(500);
+        EXPECT_FALSE(local.Unreadied());
+        EXPECT_EQ(gTechCredits, 500);
+        EXPECT_EQ(gTechCreditsLeft, 500);
+        EXPECT_EQ(gSettingsChanged, 1);
+    }
     // In single player the credits left only ever rise to the new start.
     gIsMultiplayer = 0;
     const struct {

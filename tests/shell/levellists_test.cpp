@@ -29,6 +29,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include "support/localready.h"
+#include "ui/textentry.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -205,20 +208,28 @@ TEST_F(LevelListTest, TheHostsClickRefreshesTheNetworkSetUp)
     gLevelTypeFilter = 5;
     m_list = MakeList();
     FillLevelList(m_list, 0, 5);
-    MultiplayerScreen screen;
-    gMultiplayerScreen = &screen;
+    LocalReady local;
+    const int font = 0;
+    const int32_t zero = 0, width = 44, height = 12;
+    TextEntry* frags = local.screen.m_pSettingEntries[0] = new TextEntry(-1, &font, "", &zero, &zero, &width, &height);
     gIsMultiplayer = gIsHost = 1;
-    const int unready = gForceUnreadyCalls;
+    gCarriedLevelSettings[12] = 0;
+    frags->SetText("x");
     ClickItem(Item(m_list, "delta"));
-    EXPECT_EQ(screen.m_hostSettingsRefreshes, 1);
-    EXPECT_EQ(gForceUnreadyCalls, unready + 1);
+    char text[16];
+    frags->GetText(text, sizeof text);
+    EXPECT_STREQ(text, std::to_string(gCarriedLevelSettings[12]).c_str());
+    EXPECT_TRUE(local.Unreadied());
     // A client's click only chooses.
     gIsHost = 0;
+    local.Ready();
+    frags->SetText("x");
     ClickItem(Item(m_list, "delta"));
-    EXPECT_EQ(screen.m_hostSettingsRefreshes, 1);
+    frags->GetText(text, sizeof text);
+    EXPECT_STREQ(text, "x");
+    EXPECT_FALSE(local.Unreadied());
     gIsMultiplayer = 0;
     gIsHost = 1;
-    gMultiplayerScreen = nullptr;
 }
 
 class SavedGameTest : public LevelListTest {
@@ -396,24 +407,32 @@ TEST_F(LevelListTest, TheSinglePlayerStartsNameTheirLevelsInAFreshSession)
 
 TEST_F(LevelListTest, TheFolderAndTheNetworkGameTypesRefreshTheListsShown)
 {
+    WriteLevel(m_sound.Folder() + "/grids", "delta", "MULTIPLAYER");
+    SetScreens(kScreenNetSetup);
+    gIsMultiplayer = gIsHost = 1;
+    gLevelTypeFilter = 5;
     MultiplayerScreen screen;
     gMultiplayerScreen = &screen;
+    screen.m_pLevelList = m_list = MakeList();
     ChooseLevelFolder(nullptr, 514, 0);
     EXPECT_STREQ(gLevelFolder, "custom");
-    EXPECT_EQ(screen.m_lastRefreshCustom, 1);
+    EXPECT_EQ(Names(m_list), std::vector<std::string>{});
     ChooseLevelFolder(nullptr, 514, 0);
     EXPECT_STREQ(gLevelFolder, "grids");
-    EXPECT_EQ(screen.m_lastRefreshCustom, 0);
+    EXPECT_EQ(Names(m_list), std::vector<std::string>{"delta"});
     const struct {
         int32_t (*select)(UiObject*, int32_t, uint32_t);
         int32_t filter;
-    } types[] = {{SelectRaceLevels, 7}, {SelectDeathmatchLevels, 8}, {SelectNetworkLevels, 5}};
+        std::vector<std::string> listed;
+    } types[] = {{SelectRaceLevels, 7, {}}, {SelectDeathmatchLevels, 8, {}}, {SelectNetworkLevels, 5, {"delta"}}};
     for (const auto& t : types) {
         t.select(nullptr, 514, 0);
         EXPECT_EQ(gLevelTypeFilter, t.filter);
+        EXPECT_EQ(Names(m_list), t.listed) << t.filter;
     }
-    EXPECT_EQ(screen.m_levelListRefreshes, 5);
+    screen.m_pLevelList = nullptr;
     gMultiplayerScreen = nullptr;
+    gIsMultiplayer = 0;
 }
 
 }  // namespace

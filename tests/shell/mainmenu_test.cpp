@@ -75,7 +75,7 @@ TEST_F(MainMenuTest, TheColumnAndSolosEntriesLeadWhereTheySay)
         int button;
         std::vector<int32_t> screens;
         int sound;
-    } column[] = {{1, {}, 47}, {2, {kScreenCodex}, 78}, {3, {kScreenOptions}, 78}, {0, {kScreenSoloMenu}, 78}};
+    } column[] = {{1, {kScreenNetConnection}, 78}, {2, {kScreenCodex}, 78}, {3, {kScreenOptions}, 78}, {0, {kScreenSoloMenu}, 78}};
     for (const auto& c : column) {
         m_log->screens.clear();
         FreshSoundLog();

@@ -101,12 +101,13 @@ TEST_F(ShellMenusTest, TheMainMenuBuildsUpThenShowsItsColumn)
     EXPECT_EQ(m.m_pLargeD->m_visible, 1u);
     RunFor(1200);
     EXPECT_EQ(m.m_pUpperPulses[0]->m_visible, 1u);   // the pulses follow the slide
-    // The MULTI entry only sounds; EXIT goes to the closing slides.
+    // The MULTI entry leads to the connection page; EXIT goes to the closing slides.
     ClearSoundLog();
     Click(m.m_pMenuButtons[1]->m_rect.left + 20, m.m_pMenuButtons[1]->m_rect.top + 10);
-    EXPECT_EQ(m_log->screens, std::vector<int32_t>{});
+    EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenNetConnection});
     const std::vector<int> played = PlayedSounds();
-    EXPECT_NE(std::find(played.begin(), played.end(), 47), played.end());
+    EXPECT_NE(std::find(played.begin(), played.end(), 78), played.end());
+    m_log->screens.clear();
     Click(m.m_pSideButton->m_rect.left + 10, m.m_pSideButton->m_rect.top + 20);
     EXPECT_EQ(m_log->screens, std::vector<int32_t>{kScreenSlides});
 }

@@ -14,9 +14,9 @@ namespace {
 // A network game object that notes the engage requests it is asked to send.
 class EngageNet : public NetGame {
 public:
-    void SendEngageRequest(uint32_t unit, int32_t priority, uint32_t target, int slot) override
+    void SendOrderByPlayer(int slot, uint32_t unit, int32_t priority, int32_t target) override
     {
-        requests.push_back({unit, priority, target, slot});
+        requests.push_back({unit, priority, uint32_t(target), slot});
     }
     void SendUnitOrder(uint32_t, int32_t, int32_t, WorldObject*, const Vec3&, int, int32_t, int, uint8_t,
                        const Vec3&) override

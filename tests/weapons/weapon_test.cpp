@@ -8,10 +8,10 @@
 #include "player/camera.h"
 #include "player/forceeffect.h"
 #include "player/headsup.h"
-#include "player/forcekinds.h"
 #include "player/wraith.h"
 #include "render/flash.h"
 #include "support/savedgame.h"
+#include "support/scriptedstick.h"
 #include "weaponworld.h"
 #include "weapons/energyshield.h"
 #include "weapons/mines.h"
@@ -234,7 +234,8 @@ TEST_F(WeaponTest, AWeaponKeepsItsAmmunitionAndLastFiringInASavedGame)
 
 TEST_F(WeaponTest, TheRecordsForceEffectIsMadeOnceAndStartsForTheLocalWraith)
 {
-    gForceFeedbackPresent = 1;
+    ScriptedStick stick;
+    ASSERT_EQ(gForceFeedbackPresent, 1);
     const ForceEffectKind* kind = &gForceEffectKinds[3];
     SetRecord(m_record, 0, 100.0f, 30, 20);
     m_owner->m_type = kTypeWraith;
@@ -245,14 +246,17 @@ TEST_F(WeaponTest, TheRecordsForceEffectIsMadeOnceAndStartsForTheLocalWraith)
     EXPECT_EQ(effect->m_pKind, kind);
     Gun second(m_owner, &m_record, 19, {0, 0, 0}, {0, 0, 0}, 0, 0, 1, 0, kind);
     EXPECT_EQ(m_record.m_forceEffect, effect);
+    EXPECT_EQ(ScriptedStick::Count("create"), 1) << testing::PrintToString(ScriptedStick::Calls());
     EXPECT_EQ(first.FireAngles(0, 0, 0, m_gunMatrix), kWeaponFired);
-    EXPECT_EQ(effect->m_starts, 1);
+    EXPECT_EQ(ScriptedStick::Count("start"), 1);
     // Another player's Wraith shakes no stick here.
     Dummy* other = Target(3, kTypeWraith, {70000, 500, 70000});
     Gun theirs(other, &m_record, 19, {0, 0, 0}, {0, 0, 0}, 0, 0, 1, 0, kind);
     EXPECT_EQ(theirs.FireAngles(0, 0, 0, m_gunMatrix), kWeaponFired);
-    EXPECT_EQ(effect->m_starts, 1);
-    gForceFeedbackPresent = 0;
+    EXPECT_EQ(ScriptedStick::Count("start"), 1);
+    delete m_record.m_forceEffect;
+    m_record.m_forceEffect = nullptr;
+    ReleaseJoystick();
 
     // Without force feedback no effect is made.
     WeaponRecord plain;

@@ -5,6 +5,7 @@
 #include "host/hosttime.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
+#include "support/recordingnet.h"
 #include "platform/gameclock.h"
 #include "player/camera.h"
 #include "world/objects/tickmessage.h"
@@ -223,7 +224,7 @@ TEST_F(PilotTest, ALateCommandRunsAtOnceAndDoesNotHoldBackTheOthers)
 
 TEST_F(PilotTest, InMultiplayerEveryIssuedCommandGoesToTheNetworkGame)
 {
-    NetGame net;
+    RecordingNetGame net;
     gNetGame = &net;
     SetRealTick(3);
     v.IssueCommandBytes(TANK_SET_CAMERA, 2);

@@ -1,6 +1,7 @@
 // Player commands: the makers, the queue and its run at the tick, the command frame,
 // routing of commands received from other machines, and forged commands released unrun.
 #include "player_fixture.h"
+#include "support/recordingnet.h"
 
 #include "mission/map.h"
 #include "player/target.h"
@@ -174,7 +175,7 @@ TEST_F(TickPlayerTest, MakersLayOutTheirDataAndOnlyMultiplayerReservesGuids)
     EXPECT_EQ(human->m_pTickTail->m_firstGuid, 0u);   // single player
     EXPECT_EQ(human->m_sharedGuidCounter, 10);
 
-    NetGame net;
+    RecordingNetGame net;
     gNetGame = &net;
     gIsMultiplayer = 1;
     human->SendTickFourShorts(PLAYER_AUTO_CALL_IN, 100, 200, -3, 400);

@@ -261,11 +261,11 @@ public:
     void SendHitPointsDown(uint32_t guid, int32_t hp) override { m_sends.push_back({"hp", guid, -1, hp}); }
     void SendHitPointsDownTo(int slot, uint32_t guid, int32_t hp) override { m_sends.push_back({"hpto", guid, slot, hp}); }
     void SendHitPointsUp(uint32_t guid, int32_t hp) override { m_sends.push_back({"hpup", guid, -1, hp}); }
-    void SendGuardPoint(uint32_t guid, int32_t priority, const Vec3&) override
+    void SendMoveOrder(uint32_t guid, int32_t priority, const Vec3&) override
     {
         m_sends.push_back({"guardpoint", guid, priority, 0});
     }
-    void SendGuardObject(uint32_t guid, int32_t priority, uint32_t object) override
+    void SendTargetOrder(uint32_t guid, int32_t priority, uint32_t object) override
     {
         m_sends.push_back({"guardobject", guid, priority, int32_t(object)});
     }

@@ -221,7 +221,7 @@ TEST_F(UnitNetTest, PositionsAreBroadcastEvery128TicksByGuidSlot)
     for (const NetSend& s : m_net.m_sends) {
         EXPECT_STREQ(s.what, "position");
         EXPECT_TRUE(s.a == 1 || s.a == 3) << s.a;
-        EXPECT_EQ(s.b, int32_t(uint16_t(u->m_randomIndex)));
+        EXPECT_EQ(s.b, int32_t(uint16_t(int16_t(u->m_speed))));   // the speed is the last field
     }
 
     // A player whose link is backlogged (10 messages waiting) or who has none is skipped.

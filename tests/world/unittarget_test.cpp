@@ -13,9 +13,9 @@ namespace {
 // A network game object that also records the engage requests and attack notices.
 class CombatNet : public RecordingNet {
 public:
-    void SendEngageRequest(uint32_t unit, int32_t priority, uint32_t target, int slot) override
+    void SendOrderByPlayer(int slot, uint32_t unit, int32_t priority, int32_t target) override
     {
-        m_sends.push_back({"engage", unit, slot, int32_t(target)});
+        m_sends.push_back({"engage", unit, slot, target});
         m_priority = priority;
     }
     void SendAttacked(int slot, uint32_t unit, uint32_t attacker, int32_t damage) override

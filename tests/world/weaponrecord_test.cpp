@@ -8,12 +8,17 @@
 
 namespace {
 
-int gEffectsDestroyed = 0;
+// An effect bound to shared slot 4: its destruction shows as the slot going free.
+ForceEffect* SlotFourEffect()
+{
+    InitForceEffectSlots();
+    auto* effect = new ForceEffect;
+    effect->PlayTableEffect(4, &gForceEffectKinds[5]);
+    EXPECT_EQ(gForceEffectSlots[4].useCount, 1);
+    return effect;
+}
 
-class CountedEffect : public ForceEffect {
-public:
-    ~CountedEffect() override { ++gEffectsDestroyed; }
-};
+bool SlotFourFree() { return gForceEffectSlots[4].free == 1 && gForceEffectSlots[4].useCount == 0; }
 
 TEST(WeaponRecordTest, ANewRecordIsEmptyWithSoundFour)
 {
@@ -113,10 +118,9 @@ TEST(WeaponRecordTest, ReturningARecordDestroysItsForceEffectAndKeepsTheTargetMa
     WeaponRecord* r = TakeWeaponRecord();
     ASSERT_NE(r, nullptr);
     r->Set(4, 1, 30, 20, 5, 10, 2, 8, 1, 0, 0, 9, 0, 0x14000);
-    r->m_forceEffect = new CountedEffect;
-    gEffectsDestroyed = 0;
+    r->m_forceEffect = SlotFourEffect();
     ReturnWeaponRecord(r);
-    EXPECT_EQ(gEffectsDestroyed, 1);
+    EXPECT_TRUE(SlotFourFree());
 
     WeaponRecord* again = TakeWeaponRecord();
     EXPECT_EQ(again, r);   // the pool hands back the node it was given
@@ -133,10 +137,9 @@ TEST(WeaponRecordTest, ReturningARecordDestroysItsForceEffectAndKeepsTheTargetMa
 TEST(WeaponRecordTest, DeletingARecordDestroysItsForceEffect)
 {
     WeaponRecord* r = new WeaponRecord;
-    r->m_forceEffect = new CountedEffect;
-    gEffectsDestroyed = 0;
+    r->m_forceEffect = SlotFourEffect();
     delete r;
-    EXPECT_EQ(gEffectsDestroyed, 1);
+    EXPECT_TRUE(SlotFourFree());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "player/forcekinds.h"
+#include "player/forceeffect.h"
 #include "world/objects/weapontable.h"
 
 namespace {

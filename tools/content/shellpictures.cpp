@@ -338,6 +338,18 @@ bool AddSequence(ArchiveWriter& archive, const std::string& name, const Sequence
 
 }  // namespace
 
+Picture ShellBlank(int width, int height, uint8_t fill) { return Blank(width, height, fill); }
+void ShellLetters(Picture& p, const char* text, int x, int y, int cell, uint8_t colour) { Letters(p, text, x, y, cell, colour); }
+void ShellFill(Picture& p, int left, int top, int right, int bottom, uint8_t colour) { Fill(p, left, top, right, bottom, colour); }
+void ShellOutline(Picture& p, int left, int top, int right, int bottom, uint8_t colour)
+{
+    Outline(p, left, top, right, bottom, colour);
+}
+bool AddShellPulse(ArchiveWriter& archive, const std::string& name, uint8_t colour)
+{
+    return AddSequence(archive, name, Pulse(colour));
+}
+
 std::vector<Rgb> ShellPalette()
 {
     std::vector<Rgb> p = DemoPalette();

@@ -8,6 +8,7 @@
 #include "content/archivewriter.h"
 #include "content/bmpwriter.h"
 
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -36,5 +37,13 @@ bool AddShellSequences(ArchiveWriter& archive);
 // controls screen's slider knob and the option lists' arrows) and the palettes under
 // "media\palettes\".
 bool AddShellPictures(ArchiveWriter& archive);
+// A picture in the shell palette filled with one colour.
+Picture ShellBlank(int width, int height, uint8_t fill);
+// 5 x 7-cell block letters at (x, y) (cell pixels each), and filled and outlined rectangles.
+void ShellLetters(Picture& p, const char* text, int x, int y, int cell, uint8_t colour);
+void ShellFill(Picture& p, int left, int top, int right, int bottom, uint8_t colour);
+void ShellOutline(Picture& p, int left, int top, int right, int bottom, uint8_t colour);
+// A 30-frame sequence of a dot that swells and fades, stored as "sprites\<name>.sqc".
+bool AddShellPulse(ArchiveWriter& archive, const std::string& name, uint8_t colour);
 
 }  // namespace kit

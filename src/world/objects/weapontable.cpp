@@ -2,7 +2,7 @@
 // among the static initialisers so that the table is complete before the program starts.
 #include "world/objects/weapontable.h"
 
-#include "player/forcekinds.h"
+#include "player/forceeffect.h"
 
 WeaponInfo gWeaponTable[kWeaponCount] = {
     {1, 1, 1, 0, 0, 1, {0, 0, 0}, {0, 0, 0}, kWeaponKindGun, 0, 1, 1, 0, 0, 1, 5, nullptr, 3,

@@ -749,7 +749,7 @@ void Unit::SendNetUpdate()
             continue;
         if (DistanceToPlayerForces(p) < kNetUpdateRange)
             gNetGame->SendPosition(p, m_guid, m_position, m_movePoint, m_orderState, m_heading, m_pitch, m_roll,
-                                       uint16_t(m_randomIndex));
+                                       uint16_t(int16_t(m_speed)));
     }
 }
 

@@ -235,7 +235,7 @@ void Unit::EngageByGuid(int32_t priority, uint32_t guid)
 {
     if (!IsControlledLocally()) {
         if (gNetGame && gLocalPlayer && (guid & 63) == gLocalPlayer->m_slot)
-            gNetGame->SendEngageRequest(m_guid, priority, guid, GetControllingPlayer());
+            gNetGame->SendOrderByPlayer(GetControllingPlayer(), m_guid, priority, int32_t(guid));
         return;
     }
     if (WorldObject* object = FindObjectByGuid(guid))

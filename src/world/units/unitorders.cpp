@@ -50,7 +50,7 @@ void Unit::PushSimpleOrder(int32_t priority, int32_t kind, WorldObject* target)
     BeginOrder();
     if (gIsMultiplayer && gNetGame && IsControlledLocally()) {
         const Vec3 zero = {0.0f, 0.0f, 0.0f};
-        gNetGame->SendUnitOrder(m_guid, priority & 0xFF, kind, target, zero, 0, 0, 0, m_type, m_position);
+        gNetGame->SendUnitOrder(m_guid, priority & 0xFF, kind, target, zero, -1, 0, 0, m_type, m_position);
     }
 }
 
@@ -131,7 +131,7 @@ void Unit::GiveMoveOrder(int32_t priority, const Vec3& point)
     StartFreshOrder();
     m_pOrders->m_position = point;
     if (SendsGuardOrders())
-        gNetGame->SendGuardPoint(m_guid, priority, point);
+        gNetGame->SendMoveOrder(m_guid, priority, point);
 }
 
 void Unit::GiveTargetOrder(int32_t priority, WorldObject* object)
@@ -142,7 +142,7 @@ void Unit::GiveTargetOrder(int32_t priority, WorldObject* object)
     if (OwnerSlot() < 8)
         m_pOrders->m_position = m_position;
     else if (object && SendsGuardOrders())
-        gNetGame->SendGuardObject(m_guid, priority, object->m_guid);
+        gNetGame->SendTargetOrder(m_guid, priority, object->m_guid);
 }
 
 void Unit::GiveTargetOrderByGuid(int32_t priority, uint32_t guid)

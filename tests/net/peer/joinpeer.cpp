@@ -14,13 +14,19 @@
 // (so that leaving closes it). Boxes (in the debug log, TESSAROK_DEBUG) are answered
 // by the input script (TESSAROK_INPUT), as a player would.
 //
-//   netpeer host <shared folder> <player name> <game name> <password> <slot count>
-//   netpeer join <shared folder> <player name> <password> <tag>
+// With "lobby <n>" at the end both go through "Internet lobby n" instead (the name server
+// of TESSAROK_NAMESERVER): the host registers its game, renews the registration frame by
+// frame and withdraws it once stopped; a joining peer finds the game in the lobby's list.
+//
+//   netpeer host <shared folder> <player name> <game name> <password> <slot count> [lobby <n>]
+//   netpeer join <shared folder> <player name> <password> <tag> [lobby <n>]
 #include "content/cstwriter.h"
 #include "host/host.h"
+#include "host/hostlobby.h"
 #include "host/hostsys.h"
 #include "host/hosttime.h"
 #include "net/connect.h"
+#include "net/nameserver.h"
 #include "net/session.h"
 #include "net/setuptimer.h"
 #include "platform/startup.h"
@@ -47,6 +53,7 @@ constexpr uint32_t kGiveUpMs = 150000;
 
 std::string sShared;
 ScrollList* sLists[2] = {};
+int sLobby = 0;   // 1-30 through that Internet lobby, 0 straight over TCP/IP
 
 bool SharedExists(const std::string& name)
 {
@@ -130,19 +137,21 @@ void ClickItem(ScrollList* list, Control* item)
     list->OnLButtonUp(x, y, 0, 0);
 }
 
-// The connection list filled and its "TCP/IP" item chosen.
+// The connection list filled and its "TCP/IP" item chosen (or the lobby's).
 void ChooseTcpIp()
 {
     ScrollList* list = sLists[0] = MakeList(600, RefreshConnectionList, 20);
     RefreshConnectionList(list, kCmdListNotify, 0);
+    const std::string wanted = sLobby ? "Internet lobby " + std::to_string(sLobby) : "TCP/IP";
     for (int32_t i = 0; Control* item = list->GetItem(i); ++i) {
         const char* label = GetItemText(static_cast<Button*>(item));
-        if (label && strcmp(label, "TCP/IP") == 0) {
+        if (label && wanted == label) {
             ClickItem(list, item);
             break;
         }
     }
-    if (!gSelectedProvider || !gConnectionTcpIp || gConnectionLobby)
+    if (!gSelectedProvider || !gConnectionTcpIp || gConnectionLobby != (sLobby ? 1 : 0) ||
+        (sLobby && gLobbyIndex != sLobby - 1))
         Fail("no TCP/IP connection");
 }
 
@@ -177,11 +186,15 @@ void RunSetUp(const std::string& tag)
 {
     const uint32_t start = HostTimeMs();
     std::string known;
+    // This program stands where the set-up page would be.
+    gSetupScreenUp = 1;
     while (!SharedExists("stop")) {
         if (HostTimeMs() - start > kGiveUpMs)
             Fail("never stopped");
         gShellTime = HostTimeMs();
         ConfigTimer(0, 1010, 0);
+        if (sLobby)
+            RenewRegistration();
         if (TakenSlots() != known) {
             known = TakenSlots();
             WriteShared("taken." + tag, known + "\n");
@@ -203,7 +216,11 @@ int Host(const char* player, const char* game, const char* password, const char*
         Fail("HostGame");
     WriteShared("host", std::to_string(gDirectPlay->LocalPort()) + "\n");
     RunSetUp("host");
+    // Leaving the set-up withdraws the registration.
+    const int registered = gGameRegistered;
+    UnregisterGame();
     printf("setup host slot %d state %d taken %s\n", LocalSlot(), gSessionState, TakenSlots().c_str());
+    printf("setup registered %d\n", registered);
     return 0;
 }
 
@@ -216,7 +233,8 @@ int Join(const char* player, const char* password, const char* tag)
             Fail("no host");
         HostSleep(20);
     }
-    setenv("TESSAROK_NET_HOSTS", ("127.0.0.1:" + std::to_string(atoi(port.c_str()))).c_str(), 1);
+    if (!sLobby)
+        setenv("TESSAROK_NET_HOSTS", ("127.0.0.1:" + std::to_string(atoi(port.c_str()))).c_str(), 1);
     int32_t font = 1, x = 20, y = 200, w = 200, h = 20;
     auto* entry = new TextEntry(700, &font, "", &x, &y, &w, &h);
     Enter(entry, player, OnPlayerNameEntered);
@@ -231,7 +249,19 @@ int Join(const char* player, const char* password, const char* tag)
     while (!item) {
         if (HostTimeMs() - start > kGiveUpMs)
             Fail("no session listed");
-        RefreshSessionList(list, kCmdListNotify, 0);
+        // Through a lobby the session list's timer refills the list as the answers come.
+        if (sLobby && list->GetItem(0) == nullptr && gListFromNameServer) {
+            // As the shell's loop would, the look-up's answer is dispatched (the script's
+            // clicks, meant for boxes, are not).
+            HostMsg msg;
+            while (HostPeekMessage(&msg, PM_REMOVE))
+                if (msg.message == kHostLookupMessage)
+                    HostDispatchMessage(&msg);
+            SessionListTimer(0, 0, 0);
+            HostSleep(5);
+        } else {
+            RefreshSessionList(list, kCmdListNotify, 0);
+        }
         item = list->GetItem(0);
     }
     const char* label = GetItemText(static_cast<Button*>(item));
@@ -257,7 +287,11 @@ int Join(const char* player, const char* password, const char* tag)
 int RunSetUpPeer(int argc, char** argv)
 {
     const std::string mode = argv[1];
-    if (!((mode == "host" && argc == 7) || (mode == "join" && argc == 6)))
+    const int plain = mode == "host" ? 7 : 6;
+    if (!((mode == "host" || mode == "join") && (argc == plain || (argc == plain + 2 && !strcmp(argv[plain], "lobby")))))
+        return 2;
+    sLobby = argc == plain + 2 ? atoi(argv[plain + 1]) : 0;
+    if (argc == plain + 2 && (sLobby < 1 || sLobby > kLobbyCount))
         return 2;
     sShared = argv[2];
     if (!HostInit())

@@ -11,20 +11,31 @@
 // messages (after "kill" appears: peer 0 is gone by then), and leaves when "stop" appears,
 // printing its result and its dropped-datagram counts.
 //
-//   netpeer <index> <count> <shared folder> <first messages> <second messages>
+//   netpeer <index> <count> <shared folder> <first messages> <second messages> [hostile <h>]
+//
+// With "hostile <h>" peer h is hostile: once every honest peer has written "ready.<i>" it
+// sends each of them the messages of HostileTraffic (hostiletraffic.h) through the packet
+// layer, then, once they are all acknowledged, every packet it has sent once more (a
+// replay), and writes "attacked.<h>". It prints what each honest peer must have dropped,
+// "expect <reason>=<n>..."; an honest peer applies what it receives and prints what it
+// dropped, "messages <reason>=<n>..." (reasons with '_' for ' '), and whether its world
+// (its digest line, its pause) is as before the attack. Neither sends the test traffic.
 //
 // Its set-up modes ("host" and "join", joinpeer.cpp) host and join a game through the front
 // end's operations instead.
+#include "hostiletraffic.h"
 #include "host/host.h"
 #include "host/hostnet.h"
 #include "host/hostsys.h"
 #include "host/hosttime.h"
 #include "mission/missionloop.h"
+#include "net/netdigest.h"
 #include "net/netgame.h"
 #include "net/packet.h"
 #include "net/session.h"
 #include "net/takeover.h"
 #include "net/tickmsg.h"
+#include "support/recordingnet.h"
 #include "platform/gameclock.h"
 #include "platform/gameinit.h"
 #include "world/sides/humanplayer.h"
@@ -42,6 +53,7 @@ constexpr uint8_t kTableMark = 'T';   // set-up traffic: never a packet's 0x20
 constexpr uint32_t kGiveUpMs = 90000;
 
 int gIndex, gCount;
+int gHostile = -1;   // the hostile peer's index, -1 for none
 std::string gShared;
 
 bool Exists(const std::string& name)
@@ -110,9 +122,51 @@ HostSessionDesc GameDesc()
     return d;
 }
 
+// The hostile peer's session object: it keeps every game packet it sends, to send again.
+class ReplayingSession : public HostNetSession {
+public:
+    HostResult Send(HostNetId from, HostNetId to, uint32_t flags, const void* data, uint32_t size) override
+    {
+        auto* bytes = static_cast<const uint8_t*>(data);
+        if (bytes && size && bytes[0] == kPacketMark)
+            m_kept.push_back({from, to, std::vector<uint8_t>(bytes, bytes + size)});
+        return HostNetSession::Send(from, to, flags, data, size);
+    }
+
+    void Replay()
+    {
+        for (const Kept& k : m_kept)
+            HostNetSession::Send(k.from, k.to, 0, k.bytes.data(), uint32_t(k.bytes.size()));
+    }
+
+private:
+    struct Kept {
+        HostNetId from, to;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Kept> m_kept;
+};
+
+std::string ReasonName(int reason)
+{
+    std::string name = kMessageDropNames[reason];
+    for (char& c : name)
+        if (c == ' ')
+            c = '_';
+    return name;
+}
+
+void PrintDrops(const char* label, const uint32_t (&counts)[kMessageDropReasons])
+{
+    printf("%s", label);
+    for (int r = 0; r < kMessageDropReasons; ++r)
+        printf(" %s=%u", ReasonName(r).c_str(), counts[r]);
+    printf("\n");
+}
+
 HostNetSession* CreateOrJoin()
 {
-    HostNetSession* s = HostNetCreate(kHostNetTcpIpProvider);
+    HostNetSession* s = gIndex == gHostile ? new ReplayingSession : HostNetCreate(kHostNetTcpIpProvider);
     if (!s)
         Fail("no session object");
     if (gIndex == 0) {
@@ -204,14 +258,16 @@ int main(int argc, char** argv)
     InstallGameHooks();
     if (argc >= 2 && (strcmp(argv[1], "host") == 0 || strcmp(argv[1], "join") == 0))
         return RunSetUpPeer(argc, argv);
-    if (argc != 6)
+    if (argc == 8 && strcmp(argv[6], "hostile") == 0)
+        gHostile = atoi(argv[7]);
+    else if (argc != 6)
         return 2;
     gIndex = atoi(argv[1]);
     gCount = atoi(argv[2]);
     gShared = argv[3];
     const uint32_t first = uint32_t(atoi(argv[4]));
     const uint32_t second = uint32_t(atoi(argv[5]));
-    if (gIndex < 0 || gCount < 2 || gCount > 8 || gIndex >= gCount)
+    if (gIndex < 0 || gCount < 2 || gCount > 8 || gIndex >= gCount || gHostile >= gCount)
         return 2;
     if (!HostInit())
         return 3;
@@ -251,7 +307,20 @@ int main(int argc, char** argv)
     gIsHost = mySlot == 0;
     gSessionState = kSessionMission;
     gGameClockBase = HostTimeMs();
-    gNetGame = new NetGame(gLinkBaud, gLinkLatency);
+    // The numbered messages are the packet layer's test traffic: recorded, not applied. Beside
+    // a hostile peer, the honest ones apply what they receive.
+    auto* net = new RecordingNetGame(gLinkBaud, gLinkLatency);
+    const bool hostile = gIndex == gHostile, honest = gHostile >= 0 && !hostile;
+    net->m_applyReceived = honest;
+    gNetGame = net;
+    // An honest peer's world as it stands before the hostile peer's traffic can arrive.
+    const std::string worldBefore = NetDigestLine(0);
+    if (honest)
+        WriteShared("ready." + std::to_string(gIndex), "done\n");
+    uint32_t expectedDrops[kMessageDropReasons] = {};
+    std::vector<uint32_t> hostileUpTo(size_t(gCount), 0);   // the last reliable number of the traffic
+    int attackStage = 0;   // 1: sent, 2: replayed
+    uint32_t replayedAt = 0;
 
     std::vector<uint32_t> sent(size_t(gCount), 0), expected(size_t(gCount), 0), lastUnreliable(size_t(gCount), 0);
     std::vector<uint32_t> unreliableSent(size_t(gCount), 1);
@@ -282,13 +351,57 @@ int main(int argc, char** argv)
                 r = gPlayerNetRecords[s];
             }
         }
+        if (hostile && attackStage == 0) {
+            bool ready = true;
+            for (int i = 0; i < gCount; ++i)
+                ready = ready && (i == gIndex || Exists("ready." + std::to_string(i)));
+            if (ready) {
+                // The same for every honest peer, but for the slot named as its own.
+                for (int s = 0; s < gCount; ++s) {
+                    if (s == mySlot)
+                        continue;
+                    const bool count = s == (mySlot == 0 ? 1 : 0);
+                    for (const HostileMessage& m : HostileTraffic(mySlot, s, mySlot == 0)) {
+                        if (!QueuePacket(s, uint32_t(m.bytes.size()), m.bytes.data(), kQueueReliable))
+                            Fail("hostile traffic not queued");
+                        expectedDrops[m.reason] += count ? 1 : 0;
+                    }
+                    hostileUpTo[size_t(s)] = gPlayerNetRecords[s]->reliableOut;
+                }
+                attackStage = 1;
+            }
+        }
+        if (hostile && attackStage == 1) {
+            // Once nothing of it waits for an acknowledgement (the trickle may).
+            bool acknowledged = true;
+            for (int s = 0; s < gCount; ++s)
+                for (int i = 0; s != mySlot && gPlayerNetRecords[s] && i < gPlayerNetRecords[s]->queueCount; ++i)
+                    acknowledged = acknowledged && (!(gPlayerNetRecords[s]->queue[i].flags & RECORD_RELIABLE) ||
+                                                    gPlayerNetRecords[s]->queue[i].sequence > hostileUpTo[size_t(s)]);
+            if (acknowledged) {
+                // Every packet again, with the sequence numbers the receivers have seen.
+                static_cast<ReplayingSession*>(session)->Replay();
+                attackStage = 2;
+                replayedAt = HostTimeMs();
+            }
+        }
+        if (hostile && attackStage == 2 && replayedAt && HostTimeMs() - replayedAt > 1500) {
+            replayedAt = 0;
+            WriteShared("attacked." + std::to_string(gIndex), "done\n");
+        }
         // Once a send interval: an unreliable counter and a reliable trickle, which lets
-        // losses show even when the numbered messages are all out.
+        // losses show even when the numbered messages are all out. Where honest peers apply
+        // what they receive, the trickle is a rearm of no object, which changes nothing.
         if (gGameTick / kSendPassTicks != lastFillTick) {
             lastFillTick = gGameTick / kSendPassTicks;
             for (int s = 0; s < gCount; ++s) {
                 if (s == mySlot || (killed && s == 0))
                     continue;
+                if (gHostile >= 0) {
+                    uint8_t rearm[12] = {'H', 44};
+                    QueuePacket(s, sizeof rearm, rearm, kQueueReliable);
+                    continue;
+                }
                 std::vector<uint8_t> u = Numbered(2, mySlot, unreliableSent[size_t(s)]++);
                 QueuePacket(s, uint32_t(u.size()), u.data(), kQueueUnreliable);
                 uint8_t filler[8] = {'H', 30, 0, 0, 0, 0, 0, 0};
@@ -298,7 +411,8 @@ int main(int argc, char** argv)
         gNetGame->Service();
         gNetGame->ExecuteBundles();
         CheckPlayerTimeouts();
-        for (const std::vector<uint8_t>& t : gReceivedTickMessages) {
+        // (The hostile peer's messages are the honest peers' to judge.)
+        for (const std::vector<uint8_t>& t : gHostile < 0 ? net->m_receivedTicks : std::vector<std::vector<uint8_t>>{}) {
             int from = t.size() > 4 ? t[4] : -1;
             if (t[1] == 21) {
                 if (from < 0 || from >= gCount || from == mySlot)
@@ -317,7 +431,7 @@ int main(int argc, char** argv)
                 ++unreliableReceived;
             }
         }
-        gReceivedTickMessages.clear();
+        net->m_receivedTicks.clear();
         bool all1 = true, all2 = true;
         for (int s = 0; s < gCount; ++s) {
             if (s == mySlot)
@@ -340,6 +454,14 @@ int main(int argc, char** argv)
     for (int r = 0; r < kNetDropReasons; ++r)
         printf(" %s=%u", HostNetDropName(r), session->DropCount(r));
     printf("\n");
+    if (hostile)
+        PrintDrops("expect", expectedDrops);
+    if (honest) {
+        PrintDrops("messages", gMessageDrops);
+        printf("world %s paused %d\n", NetDigestLine(0) == worldBefore ? "same" : "changed", gGamePaused);
+        if (NetDigestLine(0) != worldBefore)
+            printf("before %s\nafter  %s\n", worldBefore.c_str(), NetDigestLine(0).c_str());
+    }
     fflush(stdout);
     delete gNetGame;
     gNetGame = nullptr;
