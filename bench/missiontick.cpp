@@ -122,7 +122,9 @@ static void BM_MissionTickGrowth(benchmark::State& state)
         double share[4] = {};
         for (int i = 0; i < 4; ++i) {
             std::vector<Unit*> tanks = DemoBattle::AddTanks(sizes[i]);
-            MeasureTick(20);   // the orders' first routes planned
+            // The first routes planned and the battle joined, as the iterations of
+            // BM_MissionTickWithUnits leave it before its measurement.
+            MeasureTick(200);
             double full = FastestTick(3, sizes[i] >= 2000 ? 10 : 30);
             DemoBattle::RemoveTanks(tanks);
             share[i] = full - empty;

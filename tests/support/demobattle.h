@@ -88,11 +88,21 @@ struct DemoBattle {
         return tanks;
     }
 
+    // Takes the tanks away again, and the wreckage (type 66) the battle left in the players'
+    // lists, so that the next battle starts on the same world.
     static void RemoveTanks(const std::vector<Unit*>& tanks)
     {
         for (Unit* u : tanks) {
             u->UnlinkFromOwnerList();
             u->Recycle();
+        }
+        for (Player* p : gPlayers) {
+            for (WorldObject* o = p->m_listA.m_pOwnerNext; o;) {
+                WorldObject* next = o->m_pOwnerNext;
+                if (o->m_type == 66)
+                    o->Recycle();
+                o = next;
+            }
         }
     }
 

@@ -143,12 +143,14 @@ WorldObject* Unit::ScanCellForTarget(int cellX, int cellZ, float* bestDistance, 
 
     for (ObjectRoot* node = gWorldGrid.GetCellHead(cellX * kGridCells + cellZ)->m_next; node; node = node->m_next) {
         WorldObject* o = static_cast<WorldObject*>(node);
+        // The tests before the sight line have no effects, so the cheapest, the range, goes
+        // first: most of a crowded cell is out of range.
+        float d2 = DistanceSquared(m_position, o->m_position);
+        if (d2 > rangeSquared)
+            continue;
         if (!CanTarget(*o, this) || (o->m_flags & kObjectNeverTarget) || o->m_hitPoints <= 0)
             continue;
         if (m == flagMask && !(o->m_flags & flagMask))
-            continue;
-        float d2 = DistanceSquared(m_position, o->m_position);
-        if (d2 > rangeSquared)
             continue;
         if (needSight && !HasLineOfSight(m_position, o->m_position))
             continue;
