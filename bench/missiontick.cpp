@@ -125,13 +125,18 @@ static void BM_MissionTickGrowth(benchmark::State& state)
             // The first routes planned and the battle joined, as the iterations of
             // BM_MissionTickWithUnits leave it before its measurement.
             MeasureTick(200);
-            double full = FastestTick(3, sizes[i] >= 2000 ? 10 : 30);
+            double full = FastestTick(sizes[i] >= 5000 ? 3 : 6, sizes[i] >= 2000 ? 10 : 30);
             DemoBattle::RemoveTanks(tanks);
             share[i] = full - empty;
             std::string n = "n" + std::to_string(sizes[i]) + "_";
             state.counters[n + "units"] = double(tanks.size());
-            state.counters[n + "vs_memset"] = full / memset;
             state.counters[n + "x_empty"] = full / empty;
+        }
+        // The fastest memset of the run, the load of the machine having come and gone.
+        memset = std::min(memset, MemsetNanos());
+        for (int i = 0; i < 4; ++i) {
+            std::string n = "n" + std::to_string(sizes[i]) + "_";
+            state.counters[n + "vs_memset"] = (share[i] + empty) / memset;
         }
         double growth = std::log(share[3] / share[0]) / std::log(double(sizes[3]) / double(sizes[0]));
         state.counters["memset_ns"] = memset;
