@@ -52,6 +52,8 @@ bool VisitLists(ObjectRoot* const* heads, int count, Visit visit)
             bool more = false;
             for (int i = 0; i < lists; ++i) {
                 if (ObjectRoot* node = rest[i]) {
+                    // The object's next line too: its position and sizes lie there.
+                    __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
                     ahead[i][step] = node;
                     counts[i] = step + 1;
                     rest[i] = node->m_next;
