@@ -3,18 +3,19 @@
 // sides, half guarding their place and half driving back and forth, each with the mission's
 // own players, grid and pathfinders. Each size reports tick(N) against one memset pass over
 // the 640 x 480 colour and depth buffers (vs_memset) and against the empty tick
-// (ratio_to_empty), both measured in the same run, and the cost of one unit,
-// (tick(N) - tick(empty)) / N, in nanoseconds. BM_MissionTickGrowth measures every size in
-// one run and prints the growth of the units' share, tick(N) - tick(empty) ~ N^k, from 100 to
-// 5000. BM_TickTrace plays the 1000-tank battle for 2000 ticks and compares its trace with
-// the one kept (the sanitizer test, tests/mission/ticktrace_test.cpp, plays a smaller one).
+// (ratio_to_empty), both measured in the same run in the thread's processor time, and the
+// cost of one unit, (tick(N) - tick(empty)) / N, in nanoseconds. BM_MissionTickGrowth
+// measures every size in one run and prints the growth of the units' share,
+// tick(N) - tick(empty) ~ N^k, from 100 to 5000. BM_TickTrace plays the 1000-tank battle for
+// 2000 ticks and compares its trace with the sum tests/mission/ticktrace_test.cpp keeps.
 #include "benchframe.h"
 #include "support/demobattle.h"
 #include "world/units/unit.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <cstring>
+#include <ctime>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -31,14 +32,22 @@ DemoBattle& Battle()
     return battle;
 }
 
+// The thread's processor time in nanoseconds: on a loaded machine the time the thread waits
+// for a processor is left out, which the wall clock would count.
+double ThreadNanos()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 // Nanoseconds of one tick, averaged over many.
 double MeasureTick(int ticks)
 {
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadNanos();
     for (int i = 0; i < ticks; ++i)
         DemoBattle::Tick();
-    std::chrono::duration<double, std::nano> d = std::chrono::steady_clock::now() - start;
-    return d.count() / ticks;
+    return (ThreadNanos() - start) / ticks;
 }
 
 // The fastest of a few averages, the load of the machine coming and going.
@@ -56,8 +65,15 @@ double MemsetNanos()
 {
     static BenchFrame frame(640, 480);
     double best = 1e30;
-    for (int r = 0; r < 20; ++r)
-        best = std::min(best, MemsetPassSeconds(frame.colour, frame.depth, 200) / 200.0 * 1e9);
+    for (int r = 0; r < 20; ++r) {
+        double start = ThreadNanos();
+        for (int i = 0; i < 200; ++i) {
+            memset(frame.colour.data(), i, frame.colour.size());
+            memset(frame.depth.data(), i, frame.depth.size() * 2);
+            benchmark::ClobberMemory();
+        }
+        best = std::min(best, (ThreadNanos() - start) / 200.0);
+    }
     return best;
 }
 
