@@ -322,7 +322,9 @@ TEST_F(ArsenalMission, TheAnvilDropsOntoTheLockedTankAndStaysAsAWreck)
             tankGuid = tank->m_guid;
             tankAt = tank->m_position;
         }
-        if (frame == kFirstInputFrame - 10)
+        if (!in.fireFrame && !TurnToward(BearingTo(Wraith()->m_position, tank->m_position)))
+            return;
+        if (!in.fireFrame && !gTargetLocked)
             LockOnto(tank);
         Drive(in, frame);
         if (!anvil)
@@ -336,9 +338,8 @@ TEST_F(ArsenalMission, TheAnvilDropsOntoTheLockedTankAndStaysAsAWreck)
         else
             tankAt = tank->m_position;
         if (anvil && anvil->m_guid != anvilGuid)
-            for (WorldObject* w : Owned(Human(0), kTypeWreck)) {
+            for (WorldObject* w : Owned(Human(0), kTypeWreck))
                 wreckAtTank = wreckAtTank || Distance(w->m_position, tankAt) < 150.0f;
-            }
     };
     Play(FramesUpTo(6000));
     ASSERT_NE(anvil, nullptr);
