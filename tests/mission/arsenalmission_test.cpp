@@ -207,6 +207,7 @@ TEST_F(ArsenalMission, AJaegerFiredThirtyDegreesOffBendsOntoTheNearestTank)
     HeatSeekingMissile* missile = nullptr;
     uint32_t missileGuid = 0;
     int firstOff = -1, launchCourse = -1, turned = 0;
+    bool tookTarget = false;
     m_onFrame = [&](size_t frame) {
         ASSERT_NE(Wraith(), nullptr);
         if (!tank) {
@@ -229,6 +230,7 @@ TEST_F(ArsenalMission, AJaegerFiredThirtyDegreesOffBendsOntoTheNearestTank)
                 firstOff = off;
                 launchCourse = course;
             }
+            tookTarget = tookTarget || missile->m_pTarget == tank;
             // How far the course has turned toward the side the tank is on (east, +x).
             const int toward = ((course - launchCourse) % 2048 + 3072) % 2048 - 1024;
             turned = std::max(turned, toward);
@@ -238,7 +240,7 @@ TEST_F(ArsenalMission, AJaegerFiredThirtyDegreesOffBendsOntoTheNearestTank)
     ASSERT_NE(in.fireFrame, 0u) << "the Jaeger was selected with Home";
     ASSERT_NE(missile, nullptr) << "a Jaeger missile was fired";
     EXPECT_GT(firstOff, 120) << "the missile left the gun well off the tank";
-    EXPECT_TRUE(missile->m_guid != missileGuid || missile->m_pTarget == tank) << "it took the locked tank";
+    EXPECT_TRUE(tookTarget) << "it took the locked tank";
     // A turn of 1 unit a tick on each axis over the 96 ticks of homing bends a missile at
     // its speed by a few degrees before it has passed a tank 2000 away.
     EXPECT_GT(turned, 17) << "its course bent more than 3 degrees toward the tank";
@@ -358,7 +360,7 @@ TEST_F(ArsenalMission, TheSplineCableJoinsTheGunToTheTankItDrains)
     WorldObject* tank = nullptr;
     uint32_t tankGuid = 0;
     int32_t tankHitPoints = 0;
-    bool joined = false;
+    bool joined = false, drained = false;
     m_onFrame = [&](size_t frame) {
         ASSERT_NE(Wraith(), nullptr);
         if (!tank) {
@@ -380,11 +382,12 @@ TEST_F(ArsenalMission, TheSplineCableJoinsTheGunToTheTankItDrains)
                 link = static_cast<SplineShot*>(link)->m_pPrevLink;
             joined = joined || link == Wraith();
         }
+        drained = drained || tank->m_guid != tankGuid || tank->m_hitPoints < tankHitPoints;
     };
     Play(FramesUpTo(5000));
     ASSERT_NE(in.fireFrame, 0u);
     EXPECT_TRUE(joined) << "a chain ran from the Wraith to the tank";
-    EXPECT_TRUE(tank->m_guid != tankGuid || tank->m_hitPoints < tankHitPoints) << "the cable drained the tank";
+    EXPECT_TRUE(drained) << "the cable drained the tank";
 }
 
 }  // namespace
