@@ -98,7 +98,7 @@ void WraithUnit::TakeDamage(WorldObject* other, float vx, float vy, float vz, co
     const bool local = IsLocalWraith();
     const uint8_t type = other->m_type;
     const Vec3 point = contactPoint ? *contactPoint : m_position;
-    bool hit = IsFallingUpgrade(*other) || (other->m_flags & kObjectDamaging) || type == kTypeExplosion ||
+    bool hit = IsFallingUpgrade(*other) || (other->m_flags & kObjectDamaging) || IsBlast(*other) ||
                type == kTypeKsatStrike || type == kTypeWreck;
     if (hit && m_deathTick == -1) {
         int32_t d = ComputeDamage(other);
