@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 #include <utility>
 
 float gRasterReciprocals[kRasterMaxRow + 4];
@@ -32,6 +33,7 @@ constexpr uint32_t kGradientFlags =
 constexpr uint32_t kColourLineFlags = kPolyDepthTest | kPolyLightMap | kPolyColourKey | kPolyShadeTable | kPolyTranslucent;
 constexpr uint32_t kDepthLineFlags = kPolyDepthTest | kPolyDepthRelief | kPolyColourKey;
 constexpr uint32_t kStageFlags = kColourLineFlags | kPolyFog;
+constexpr uint32_t kKeyedOnlyMask = kPolyTextured | kPolyPerspective | kDepthFlags | kPolySecondTexture | kStageFlags;
 
 constexpr float kFixedOne = 65536.0f;
 constexpr int32_t kAffineLimit = 30000;
@@ -63,6 +65,25 @@ inline bool FloorFits(float v, int32_t* out)
         return false;
     *out = int32_t(f);
     return true;
+}
+
+// FloorWord of n values, four at a time: the truncation, less one where it lies above the
+// value; a value outside the int32 range (or NaN) takes FloorWord itself. Reads and writes
+// whole groups of four, so both arrays have room for n rounded up to four.
+void FloorWords(const float* in, uint32_t* out, int32_t n)
+{
+    const __m128 lo = _mm_set1_ps(-2147483648.0f), hi = _mm_set1_ps(2147483648.0f);
+    for (int32_t i = 0; i < n; i += 4) {
+        const __m128 v = _mm_loadu_ps(in + i);
+        const __m128i t = _mm_cvttps_epi32(v);
+        const __m128 above = _mm_cmpgt_ps(_mm_cvtepi32_ps(t), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(t, _mm_castps_si128(above)));
+        const int inside = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(v, lo), _mm_cmplt_ps(v, hi)));
+        if (inside != 0xF)
+            for (int32_t k = 0; k < 4; ++k)
+                if (!(inside & (1 << k)))
+                    out[i + k] = FloorWord(in[i + k]);
+    }
 }
 
 inline float Reciprocal(int32_t k) { return k <= kRasterMaxRow + 2 ? RasterReciprocal(k) : 1.0f / float(k); }
@@ -352,27 +373,45 @@ void PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, cons
         ev[k] = ends[1][k] * z;
     }
 
-    TextureBlock blocks[kEnds];
-    int32_t drawn = 0;
-    auto add = [&](int32_t at, int32_t n, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv) {
-        int32_t from = at > first ? at : first, to = at + n < end ? at + n : end;
-        if (from < to) {
-            uint32_t skip = uint32_t(from - at);
-            blocks[drawn++] = {from, to - from, u0 + skip * du, v0 + skip * dv, du, dv};
-        }
-    };
-    for (int32_t k = 0; k < count; ++k)
-        add(start + 16 * k, 16, FloorWord(eu[k] * kFixedOne), FloorWord(ev[k] * kFixedOne),
-            FloorWord((eu[k + 1] - eu[k]) * 0.0625f * kFixedOne), FloorWord((ev[k + 1] - ev[k]) * 0.0625f * kFixedOne));
+    // The blocks' 16.16 starts and steps, made words four at a time.
+    alignas(16) float fu[kEnds + 4], fv[kEnds + 4], fdu[kEnds + 4], fdv[kEnds + 4];
+    for (int32_t k = 0; k < count; ++k) {
+        fu[k] = eu[k] * kFixedOne;
+        fv[k] = ev[k] * kFixedOne;
+        fdu[k] = (eu[k + 1] - eu[k]) * 0.0625f * kFixedOne;
+        fdv[k] = (ev[k + 1] - ev[k]) * 0.0625f * kFixedOne;
+    }
     float Ul = right.value.u - s.dx.u, Vl = right.value.v - s.dx.v, Wl = right.value.depth - s.dx.depth;
     float Zl = 1.0f / Wl;
+    int32_t total = count;
     if (partial) {
         const int32_t n = xr - pos;
         const float u = eu[count], v = ev[count];
         float ul = Ul * Zl, vl = Vl * Zl;
         float r = Reciprocal(n - 1);
-        add(pos, n, FloorWord(u * kFixedOne), FloorWord(v * kFixedOne), FloorWord((ul - u) * r * kFixedOne),
-            FloorWord((vl - v) * r * kFixedOne));
+        fu[count] = u * kFixedOne;
+        fv[count] = v * kFixedOne;
+        fdu[count] = (ul - u) * r * kFixedOne;
+        fdv[count] = (vl - v) * r * kFixedOne;
+        ++total;
+    }
+    for (int32_t k = total; k < total + 4; ++k)
+        fu[k] = fv[k] = fdu[k] = fdv[k] = 0.0f;
+    alignas(16) uint32_t wu[kEnds + 4], wv[kEnds + 4], wdu[kEnds + 4], wdv[kEnds + 4];
+    FloorWords(fu, wu, total);
+    FloorWords(fv, wv, total);
+    FloorWords(fdu, wdu, total);
+    FloorWords(fdv, wdv, total);
+
+    TextureBlock blocks[kEnds];
+    int32_t drawn = 0;
+    for (int32_t k = 0; k < total; ++k) {
+        const int32_t at = start + 16 * k, n = k < count ? 16 : xr - pos;
+        const int32_t from = at > first ? at : first, to = at + n < end ? at + n : end;
+        if (from < to) {
+            const uint32_t skip = uint32_t(from - at);
+            blocks[drawn++] = {from, to - from, wu[k] + skip * wdu[k], wv[k] + skip * wdv[k], wdu[k], wdv[k]};
+        }
     }
     TextureBlocks(dst, s.texels, s.width, s.lastTexel, blocks, drawn);
     *zLast = Zl;
@@ -403,6 +442,11 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
             haveZ = true;
         } else {
             uint32_t u0 = FloorWord(left.value.u * kFixedOne), v0 = FloorWord(left.value.v * kFixedOne);
+            // A keyed texture and nothing else: the fused loop writes the frame directly.
+            if ((f & kKeyedOnlyMask) == (kPolyTextured | kPolyColourKey) &&
+                KeyedTextureSpan(frameRow + first, n, s.texels, s.width, s.lastTexel, u0 + skip * s.du,
+                                 v0 + skip * s.dv, s.du, s.dv))
+                return;
             TextureSpan(colour + first, n, s.texels, s.width, s.lastTexel, u0 + skip * s.du, v0 + skip * s.dv, s.du,
                         s.dv);
         }

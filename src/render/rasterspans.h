@@ -12,10 +12,21 @@ void FillSpan(uint8_t* dst, int32_t n, uint8_t colour);
 void ShadeSpan(uint8_t* dst, int32_t n, uint32_t s0, uint32_t step);
 // dst[i] = the low 16 bits of the integer part of d0 + i * step.
 void DepthSpan(uint16_t* dst, int32_t n, uint32_t d0, uint32_t step);
+// Which loops draw the spans: the fastest the processor runs (chosen at start-up: sixteen
+// texels a step with AVX2, the colour key fused into the texel run), or the plain loops of
+// one pixel a step, which give the same pixels. Returns whether the loops asked for run here.
+enum class SpanLoops { kFastest, kPlain };
+bool UseSpanLoops(SpanLoops loops);
+
 // dst[i] = texels[row v * width + column u] of u0 + i * du and v0 + i * dv (integer parts
-// signed), the address kept within 0 .. lastTexel.
+// signed, the address modulo 2^32), the address kept within 0 .. lastTexel.
 void TextureSpan(uint8_t* dst, int32_t n, const uint8_t* texels, int32_t width, int64_t lastTexel, uint32_t u0,
                  uint32_t v0, uint32_t du, uint32_t dv);
+
+// TextureSpan's texels straight into the frame, leaving the pixels whose texel is colour
+// 254; false (nothing drawn) when the loops in use have no such fused loop.
+bool KeyedTextureSpan(uint8_t* frame, int32_t n, const uint8_t* texels, int32_t width, int64_t lastTexel, uint32_t u0,
+                      uint32_t v0, uint32_t du, uint32_t dv);
 
 // One run of a span drawn by TextureBlocks: n pixels from dst + at, as TextureSpan draws them.
 struct TextureBlock {
