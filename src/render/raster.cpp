@@ -9,6 +9,7 @@
 #include "render/rasterspans.h"
 #include "render/view.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -65,25 +66,6 @@ inline bool FloorFits(float v, int32_t* out)
         return false;
     *out = int32_t(f);
     return true;
-}
-
-// FloorWord of n values, four at a time: the truncation, less one where it lies above the
-// value; a value outside the int32 range (or NaN) takes FloorWord itself. Reads and writes
-// whole groups of four, so both arrays have room for n rounded up to four.
-void FloorWords(const float* in, uint32_t* out, int32_t n)
-{
-    const __m128 lo = _mm_set1_ps(-2147483648.0f), hi = _mm_set1_ps(2147483648.0f);
-    for (int32_t i = 0; i < n; i += 4) {
-        const __m128 v = _mm_loadu_ps(in + i);
-        const __m128i t = _mm_cvttps_epi32(v);
-        const __m128 above = _mm_cmpgt_ps(_mm_cvtepi32_ps(t), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(t, _mm_castps_si128(above)));
-        const int inside = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(v, lo), _mm_cmplt_ps(v, hi)));
-        if (inside != 0xF)
-            for (int32_t k = 0; k < 4; ++k)
-                if (!(inside & (1 << k)))
-                    out[i + k] = FloorWord(in[i + k]);
-    }
 }
 
 inline float Reciprocal(int32_t k) { return k <= kRasterMaxRow + 2 ? RasterReciprocal(k) : 1.0f / float(k); }
@@ -316,11 +298,13 @@ inline void StepEdge(Edge& e, const PolygonSetup& s, bool left)
 {
     int32_t before = int32_t(e.x) >> 16;
     e.x += e.slope;
-    const bool carry = (int32_t(e.x) >> 16) - before - e.slopeInt != 0;
+    // Both sums are made and the carry picks one by a mask: the carries of an edge follow
+    // no pattern a branch could predict.
+    const uint32_t carry = 0u - uint32_t((int32_t(e.x) >> 16) - before - e.slopeInt != 0);
     auto step = [carry](float& value, float perLine, float perPixel) {
         value += perLine;
-        if (carry)
-            value += perPixel;
+        const float more = value + perPixel;
+        value = std::bit_cast<float>((std::bit_cast<uint32_t>(more) & carry) | (std::bit_cast<uint32_t>(value) & ~carry));
     };
     Attributes& a = e.value;
     step(a.depth, e.step.depth, s.dx.depth);
@@ -333,85 +317,79 @@ inline void StepEdge(Edge& e, const PolygonSetup& s, bool left)
     }
 }
 
+// FloorWord of four values at once: the truncation, less one where it lies above the
+// value; a value outside the int32 range (or NaN) takes FloorWord itself.
+inline __m128i FloorWords4(__m128 v)
+{
+    const __m128i t = _mm_cvttps_epi32(v);
+    __m128i words = _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), v)));
+    const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(v, _mm_set1_ps(-2147483648.0f)), _mm_cmplt_ps(v, _mm_set1_ps(2147483648.0f)));
+    if (_mm_movemask_ps(inside) != 0xF) {
+        alignas(16) float in[4];
+        alignas(16) uint32_t out[4];
+        _mm_store_ps(in, v);
+        for (int k = 0; k < 4; ++k)
+            out[k] = FloorWord(in[k]);
+        words = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+    }
+    return words;
+}
+
+// (U, V, W, 0) to (U / W, V / W, 1, 0): each lane's product with Z = 1 / W, as U x Z and
+// V x Z one at a time would give it.
+inline __m128 Project(__m128 uvw)
+{
+    const __m128 z = _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(uvw, uvw, _MM_SHUFFLE(2, 2, 2, 2)));
+    return _mm_mul_ps(uvw, z);
+}
+
 // The perspective-correct texture of a span from xl to xr (drawing only first .. end):
 // exact values at each block of 16 and at the last pixel, affine steps between. Also the
-// depths 1 / w at the first and last pixel. The block ends are stepped along the whole
-// span, but divided and drawn only where the blocks meet the part drawn; the divisions of
-// a scanline are one pass the vectoriser takes.
+// depths 1 / w at the first and last pixel. U, V and W are stepped together, lane by lane
+// as one at a time; the block ends are stepped along the whole span but divided and drawn
+// only where the blocks meet the part drawn.
 void PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, const Edge& right, int32_t xl,
                      int32_t xr, int32_t first, int32_t end, float* zFirst, float* zLast)
 {
     constexpr int32_t kEnds = kRasterMaxRow / 16 + 4;   // blocks meeting a row, and one end
-    float U = left.value.u, V = left.value.v, W = left.value.depth;
-    *zFirst = 1.0f / W;
-    const float stepU = 16.0f * s.dx.u, stepV = 16.0f * s.dx.v, stepW = 16.0f * s.dx.depth;
+    *zFirst = 1.0f / left.value.depth;
+    __m128 at = _mm_setr_ps(left.value.u, left.value.v, left.value.depth, 0.0f);
+    const __m128 step = _mm_setr_ps(16.0f * s.dx.u, 16.0f * s.dx.v, 16.0f * s.dx.depth, 0.0f);
+    const __m128 one = _mm_set1_ps(kFixedOne), sixteenth = _mm_set1_ps(0.0625f);
     int32_t pos = xl;
     while (xr - pos > 16 && pos + 16 <= first) {
-        U = U + stepU;
-        V = V + stepV;
-        W = W + stepW;
+        at = _mm_add_ps(at, step);
         pos += 16;
     }
-    const int32_t start = pos;   // the first block drawn
-    float ends[3][kEnds];
-    int32_t count = 0;
-    ends[0][0] = U, ends[1][0] = V, ends[2][0] = W;
-    while (xr - pos > 16 && pos < end) {
-        U = U + stepU;
-        V = V + stepV;
-        W = W + stepW;
-        pos += 16;
-        ++count;
-        ends[0][count] = U, ends[1][count] = V, ends[2][count] = W;
-    }
-    const bool partial = xr - pos <= 16;   // the last, shorter block is drawn too
-    const int32_t known = count + 1;
-    float eu[kEnds], ev[kEnds];
-    for (int32_t k = 0; k < known; ++k) {
-        const float z = 1.0f / ends[2][k];
-        eu[k] = ends[0][k] * z;
-        ev[k] = ends[1][k] * z;
-    }
-
-    // The blocks' 16.16 starts and steps, made words four at a time.
-    alignas(16) float fu[kEnds + 4], fv[kEnds + 4], fdu[kEnds + 4], fdv[kEnds + 4];
-    for (int32_t k = 0; k < count; ++k) {
-        fu[k] = eu[k] * kFixedOne;
-        fv[k] = ev[k] * kFixedOne;
-        fdu[k] = (eu[k + 1] - eu[k]) * 0.0625f * kFixedOne;
-        fdv[k] = (ev[k + 1] - ev[k]) * 0.0625f * kFixedOne;
-    }
-    float Ul = right.value.u - s.dx.u, Vl = right.value.v - s.dx.v, Wl = right.value.depth - s.dx.depth;
-    float Zl = 1.0f / Wl;
-    int32_t total = count;
-    if (partial) {
-        const int32_t n = xr - pos;
-        const float u = eu[count], v = ev[count];
-        float ul = Ul * Zl, vl = Vl * Zl;
-        float r = Reciprocal(n - 1);
-        fu[count] = u * kFixedOne;
-        fv[count] = v * kFixedOne;
-        fdu[count] = (ul - u) * r * kFixedOne;
-        fdv[count] = (vl - v) * r * kFixedOne;
-        ++total;
-    }
-    for (int32_t k = total; k < total + 4; ++k)
-        fu[k] = fv[k] = fdu[k] = fdv[k] = 0.0f;
-    alignas(16) uint32_t wu[kEnds + 4], wv[kEnds + 4], wdu[kEnds + 4], wdv[kEnds + 4];
-    FloorWords(fu, wu, total);
-    FloorWords(fv, wv, total);
-    FloorWords(fdu, wdu, total);
-    FloorWords(fdv, wdv, total);
-
     TextureBlock blocks[kEnds];
     int32_t drawn = 0;
-    for (int32_t k = 0; k < total; ++k) {
-        const int32_t at = start + 16 * k, n = k < count ? 16 : xr - pos;
-        const int32_t from = at > first ? at : first, to = at + n < end ? at + n : end;
-        if (from < to) {
-            const uint32_t skip = uint32_t(from - at);
-            blocks[drawn++] = {from, to - from, wu[k] + skip * wdu[k], wv[k] + skip * wdv[k], wdu[k], wdv[k]};
+    auto add = [&](int32_t from, int32_t n, __m128i words) {
+        const int32_t lo = from > first ? from : first, hi = from + n < end ? from + n : end;
+        if (lo < hi) {
+            alignas(16) uint32_t w[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(w), words);
+            const uint32_t skip = uint32_t(lo - from);
+            blocks[drawn++] = {lo, hi - lo, w[0] + skip * w[2], w[1] + skip * w[3], w[2], w[3]};
         }
+    };
+    // (u, v) of the block's start and its steps, as words: u0, v0, du, dv.
+    auto words = [&](__m128 start, __m128 steps) {
+        return FloorWords4(_mm_movelh_ps(_mm_mul_ps(start, one), _mm_mul_ps(steps, one)));
+    };
+    __m128 e0 = Project(at);
+    while (xr - pos > 16 && pos < end) {
+        at = _mm_add_ps(at, step);
+        const __m128 e1 = Project(at);
+        add(pos, 16, words(e0, _mm_mul_ps(_mm_sub_ps(e1, e0), sixteenth)));
+        e0 = e1;
+        pos += 16;
+    }
+    const float Ul = right.value.u - s.dx.u, Vl = right.value.v - s.dx.v, Wl = right.value.depth - s.dx.depth;
+    const float Zl = 1.0f / Wl;
+    if (xr - pos <= 16) {   // the last, shorter block
+        const int32_t n = xr - pos;
+        const __m128 last = _mm_mul_ps(_mm_setr_ps(Ul, Vl, 0.0f, 0.0f), _mm_set1_ps(Zl));
+        add(pos, n, words(e0, _mm_mul_ps(_mm_sub_ps(last, e0), _mm_set1_ps(Reciprocal(n - 1)))));
     }
     TextureBlocks(dst, s.texels, s.width, s.lastTexel, blocks, drawn);
     *zLast = Zl;

@@ -111,8 +111,9 @@ __attribute__((target("avx2"))) inline void TexelRunAvx2Inline(uint8_t* __restri
         i += 8;
     }
     if (i < n) {
-        const uint64_t rest = uint64_t(_mm_cvtsi128_si64(run.Eight(texels, run.u, run.v)));
-        memcpy(dst + i, &rest, size_t(n - i));
+        uint64_t rest = uint64_t(_mm_cvtsi128_si64(run.Eight(texels, run.u, run.v)));
+        for (; i < n; ++i, rest >>= 8)
+            dst[i] = uint8_t(rest);
     }
 }
 
