@@ -454,6 +454,14 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
     // A depth relief without any other stage still takes effect, with its depth write.
     if (!(f & (kStageFlags | kPolyDepthRelief)))
         return;
+    // Without a second texture or fog the remaining stages and the writes take one pass.
+    if (!(f & (kPolySecondTexture | kPolyFog)) &&
+        FusedStages({colour + first, depth ? depth + first : nullptr, frameRow + first,
+                     depthRow ? depthRow + first : nullptr,
+                     s.shadeTable},
+                    n, f & kPolyDepthTest, f & kPolyColourKey, f & kPolyShadeTable, f & kPolyTranslucent,
+                    f & kPolyDepthWrite))
+        return;
     uint8_t* mask = (f & (kPolyDepthTest | kPolyColourKey)) ? sMaskLine : gOpaqueMaskRow;
     if (f & kPolySecondTexture) {
         uint32_t u0 = FloorWord(left.value.u2 * kFixedOne), v0 = FloorWord(left.value.v2 * kFixedOne);

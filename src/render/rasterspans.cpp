@@ -5,10 +5,12 @@
 
 #include "render/palette.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
+#include <utility>
 
 
 // The compiler turns this loop into memset, whose library code stores whole vectors.
@@ -167,6 +169,49 @@ __attribute__((target("avx2"))) void KeyedTexelRunAvx2(uint8_t* __restrict frame
     }
 }
 
+// The depth test, colour key, shade table and translucency with the masked writes of
+// colour and depth in one pass, one loop for each combination: what the stages one by one
+// give, pixel by pixel (each pixel reads only its own frame pixel and stored depth).
+template <bool kTest, bool kKey, bool kShade, bool kTranslucent, bool kWrite>
+void FusedStagesLoop(const StageSpan& s, int32_t n)
+{
+    const uint8_t* __restrict colour = s.colour;
+    const uint16_t* __restrict depth = s.depth;
+    uint8_t* __restrict frame = s.frame;
+    uint16_t* __restrict stored = s.stored;
+    const uint8_t* __restrict shade = s.shadeTable;
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t c = colour[i];
+        bool pass = true;
+        if constexpr (kTest)
+            pass = depth[i] < stored[i];
+        if constexpr (kKey)
+            pass = pass && c != 254;
+        if constexpr (kShade)
+            c = shade[c];
+        if constexpr (kTranslucent)
+            c = gShadeTable[size_t(c) * 256 + frame[i]];
+        if constexpr (kTest || kKey) {
+            // A select, not a branch: the compiler vectorises what has no table lookup.
+            frame[i] = pass ? c : frame[i];
+            if constexpr (kWrite)
+                stored[i] = pass ? depth[i] : stored[i];
+        } else {
+            frame[i] = c;
+        }
+    }
+}
+
+using FusedLoop = void (*)(const StageSpan&, int32_t);
+
+template <size_t... I>
+constexpr auto FusedLoopTable(std::index_sequence<I...>)
+{
+    return std::array<FusedLoop, sizeof...(I)>{
+        FusedStagesLoop<bool(I & 1), bool(I & 2), bool(I & 4), bool(I & 8), bool(I & 16)>...};
+}
+constexpr auto kFusedLoops = FusedLoopTable(std::make_index_sequence<32>());
+
 using TexelRunLoop = void (*)(uint8_t*, int32_t, const uint8_t*, int32_t, int32_t, uint32_t, uint32_t, uint32_t,
                               uint32_t);
 
@@ -175,11 +220,12 @@ using TexelBlocksLoop = void (*)(uint8_t*, const uint8_t*, int32_t, int32_t, con
 struct Loops {
     TexelRunLoop texels, keyed;
     TexelBlocksLoop blocks;
+    bool fused;   // the stages in one pass
 };
 
-// The plain loops have no fused colour key: the rasteriser runs the key's stages one by one.
-constexpr Loops kPlainLoops = {TexelRunPlain, nullptr, TexelBlocksPlain};
-constexpr Loops kAvx2Loops = {TexelRunAvx2, KeyedTexelRunAvx2, TexelBlocksAvx2};
+// The plain loops fuse nothing: the rasteriser runs the stages one by one.
+constexpr Loops kPlainLoops = {TexelRunPlain, nullptr, TexelBlocksPlain, false};
+constexpr Loops kAvx2Loops = {TexelRunAvx2, KeyedTexelRunAvx2, TexelBlocksAvx2, true};
 
 bool HasAvx2()
 {
@@ -222,6 +268,16 @@ bool KeyedTextureSpan(uint8_t* __restrict frame, int32_t n, const uint8_t* __res
     const int32_t last = LastTexel(lastTexel);
     if (n > 0)
         sLoops->keyed(frame, n, texels, width, last, u0, v0, du, dv);
+    return true;
+}
+
+bool FusedStages(const StageSpan& span, int32_t n, bool test, bool key, bool shade, bool translucent, bool write)
+{
+    if (!sLoops->fused)
+        return false;
+    if (n > 0)
+        kFusedLoops[size_t(test) | size_t(key) << 1 | size_t(shade) << 2 | size_t(translucent) << 3 |
+                    size_t(write && (test || key)) << 4](span, n);
     return true;
 }
 

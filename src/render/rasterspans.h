@@ -28,6 +28,21 @@ void TextureSpan(uint8_t* dst, int32_t n, const uint8_t* texels, int32_t width, 
 bool KeyedTextureSpan(uint8_t* frame, int32_t n, const uint8_t* texels, int32_t width, int64_t lastTexel, uint32_t u0,
                       uint32_t v0, uint32_t du, uint32_t dv);
 
+// A span's lines and rows for the stages in one pass, each from the span's first pixel.
+struct StageSpan {
+    const uint8_t* colour;
+    const uint16_t* depth;
+    uint8_t* frame;
+    uint16_t* stored;
+    const uint8_t* shadeTable;
+};
+// The depth test, colour key, shade table and translucency (those asked for) and the masked
+// writes of colour and (with write, when tested or keyed) depth, in one pass: what
+// DepthTestSpan, ColourKeySpan, RemapSpan, TranslucentSpan, MaskedColourWrite and
+// MaskedDepthWrite give in turn. False (nothing drawn) when the loops in use run the
+// stages one by one.
+bool FusedStages(const StageSpan& span, int32_t n, bool test, bool key, bool shade, bool translucent, bool write);
+
 // One run of a span drawn by TextureBlocks: n pixels from dst + at, as TextureSpan draws them.
 struct TextureBlock {
     int32_t at, n;
