@@ -306,12 +306,20 @@ inline void StepEdge(Edge& e, const PolygonSetup& s, bool left)
         const float more = value + perPixel;
         value = std::bit_cast<float>((std::bit_cast<uint32_t>(more) & carry) | (std::bit_cast<uint32_t>(value) & ~carry));
     };
+    // Only the attributes the polygon's spans read (the same for all its scanlines).
     Attributes& a = e.value;
-    step(a.depth, e.step.depth, s.dx.depth);
-    step(a.u, e.step.u, s.dx.u);
-    step(a.v, e.step.v, s.dx.v);
-    if (left) {
+    const uint32_t f = s.flags;
+    if (f & (kPolyPerspective | kDepthFlags))
+        step(a.depth, e.step.depth, s.dx.depth);
+    if (f & kPolyTextured) {
+        step(a.u, e.step.u, s.dx.u);
+        step(a.v, e.step.v, s.dx.v);
+    }
+    if (!left)
+        return;
+    if ((f & (kPolyShaded | kPolyTextured)) == kPolyShaded)
         step(a.shade, e.step.shade, s.dx.shade);
+    if (f & kPolySecondTexture) {
         step(a.u2, e.step.u2, s.dx.u2);
         step(a.v2, e.step.v2, s.dx.v2);
     }
