@@ -51,6 +51,16 @@ void TexelRunPlain(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict
         dst[i] = TexelAt(texels, width, last, u0 + uint32_t(i) * du, v0 + uint32_t(i) * dv);
 }
 
+// The colour key fused into the texel run, one texel a step.
+void KeyedTexelRunScalar(uint8_t* __restrict frame, int32_t n, const uint8_t* __restrict texels, int32_t width,
+                         int32_t last, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t t = TexelAt(texels, width, last, u0 + uint32_t(i) * du, v0 + uint32_t(i) * dv);
+        frame[i] = t == 254 ? frame[i] : t;
+    }
+}
+
 // Sixteen texels a step: the addresses of eight pixels in each of two vectors, kept within
 // the texture, and the texels read one by one (on the processors at hand eight loads beat
 // one gather).
@@ -225,6 +235,8 @@ struct Loops {
 
 // The plain loops fuse nothing: the rasteriser runs the stages one by one.
 constexpr Loops kPlainLoops = {TexelRunPlain, nullptr, TexelBlocksPlain, false};
+// Without AVX2: the texels one at a time, the key and the stages fused.
+constexpr Loops kSse2Loops = {TexelRunPlain, KeyedTexelRunScalar, TexelBlocksPlain, true};
 constexpr Loops kAvx2Loops = {TexelRunAvx2, KeyedTexelRunAvx2, TexelBlocksAvx2, true};
 
 bool HasAvx2()
@@ -234,7 +246,7 @@ bool HasAvx2()
 }
 
 // The loops in use: the fastest the processor runs, chosen once at start-up.
-const Loops* sLoops = HasAvx2() ? &kAvx2Loops : &kPlainLoops;
+const Loops* sLoops = HasAvx2() ? &kAvx2Loops : &kSse2Loops;
 
 inline int32_t LastTexel(int64_t lastTexel) { return lastTexel < 0x7FFFFFFF ? int32_t(lastTexel) : 0x7FFFFFFF; }
 
@@ -244,9 +256,20 @@ inline int32_t LastTexel(int64_t lastTexel) { return lastTexel < 0x7FFFFFFF ? in
 
 bool UseSpanLoops(SpanLoops loops)
 {
-    if (loops == SpanLoops::kFastest) {
-        sLoops = HasAvx2() ? &kAvx2Loops : &kPlainLoops;
-        return sLoops == &kAvx2Loops;
+    switch (loops) {
+    case SpanLoops::kFastest:
+        sLoops = HasAvx2() ? &kAvx2Loops : &kSse2Loops;
+        return true;
+    case SpanLoops::kAvx2:
+        if (!HasAvx2())
+            return false;
+        sLoops = &kAvx2Loops;
+        return true;
+    case SpanLoops::kSse2:
+        sLoops = &kSse2Loops;
+        return true;
+    case SpanLoops::kPlain:
+        break;
     }
     sLoops = &kPlainLoops;
     return true;

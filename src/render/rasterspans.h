@@ -12,10 +12,12 @@ void FillSpan(uint8_t* dst, int32_t n, uint8_t colour);
 void ShadeSpan(uint8_t* dst, int32_t n, uint32_t s0, uint32_t step);
 // dst[i] = the low 16 bits of the integer part of d0 + i * step.
 void DepthSpan(uint16_t* dst, int32_t n, uint32_t d0, uint32_t step);
-// Which loops draw the spans: the fastest the processor runs (chosen at start-up: sixteen
-// texels a step with AVX2, the colour key fused into the texel run), or the plain loops of
-// one pixel a step, which give the same pixels. Returns whether the loops asked for run here.
-enum class SpanLoops { kFastest, kPlain };
+// Which loops draw the spans: the fastest the processor runs (chosen at start-up), those
+// of AVX2 (sixteen texels a step) or of SSE2 (one texel a step), both with the colour key
+// fused into the texel run and the stages after the spans in one pass; or the plain loops
+// of one pixel and one stage at a time, which give the same bytes. Returns whether the
+// loops asked for run on this processor (the loops in use stay otherwise).
+enum class SpanLoops { kFastest, kAvx2, kSse2, kPlain };
 bool UseSpanLoops(SpanLoops loops);
 
 // dst[i] = texels[row v * width + column u] of u0 + i * du and v0 + i * dv (integer parts

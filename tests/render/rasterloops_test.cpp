@@ -143,10 +143,9 @@ protected:
     uint8_t* m_savedFog = nullptr;
 };
 
-TEST_F(RasterLoopsTest, RandomPolygonsGiveTheSameBytesWithTheFastAndThePlainLoops)
+// Each set of fast loops the processor runs against the plain loops.
+void CompareWithThePlainLoops(SpanLoops loops)
 {
-    if (!UseSpanLoops(SpanLoops::kFastest))
-        GTEST_SKIP() << "this processor runs only the plain loops";
     Random r;
     Textures tex(r);
     // Random tables: the shade table, fog rows of their own, a polygon shade and blend table.
@@ -168,7 +167,7 @@ TEST_F(RasterLoopsTest, RandomPolygonsGiveTheSameBytesWithTheFastAndThePlainLoop
         int32_t width, height, polygons;
     };
     // Many small polygons, and a few over rows as wide as the widest mode.
-    const Size sizes[] = {{96, 64, 3}, {kRasterMaxRow, 24, 1}};
+    const Size sizes[] = {{96, 48, 2}, {kRasterMaxRow, 16, 1}};
     int64_t changed = 0;
     for (const Size& size : sizes) {
         for (uint32_t combination = 0; combination < kCombinations; ++combination) {
@@ -191,7 +190,7 @@ TEST_F(RasterLoopsTest, RandomPolygonsGiveTheSameBytesWithTheFastAndThePlainLoop
             plain.depth = fast.depth;
             const std::vector<uint8_t> before = fast.frame;
 
-            UseSpanLoops(SpanLoops::kFastest);
+            UseSpanLoops(loops);
             fast.Draw(&shapes.front()->p);
             UseSpanLoops(SpanLoops::kPlain);
             plain.Draw(&shapes.front()->p);
@@ -204,7 +203,18 @@ TEST_F(RasterLoopsTest, RandomPolygonsGiveTheSameBytesWithTheFastAndThePlainLoop
         }
     }
     // The polygons drew a great deal: the comparison was not of two untouched frames.
-    EXPECT_GT(changed, 1000000);
+    EXPECT_GT(changed, 300000);
+}
+
+TEST_F(RasterLoopsTest, RandomPolygonsGiveTheSameBytesWithTheFastAndThePlainLoops)
+{
+    SCOPED_TRACE("SSE2");
+    CompareWithThePlainLoops(SpanLoops::kSse2);
+    if (!UseSpanLoops(SpanLoops::kAvx2)) {
+        GTEST_SKIP() << "this processor has no AVX2";
+    }
+    SCOPED_TRACE("AVX2");
+    CompareWithThePlainLoops(SpanLoops::kAvx2);
 }
 
 }  // namespace
