@@ -6,6 +6,7 @@
 #include "content/demohud.h"
 
 #include "content/bmpwriter.h"
+#include "content/buttonart.h"
 #include "content/palette.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr uint8_t kFrameLight = 242;
 constexpr uint8_t kGreen = 247;
 constexpr uint8_t kWarning = 248;
 constexpr uint8_t kSteel = 184;
+constexpr uint8_t kMoneyInk = 244, kPointsInk = 245;
 
 struct Screen {
     const char* size;   // the folders' last part
@@ -32,13 +34,15 @@ struct Screen {
     int rightX, rightY;                // citadelhud_right, the first mode using the folder
     int remoteX, remoteTopY, remoteBotY;
     int radarFrame;                    // the frame's size on screen in the common folder's modes
+    // Where the Wraith's view set prints its money, command points and lives.
+    int moneyX, moneyY, pointsX, pointsY, livesX, livesY;
 };
 
 const Screen kScreens[] = {
-    {"320x240", 320, 240, 35, 226, 190, 305, 72, 20, 40, 169, 74},
-    {"640x480", 640, 480, 136, 458, 390, 611, 120, 43, 80, 349, 148},
-    {"800x600", 800, 600, 136, 458, 390, 0, 390, 51, 115, 424, 148},
-    {"1024x768", 1024, 768, 136, 458, 390, 0, 390, 40, 150, 547, 198},
+    {"320x240", 320, 240, 35, 226, 190, 305, 72, 20, 40, 169, 74, 14, 5, 60, 4, 208, 230},
+    {"640x480", 640, 480, 136, 458, 390, 611, 120, 43, 80, 349, 148, 40, 12, 30, 30, 393, 462},
+    {"800x600", 800, 600, 136, 458, 390, 0, 390, 51, 115, 424, 148, 40, 12, 32, 30, 469, 582},
+    {"1024x768", 1024, 768, 136, 458, 390, 0, 390, 40, 150, 547, 198, 40, 12, 50, 30, 634, 744},
 };
 
 kit::Picture Blank(int w, int h)
@@ -79,14 +83,29 @@ kit::Picture WraithTop(const Screen& s)
     Fill(p, 0, 0, s.width, Scaled(5, s), kFrameDark);
     Panel(p, 0, 0, Scaled(150, s), p.height, 0);
     p.At(0, 0) = kKey;
+    // What the figures count: the money beside its figure, the command points beside theirs.
+    const int w = Scaled(16, s), h = Scaled(10, s);
+    kit::DrawButtonIcon(p, s.moneyX - w - 1, s.moneyY, s.moneyX - 1, s.moneyY + h, kit::ButtonIcon::Money, kMoneyInk);
+    kit::DrawButtonIcon(p, s.pointsX - w - 2, s.pointsY, s.pointsX - 2, s.pointsY + h, kit::ButtonIcon::Points,
+                        kPointsInk);
     return p;
 }
+
 
 // From its point to the screen's bottom: a band along the bottom edge with cut corners.
 kit::Picture BottomBand(int width, int height, int band, const Screen& s)
 {
     kit::Picture p = Blank(width, height);
     Panel(p, 0, height - std::min(band, height), width, height, Scaled(6, s));
+    return p;
+}
+
+// The Wraith's bottom band, with the lives' picture just after their figure.
+kit::Picture WraithBottom(const Screen& s)
+{
+    kit::Picture p = BottomBand(s.width - 2 * s.bottomX, s.height - s.bottomY, Scaled(22, s), s);
+    const int x = s.livesX - s.bottomX + Scaled(12, s), y = s.livesY - s.bottomY;
+    kit::DrawButtonIcon(p, x, y, x + Scaled(16, s), y + Scaled(10, s), kit::ButtonIcon::Lives, kWarning);
     return p;
 }
 
@@ -116,7 +135,8 @@ kit::Picture Brackets(int width, int height, bool atTop, const Screen& s)
     return p;
 }
 
-// A cross with a gap at its centre; the locked one in the warning colour with a ring.
+// A cross with a gap at its centre, edged in the panel colour; the locked one in the warning
+// colour with a ring.
 kit::Picture Reticle(const Screen& s, bool on)
 {
     int side = Scaled(32, s) | 1, c = side / 2, gap = std::max(2, side / 8);
@@ -137,6 +157,20 @@ kit::Picture Reticle(const Screen& s, bool on)
                     p.At(x, y) = colour;
             }
     }
+    // A dark edge round every stroke, so that the reticle stands out on light ground as on
+    // dark.
+    kit::Picture lines = p;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (lines.At(x, y) != kKey)
+                continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < side && ny < side && lines.At(nx, ny) == colour)
+                        p.At(x, y) = kPanel;
+                }
+        }
     return p;
 }
 
@@ -224,8 +258,7 @@ bool kit::AddDemoHudArt(ArchiveWriter& game)
         std::string whud = std::string("whud\\") + s.size, chud = std::string("chud\\") + s.size,
                     rchud = std::string("rchud\\") + s.size;
         add(whud, "wraithhud_top.bmp", WraithTop(s));
-        add(whud, "wraithhud_bottom.bmp",
-            BottomBand(s.width - 2 * s.bottomX, s.height - s.bottomY, Scaled(22, s), s));
+        add(whud, "wraithhud_bottom.bmp", WraithBottom(s));
         add(chud, "citadelhud_bottom.bmp", BottomBand(s.width, s.height - s.citadelY, Scaled(90, s), s));
         add(chud, "citadelhud_right.bmp", CitadelRight(s));
         int remoteWidth = s.width - 2 * s.remoteX;
