@@ -14,6 +14,7 @@ enum class ButtonIcon {
     Laser, Missile, Probe, Health, Mole, Shroud, MineLayer, Nuke, Disruptor,  // weapons
     Ballistic, Mortar, Spline, Mine, Flame, Disc, Sizzle, Mind,
     Money, Points, Lives,                                                   // the HUD's figures
+    Truck, Turret, Jammer,                                                  // identification only
 };
 
 // Draws text in 3 x 5 capitals (A-Z, 0-9, space, '-', '.'; others as blanks) with its top-left

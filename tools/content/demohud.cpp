@@ -201,44 +201,31 @@ kit::Picture HealthBar(int ramp)
     return p;
 }
 
-// A framed icon with a silhouette by the kind of object the name stands for.
+// A framed icon with a drawing of the kind of object the name stands for.
 kit::Picture Icon(const std::string& name, int w, int h)
 {
     kit::Picture p = Blank(w, h);
     Panel(p, 0, 0, w, h, 0);
-    auto box = [&](float x0, float y0, float x1, float y1, uint8_t c) {
-        Fill(p, int(x0 * float(w)), int(y0 * float(h)), int(x1 * float(w)), int(y1 * float(h)), c);
-    };
-    uint8_t c = uint8_t(16 * (1 + int(name.size() + uint8_t(name[0])) % 3) + 13);   // a red, orange or yellow
-    if (name.rfind("tank", 0) == 0 || name.rfind("aav", 0) == 0) {
-        box(0.15f, 0.55f, 0.85f, 0.8f, c);
-        box(0.35f, 0.35f, 0.65f, 0.55f, c);
-        box(0.65f, 0.42f, 0.9f, 0.48f, c);
-        if (name[0] == 'a')
-            box(0.45f, 0.15f, 0.5f, 0.35f, c);
-    } else if (name.rfind("sldr", 0) == 0) {
-        box(0.45f, 0.15f, 0.55f, 0.3f, c);
-        box(0.4f, 0.3f, 0.6f, 0.6f, c);
-        box(0.4f, 0.6f, 0.47f, 0.85f, c);
-        box(0.53f, 0.6f, 0.6f, 0.85f, c);
-    } else if (name.rfind("bmbr", 0) == 0) {
-        for (int y = int(0.2f * float(h)); y < int(0.8f * float(h)); ++y) {
-            float t = (float(y) / float(h) - 0.2f) / 0.6f;
-            box(0.5f - 0.35f * t, float(y) / float(h), 0.5f + 0.35f * t, float(y + 1) / float(h), c);
-        }
-    } else if (name.find("trt") != std::string::npos || name == "sams") {
-        box(0.25f, 0.6f, 0.75f, 0.85f, c);
-        box(0.4f, 0.4f, 0.6f, 0.6f, c);
-        box(0.55f, 0.2f, 0.62f, 0.45f, c);
-    } else {
-        float r = 0.3f * float(std::min(w, h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (std::hypot(float(x) - float(w) / 2.0f, float(y) - float(h) / 2.0f) < r)
-                    p.At(x, y) = c;
-    }
-    if (name.back() == 'b')   // the boosters carry a bar
-        box(0.1f, 0.1f, 0.9f, 0.18f, kGreen);
+    const uint8_t c = uint8_t(16 * (1 + int(name.size() + uint8_t(name[0])) % 3) + 13);   // a red, orange or yellow
+    const bool booster = name.size() > 3 && name.back() == 'b';
+    const std::string kind = booster ? name.substr(0, name.size() - 1) : name;
+    const struct {
+        const char* name;
+        kit::ButtonIcon icon;
+    } kKinds[] = {{"sldr", kit::ButtonIcon::Soldier}, {"tank", kit::ButtonIcon::HeavyTank},
+                  {"aav", kit::ButtonIcon::Gunship},  {"bmbr", kit::ButtonIcon::Bomber},
+                  {"lttrt", kit::ButtonIcon::Turret}, {"sams", kit::ButtonIcon::Missile},
+                  {"hvtrt", kit::ButtonIcon::Turret}, {"ctrt", kit::ButtonIcon::Turret},
+                  {"con", kit::ButtonIcon::Truck},    {"nrg", kit::ButtonIcon::Energy},
+                  {"bms", kit::ButtonIcon::Ballistic}, {"jmmr", kit::ButtonIcon::Jammer},
+                  {"heal", kit::ButtonIcon::Health}};
+    kit::ButtonIcon icon = kit::ButtonIcon::Mind;
+    for (const auto& k : kKinds)
+        if (kind == k.name)
+            icon = k.icon;
+    kit::DrawButtonIcon(p, 2, booster ? h / 5 + 1 : 2, w - 2, h - 2, icon, c);
+    if (booster)   // the boosters carry a bar
+        Fill(p, w / 10, h / 10, w - w / 10, h / 10 + std::max(1, h / 12), kGreen);
     return p;
 }
 
