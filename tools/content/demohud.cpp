@@ -34,15 +34,17 @@ struct Screen {
     int rightX, rightY;                // citadelhud_right, the first mode using the folder
     int remoteX, remoteTopY, remoteBotY;
     int radarFrame;                    // the frame's size on screen in the common folder's modes
-    // Where the Wraith's view set prints its money, command points and lives.
+    // Where the Wraith's view set prints its money, command points and lives, and where the
+    // citadel's prints its money and command points (its lives where the Wraith's are).
     int moneyX, moneyY, pointsX, pointsY, livesX, livesY;
+    int citadelMoneyX, citadelMoneyY, citadelPointsX, citadelPointsY;
 };
 
 const Screen kScreens[] = {
-    {"320x240", 320, 240, 35, 226, 190, 305, 72, 20, 40, 169, 74, 14, 5, 60, 4, 208, 230},
-    {"640x480", 640, 480, 136, 458, 390, 611, 120, 43, 80, 349, 148, 40, 12, 30, 30, 393, 462},
-    {"800x600", 800, 600, 136, 458, 390, 0, 390, 51, 115, 424, 148, 40, 12, 32, 30, 469, 582},
-    {"1024x768", 1024, 768, 136, 458, 390, 0, 390, 40, 150, 547, 198, 40, 12, 50, 30, 634, 744},
+    {"320x240", 320, 240, 35, 226, 190, 305, 72, 20, 40, 169, 74, 14, 5, 60, 4, 208, 230, 25, 228, 17, 191},
+    {"640x480", 640, 480, 136, 458, 390, 611, 120, 43, 80, 349, 148, 40, 12, 30, 30, 393, 462, 64, 464, 32, 405},
+    {"800x600", 800, 600, 136, 458, 390, 0, 390, 51, 115, 424, 148, 40, 12, 32, 30, 469, 582, 60, 582, 38, 526},
+    {"1024x768", 1024, 768, 136, 458, 390, 0, 390, 40, 150, 547, 198, 40, 12, 50, 30, 634, 744, 50, 747, 38, 679},
 };
 
 kit::Picture Blank(int w, int h)
@@ -97,6 +99,21 @@ kit::Picture BottomBand(int width, int height, int band, const Screen& s)
 {
     kit::Picture p = Blank(width, height);
     Panel(p, 0, height - std::min(band, height), width, height, Scaled(6, s));
+    return p;
+}
+
+// The citadel's bottom panel, with the pictures of its figures: the money's and the command
+// points' before them, the lives' after.
+kit::Picture CitadelBottom(const Screen& s)
+{
+    kit::Picture p = BottomBand(s.width, s.height - s.citadelY, Scaled(90, s), s);
+    const int w = Scaled(16, s), h = Scaled(10, s);
+    auto draw = [&](int x, int y, kit::ButtonIcon icon, uint8_t ink) {
+        kit::DrawButtonIcon(p, x, y - s.citadelY, x + w, y - s.citadelY + h, icon, ink);
+    };
+    draw(s.citadelMoneyX - w - 1, s.citadelMoneyY, kit::ButtonIcon::Money, kMoneyInk);
+    draw(s.citadelPointsX - w - 2, s.citadelPointsY, kit::ButtonIcon::Points, kPointsInk);
+    draw(s.livesX + Scaled(12, s), s.livesY, kit::ButtonIcon::Lives, kWarning);
     return p;
 }
 
@@ -246,7 +263,7 @@ bool kit::AddDemoHudArt(ArchiveWriter& game)
                     rchud = std::string("rchud\\") + s.size;
         add(whud, "wraithhud_top.bmp", WraithTop(s));
         add(whud, "wraithhud_bottom.bmp", WraithBottom(s));
-        add(chud, "citadelhud_bottom.bmp", BottomBand(s.width, s.height - s.citadelY, Scaled(90, s), s));
+        add(chud, "citadelhud_bottom.bmp", CitadelBottom(s));
         add(chud, "citadelhud_right.bmp", CitadelRight(s));
         int remoteWidth = s.width - 2 * s.remoteX;
         add(rchud, "RemoteCamera_Top.bmp", Brackets(remoteWidth, Scaled(24, s), true, s));
