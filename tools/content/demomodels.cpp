@@ -77,14 +77,23 @@ SizedModel Tank()
                             wrecks);
 }
 
-Bytes Wraith()
+// The Wraith: a hover tank, its skirt clear of the ground, a wedge of a body with the
+// missile pods on its shoulders (muzzles 2-3 at their mouths), the canopy, a low turret and
+// the twin cannon (muzzles 0-1).
+SizedModel Wraith()
 {
-    BdmNode hull = MakeBox({90, 30, 140}, {0, 40, 0}, 0);
+    BdmNode hull;
+    AppendBlock(hull, 90, 140, 10, 84, 122, 34, 0, 0);
+    AppendBlock(hull, 84, 126, 34, 62, 84, 70, -14, 0);
+    for (float x : {-40.0f, 40.0f})
+        AppendBox(hull, {14, 10, 42}, {x, 78, 78}, 1);
     hull.radius = 170;
     hull.fireHeight = 20;
     hull.Add({0, 70, 40}, MakeBox({40, 15, 50}, {0, 0, 0}, 2));   // the canopy
-    BdmNode turret = MakeBox({50, 20, 50}, {0, 20, 0}, 1);
-    BdmNode gun = MakeBox({30, 8, 70}, {0, 0, 70}, 1);
+    BdmNode turret = TankTurret(50, 40, 50);
+    BdmNode gun = TankGun(6, 170, 40);
+    for (BdmFace& f : gun.faces)
+        f.bitmap = 1;
     BdmCollision collision;
     collision.radius = 170;
     collision.halfSize = {90, 55, 140};
@@ -92,7 +101,7 @@ Bytes Wraith()
     std::vector<BdmWreck> wrecks = {{{0, 40, 0}, MakeBox({80, 20, 120}, {0, 0, 0}, 0)},
                                     {{0, 95, 0}, MakeBox({45, 15, 45}, {0, 0, 0}, 1)},
                                     {{0, 110, 40}, MakeBox({35, 10, 45}, {0, 0, 0}, 2)}};
-    return BuildTurretedBdm(kVersion, {"dwraith.bmp", "dwgun.bmp", "dcanopy_trans.bmp"}, hull, turret, gun,
+    return SizedTurreted(kVersion, {"dwraith.bmp", "dwgun.bmp", "dcanopy_trans.bmp"}, hull, turret, gun,
                             collision, 2, 1, {Point{0, 70, 0}, Point{0, 20, 30}, Point{0, 0, 0}},
                             {{-20, 95, 200}, {20, 95, 200}, {-40, 80, 120}, {40, 80, 120}}, wrecks);
 }
@@ -217,7 +226,7 @@ bool AddDemoModels(ArchiveWriter& game)
         return false;
     return game.AddStored("bitmaps\\ddoor.bmp", BuildBmp(SurfaceTexture(0, Surface::Door)).Data()) &&
            game.AddStored("bitmaps\\dtrack.bmp", BuildBmp(SurfaceTexture(0, Surface::Track)).Data()) &&
-           AddSizedModel(game, "pht1t", ModelClass::HeavyTank, Tank()) && game.AddStored("models\\ppt1t.bdm", Wraith().Data()) &&
+           AddSizedModel(game, "pht1t", ModelClass::HeavyTank, Tank()) && AddSizedModel(game, "ppt1t", ModelClass::Wraith, Wraith()) &&
            AddSizedModel(game, "ABLDG", ModelClass::UtilityBuilding, Building()) &&
            game.AddStored("models\\wra1.bdm", CockpitGun().Data()) &&
            game.AddStored("models\\citadel_guns_anim.bdm", CitadelCockpitGun().Data()) && AddDemoMapObjectModels(game) &&
