@@ -4,6 +4,7 @@
 
 #include "content/bdmwriter.h"
 #include "content/bmpwriter.h"
+#include "content/demobuildings.h"
 #include "content/demotanks.h"
 #include "content/modelshapes.h"
 #include "content/palette.h"
@@ -227,7 +228,7 @@ bool AddDemoModels(ArchiveWriter& game)
     return game.AddStored("bitmaps\\ddoor.bmp", BuildBmp(SurfaceTexture(0, Surface::Door)).Data()) &&
            game.AddStored("bitmaps\\dtrack.bmp", BuildBmp(SurfaceTexture(0, Surface::Track)).Data()) &&
            AddSizedModel(game, "pht1t", ModelClass::HeavyTank, Tank()) && AddSizedModel(game, "ppt1t", ModelClass::Wraith, Wraith()) &&
-           AddSizedModel(game, "ABLDG", ModelClass::UtilityBuilding, Building()) &&
+           AddSizedModel(game, "ABLDG", ModelClass::UtilityBuilding, Building()) && AddDemoNeutralBuildings(game) &&
            game.AddStored("models\\wra1.bdm", CockpitGun().Data()) &&
            game.AddStored("models\\citadel_guns_anim.bdm", CitadelCockpitGun().Data()) && AddDemoMapObjectModels(game) &&
            AddTechModels(game);

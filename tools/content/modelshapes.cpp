@@ -194,6 +194,8 @@ const ClassSize& SizeOf(ModelClass what)
         {ModelClass::Mound, "collector mound", {100, 30, 100}, {260, 120, 260}},
         {ModelClass::UpgradeBuilding, "upgrade building", {250, 200, 220}, {450, 300, 420}},
         {ModelClass::UtilityBuilding, "utility building", {250, 150, 200}, {400, 250, 350}},
+        // Neutral buildings run from monuments and code pods to landing pads.
+        {ModelClass::NeutralBuilding, "neutral building", {100, 80, 100}, {450, 380, 450}},
         {ModelClass::Tower, "citadel tower", {180, 250, 180}, {280, 350, 280}},
         {ModelClass::Ship, "transport ship", {300, 50, 400}, {450, 120, 560}},
     };

@@ -43,7 +43,7 @@ struct ModelExtent {
 
 enum class ModelClass {
     LightTank, HeavyTank, Wraith, Launcher, Truck, Collector, Mound, UpgradeBuilding, UtilityBuilding,
-    Tower, Ship
+    NeutralBuilding, Tower, Ship
 };
 
 // The range of half sizes (x across, y half the height, z along) a model of the class spans.
