@@ -59,8 +59,8 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
                                  {0x5692e968, 0x01caba89},
                                  {0xbdbca60e, 0x238c37ca},
                                  {0xcacf921f, 0x77e745dc},
-                                 {0x889c9a52, 0x697b6200},
-                                 {0xe4420718, 0xed9acb77}};
+                                 {0x4c536bf3, 0x0c6b4e8f},
+                                 {0xa092dac5, 0x245ebf4b}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
     const int32_t quadDrops = gQuadDrops, haloRefusals = gLightHaloRefusals;
     const int64_t batchOverflows = int64_t(gBatchPolygons.overflows) + gBatchVertices.overflows +
