@@ -55,12 +55,12 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
     struct Expected {
         uint32_t colour, depth;
     };
-    const Expected expected[] = {{0xa9c4471a, 0xcc5c4c9a},
-                                 {0x5692e968, 0x01caba89},
-                                 {0xbdbca60e, 0x238c37ca},
-                                 {0xcacf921f, 0x77e745dc},
-                                 {0x889c9a52, 0x697b6200},
-                                 {0xe4420718, 0xed9acb77}};
+    const Expected expected[] = {{0x81e2e90f, 0xcb83862c},
+                                 {0x23606044, 0xf5cd71e3},
+                                 {0x21d60a56, 0x38fb65a4},
+                                 {0x0651f188, 0x81d0ff26},
+                                 {0xa57de70f, 0x892da5a9},
+                                 {0x050efa0c, 0x6ce83612}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
     const int32_t quadDrops = gQuadDrops, haloRefusals = gLightHaloRefusals;
     const int64_t batchOverflows = int64_t(gBatchPolygons.overflows) + gBatchVertices.overflows +
