@@ -55,12 +55,12 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
     struct Expected {
         uint32_t colour, depth;
     };
-    const Expected expected[] = {{0x81e2e90f, 0xcb83862c},
-                                 {0x23606044, 0xf5cd71e3},
-                                 {0x21d60a56, 0x38fb65a4},
-                                 {0x0651f188, 0x81d0ff26},
-                                 {0xa57de70f, 0x892da5a9},
-                                 {0x050efa0c, 0x6ce83612}};
+    const Expected expected[] = {{0x4aa8dd09, 0xcb83862c},
+                                 {0xb56866fb, 0xf5cd71e3},
+                                 {0x40645fc8, 0x38fb65a4},
+                                 {0x786d5756, 0x81d0ff26},
+                                 {0xeb85ff9c, 0x892da5a9},
+                                 {0x4050824d, 0x6ce83612}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
     const int32_t quadDrops = gQuadDrops, haloRefusals = gLightHaloRefusals;
     const int64_t batchOverflows = int64_t(gBatchPolygons.overflows) + gBatchVertices.overflows +
@@ -92,9 +92,11 @@ TEST_F(DemoFrames, TheTerrainCoversEveryColumnBelowItsSkylineWithoutCracks)
     ASSERT_TRUE(scene.Ok());
     ASSERT_TRUE(scene.SetUpMode(640, 480));
     scene.DrawModels(false);
-    // Without the sky, the frame is cleared to a colour neither the tiles nor the fog give.
+    // Without the sky, the frame is cleared to a colour neither the tiles nor the fog give:
+    // the magenta of the colour key, far from every colour of the ground (the dark grey 250
+    // is the nearest colour of some fogged rock).
     SetDrawSky(0);
-    const uint8_t background = 250;
+    const uint8_t background = 254;
     SetClearColour(background);
     for (const SceneCamera& c : DemoScene::Cameras()) {
         scene.DrawFrame(c);

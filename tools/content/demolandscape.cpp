@@ -164,15 +164,15 @@ kit::Picture TilePicture(int tile)
             switch (tile) {
             case kGrass1: c = Bright(4, level(3.5f + blotch + grain + (n - 0.5f))); break;
             case kGrass2: {
-                // Drier grass: the same tone, with straw-coloured tufts.
+                // Drier grass: the same tone, with straw-coloured tufts of pale earth.
                 const bool straw = medium.At(x, y) + 0.6f * n > 0.95f;
-                c = straw ? Bright(13, level(3.0f + grain)) : Bright(4, level(3.5f + blotch + grain + (n - 0.5f)));
+                c = straw ? Bright(8, level(5.0f + grain)) : Bright(4, level(3.5f + blotch + grain + (n - 0.5f)));
                 break;
             }
             case kGrassFlowers:
-                // Pale flowers in the terrain's own ramps (sand and grey), so that no model
-                // class's ramp shows in the ground.
-                c = n < 0.03f ? Bright(13, 7) : n < 0.05f ? Bright(0, 7)
+                // Pale flowers in the grass's and the earth's ramps: the ramps of the models'
+                // classes (the artifacts' sand among them) stay out of the grass.
+                c = n < 0.03f ? Bright(4, 7) : n < 0.05f ? Bright(8, 7)
                                                           : Bright(4, level(3.5f + blotch + grain + (r.Unit() - 0.5f)));
                 break;
             case kGrassDirt:
@@ -301,7 +301,11 @@ private:
             for (int x = 0; x < kSize; ++x) {
                 float fx = float(x), fz = float(z);
                 // Rolling hills, and a rocky range where the range noise is high.
-                float h = 900.0f + 2000.0f * m_base.At(fx, fz) + 950.0f * m_hills.At(fx, fz);
+                // The smaller hills stay out of the first human's home ground, where the
+                // start, the two tanks and their fight keep the ground they were made on.
+                const float home = std::max({22.0f - fx, fx - 60.0f, 46.0f - fz, fz - 96.0f, 0.0f});
+                float h = 900.0f + 2000.0f * m_base.At(fx, fz) +
+                          950.0f * m_hills.At(fx, fz) * SmoothStep(0.0f, 10.0f, home);
                 float range = SmoothStep(-0.05f, 0.35f, m_range.At(fx, fz));
                 float ridge = 1.0f - std::fabs(m_ridges.At(fx, fz));
                 h += range * 4200.0f * ridge * ridge * ridge;
@@ -392,7 +396,8 @@ int NaturalTile(kit::Ground ground, uint8_t deep, float patch, float slope, Rand
         return kGrass2;
     if (patch > 0.2f)
         return r.Unit() < 0.5f ? kGrass2 : kGrass1;
-    return r.Unit() < 0.08f ? kGrassFlowers : kGrass1;
+    // A sprinkling of flowers in the lush stretches only.
+    return patch < -0.45f && r.Unit() < 0.15f ? kGrassFlowers : kGrass1;
 }
 
 int ChooseTile(const Landscape& land, int x, int z, Random& r)
@@ -550,9 +555,9 @@ bool kit::WriteDemoLandscape(const std::string& root)
     map.blockValues = {2, 0x2A};
     map.terrain = kit::BuildTerrainBlock(block).Data();
     // The first human starts just past its home site, facing away from it towards the two
-    // tanks and, beyond them, the nearer free site (84, 150), its first objective (heading 0
-    // looks along +z, 90 along +x); the burning pool lies behind it.
-    map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 20}, {97.5f, 138.5f, 225}};
+    // tanks (heading 0 looks along +z), its first fight, on the way to the nearer free site;
+    // the burning pool lies behind it.
+    map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 0}, {97.5f, 138.5f, 225}};
     for (int i = 0; i < int(std::size(kSites)); ++i) {
         const SiteDef& s = kSites[i];
         kit::MapCitadelDef c = kit::DemoLandscapeSite(i, s.owner, {s.kinds[0], s.kinds[1], s.kinds[2]});
