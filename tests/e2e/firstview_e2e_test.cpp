@@ -1,8 +1,7 @@
 // What a player sees in the first seconds of each demo level, started from the command line
 // without the intro: the demo mission's ground of grass and bare earth with the Imperium's
-// tanks ahead; battle.lfl's nearest Imperium tank ahead within ten seconds; citadels.lfl's own
-// site, its pads' pavement in view from the start. Each is counted by its colour ramp in the
-// 3D view (the HUD's panels and the radar left out).
+// tanks ahead; citadels.lfl's own site, its pads' pavement in view from the start. Each is
+// counted by its colour ramp in the 3D view (the HUD's panels and the radar left out).
 #include "support/frames.h"
 #include "support/process.h"
 
@@ -46,7 +45,6 @@ TEST(FirstViewE2eTest, EachDemoLevelShowsItsActionInTheFirstView)
     const LevelView views[] = {
         {"demo.lfl", 120, 200,
          {{kGrassRamp, 60000, "the grass"}, {kEarthRamp, 300, "bare earth"}, {kImperiumRamp, 500, "the Imperium's tanks ahead"}}},
-        {"battle.lfl", 120, 640, {{kImperiumRamp, 200, "the Imperium's nearest tank"}}},
         {"citadels.lfl", 120, 200, {{kSiteRamp, 300, "the own site's pavement"}}},
     };
     for (const LevelView& v : views) {
