@@ -36,8 +36,6 @@ bool MakeNetBattle(kit::DemoContent& demo)
         .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 0)
         .Set("INIT_ENERGY", 20000)
-        .Set("FREE_LIGHTTANKS", 3)
-        .Set("FREE_SOLDIERS", 3)
         .Set("INIT_IMPERIUM_MONEY", 3000)
         .Set("IMPERIUM_EXPAND_RATE", 1920)
         .Set("IMPERIUM_ATTACK_RATE", 1280);
