@@ -87,7 +87,10 @@ std::string Tail(const BattleRun& run, int slot, int at)
         s << at << " wait go.punted\n" << at + 2000 << " click 320 253\n";   // the box's OK
     if (run.ending == Ending::kEscInClock && slot == 2)
         s << at << " wait go.esc\n" << at + 10 << " keydown ESCAPE\n" << at + 6000 << " keyup ESCAPE\n";
+    // The end: a box the others' leaving may bring up is answered, and the window closed.
     s << at + 8000 << " wait go.quit\n" << at + 8100 << " quit\n";
+    for (int t = at + 9000; t < at + 30000; t += 3000)
+        s << t << " click 320 253\n" << t + 500 << " quit\n";
     return s.str();
 }
 
@@ -216,9 +219,9 @@ void PlayBattle(const BattleRun& run)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    for (int i = 0; i < n; ++i)
+    // The clients leave first, then the host.
+    for (int i = n - 1; i >= 0; --i) {
         give(i, "go.quit");
-    for (int i = 0; i < n; ++i) {
         if (!children[size_t(i)]->Wait(120000))
             children[size_t(i)]->Signal(SIGKILL);
         children[size_t(i)]->Wait(-1);
