@@ -65,7 +65,7 @@ public:
                 return false;
             for (int pad = 1; pad <= 3; ++pad) {
                 const int kind = imperial ? (pad == 3 ? 1 : kKindBmsLauncher) : pad;
-                if (site->CallUpgrade(pad, kind) != 0)
+                if (site->CallUpgrade(kind, pad) != 0)
                     return false;
             }
             for (Upgrade* u : site->m_pPadUpgrades)

@@ -10,7 +10,7 @@
 // (`x_tick`), the pass over the 32 ticks it runs once in (`x_32_ticks`) and the nanoseconds
 // of one statement. The large script's compilation is reported as a multiple of reading its
 // lines with ReadDataLine (`x_read_lines`).
-#include "benchmission.h"
+#include "support/demobattle.h"
 #include "content/kitfile.h"
 #include "content/scriptwriter.h"
 #include "mission/dataline.h"
@@ -125,7 +125,7 @@ struct Script {
 struct ScriptedMission {
     ScriptedMission()
     {
-        SetUpBenchMission("scripted.lfl", {0, 8});
+        SetUpDemoLevel("scripted.lfl", {0, 8});
         char folder[] = "/tmp/tessarok-bench-XXXXXX";
         if (!mkdtemp(folder))
             abort();

@@ -514,6 +514,14 @@ void SetLevelDefaults()
     }
 }
 
+void ResetLevelVariables()
+{
+    // The defaults set the network game's 1200 tech credits themselves; the one live game
+    // value they leave is the map citadels' rule, which only a carried value can have set.
+    SetLevelDefaults();
+    gNoMapCitadelsForHumans = 0;
+}
+
 int FindPowerupIndex(const char* word)
 {
     static const char* const kWords[] = {"PU_LIVES",  "PU_HEALTH",   "PU_MONEY", "PU_WEPN_BOOST", "PU_SPECIAL_WEAPON_BOOST",

@@ -122,8 +122,8 @@ extern int32_t gStartSlotOwner[kStartSlots];
 // Every setting above (but LIGHT_BUMPYNESS and the names of the level) to its default, the
 // Imperium's with them. In a network game the tech credits become 1200.
 void SetLevelDefaults();
-// The front end's reset of the live game values before a network game: there the tech credits
-// start at 1200. (levelvars_standin)
+// The front end's reset before a client joins a network game: every level setting and live
+// game value (kCarriedLevelSettingPlaces) to its default, the tech credits to 1200 there.
 void ResetLevelVariables();
 
 // Why a level file could not be read: the exit code it ends the program with and the text

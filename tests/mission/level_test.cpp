@@ -7,6 +7,7 @@
 #include "units/collector.h"
 #include "content/kitfile.h"
 #include "content/levelwriter.h"
+#include "mission/carry.h"
 #include "mission/missiondesc.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
@@ -366,6 +367,38 @@ TEST_F(LevelFileTest, DefaultsOfTheLevelAndItsNetworkCredits)
     SetLevelDefaults();
     EXPECT_EQ(gTechCredits, 1200);
     EXPECT_EQ(gTechCreditsLeft, 1200);
+}
+
+TEST_F(LevelFileTest, ResetLevelVariablesUndoesALevelAndTheCarriedValues)
+{
+    // The 17 live game values and a few other settings as a fresh level has them.
+    int32_t defaults[kCarriedLevelSettingCount];
+    for (int i = 0; i < kCarriedLevelSettingCount; ++i)
+        defaults[i] = *kCarriedLevelSettingPlaces[i];
+    ASSERT_EQ(ReadLines({"SLK_FILE: valley.slk", "FOG_COLOR: 12", "USE_CLAN_AI: 1", "SOLDIER_RATE: 9"}), 1);
+    // A campaign's carried values over the level's, the map citadels' rule among them.
+    for (int i = 0; i < kCarriedLevelSettingCount; ++i)
+        *kCarriedLevelSettingPlaces[i] = 1000 + i;
+    gTechCredits = gTechCreditsLeft = 700;
+
+    ResetLevelVariables();
+    for (int i = 0; i < kCarriedLevelSettingCount; ++i)
+        EXPECT_EQ(*kCarriedLevelSettingPlaces[i], defaults[i]) << "live game value " << i;
+    EXPECT_EQ(gNoMapCitadelsForHumans, 0);
+    EXPECT_STREQ(gSlkFileName, "");
+    EXPECT_EQ(gFogColour, -1);
+    // In single player the credits stay as the mission description gave them.
+    EXPECT_EQ(gTechCredits, 700);
+    EXPECT_EQ(gTechCreditsLeft, 700);
+
+    // A network game's client starts with 1200 to spend, whatever was left of the last game.
+    gIsMultiplayer = 1;
+    gTechCreditsLeft = 35;
+    gSoldierRate = 9;
+    ResetLevelVariables();
+    EXPECT_EQ(gTechCredits, 1200);
+    EXPECT_EQ(gTechCreditsLeft, 1200);
+    EXPECT_EQ(gSoldierRate, 580);
 }
 
 // ---- the mission description

@@ -14,6 +14,7 @@
 #include "world/sides/citadelplayer.h"
 #include "world/units/order.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -457,22 +458,81 @@ TEST_F(AircraftTest, ASavedShipsLinkWordIsCheckedAtTheRelink)
 
 // ---- statistics the aircraft read ----
 
-TEST_F(AircraftTest, TheAircraftRecordsHoldWhatTheirCodeReads)
+// Every side at every level it has records for: the gunship's primary record fires, its mine
+// layer and laser are built exactly when their records carry ammunition, its primary gun
+// takes the side's gun-table row, both aircraft move, the bomber's loads lie in the ranges
+// its release schedule serves, and its tail gun, when built, fires.
+TEST_F(AircraftTest, EverySideAndLevelFieldsAircraftThatFlyAndFire)
 {
-    for (int slot : {0, 8}) {
-        SCOPED_TRACE(slot);
-        Player* p = gPlayers[slot];
-        const WeaponRecord* primary = p->m_weaponRecords[kRecordAav];
-        ASSERT_NE(primary, nullptr);
-        EXPECT_GT(primary->m_reload, 0);
-        EXPECT_GT(primary->GetRange(), 0.0f);
-        EXPECT_GT(p->GetStat(24, kUnitStatSpeed, 0), 0);
-        EXPECT_GT(p->GetStat(25, kUnitStatSpeed, 0), 0);
-        int missiles = p->GetStat(25, 6, 0), bombs = p->GetStat(25, 7, 0);
-        EXPECT_GE(missiles, 0);
-        EXPECT_LE(missiles, 6);
-        EXPECT_GE(bombs, 2);
-        EXPECT_LE(bombs, 10);
+    gPlayers[9]->Activate();
+    const ObjectTypeInfo& aavRow = gObjectTypes[kTypeAavUnit];
+    const ObjectTypeInfo& bomberRow = gObjectTypes[kTypeBomberUnit];
+    struct Side {
+        int slot, aavLevels, bomberLevels;
+        int32_t (*table)[4];
+    };
+    const Side sides[] = {{0, aavRow.humanLevelCount, bomberRow.humanLevelCount, gHumanAavWeaponFlags},
+                          {8, aavRow.imperiumLevelCount, bomberRow.imperiumLevelCount, gImperiumAavWeaponFlags},
+                          {9, aavRow.rebelLevelCount, bomberRow.rebelLevelCount, gRebelAavWeaponFlags}};
+    for (const Side& side : sides) {
+        Player* p = gPlayers[side.slot];
+        ASSERT_GT(side.aavLevels, 0) << side.slot;
+        ASSERT_GT(side.bomberLevels, 0) << side.slot;
+        for (int level = 0; level < std::max(side.aavLevels, side.bomberLevels); ++level) {
+            SCOPED_TRACE(testing::Message() << "slot " << side.slot << " level " << level);
+            p->m_techLevels[aavRow.techLevelSlot] = std::min(level, side.aavLevels - 1);
+            p->m_techLevels[bomberRow.techLevelSlot] = std::min(level, side.bomberLevels - 1);
+            p->MakePrototypes();   // the weapon records of the levels
+            const int aavLevel = p->GetTechLevel(kTypeAavUnit);
+            for (int upgraded : {0, 1}) {
+                const WeaponRecord* primary = p->m_weaponRecords[kRecordAav + upgraded];
+                ASSERT_NE(primary, nullptr);
+                EXPECT_GT(primary->m_reload, 0);
+                EXPECT_GT(primary->GetRange(), 0.0f);
+                EXPECT_GT(p->GetStat(kTypeAavUnit, kUnitStatSpeed, upgraded), 0);
+                EXPECT_GT(p->GetStat(kTypeBomberUnit, kUnitStatSpeed, upgraded), 0);
+                const int missiles = p->GetStat(kTypeBomberUnit, 6, upgraded);
+                const int bombs = p->GetStat(kTypeBomberUnit, 7, upgraded);
+                EXPECT_GE(missiles, 0);
+                EXPECT_LE(missiles, 6);
+                EXPECT_GE(bombs, 2);
+                EXPECT_LE(bombs, 10);
+            }
+
+            AavUnit* aav = PlaceAav(side.slot, 60000.0f, 60000.0f);
+            ASSERT_NE(aav, nullptr);
+            ASSERT_NE(aav->m_pPrimaryGun, nullptr);
+            EXPECT_EQ(aav->m_pPrimaryGun->m_alternate, side.table[0][aavLevel]);
+            EXPECT_EQ(aav->m_pPrimaryGun->m_burstSize, side.table[1][aavLevel]);
+            EXPECT_EQ(aav->m_pPrimaryGun->m_burstGap, side.table[2][aavLevel]);
+            EXPECT_GT(aav->m_pPrimaryGun->m_burstSize, 0);
+            const WeaponRecord* mines = p->m_weaponRecords[kRecordAavMoleMine];
+            const WeaponRecord* laser = p->m_weaponRecords[kRecordAavLaser];
+            ASSERT_NE(mines, nullptr);
+            ASSERT_NE(laser, nullptr);
+            EXPECT_EQ(aav->m_pMineLayer != nullptr, mines->m_ammunition > 0);
+            EXPECT_EQ(aav->m_pLaser != nullptr, laser->m_ammunition > 0);
+            if (aav->m_pLaser) {
+                EXPECT_GT(laser->m_reload, 0);
+                EXPECT_GT(laser->GetRange(), 0.0f);
+            }
+            aav->UnlinkFromOwnerList();
+            aav->Recycle();
+
+            BomberUnit* bomber = LaunchBomber(side.slot, Vec3{20000.0f, 0.0f, 20000.0f}, 60000.0f, 60000.0f);
+            ASSERT_NE(bomber, nullptr);
+            EXPECT_EQ(bomber->m_bombLoad, p->GetStat(kTypeBomberUnit, 7, 0));
+            const WeaponRecord* tail = p->m_weaponRecords[kRecordBomberLaser];
+            ASSERT_NE(tail, nullptr);
+            EXPECT_EQ(bomber->m_pTailGun != nullptr, tail->m_ammunition > 0);
+            if (bomber->m_pTailGun) {
+                EXPECT_GT(tail->m_reload, 0);
+                EXPECT_GT(tail->GetRange(), 0.0f);
+            }
+            bomber->UnlinkFromOwnerList();
+            bomber->Recycle();
+            ResetBomberAltitude();
+        }
     }
 }
 

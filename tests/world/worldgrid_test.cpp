@@ -272,6 +272,44 @@ TEST_F(WorldGridTest, CountObjectsInARectangle)
             << c.x1 << "," << c.z1 << " .. " << c.x2 << "," << c.z2 << " type " << c.type << " slot " << c.slot;
 }
 
+// VisitLists reads lists ahead in batches: lists of every length around its read-ahead depth
+// and more lists than one batch holds are visited in the plain walk's order, and a visit that
+// answers true stops the walk at that node.
+TEST(VisitLists, VisitsInThePlainWalksOrderAndStopsWhenAsked)
+{
+    const int lengths[] = {0, 1, 31, 32, 33, 0, 64, 65, 2, 0, 100, 5, 17, 0, 3, 32, 1, 40, 0, 7};
+    constexpr int kLists = int(sizeof lengths / sizeof lengths[0]);
+    std::vector<ObjectRoot> heads(kLists);
+    std::vector<std::vector<ObjectRoot>> nodes(kLists);
+    std::vector<ObjectRoot*> headPointers, plain;
+    for (int i = 0; i < kLists; ++i) {
+        nodes[i].resize(size_t(lengths[i]));
+        ObjectRoot* last = &heads[i];
+        for (ObjectRoot& node : nodes[i]) {
+            last->m_next = &node;
+            node.m_prev = last;
+            last = &node;
+            plain.push_back(&node);
+        }
+        headPointers.push_back(&heads[i]);
+    }
+    std::vector<ObjectRoot*> visited;
+    EXPECT_FALSE(VisitLists(headPointers.data(), kLists, [&](ObjectRoot* node) {
+        visited.push_back(node);
+        return false;
+    }));
+    EXPECT_EQ(visited, plain);
+
+    for (size_t stop : {size_t(0), size_t(31), size_t(32), plain.size() / 2, plain.size() - 1}) {
+        visited.clear();
+        EXPECT_TRUE(VisitLists(headPointers.data(), kLists, [&](ObjectRoot* node) {
+            visited.push_back(node);
+            return node == plain[stop];
+        }));
+        EXPECT_EQ(visited, std::vector<ObjectRoot*>(plain.begin(), plain.begin() + long(stop) + 1));
+    }
+}
+
 TEST(ViewSectors, CellInSector)
 {
     BuildTrigTables();

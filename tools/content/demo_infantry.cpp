@@ -4,7 +4,7 @@
 // the human tank upgrade building, the Imperium's own site east within the launcher's
 // reach, flat open ground where wrecks come to rest and collectors fetch them every 10 s.
 // "grids\convoy.lfl": three Imperium convoy trucks sent by the script "convoy.bws" along a
-// road that passes the human start.
+// road toward the human start, which stands on the road looking down it at them.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
@@ -66,12 +66,14 @@ bool MakeInfantry(kit::DemoContent& demo)
 
 // The trucks' road, west to east past the human start (cells).
 constexpr float kRoadZ = 104.5f;
+constexpr float kHumanOnRoadX = 115.5f;
 
 bool MakeConvoy(kit::DemoContent& demo)
 {
     kit::MapFile map;
-    map.comments = {"The demo's convoy: three Imperium trucks on the road past the human start."};
-    map.starts = {{200.5f, 60.5f, 270}, {100.5f, 100.5f, 0}};
+    map.comments = {"The demo's convoy: three Imperium trucks on the road toward the human start."};
+    // The human start stands on the road looking down it toward the oncoming trucks.
+    map.starts = {{200.5f, 60.5f, 270}, {kHumanOnRoadX, kRoadZ, 270}};
     for (int i = 0; i < 3; ++i)
         map.objects.push_back(
             Row(kConvoyTruckCode, kit::kDemoImperiumOwner, 70.5f - 6.0f * float(i), kRoadZ, 90, "TRUCK" + std::to_string(i + 1)));

@@ -300,22 +300,21 @@ int MobileObject::HandleCollisions(const Vec3& previousPosition)
     if (!around)
         return 0;
     int closer = 0;
-    for (ObjectRoot* head : around->cells) {
-        for (ObjectRoot* node = head->m_next; node; node = node->m_next) {
-            WorldObject* other = static_cast<WorldObject*>(node);
-            if (other == this || (other->m_flags & kObjectTeleportingIn))
-                continue;
-            if (IsExcludedFromCollisions(other))
-                continue;
-            Vec3 contact;
-            if (!other->CollideWith(this, &contact))
-                continue;
-            AddContact(other, contact);
-            if (!(other->m_flags & kObjectIgnoredByQueries) &&
-                DistanceSquared(other->m_position, m_position) < DistanceSquared(other->m_position, previousPosition))
-                closer = 1;
-        }
-    }
+    VisitNeighbourhood(*around, [&](ObjectRoot* node) {
+        WorldObject* other = static_cast<WorldObject*>(node);
+        if (other == this || (other->m_flags & kObjectTeleportingIn))
+            return false;
+        if (IsExcludedFromCollisions(other))
+            return false;
+        Vec3 contact;
+        if (!other->CollideWith(this, &contact))
+            return false;
+        AddContact(other, contact);
+        if (!(other->m_flags & kObjectIgnoredByQueries) &&
+            DistanceSquared(other->m_position, m_position) < DistanceSquared(other->m_position, previousPosition))
+            closer = 1;
+        return false;
+    });
     return closer;
 }
 
@@ -327,22 +326,23 @@ WorldObject* MobileObject::FindColliderFiltered(const Vec3& previousPosition, Ve
     if (!around)
         return nullptr;
     bool wraith = m_type == kTypeWraith;
-    for (ObjectRoot* head : around->cells) {
-        for (ObjectRoot* node = head->m_next; node; node = node->m_next) {
-            WorldObject* other = static_cast<WorldObject*>(node);
-            if (other == this || other == preferred || (other->m_flags & kObjectIgnoredByQueries))
-                continue;
-            if (wraith) {
-                if (other->m_type == 22 && !(static_cast<WraithUnit*>(this)->m_stateFlags & kWraithOnGround))
-                    continue;
-                if (other->m_type == 66 && static_cast<Wreckage*>(other)->m_passable)
-                    continue;
-            }
-            if (other->TestCollision(this, contact, &previousPosition))
-                return other;
+    WorldObject* found = nullptr;
+    VisitNeighbourhood(*around, [&](ObjectRoot* node) {
+        WorldObject* other = static_cast<WorldObject*>(node);
+        if (other == this || other == preferred || (other->m_flags & kObjectIgnoredByQueries))
+            return false;
+        if (wraith) {
+            if (other->m_type == 22 && !(static_cast<WraithUnit*>(this)->m_stateFlags & kWraithOnGround))
+                return false;
+            if (other->m_type == 66 && static_cast<Wreckage*>(other)->m_passable)
+                return false;
         }
-    }
-    return nullptr;
+        if (!other->TestCollision(this, contact, &previousPosition))
+            return false;
+        found = other;
+        return true;
+    });
+    return found;
 }
 
 WorldObject* MobileObject::FindCollider(const Vec3& previousPosition, Vec3* contact)
@@ -350,16 +350,17 @@ WorldObject* MobileObject::FindCollider(const Vec3& previousPosition, Vec3* cont
     CellNeighbourhood* around = gWorldGrid.GetNeighbourhood(m_position.x, m_position.z);
     if (!around)
         return nullptr;
-    for (ObjectRoot* head : around->cells) {
-        for (ObjectRoot* node = head->m_next; node; node = node->m_next) {
-            WorldObject* other = static_cast<WorldObject*>(node);
-            if (other == this || (other->m_flags & kObjectIgnoredByQueries))
-                continue;
-            if (other->TestCollision(this, contact, &previousPosition))
-                return other;
-        }
-    }
-    return nullptr;
+    WorldObject* found = nullptr;
+    VisitNeighbourhood(*around, [&](ObjectRoot* node) {
+        WorldObject* other = static_cast<WorldObject*>(node);
+        if (other == this || (other->m_flags & kObjectIgnoredByQueries))
+            return false;
+        if (!other->TestCollision(this, contact, &previousPosition))
+            return false;
+        found = other;
+        return true;
+    });
+    return found;
 }
 
 void MobileObject::Move() {}

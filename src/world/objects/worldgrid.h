@@ -33,6 +33,55 @@ struct CellNeighbourhood {
     ObjectRoot* cells[9];
 };
 
+// Calls visit(node) for every node of the given lists in the order of a plain walk, one list
+// after the other, until visit answers true (then true). The first nodes of up to 16 lists at
+// a time are read ahead side by side, so that their cache misses overlap instead of following
+// one another; visit must leave the lists as they are.
+template <typename Visit>
+bool VisitLists(ObjectRoot* const* heads, int count, Visit visit)
+{
+    constexpr int kLists = 16, kAhead = 32;
+    for (int first = 0; first < count; first += kLists) {
+        const int lists = count - first < kLists ? count - first : kLists;
+        ObjectRoot* ahead[kLists][kAhead];
+        ObjectRoot* rest[kLists];
+        int counts[kLists] = {};
+        for (int i = 0; i < lists; ++i)
+            rest[i] = heads[first + i]->m_next;
+        for (int step = 0; step < kAhead; ++step) {
+            bool more = false;
+            for (int i = 0; i < lists; ++i) {
+                if (ObjectRoot* node = rest[i]) {
+                    // The object's next line too: its position and sizes lie there.
+                    __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+                    ahead[i][step] = node;
+                    counts[i] = step + 1;
+                    rest[i] = node->m_next;
+                    more = true;
+                }
+            }
+            if (!more)
+                break;
+        }
+        for (int i = 0; i < lists; ++i) {
+            for (int k = 0; k < counts[i]; ++k)
+                if (visit(ahead[i][k]))
+                    return true;
+            for (ObjectRoot* node = rest[i]; node; node = node->m_next)
+                if (visit(node))
+                    return true;
+        }
+    }
+    return false;
+}
+
+// VisitLists over the nine lists of a neighbourhood.
+template <typename Visit>
+bool VisitNeighbourhood(const CellNeighbourhood& around, Visit visit)
+{
+    return VisitLists(around.cells, 9, visit);
+}
+
 class WorldGrid {
 public:
     WorldGrid();

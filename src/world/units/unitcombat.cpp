@@ -114,6 +114,70 @@ int64_t RatingFactor(int64_t v)
 
 // ---- the target scan ----
 
+namespace {
+
+// The choice of a scan so far, taken over from cell to cell: the best rating and distance,
+// the flags of the object they belong to, and the object taken last.
+struct TargetChoice {
+    Unit& unit;
+    const UnitStats* record;
+    uint32_t flagMask;
+    int needSight;
+    float rangeSquared;
+    float bestDistance;
+    int32_t bestRating;
+    uint32_t m;
+    WorldObject* taken = nullptr;
+
+    void Consider(WorldObject* o)
+    {
+        // The tests before the sight line have no effects, so the cheapest, the range, goes
+        // first: most of a crowded cell is out of range.
+        float d2 = DistanceSquared(unit.m_position, o->m_position);
+        if (d2 > rangeSquared)
+            return;
+        if (!CanTarget(*o, &unit) || (o->m_flags & kObjectNeverTarget) || o->m_hitPoints <= 0)
+            return;
+        if (m == flagMask && !(o->m_flags & flagMask))
+            return;
+        if (needSight && !HasLineOfSight(unit.m_position, o->m_position))
+            return;
+        int32_t rating = unit.GetDamageAgainst(record, o);
+        if (rating <= 0)
+            return;
+        if (rating > kBestRating)
+            rating = kBestRating;
+
+        if (m == flagMask) {
+            if (rating >= bestRating && d2 < bestDistance) {
+                // Better on both counts.
+            } else if (rating < bestRating && d2 > bestDistance) {
+                return;
+            } else {
+                // A better rating may outweigh a longer distance in proportion, and the other
+                // way round.
+                if (d2 > kFarthestSquared)
+                    d2 = kFarthestSquared;
+                float distanceRatio = float(DistanceMeasure(d2)) * Reciprocal(DistanceMeasure(bestDistance));
+                float ratingRatio = float(rating) * Reciprocal(bestRating);
+                if (!(distanceRatio < ratingRatio))
+                    return;
+            }
+        }
+        bestRating = rating;
+        bestDistance = d2;
+        m = o->m_flags & flagMask;
+        taken = o;
+    }
+};
+
+const UnitStats* ScanStats(const Unit& unit)
+{
+    return gTickingPlayer ? gTickingPlayer->GetStatsRecord(unit.m_type) : nullptr;
+}
+
+}  // namespace
+
 WorldObject* Unit::FindTargetInRange(uint32_t flagMask, int needSight)
 {
     int r = (m_scanRange >> kGridCellShift) + ((m_scanRange & 4095) != 0 ? 1 : 0);
@@ -121,14 +185,19 @@ WorldObject* Unit::FindTargetInRange(uint32_t flagMask, int needSight)
     int cz = int(m_position.z) >> kGridCellShift;
     int x0 = cx - r > 0 ? cx - r : 0, x1 = cx + r < kGridCells ? cx + r : kGridCells;
     int z0 = cz - r > 0 ? cz - r : 0, z1 = cz + r < kGridCells ? cz + r : kGridCells;
-    float bestDistance = kFarthestSquared;
-    int32_t bestRating = 0;
-    WorldObject* best = nullptr;
+    // The cells in the order of ScanCellForTarget's calls, their lists read side by side.
+    ObjectRoot* heads[kGridCellCount];
+    int count = 0;
     for (int x = x0; x < x1; ++x)
         for (int z = z0; z < z1; ++z)
-            if (WorldObject* taken = ScanCellForTarget(x, z, &bestDistance, &bestRating, best, flagMask, needSight))
-                best = taken;
-    return best;
+            heads[count++] = gWorldGrid.GetCellHead(x * kGridCells + z);
+    TargetChoice choice{*this, ScanStats(*this), flagMask, needSight, float(m_scanRange) * float(m_scanRange),
+                        kFarthestSquared, 0, 0};
+    VisitLists(heads, count, [&](ObjectRoot* node) {
+        choice.Consider(static_cast<WorldObject*>(node));
+        return false;
+    });
+    return choice.taken;
 }
 
 WorldObject* Unit::ScanCellForTarget(int cellX, int cellZ, float* bestDistance, int32_t* bestRating,
@@ -136,50 +205,13 @@ WorldObject* Unit::ScanCellForTarget(int cellX, int cellZ, float* bestDistance, 
 {
     if (cellX < 0 || cellX >= kGridCells || cellZ < 0 || cellZ >= kGridCells)
         return nullptr;
-    const UnitStats* record = gTickingPlayer ? gTickingPlayer->GetStatsRecord(m_type) : nullptr;
-    uint32_t m = best ? (best->m_flags & flagMask) : 0;
-    const float rangeSquared = float(m_scanRange) * float(m_scanRange);
-    WorldObject* taken = nullptr;
-
-    for (ObjectRoot* node = gWorldGrid.GetCellHead(cellX * kGridCells + cellZ)->m_next; node; node = node->m_next) {
-        WorldObject* o = static_cast<WorldObject*>(node);
-        if (!CanTarget(*o, this) || (o->m_flags & kObjectNeverTarget) || o->m_hitPoints <= 0)
-            continue;
-        if (m == flagMask && !(o->m_flags & flagMask))
-            continue;
-        float d2 = DistanceSquared(m_position, o->m_position);
-        if (d2 > rangeSquared)
-            continue;
-        if (needSight && !HasLineOfSight(m_position, o->m_position))
-            continue;
-        int32_t rating = GetDamageAgainst(record, o);
-        if (rating <= 0)
-            continue;
-        if (rating > kBestRating)
-            rating = kBestRating;
-
-        if (m == flagMask) {
-            if (rating >= *bestRating && d2 < *bestDistance) {
-                // Better on both counts.
-            } else if (rating < *bestRating && d2 > *bestDistance) {
-                continue;
-            } else {
-                // A better rating may outweigh a longer distance in proportion, and the other
-                // way round.
-                if (d2 > kFarthestSquared)
-                    d2 = kFarthestSquared;
-                float distanceRatio = float(DistanceMeasure(d2)) * Reciprocal(DistanceMeasure(*bestDistance));
-                float ratingRatio = float(rating) * Reciprocal(*bestRating);
-                if (!(distanceRatio < ratingRatio))
-                    continue;
-            }
-        }
-        *bestRating = rating;
-        *bestDistance = d2;
-        m = o->m_flags & flagMask;
-        taken = o;
-    }
-    return taken;
+    TargetChoice choice{*this, ScanStats(*this), flagMask, needSight, float(m_scanRange) * float(m_scanRange),
+                        *bestDistance, *bestRating, best ? (best->m_flags & flagMask) : 0};
+    for (ObjectRoot* node = gWorldGrid.GetCellHead(cellX * kGridCells + cellZ)->m_next; node; node = node->m_next)
+        choice.Consider(static_cast<WorldObject*>(node));
+    *bestDistance = choice.bestDistance;
+    *bestRating = choice.bestRating;
+    return choice.taken;
 }
 
 int32_t Unit::GetDamageAgainst(const UnitStats* record, WorldObject* target)
