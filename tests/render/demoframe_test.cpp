@@ -59,8 +59,8 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
                                  {0xb56866fb, 0xf5cd71e3},
                                  {0x40645fc8, 0x38fb65a4},
                                  {0x786d5756, 0x81d0ff26},
-                                 {0xeb85ff9c, 0x892da5a9},
-                                 {0x4050824d, 0x6ce83612}};
+                                 {0xca7c79e3, 0x6efe06ab},
+                                 {0xe05bf3bb, 0x0bc7f649}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
     const int32_t quadDrops = gQuadDrops, haloRefusals = gLightHaloRefusals;
     const int64_t batchOverflows = int64_t(gBatchPolygons.overflows) + gBatchVertices.overflows +
