@@ -111,6 +111,18 @@ std::string ClientScript(const BattleRun& run, int slot)
            " click 358 " + std::to_string(202 + 33 * slot) + "\n" + Tail(run, slot, 11000 * kRate);
 }
 
+// How often a machine's log set the level defaults after it began connecting to the game.
+int LevelDefaultsAfterConnecting(const std::string& log)
+{
+    size_t at = log.find("Connecting to game");
+    int count = 0;
+    while (at != std::string::npos && (at = log.find("Set levfunds", at)) != std::string::npos) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
 // The whole line that starts with the prefix, "" when there is none.
 std::string LineOf(const std::string& log, const std::string& prefix)
 {
@@ -172,11 +184,12 @@ void PlayBattle(const BattleRun& run)
                 alive[size_t(i)] = false;
         // The clients join one after another, so that each takes the slot of its number.
         for (int i = 1; i < n; ++i) {
-            const bool before = i == 1 || log(i - 1).find("Set levfunds", log(i - 1).find("Connecting to game")) != std::string::npos;
+            const bool before = i == 1 || LevelDefaultsAfterConnecting(log(i - 1)) >= 2;
             if (before && log(i).find("Session list: 1 games") != std::string::npos)
                 give(i, "go.list");
-            const size_t connecting = log(i).find("Connecting to game");
-            if (connecting != std::string::npos && log(i).find("Set levfunds", connecting) != std::string::npos)
+            // Joined once the level is read: the defaults are set twice after the connection,
+            // once as the slot is granted and once as the host's level is loaded.
+            if (LevelDefaultsAfterConnecting(log(i)) >= 2)
                 give(i, "go.joined");
         }
         bool ready = true;
