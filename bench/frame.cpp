@@ -5,8 +5,11 @@
 // into the object pass, the walk and meshes, clipping and projection, texel building and
 // rasterising (the sky, halos and effect polygons with it); and the counters of what a
 // frame left out. Every frame is shown, so that a headless run with TESSAROK_CAPTURE leaves
-// the frames as TGA files.
+// the frames as TGA files. The window's present of each mode's frame (the palette
+// conversion into a streaming texture that SDL's renderer scales to the window) is timed
+// against the same baseline.
 #include "benchframe.h"
+#include "host/hostbackend.h"
 #include "render/drawbuckets.h"
 #include "render/graphicsoptions.h"
 #include "render/lighthalo.h"
@@ -19,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -126,3 +131,53 @@ BENCHMARK(BM_DemoFrame)
     ->ArgNames({"mode", "camera"})
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMicrosecond);
+
+// The window's present of a mode's frame, through the sdl backend, into a 1280 x 960 window:
+// present is the whole call (the conversion through the palette into the streaming texture,
+// the renderer's scaling to the window and its present), convert the conversion alone into
+// memory. Without a display of its own choosing (SDL_VIDEODRIVER) it runs on SDL's dummy
+// video driver, whose renderer works in memory without waiting for the display's refresh.
+static void BM_WindowPresent(benchmark::State& state)
+{
+    const int32_t w = kModes[state.range(0)][0], h = kModes[state.range(0)][1];
+    if (!getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<HostBackendOps> sdl(HostMakeSdlBackend());
+    HostWindow window;
+    if (!sdl->Init()) {
+        state.SkipWithError("SDL's video could not be started");
+        return;
+    }
+    if (!sdl->CreateWindow(&window, "bench_frame", 1280, 960) || !sdl->SetScreenSize(&window, w, h)) {
+        sdl->Shutdown();
+        state.SkipWithError("no window or screen texture");
+        return;
+    }
+    std::vector<uint8_t> frame(size_t(w) * size_t(h));
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint8_t(i * 7 + i / size_t(w));
+    HostColour palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = HostColour{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0};
+    std::vector<uint32_t> argb(frame.size());
+    double present = 0, convert = 0;
+    for (auto _ : state) {
+        auto a = Clock::now();
+        sdl->Present(&window, frame.data(), w, h, palette);
+        auto b = Clock::now();
+        HostConvertToArgb(frame.data(), w, h, palette, argb.data(), w * 4);
+        benchmark::ClobberMemory();
+        auto c = Clock::now();
+        present += Seconds(a, b);
+        convert += Seconds(b, c);
+    }
+    sdl->ReleaseScreen(&window);
+    sdl->DestroyWindow(&window);
+    sdl->Shutdown();
+    std::vector<uint8_t> colour(frame.size());
+    std::vector<uint16_t> depth(frame.size());
+    const double baseline = MemsetPassSeconds(colour, depth, int64_t(state.iterations()));
+    state.counters["vs_memset"] = baseline > 0 ? present / baseline : 0.0;
+    state.counters["convert"] = baseline > 0 ? convert / baseline : 0.0;
+}
+BENCHMARK(BM_WindowPresent)->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);

@@ -116,12 +116,14 @@ struct ScriptEvent {
     const ScriptVerb* verb = nullptr;
     const HostKey* key = nullptr;   // a <key> argument
     int64_t n[3] = {0, 0, 0};       // every argument in order (a <key> as 0)
+    std::string file;               // a <file> argument
 };
 
 // One verb of the input script: its name, its arguments as the usage text names them, and
 // what it does when its time comes. The placeholder gives the kind of an argument: <key> a
 // key name, left|right a mouse button (0 left, 1 right), 0|1 a flag, <code> a character code
-// 0-255, any other <...> a 32-bit number (decimal or 0x hexadecimal, maybe negative).
+// 0-255, <file> a path, any other <...> a 32-bit number (decimal or 0x hexadecimal, maybe
+// negative). A verb without deliver is the script's wait.
 struct ScriptVerb {
     const char* name;
     const char* usage;
@@ -129,6 +131,7 @@ struct ScriptVerb {
 };
 
 constexpr size_t kScriptMaxLine = 255;
+constexpr uint32_t kWaitPollMs = 10;
 constexpr size_t kScriptMaxEvents = 100000;
 
 class HeadlessBackend : public HostBackendOps {
@@ -181,8 +184,21 @@ public:
                 HostSleep(m_nextFrameAt - now);
         }
         uint32_t now = Elapsed();
-        while (m_next < m_events.size() && m_events[m_next].at <= now) {
-            const ScriptEvent& e = m_events[m_next++];
+        while (m_next < m_events.size() && uint64_t(m_events[m_next].at) + m_held <= now) {
+            const ScriptEvent& e = m_events[m_next];
+            if (!e.verb->deliver) {
+                // A wait holds the script's clock at its time until its file exists.
+                struct stat st;
+                if (stat(e.file.c_str(), &st) != 0) {
+                    m_held = now - e.at;
+                    m_waiting = true;
+                    break;
+                }
+                m_waiting = false;
+                ++m_next;
+                continue;
+            }
+            ++m_next;
             e.verb->deliver(*this, e);
         }
         if (m_runLimit) {
@@ -202,7 +218,10 @@ public:
     void WaitForMessage() override
     {
         uint32_t now = Elapsed();
-        uint32_t next = m_next < m_events.size() ? m_events[m_next].at : 0;
+        uint64_t due = m_next < m_events.size() ? uint64_t(m_events[m_next].at) + m_held : 0;
+        uint32_t next = due > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(due);
+        if (m_waiting)   // a file is no event: look again soon
+            next = now + kWaitPollMs;
         if (m_runLimit && !m_closeSent && (!next || m_runLimit < next))
             next = m_runLimit;
         uint32_t timer = 0;
@@ -428,6 +447,10 @@ private:
                              std::string* why)
     {
         int64_t v = 0;
+        if (kind == "<file>") {
+            e->file = word;
+            return true;
+        }
         if (kind == "<key>") {
             e->key = HostFindKeyByName(word.c_str());
             if (!e->key)
@@ -548,6 +571,8 @@ private:
 
     std::vector<ScriptEvent> m_events;
     size_t m_next = 0;
+    uint32_t m_held = 0;        // how long waits have held the script: later times are that much later
+    bool m_waiting = false;     // the next event is a wait whose file is missing
     uint32_t m_runLimit = 0;
     uint32_t m_start = 0;       // the clock's time at start-up: script times and the limit count from it
     bool m_closeSent = false;
@@ -604,6 +629,7 @@ const ScriptVerb HeadlessBackend::kVerbs[] = {
      [](HeadlessBackend&, const ScriptEvent& e) { HostInputMouse(HOST_MOUSE_WHEEL, int32_t(e.n[0]) * HOST_WHEEL_NOTCH); }},
     {"activate", "0|1", [](HeadlessBackend&, const ScriptEvent& e) { Activate(e.n[0] != 0); }},
     {"quit", "", [](HeadlessBackend&, const ScriptEvent&) { HostPostMessage(HostGetMainWindow(), WM_CLOSE, 0, 0); }},
+    {"wait", "<file>", nullptr},
     {"axis", "<n> <value>",
      [](HeadlessBackend&, const ScriptEvent& e) { HostScriptedStickAxis(uint32_t(e.n[0]), int32_t(e.n[1])); }},
     {"hat", "<n> <hundredths>|centre",

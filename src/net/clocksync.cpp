@@ -211,9 +211,10 @@ int HostClockSynch()
             Send(0, m, sizeof m);
             return 1;
         }
-        // A client still unconfirmed once the last probe is out fails the start: every
+        // A client still unconfirmed once the last probe has had its answers' time (as long
+        // as the probes' spacing, and a lost confirm its one repeat) fails the start: every
         // machine is told, so none waits on.
-        if (probes == kClockProbes) {
+        if (probes == kClockProbes && GetGameTime() - probeSent[kClockProbes - 1] > 3 * latency + kConfirmRepeatMs) {
             DebugLog("Clock synch failed after %d probes\n", probes);
             SendWait(CLOCK_HOST_ABORT);
             return 0;

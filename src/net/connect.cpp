@@ -515,6 +515,7 @@ int32_t RefreshSessionList(ScrollList* list, int32_t, int32_t)
         gDirectPlay->EnumSessions(filter, 0, EnumSessionsCallback, list, HOSTNET_ENUM_AVAILABLE);
     }
     MovePendingItemsIntoList(list);
+    DebugLog("Session list: %d games\n", int(gSessionGuids.m_count));
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/debuglog.h"
 #include "player/wraith.h"
 #include "units/citadel.h"
+#include "units/transportship.h"
 #include "world/sides/humanplayer.h"
 
 #include <algorithm>
@@ -31,10 +32,12 @@ struct Entry {
     uint8_t alive;
 };
 
+// A transport ship is left out: each machine flies its own from when it heard of the call
+// and sends it back to the bank when it is up again, so its end follows that flight.
 void Collect(WorldObject* head, std::vector<Entry>* out)
 {
     for (WorldObject* o = head ? head->m_pOwnerNext : nullptr; o; o = o->m_pOwnerNext)
-        if (o->m_guid != 0 && !(o->m_guid & 0x80000000u))
+        if (o->m_guid != 0 && !(o->m_guid & 0x80000000u) && o->m_type != kTypeTransportShip)
             out->push_back({o->m_guid, o->m_type, uint8_t(o->m_hitPoints > 0)});
 }
 

@@ -471,7 +471,10 @@ void ApplyPlayerRecord(const uint8_t* message, int slot, int final)
     if (!p)
         return;
     CopyPeerText(p->m_name, sizeof p->m_name, message + kRecordNameAt, kRecordNameSize);
-    p->m_ready = int16_t(WireGet16(message + kRecordReadyAt));
+    const int16_t ready = int16_t(WireGet16(message + kRecordReadyAt));
+    if (ready != p->m_ready)
+        DebugLog("Slot %d ready %d\n", slot, int(ready));
+    p->m_ready = ready;
     int32_t* v = gCampaignPlayerRecords[slot].m_values;
     v[kRecordMoney] = int32_t(WireGet32(message + kRecordMoneyAt));
     v[kRecordLives] = message[kRecordLivesAt];

@@ -9,9 +9,11 @@
 #include "render/rasterspans.h"
 #include "render/view.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 #include <utility>
 
 float gRasterReciprocals[kRasterMaxRow + 4];
@@ -32,6 +34,7 @@ constexpr uint32_t kGradientFlags =
 constexpr uint32_t kColourLineFlags = kPolyDepthTest | kPolyLightMap | kPolyColourKey | kPolyShadeTable | kPolyTranslucent;
 constexpr uint32_t kDepthLineFlags = kPolyDepthTest | kPolyDepthRelief | kPolyColourKey;
 constexpr uint32_t kStageFlags = kColourLineFlags | kPolyFog;
+constexpr uint32_t kKeyedOnlyMask = kPolyTextured | kPolyPerspective | kDepthFlags | kPolySecondTexture | kStageFlags;
 
 constexpr float kFixedOne = 65536.0f;
 constexpr int32_t kAffineLimit = 30000;
@@ -295,84 +298,106 @@ inline void StepEdge(Edge& e, const PolygonSetup& s, bool left)
 {
     int32_t before = int32_t(e.x) >> 16;
     e.x += e.slope;
-    const bool carry = (int32_t(e.x) >> 16) - before - e.slopeInt != 0;
+    // Both sums are made and the carry picks one by a mask: the carries of an edge follow
+    // no pattern a branch could predict.
+    const uint32_t carry = 0u - uint32_t((int32_t(e.x) >> 16) - before - e.slopeInt != 0);
     auto step = [carry](float& value, float perLine, float perPixel) {
         value += perLine;
-        if (carry)
-            value += perPixel;
+        const float more = value + perPixel;
+        value = std::bit_cast<float>((std::bit_cast<uint32_t>(more) & carry) | (std::bit_cast<uint32_t>(value) & ~carry));
     };
+    // Only the attributes the polygon's spans read (the same for all its scanlines).
     Attributes& a = e.value;
-    step(a.depth, e.step.depth, s.dx.depth);
-    step(a.u, e.step.u, s.dx.u);
-    step(a.v, e.step.v, s.dx.v);
-    if (left) {
+    const uint32_t f = s.flags;
+    if (f & (kPolyPerspective | kDepthFlags))
+        step(a.depth, e.step.depth, s.dx.depth);
+    if (f & kPolyTextured) {
+        step(a.u, e.step.u, s.dx.u);
+        step(a.v, e.step.v, s.dx.v);
+    }
+    if (!left)
+        return;
+    if ((f & (kPolyShaded | kPolyTextured)) == kPolyShaded)
         step(a.shade, e.step.shade, s.dx.shade);
+    if (f & kPolySecondTexture) {
         step(a.u2, e.step.u2, s.dx.u2);
         step(a.v2, e.step.v2, s.dx.v2);
     }
 }
 
+// FloorWord of four values at once: the truncation, less one where it lies above the
+// value; a value outside the int32 range (or NaN) takes FloorWord itself.
+inline __m128i FloorWords4(__m128 v)
+{
+    const __m128i t = _mm_cvttps_epi32(v);
+    __m128i words = _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), v)));
+    const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(v, _mm_set1_ps(-2147483648.0f)), _mm_cmplt_ps(v, _mm_set1_ps(2147483648.0f)));
+    if (_mm_movemask_ps(inside) != 0xF) {
+        alignas(16) float in[4];
+        alignas(16) uint32_t out[4];
+        _mm_store_ps(in, v);
+        for (int k = 0; k < 4; ++k)
+            out[k] = FloorWord(in[k]);
+        words = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+    }
+    return words;
+}
+
+// (U, V, W, 0) to (U / W, V / W, 1, 0): each lane's product with Z = 1 / W, as U x Z and
+// V x Z one at a time would give it.
+inline __m128 Project(__m128 uvw)
+{
+    const __m128 z = _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(uvw, uvw, _MM_SHUFFLE(2, 2, 2, 2)));
+    return _mm_mul_ps(uvw, z);
+}
+
 // The perspective-correct texture of a span from xl to xr (drawing only first .. end):
 // exact values at each block of 16 and at the last pixel, affine steps between. Also the
-// depths 1 / w at the first and last pixel. The block ends are stepped along the whole
-// span, but divided and drawn only where the blocks meet the part drawn; the divisions of
-// a scanline are one pass the vectoriser takes.
+// depths 1 / w at the first and last pixel. U, V and W are stepped together, lane by lane
+// as one at a time; the block ends are stepped along the whole span but divided and drawn
+// only where the blocks meet the part drawn.
 void PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, const Edge& right, int32_t xl,
                      int32_t xr, int32_t first, int32_t end, float* zFirst, float* zLast)
 {
     constexpr int32_t kEnds = kRasterMaxRow / 16 + 4;   // blocks meeting a row, and one end
-    float U = left.value.u, V = left.value.v, W = left.value.depth;
-    *zFirst = 1.0f / W;
-    const float stepU = 16.0f * s.dx.u, stepV = 16.0f * s.dx.v, stepW = 16.0f * s.dx.depth;
+    *zFirst = 1.0f / left.value.depth;
+    __m128 at = _mm_setr_ps(left.value.u, left.value.v, left.value.depth, 0.0f);
+    const __m128 step = _mm_setr_ps(16.0f * s.dx.u, 16.0f * s.dx.v, 16.0f * s.dx.depth, 0.0f);
+    const __m128 one = _mm_set1_ps(kFixedOne), sixteenth = _mm_set1_ps(0.0625f);
     int32_t pos = xl;
     while (xr - pos > 16 && pos + 16 <= first) {
-        U = U + stepU;
-        V = V + stepV;
-        W = W + stepW;
+        at = _mm_add_ps(at, step);
         pos += 16;
     }
-    const int32_t start = pos;   // the first block drawn
-    float ends[3][kEnds];
-    int32_t count = 0;
-    ends[0][0] = U, ends[1][0] = V, ends[2][0] = W;
-    while (xr - pos > 16 && pos < end) {
-        U = U + stepU;
-        V = V + stepV;
-        W = W + stepW;
-        pos += 16;
-        ++count;
-        ends[0][count] = U, ends[1][count] = V, ends[2][count] = W;
-    }
-    const bool partial = xr - pos <= 16;   // the last, shorter block is drawn too
-    const int32_t known = count + 1;
-    float eu[kEnds], ev[kEnds];
-    for (int32_t k = 0; k < known; ++k) {
-        const float z = 1.0f / ends[2][k];
-        eu[k] = ends[0][k] * z;
-        ev[k] = ends[1][k] * z;
-    }
-
     TextureBlock blocks[kEnds];
     int32_t drawn = 0;
-    auto add = [&](int32_t at, int32_t n, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv) {
-        int32_t from = at > first ? at : first, to = at + n < end ? at + n : end;
-        if (from < to) {
-            uint32_t skip = uint32_t(from - at);
-            blocks[drawn++] = {from, to - from, u0 + skip * du, v0 + skip * dv, du, dv};
+    auto add = [&](int32_t from, int32_t n, __m128i words) {
+        const int32_t lo = from > first ? from : first, hi = from + n < end ? from + n : end;
+        if (lo < hi) {
+            alignas(16) uint32_t w[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(w), words);
+            const uint32_t skip = uint32_t(lo - from);
+            blocks[drawn++] = {lo, hi - lo, w[0] + skip * w[2], w[1] + skip * w[3], w[2], w[3]};
         }
     };
-    for (int32_t k = 0; k < count; ++k)
-        add(start + 16 * k, 16, FloorWord(eu[k] * kFixedOne), FloorWord(ev[k] * kFixedOne),
-            FloorWord((eu[k + 1] - eu[k]) * 0.0625f * kFixedOne), FloorWord((ev[k + 1] - ev[k]) * 0.0625f * kFixedOne));
-    float Ul = right.value.u - s.dx.u, Vl = right.value.v - s.dx.v, Wl = right.value.depth - s.dx.depth;
-    float Zl = 1.0f / Wl;
-    if (partial) {
+    // (u, v) of the block's start and its steps, as words: u0, v0, du, dv.
+    auto words = [&](__m128 start, __m128 steps) {
+        return FloorWords4(_mm_movelh_ps(_mm_mul_ps(start, one), _mm_mul_ps(steps, one)));
+    };
+    __m128 e0 = Project(at);
+    while (xr - pos > 16 && pos < end) {
+        at = _mm_add_ps(at, step);
+        const __m128 e1 = Project(at);
+        add(pos, 16, words(e0, _mm_mul_ps(_mm_sub_ps(e1, e0), sixteenth)));
+        e0 = e1;
+        pos += 16;
+    }
+    const float Ul = right.value.u - s.dx.u, Vl = right.value.v - s.dx.v, Wl = right.value.depth - s.dx.depth;
+    const float Zl = 1.0f / Wl;
+    if (xr - pos <= 16) {   // the last, shorter block
         const int32_t n = xr - pos;
-        const float u = eu[count], v = ev[count];
-        float ul = Ul * Zl, vl = Vl * Zl;
-        float r = Reciprocal(n - 1);
-        add(pos, n, FloorWord(u * kFixedOne), FloorWord(v * kFixedOne), FloorWord((ul - u) * r * kFixedOne),
-            FloorWord((vl - v) * r * kFixedOne));
+        const __m128 last = _mm_mul_ps(_mm_setr_ps(Ul, Vl, 0.0f, 0.0f), _mm_set1_ps(Zl));
+        add(pos, n, words(e0, _mm_mul_ps(_mm_sub_ps(last, e0), _mm_set1_ps(Reciprocal(n - 1)))));
     }
     TextureBlocks(dst, s.texels, s.width, s.lastTexel, blocks, drawn);
     *zLast = Zl;
@@ -403,6 +428,11 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
             haveZ = true;
         } else {
             uint32_t u0 = FloorWord(left.value.u * kFixedOne), v0 = FloorWord(left.value.v * kFixedOne);
+            // A keyed texture and nothing else: the fused loop writes the frame directly.
+            if ((f & kKeyedOnlyMask) == (kPolyTextured | kPolyColourKey) &&
+                KeyedTextureSpan(frameRow + first, n, s.texels, s.width, s.lastTexel, u0 + skip * s.du,
+                                 v0 + skip * s.dv, s.du, s.dv))
+                return;
             TextureSpan(colour + first, n, s.texels, s.width, s.lastTexel, u0 + skip * s.du, v0 + skip * s.dv, s.du,
                         s.dv);
         }
@@ -431,6 +461,14 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
 
     // A depth relief without any other stage still takes effect, with its depth write.
     if (!(f & (kStageFlags | kPolyDepthRelief)))
+        return;
+    // Without a second texture or fog the remaining stages and the writes take one pass.
+    if (!(f & (kPolySecondTexture | kPolyFog)) &&
+        FusedStages({colour + first, depth ? depth + first : nullptr, frameRow + first,
+                     depthRow ? depthRow + first : nullptr,
+                     s.shadeTable},
+                    n, f & kPolyDepthTest, f & kPolyColourKey, f & kPolyShadeTable, f & kPolyTranslucent,
+                    f & kPolyDepthWrite))
         return;
     uint8_t* mask = (f & (kPolyDepthTest | kPolyColourKey)) ? sMaskLine : gOpaqueMaskRow;
     if (f & kPolySecondTexture) {

@@ -5,9 +5,12 @@
 
 #include "render/palette.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
+#include <utility>
 
 
 // The compiler turns this loop into memset, whose library code stores whole vectors.
@@ -31,108 +34,280 @@ void DepthSpan(uint16_t* __restrict dst, int32_t n, uint32_t d0, uint32_t step)
 
 namespace {
 
-// Whether the processor gathers eight texels at a time (chosen once, at start-up).
-const bool sGather8 = [] {
+// The texel under pixel i of a run: the integer parts of u0 + i du and v0 + i dv (words
+// modulo 2^32, read signed), the address v x width + u modulo 2^32 kept within 0 .. last.
+inline uint8_t TexelAt(const uint8_t* texels, int32_t width, int32_t last, uint32_t u, uint32_t v)
+{
+    const int32_t a = int32_t(uint32_t(int32_t(v) >> 16) * uint32_t(width) + uint32_t(int32_t(u) >> 16));
+    return texels[a < 0 ? 0 : a > last ? last : a];
+}
+
+// The plain loops: one pixel a step. The reference the fast loops are compared with, and
+// what runs where the processor has no AVX2.
+void TexelRunPlain(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict texels, int32_t width, int32_t last,
+                   uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)
+{
+    for (int32_t i = 0; i < n; ++i)
+        dst[i] = TexelAt(texels, width, last, u0 + uint32_t(i) * du, v0 + uint32_t(i) * dv);
+}
+
+// The colour key fused into the texel run, one texel a step.
+void KeyedTexelRunScalar(uint8_t* __restrict frame, int32_t n, const uint8_t* __restrict texels, int32_t width,
+                         int32_t last, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t t = TexelAt(texels, width, last, u0 + uint32_t(i) * du, v0 + uint32_t(i) * dv);
+        frame[i] = t == 254 ? frame[i] : t;
+    }
+}
+
+// Sixteen texels a step: the addresses of eight pixels in each of two vectors, kept within
+// the texture, and the texels read one by one (on the processors at hand eight loads beat
+// one gather).
+struct Texels16 {
+    __m256i u, v, du16, dv16;
+    __m256i du8, dv8, width, last;
+
+    __attribute__((target("avx2"))) Texels16(int32_t w, int32_t lastTexel, uint32_t u0, uint32_t v0, uint32_t du,
+                                             uint32_t dv)
+    {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(du))));
+        v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(dv))));
+        du8 = _mm256_set1_epi32(int32_t(du * 8));
+        dv8 = _mm256_set1_epi32(int32_t(dv * 8));
+        du16 = _mm256_set1_epi32(int32_t(du * 16));
+        dv16 = _mm256_set1_epi32(int32_t(dv * 16));
+        width = _mm256_set1_epi32(w);
+        last = _mm256_set1_epi32(lastTexel);
+    }
+
+    // The eight texels at (uu, vv) in the low eight bytes.
+    __attribute__((target("avx2"))) __m128i Eight(const uint8_t* texels, __m256i uu, __m256i vv) const
+    {
+        __m256i a = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), width), _mm256_srai_epi32(uu, 16));
+        a = _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()), last);
+        const __m128i lo = _mm256_castsi256_si128(a), hi = _mm256_extracti128_si256(a, 1);
+        const uint64_t a0 = uint64_t(_mm_cvtsi128_si64(lo)), a1 = uint64_t(_mm_extract_epi64(lo, 1));
+        const uint64_t a2 = uint64_t(_mm_cvtsi128_si64(hi)), a3 = uint64_t(_mm_extract_epi64(hi, 1));
+        auto at = [texels](uint64_t pair, int half) { return uint64_t(texels[uint32_t(pair >> (32 * half))]); };
+        const uint64_t t = at(a0, 0) | at(a0, 1) << 8 | at(a1, 0) << 16 | at(a1, 1) << 24 | at(a2, 0) << 32 |
+                           at(a2, 1) << 40 | at(a3, 0) << 48 | at(a3, 1) << 56;
+        return _mm_cvtsi64_si128(int64_t(t));
+    }
+
+    // The next sixteen texels.
+    __attribute__((target("avx2"))) __m128i Next(const uint8_t* texels)
+    {
+        const __m128i lo = Eight(texels, u, v);
+        const __m128i hi = Eight(texels, _mm256_add_epi32(u, du8), _mm256_add_epi32(v, dv8));
+        u = _mm256_add_epi32(u, du16);
+        v = _mm256_add_epi32(v, dv16);
+        return _mm_unpacklo_epi64(lo, hi);
+    }
+};
+
+__attribute__((target("avx2"))) inline void TexelRunAvx2Inline(uint8_t* __restrict dst, int32_t n,
+                                                              const uint8_t* __restrict texels, int32_t width,
+                                                              int32_t last, uint32_t u0, uint32_t v0, uint32_t du,
+                                                              uint32_t dv)
+{
+    Texels16 run(width, last, u0, v0, du, dv);
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), run.Next(texels));
+    if (i + 8 <= n) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), run.Eight(texels, run.u, run.v));
+        run.u = _mm256_add_epi32(run.u, run.du8);
+        run.v = _mm256_add_epi32(run.v, run.dv8);
+        i += 8;
+    }
+    if (i < n) {
+        uint64_t rest = uint64_t(_mm_cvtsi128_si64(run.Eight(texels, run.u, run.v)));
+        for (; i < n; ++i, rest >>= 8)
+            dst[i] = uint8_t(rest);
+    }
+}
+
+__attribute__((target("avx2"))) void TexelRunAvx2(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict texels,
+                                                  int32_t width, int32_t last, uint32_t u0, uint32_t v0, uint32_t du,
+                                                  uint32_t dv)
+{
+    TexelRunAvx2Inline(dst, n, texels, width, last, u0, v0, du, dv);
+}
+
+__attribute__((target("avx2"))) void TexelBlocksAvx2(uint8_t* __restrict dst, const uint8_t* __restrict texels,
+                                                     int32_t width, int32_t last, const TextureBlock* blocks,
+                                                     int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k) {
+        const TextureBlock& b = blocks[k];
+        TexelRunAvx2Inline(dst + b.at, b.n, texels, width, last, b.u0, b.v0, b.du, b.dv);
+    }
+}
+
+void TexelBlocksPlain(uint8_t* __restrict dst, const uint8_t* __restrict texels, int32_t width, int32_t last,
+                      const TextureBlock* blocks, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k) {
+        const TextureBlock& b = blocks[k];
+        TexelRunPlain(dst + b.at, b.n, texels, width, last, b.u0, b.v0, b.du, b.dv);
+    }
+}
+
+// The colour key over sixteen texels at a time: the frame keeps its pixel where the texel
+// is 254.
+__attribute__((target("avx2"))) void KeyedTexelRunAvx2(uint8_t* __restrict frame, int32_t n,
+                                                       const uint8_t* __restrict texels, int32_t width, int32_t last,
+                                                       uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)
+{
+    Texels16 run(width, last, u0, v0, du, dv);
+    const __m128i key = _mm_set1_epi8(char(254));
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i t = run.Next(texels);
+        __m128i* at = reinterpret_cast<__m128i*>(frame + i);
+        _mm_storeu_si128(at, _mm_blendv_epi8(t, _mm_loadu_si128(at), _mm_cmpeq_epi8(t, key)));
+    }
+    if (i < n) {
+        alignas(16) uint8_t rest[16];
+        memcpy(rest, frame + i, size_t(n - i));
+        const __m128i t = run.Next(texels);
+        const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
+        _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_blendv_epi8(t, old, _mm_cmpeq_epi8(t, key)));
+        memcpy(frame + i, rest, size_t(n - i));
+    }
+}
+
+// The depth test, colour key, shade table and translucency with the masked writes of
+// colour and depth in one pass, one loop for each combination: what the stages one by one
+// give, pixel by pixel (each pixel reads only its own frame pixel and stored depth).
+template <bool kTest, bool kKey, bool kShade, bool kTranslucent, bool kWrite>
+void FusedStagesLoop(const StageSpan& s, int32_t n)
+{
+    const uint8_t* __restrict colour = s.colour;
+    const uint16_t* __restrict depth = s.depth;
+    uint8_t* __restrict frame = s.frame;
+    uint16_t* __restrict stored = s.stored;
+    const uint8_t* __restrict shade = s.shadeTable;
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t c = colour[i];
+        bool pass = true;
+        if constexpr (kTest)
+            pass = depth[i] < stored[i];
+        if constexpr (kKey)
+            pass = pass && c != 254;
+        if constexpr (kShade)
+            c = shade[c];
+        if constexpr (kTranslucent)
+            c = gShadeTable[size_t(c) * 256 + frame[i]];
+        if constexpr (kTest || kKey) {
+            // A select, not a branch: the compiler vectorises what has no table lookup.
+            frame[i] = pass ? c : frame[i];
+            if constexpr (kWrite)
+                stored[i] = pass ? depth[i] : stored[i];
+        } else {
+            frame[i] = c;
+        }
+    }
+}
+
+using FusedLoop = void (*)(const StageSpan&, int32_t);
+
+template <size_t... I>
+constexpr auto FusedLoopTable(std::index_sequence<I...>)
+{
+    return std::array<FusedLoop, sizeof...(I)>{
+        FusedStagesLoop<bool(I & 1), bool(I & 2), bool(I & 4), bool(I & 8), bool(I & 16)>...};
+}
+constexpr auto kFusedLoops = FusedLoopTable(std::make_index_sequence<32>());
+
+using TexelRunLoop = void (*)(uint8_t*, int32_t, const uint8_t*, int32_t, int32_t, uint32_t, uint32_t, uint32_t,
+                              uint32_t);
+
+using TexelBlocksLoop = void (*)(uint8_t*, const uint8_t*, int32_t, int32_t, const TextureBlock*, int32_t);
+
+struct Loops {
+    TexelRunLoop texels, keyed;
+    TexelBlocksLoop blocks;
+    bool fused;   // the stages in one pass
+};
+
+// The plain loops fuse nothing: the rasteriser runs the stages one by one.
+constexpr Loops kPlainLoops = {TexelRunPlain, nullptr, TexelBlocksPlain, false};
+// Without AVX2: the texels one at a time, the key and the stages fused.
+constexpr Loops kSse2Loops = {TexelRunPlain, KeyedTexelRunScalar, TexelBlocksPlain, true};
+constexpr Loops kAvx2Loops = {TexelRunAvx2, KeyedTexelRunAvx2, TexelBlocksAvx2, true};
+
+bool HasAvx2()
+{
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
-}();
-
-// The texel run with eight addresses a step and one gather of four bytes at each, the low
-// byte kept: the same integer steps as the plain loop. Every address read from, with its
-// three bytes after, lies within the texture (the caller checks), and neither coordinate's
-// word passes the int32 limit along the run.
-__attribute__((target("avx2"))) void TexelRunGather8(uint8_t* __restrict dst, int32_t n,
-                                                     const uint8_t* __restrict texels, int32_t width, uint32_t u0,
-                                                     uint32_t v0, uint32_t du, uint32_t dv)
-{
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(du))));
-    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(dv))));
-    const __m256i du8 = _mm256_set1_epi32(int32_t(du * 8)), dv8 = _mm256_set1_epi32(int32_t(dv * 8));
-    const __m256i w = _mm256_set1_epi32(width);
-    // The low byte of each word to the front of its half, then the two halves together.
-    const __m256i bytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
-                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m256i halves = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i a = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), w), _mm256_srai_epi32(u, 16));
-        __m256i t = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), a, 1);
-        t = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(t, bytes), halves);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(t));
-        u = _mm256_add_epi32(u, du8);
-        v = _mm256_add_epi32(v, dv8);
-    }
-    for (; i < n; ++i) {
-        const int32_t uu = int32_t(u0 + uint32_t(i) * du) >> 16;
-        const int32_t vv = int32_t(v0 + uint32_t(i) * dv) >> 16;
-        dst[i] = texels[vv * width + uu];
-    }
 }
 
-// One run of texels: the body of TextureSpan, inlined into the block loop as well.
-inline void TexelRun(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict texels, int32_t width, int32_t last,
-                     uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)
-{
-    if (n <= 0)
-        return;
-    // When neither coordinate's word passes the int32 limit along the run, each integer
-    // part moves one way only, so the addresses lie between those of the run's corners;
-    // with the lowest and the highest within the texture no address needs its bound.
-    const int64_t su = int32_t(u0), sv = int32_t(v0);
-    const int64_t eu = su + int64_t(n - 1) * int32_t(du), ev = sv + int64_t(n - 1) * int32_t(dv);
-    if (width > 0 && eu >= INT32_MIN && eu <= INT32_MAX && ev >= INT32_MIN && ev <= INT32_MAX) {
-        const int64_t uLo = (su < eu ? su : eu) >> 16, uHi = (su < eu ? eu : su) >> 16;
-        const int64_t vLo = (sv < ev ? sv : ev) >> 16, vHi = (sv < ev ? ev : sv) >> 16;
-        if (vLo * width + uLo >= 0 && vHi * width + uHi <= last) {
-            if (sGather8 && n >= 8 && vHi * width + uHi <= int64_t(last) - 3) {
-                TexelRunGather8(dst, n, texels, width, u0, v0, du, dv);
-                return;
-            }
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t u = int32_t(u0 + uint32_t(i) * du) >> 16;
-                const int32_t v = int32_t(v0 + uint32_t(i) * dv) >> 16;
-                dst[i] = texels[v * width + u];
-            }
-            return;
-        }
-    }
-    // Otherwise in blocks: the bounded texel addresses first (the vectoriser takes this
-    // pass), then the reads. The integer parts are within +-32768 and the width below
-    // 65536, so v x width + u keeps within 32 bits.
-    int32_t at[64];
-    for (int32_t start = 0; start < n; start += 64) {
-        const int32_t m = n - start < 64 ? n - start : 64;
-        const uint32_t ub = u0 + uint32_t(start) * du, vb = v0 + uint32_t(start) * dv;
-        for (int32_t i = 0; i < m; ++i) {
-            int32_t u = int32_t(ub + uint32_t(i) * du) >> 16;
-            int32_t v = int32_t(vb + uint32_t(i) * dv) >> 16;
-            int32_t a = v * width + u;
-            at[i] = a < 0 ? 0 : a > last ? last : a;
-        }
-        for (int32_t i = 0; i < m; ++i)
-            dst[start + i] = texels[at[i]];
-    }
-}
+// The loops in use: the fastest the processor runs, chosen once at start-up.
+const Loops* sLoops = HasAvx2() ? &kAvx2Loops : &kSse2Loops;
 
 inline int32_t LastTexel(int64_t lastTexel) { return lastTexel < 0x7FFFFFFF ? int32_t(lastTexel) : 0x7FFFFFFF; }
 
+
+
 }  // namespace
+
+bool UseSpanLoops(SpanLoops loops)
+{
+    switch (loops) {
+    case SpanLoops::kFastest:
+        sLoops = HasAvx2() ? &kAvx2Loops : &kSse2Loops;
+        return true;
+    case SpanLoops::kAvx2:
+        if (!HasAvx2())
+            return false;
+        sLoops = &kAvx2Loops;
+        return true;
+    case SpanLoops::kSse2:
+        sLoops = &kSse2Loops;
+        return true;
+    case SpanLoops::kPlain:
+        break;
+    }
+    sLoops = &kPlainLoops;
+    return true;
+}
 
 void TextureSpan(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict texels, int32_t width,
                  int64_t lastTexel, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)
 {
-    TexelRun(dst, n, texels, width, LastTexel(lastTexel), u0, v0, du, dv);
+    const int32_t last = LastTexel(lastTexel);
+    if (n > 0)
+        sLoops->texels(dst, n, texels, width, last, u0, v0, du, dv);
+}
+
+bool KeyedTextureSpan(uint8_t* __restrict frame, int32_t n, const uint8_t* __restrict texels, int32_t width,
+                      int64_t lastTexel, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)
+{
+    if (!sLoops->keyed)
+        return false;
+    const int32_t last = LastTexel(lastTexel);
+    if (n > 0)
+        sLoops->keyed(frame, n, texels, width, last, u0, v0, du, dv);
+    return true;
+}
+
+bool FusedStages(const StageSpan& span, int32_t n, bool test, bool key, bool shade, bool translucent, bool write)
+{
+    if (!sLoops->fused)
+        return false;
+    if (n > 0)
+        kFusedLoops[size_t(test) | size_t(key) << 1 | size_t(shade) << 2 | size_t(translucent) << 3 |
+                    size_t(write && (test || key)) << 4](span, n);
+    return true;
 }
 
 void TextureBlocks(uint8_t* __restrict dst, const uint8_t* __restrict texels, int32_t width, int64_t lastTexel,
                    const TextureBlock* blocks, int32_t count)
 {
-    const int32_t last = LastTexel(lastTexel);
-    for (int32_t k = 0; k < count; ++k) {
-        const TextureBlock& b = blocks[k];
-        TexelRun(dst + b.at, b.n, texels, width, last, b.u0, b.v0, b.du, b.dv);
-    }
+    sLoops->blocks(dst, texels, width, LastTexel(lastTexel), blocks, count);
 }
 
 void DepthTestSpan(uint8_t* __restrict mask, const uint16_t* __restrict depth, const uint16_t* __restrict stored,

@@ -12,10 +12,38 @@ void FillSpan(uint8_t* dst, int32_t n, uint8_t colour);
 void ShadeSpan(uint8_t* dst, int32_t n, uint32_t s0, uint32_t step);
 // dst[i] = the low 16 bits of the integer part of d0 + i * step.
 void DepthSpan(uint16_t* dst, int32_t n, uint32_t d0, uint32_t step);
+// Which loops draw the spans: the fastest the processor runs (chosen at start-up), those
+// of AVX2 (sixteen texels a step) or of SSE2 (one texel a step), both with the colour key
+// fused into the texel run and the stages after the spans in one pass; or the plain loops
+// of one pixel and one stage at a time, which give the same bytes. Returns whether the
+// loops asked for run on this processor (the loops in use stay otherwise).
+enum class SpanLoops { kFastest, kAvx2, kSse2, kPlain };
+bool UseSpanLoops(SpanLoops loops);
+
 // dst[i] = texels[row v * width + column u] of u0 + i * du and v0 + i * dv (integer parts
-// signed), the address kept within 0 .. lastTexel.
+// signed, the address modulo 2^32), the address kept within 0 .. lastTexel.
 void TextureSpan(uint8_t* dst, int32_t n, const uint8_t* texels, int32_t width, int64_t lastTexel, uint32_t u0,
                  uint32_t v0, uint32_t du, uint32_t dv);
+
+// TextureSpan's texels straight into the frame, leaving the pixels whose texel is colour
+// 254; false (nothing drawn) when the loops in use have no such fused loop.
+bool KeyedTextureSpan(uint8_t* frame, int32_t n, const uint8_t* texels, int32_t width, int64_t lastTexel, uint32_t u0,
+                      uint32_t v0, uint32_t du, uint32_t dv);
+
+// A span's lines and rows for the stages in one pass, each from the span's first pixel.
+struct StageSpan {
+    const uint8_t* colour;
+    const uint16_t* depth;
+    uint8_t* frame;
+    uint16_t* stored;
+    const uint8_t* shadeTable;
+};
+// The depth test, colour key, shade table and translucency (those asked for) and the masked
+// writes of colour and (with write, when tested or keyed) depth, in one pass: what
+// DepthTestSpan, ColourKeySpan, RemapSpan, TranslucentSpan, MaskedColourWrite and
+// MaskedDepthWrite give in turn. False (nothing drawn) when the loops in use run the
+// stages one by one.
+bool FusedStages(const StageSpan& span, int32_t n, bool test, bool key, bool shade, bool translucent, bool write);
 
 // One run of a span drawn by TextureBlocks: n pixels from dst + at, as TextureSpan draws them.
 struct TextureBlock {

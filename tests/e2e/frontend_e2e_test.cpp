@@ -1,5 +1,5 @@
 // The main menu and its sub-menus as a player meets them in the demo content, started
-// without the intro: the column with EXIT; SOLO's four entries; TRAINING's three missions
+// without the intro: the column with EXIT; SOLO's four entries, their labels whole; TRAINING's three missions
 // with BACK, which brings EXIT back; DIFFICULTY's three choices with the profile's one
 // checked; MULTI's refusal sound in the sound captured; "kemp" typed writing a shell
 // screenshot after the highest one in "scrshts"; EXIT to the slides and the end. And
@@ -11,6 +11,8 @@
 #include "support/process.h"
 #include "support/soundfixture.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -57,6 +59,51 @@ int Count(const CapturedFrame& f, const UiRect& r, uint8_t colour)
 bool EntryShown(const CapturedFrame& f, int row)
 {
     return Count(f, EntryRect(row), kEntryFrameColour) > 200 && TextOf(f, EntryRect(row)).size() > 100;
+}
+
+// A label's box: its text's bounding box and a pixel round it.
+UiRect LabelBox(const CapturedFrame& f, const UiRect& r)
+{
+    UiRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const auto& [x, y] : TextOf(f, r)) {
+        box.left = std::min(box.left, r.left + x - 1), box.right = std::max(box.right, r.left + x + 1);
+        box.top = std::min(box.top, r.top + y - 1), box.bottom = std::max(box.bottom, r.top + y + 1);
+    }
+    return box;
+}
+
+// How many pixels of each colour a rectangle holds.
+std::vector<int> ColourCounts(const CapturedFrame& f, const UiRect& r)
+{
+    std::vector<int> counts(256, 0);
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+            ++counts[f.At(x, y)];
+    return counts;
+}
+
+// Pixels over the labels of the entries that no label shows: a label is its text, the
+// text's blend with the entry's background and the background itself, in every entry alike,
+// so a colour found in one label's box but not in every other's is another widget's picture
+// lying over that label.
+std::vector<int> ForeignPixelsOnLabels(const CapturedFrame& f, const std::vector<UiRect>& entries)
+{
+    std::vector<std::vector<int>> counts;
+    for (const UiRect& e : entries)
+        counts.push_back(ColourCounts(f, LabelBox(f, e)));
+    std::vector<int> foreign;
+    for (const std::vector<int>& mine : counts) {
+        int n = 0;
+        for (int c = 0; c < 256; ++c) {
+            bool everywhere = true;
+            for (const std::vector<int>& other : counts)
+                everywhere = everywhere && other[size_t(c)] > 0;
+            if (!everywhere && !IsText(uint8_t(c)))
+                n += mine[size_t(c)];
+        }
+        foreign.push_back(n);
+    }
+    return foreign;
 }
 
 // The power of one frequency over a stretch of the left channel (Goertzel).
@@ -114,13 +161,19 @@ TEST(FrontEndE2eTest, TheMainMenusSubMenusAsAPlayerMeetsThem)
         EXPECT_FALSE(EntryShown(menu, row)) << row;
     const Signature exitText = TextOf(menu, kSideButton);
     EXPECT_GT(exitText.size(), 20u);
-    // SOLO: four entries, each with a text of its own.
+    // SOLO: four entries, each with a text of its own, whole: no other widget of the menu
+    // (its blinking lights among them) lies over a label.
     std::vector<Signature> soloTexts;
     for (int row = 0; row < 4; ++row) {
         EXPECT_TRUE(EntryShown(solo, row)) << row;
         soloTexts.push_back(TextOf(solo, EntryRect(row)));
     }
     EXPECT_EQ(std::set<Signature>(soloTexts.begin(), soloTexts.end()).size(), 4u);
+    // A glyph's own blend shade may be one label's alone: a few pixels, where a picture
+    // over a label brings dozens.
+    const std::vector<int> foreign = ForeignPixelsOnLabels(solo, {EntryRect(0), EntryRect(1), EntryRect(2), EntryRect(3)});
+    for (int row = 0; row < 4; ++row)
+        EXPECT_LE(foreign[size_t(row)], 4) << row;
     // TRAINING: three missions (the texts are not SOLO's), BACK in EXIT's place.
     for (int row = 0; row < 3; ++row) {
         EXPECT_TRUE(EntryShown(training, row)) << row;

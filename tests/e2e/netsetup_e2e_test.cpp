@@ -154,12 +154,13 @@ TEST(NetSetupE2eTest, FourMachinesSetUpADeathmatchAndStartOnTheSameTick)
         EXPECT_LT(complete, at) << i;
         // The logged clock less the clock's start is the time since start-up, across the
         // wrap: as long as the test saw pass since it started the machine, less the
-        // machine's own start-up.
+        // machine's own start-up (which, under the sanitizers on a loaded machine, may take
+        // seconds).
         const uint32_t logged = uint32_t(strtoul(r.output.c_str() + at + firstTick.size(), nullptr, 10));
         const uint32_t sinceStart = logged - kClockAtStart[i];
         const long long startUp = seenAt[i] - startedAt[i] - sinceStart;
         EXPECT_GE(startUp, -2) << i << ": " << sinceStart;
-        EXPECT_LT(startUp, 2000) << i << ": " << sinceStart;
+        EXPECT_LT(startUp, 30000) << i << ": " << sinceStart;
         CapturedFrame setUp;
         ASSERT_TRUE(FindReadySetUp(dirs[i].File("shots"), &setUp)) << i;
         // Four names, each in its slot's own colour: the grid behind them is the

@@ -52,4 +52,7 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     seeds.Add("stick_refused.txt", Text("0 axis 6 0\n1 hat 2 100\n2 button 12 up\n3 hat 0 36000\n"));
     seeds.Add("refused.txt", Text("10 key A\n\t20 move 5 # the y is missing\n"));
     seeds.Add("backwards.txt", Text("20 key A\r\n10 key B\r\n"));
+    // A wait for a file that never comes, and one for a folder that is always there.
+    seeds.Add("waits.txt", Text("0 key A\n5 wait no-such-file\n6 key B\n"));
+    seeds.Add("wait_passes.txt", Text("0 wait .\n4294967295 key C\n"));
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -346,6 +347,36 @@ TEST_F(ScriptedInput, AWaitThatTakesNoMessagesSeesAHeldKey)
     while (HostPeekMessage(&msg, PM_REMOVE))
         messages.push_back(msg.message);
     EXPECT_EQ(messages, (std::vector<uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+}
+
+// A wait holds the script until its file exists; the lines after it keep their distance
+// from it, counted from the moment the file was seen.
+TEST_F(ScriptedInput, AWaitHoldsTheLinesAfterItUntilItsFileExists)
+{
+    HostShutdown();
+    const std::string file = m_dir.File("go");
+    const uint32_t start = HostTimeMs();
+    FILE* f = fopen(m_dir.File("input.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "%u key A\n%u wait %s\n%u key B\n", start + 5, start + 10, file.c_str(), start + 40);
+    fclose(f);
+    setenv("TESSAROK_INPUT", m_dir.File("input.txt").c_str(), 1);
+    ASSERT_TRUE(HostInit());
+    auto keys = [] {
+        std::string down;
+        HostMsg msg;
+        while (HostPeekMessage(&msg, PM_REMOVE))
+            if (msg.message == WM_KEYDOWN)
+                down += char(msg.wParam);
+        return down;
+    };
+    HostSleep(500);
+    EXPECT_EQ(keys(), "A");
+    std::ofstream(file) << "go\n";
+    HostSleep(15);
+    EXPECT_EQ(keys(), "") << "B comes 30 ms after the wait ends";
+    HostSleep(30);
+    EXPECT_EQ(keys(), "B");
 }
 
 TEST_F(ScriptedInput, AButtonOtherThanLeftOrRightStopsTheStart)

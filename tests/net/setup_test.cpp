@@ -492,8 +492,10 @@ TEST_F(ClockTest, TheHostProbesEveryThreeLatenciesAndAgreesAt3800)
         EXPECT_EQ(probes[i].bytes[1], i);
         EXPECT_EQ(WireGet32(&probes[i].bytes[4]), 3800u);
     }
-    // The failure is told to every machine.
-    EXPECT_FALSE(m_fake.Of(CLOCK_HOST_ABORT, 0).empty());
+    // The failure is told to every machine, once the sixth probe's answers had their time.
+    const std::vector<Sent> aborts = m_fake.Of(CLOCK_HOST_ABORT, 0);
+    ASSERT_FALSE(aborts.empty());
+    EXPECT_GT(aborts[0].at, probes.back().at + 300 + kConfirmRepeatMs);
 }
 
 TEST_F(ClockTest, AnAnsweringClientGetsItsOffsetAndTheHostConfirms)
@@ -507,6 +509,30 @@ TEST_F(ClockTest, AnAnsweringClientGetsItsOffsetAndTheHostConfirms)
     ASSERT_FALSE(offsets.empty());
     EXPECT_NEAR(double(int32_t(WireGet32(&offsets[0].bytes[4]))), 5000.0, 2.0);
     EXPECT_EQ(m_fake.Of(CLOCK_PROBE, 0).size(), 4u);
+    EXPECT_EQ(m_fake.Of(CLOCK_CONFIRM, 0).size(), 1u);
+}
+
+// Over a lossy link only the sixth probe comes through: its answers still count, as long
+// as they come within the probes' spacing and one repeat of a confirm.
+TEST_F(ClockTest, AnswersToTheSixthProbeStillConfirmTheClient)
+{
+    Seat(0, {1});
+    gLinkLatency = 100;
+    m_fake.inbox.push_back({IdOf(1), Short(CLOCK_HELLO, 1)});
+    m_fake.answer = [this](const Sent& s) {
+        if (s.bytes[0] == CLOCK_PROBE && s.bytes[1] == kClockProbes - 1) {
+            std::vector<uint8_t> m = s.bytes;
+            WirePut32(&m[4], GetGameTime() + 5000);
+            m_fake.inbox.push_back({IdOf(1), m});
+        } else if (s.bytes[0] == CLOCK_OFFSET && s.to == IdOf(1)) {
+            std::vector<uint8_t> m = s.bytes;
+            m[0] = CLOCK_CONFIRM;
+            m_fake.inbox.push_back({IdOf(1), m});
+        }
+    };
+    ASSERT_EQ(HostClockSynch(), 1);
+    EXPECT_EQ(m_fake.Of(CLOCK_PROBE, 0).size(), 6u);
+    EXPECT_TRUE(m_fake.Of(CLOCK_HOST_ABORT, 0).empty());
     EXPECT_EQ(m_fake.Of(CLOCK_CONFIRM, 0).size(), 1u);
 }
 

@@ -55,12 +55,12 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
     struct Expected {
         uint32_t colour, depth;
     };
-    const Expected expected[] = {{0xa9c4471a, 0xcc5c4c9a},
-                                 {0x5692e968, 0x01caba89},
-                                 {0xbdbca60e, 0x238c37ca},
-                                 {0xcacf921f, 0x77e745dc},
-                                 {0x889c9a52, 0x697b6200},
-                                 {0xe4420718, 0xed9acb77}};
+    const Expected expected[] = {{0x4aa8dd09, 0xcb83862c},
+                                 {0xb56866fb, 0xf5cd71e3},
+                                 {0x40645fc8, 0x38fb65a4},
+                                 {0x786d5756, 0x81d0ff26},
+                                 {0xca7c79e3, 0x6efe06ab},
+                                 {0xe05bf3bb, 0x0bc7f649}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
     const int32_t quadDrops = gQuadDrops, haloRefusals = gLightHaloRefusals;
     const int64_t batchOverflows = int64_t(gBatchPolygons.overflows) + gBatchVertices.overflows +
@@ -92,9 +92,11 @@ TEST_F(DemoFrames, TheTerrainCoversEveryColumnBelowItsSkylineWithoutCracks)
     ASSERT_TRUE(scene.Ok());
     ASSERT_TRUE(scene.SetUpMode(640, 480));
     scene.DrawModels(false);
-    // Without the sky, the frame is cleared to a colour neither the tiles nor the fog give.
+    // Without the sky, the frame is cleared to a colour neither the tiles nor the fog give:
+    // the magenta of the colour key, far from every colour of the ground (the dark grey 250
+    // is the nearest colour of some fogged rock).
     SetDrawSky(0);
-    const uint8_t background = 250;
+    const uint8_t background = 254;
     SetClearColour(background);
     for (const SceneCamera& c : DemoScene::Cameras()) {
         scene.DrawFrame(c);

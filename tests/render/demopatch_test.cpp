@@ -81,8 +81,8 @@ TEST_F(DemoSitePatches, TheFirstSiteTexturesAtEveryLevelBeforeAndAfterItsCraters
         const char* name;
         uint32_t checksums[4];
     };
-    const Stage before = {"before", {0xc7fe48e3, 0x930b5db0, 0x38520fc4, 0xb1961269}};
-    const Stage after = {"after", {0x6c079ddc, 0x1556673a, 0x750b42d2, 0x44ac9381}};
+    const Stage before = {"before", {0xe0a11397, 0xc9a1e036, 0x7a364101, 0xf9037bbd}};
+    const Stage after = {"after", {0x2e06c37f, 0x9e44e048, 0xbf22c093, 0xa099d5a7}};
     auto check = [&](const Stage& stage) {
         for (int level = 0; level < 4; ++level) {
             uint32_t sum = Checksum(entries[level]);

@@ -67,17 +67,18 @@ TEST(MeshView, TheDemoTankSeenFromThreeCamerasStaysInsideTheView)
 
     TempDir dir;
     ASSERT_TRUE(HostSetCaptureRequest(("frames=all;dir=" + dir.Path()).c_str()));
-    // The tank is three boxes (hull, turret and gun, the latter two at the hull's origin as
-    // loaded), two triangles a side.
+    // The tank is the kit's blocks in three nodes (the hull's track runs, fenders, body and
+    // glacis; the turret, its bustle and hatch; the gun's mantlet, barrel and brake, the
+    // latter two nodes at the hull's origin as loaded), two triangles a side.
     const CameraCase cameras[] = {
-        // Above, behind and to the right: three sides of each box.
-        {"whole", 600, 300, -900, -196, 88, 18, false, false},
-        // Beside the hull at mid height, looking along it: only the hull's near side, its
-        // triangles cut by the near plane into a quad (two triangles) and a triangle.
-        {"near plane", 130, 35, 0, 0, 0, 3, true, true},
-        // Close in front, above the hull: the front and top of each box, the hull wider
+        // Above, behind and to the right: three sides of each block.
+        {"whole", 600, 300, -900, -196, 88, 72, false, false},
+        // Beside the hull at mid height, looking along it: the near track run's side cut by
+        // the near plane, and what shows of the blocks beyond it.
+        {"near plane", 130, 35, 0, 0, 0, 16, true, true},
+        // Close in front, above the hull: the fronts and tops of the blocks, the hull wider
         // than the view.
-        {"view edges", 0, 80, -350, 0, 0, 12, false, true},
+        {"view edges", 0, 80, -350, 0, 0, 58, false, true},
     };
     const float placement[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     int frame = 0;

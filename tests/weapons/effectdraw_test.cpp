@@ -100,7 +100,7 @@ TEST_F(EffectDraw, SmokePuffsDarkenTheFrameAndRise)
     SmokePuff puff(&prototype);
     ASSERT_EQ(puff.Start({m_at.x, m_at.y + 100.0f, m_at.z}, 0), 1);
     const Difference started = Between(plain, Frame({&puff}));
-    EXPECT_GT(started.pixels, 20);
+    EXPECT_GT(started.pixels, 10);   // over the demo's darker grass fewer colours can darken
     for (int i = 0; i < 8; ++i, ++gPrevFrameTick)
         puff.Tick();
     const Difference risen = Between(plain, Frame({&puff}));

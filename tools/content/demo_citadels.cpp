@@ -17,11 +17,14 @@ constexpr int kTankUpgradeKind = 2;
 
 bool MakeCitadels(kit::DemoContent& demo)
 {
-    kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
+    // The three sites on a level band across the map, hills north and south of it.
+    kit::TerrainBlock block = kit::ReliefDemoTerrain(1709, 1600.0f, {{48, 114, 208, 142}});
     kit::MapFile map;
     map.comments = {"The demo citadels: a human, a free and an Imperium site in a row."};
-    // The Imperium's start, then the human start west of the free site, facing it.
-    map.starts = {{200.5f, 60.5f, 270}, {112.5f, 128.5f, 90}};
+    // The Imperium's start, then the human start east of its own site, facing it (heading 270
+    // looks along -x): the tower and the upgrade building stand in the first view, the free
+    // site lies behind.
+    map.starts = {{200.5f, 60.5f, 270}, {78.5f, 128.5f, 270}};
     map.citadels = {kit::DemoSite(0, 64, 128, kTankUpgradeKind), kit::DemoSite(-1, 128, 128, 0),
                     kit::DemoSite(kit::kDemoImperiumOwner, 192, 128, 0)};
 

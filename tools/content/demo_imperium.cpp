@@ -31,7 +31,8 @@ kit::MapCitadelDef Site(int owner, int cx, int cz, int kind1, int kind2, int kin
 
 bool MakeImperium(kit::DemoContent& demo)
 {
-    kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
+    // The sites, the corridor and the routes between them on level ground; hills beyond.
+    kit::TerrainBlock block = kit::ReliefDemoTerrain(2311, 1400.0f, {{30, 44, 236, 226}});
     // The corridor: ten cells wide (five area cells), eighty long.
     kit::AddDemoWall(block, 114, 106, 117, 186, 1500.0f);
     kit::AddDemoWall(block, 128, 106, 131, 186, 1500.0f);

@@ -1,6 +1,6 @@
 // The demo's network battle: the level "grids\netbattle.lfl" for four human players and
-// the Imperium. Each human start is in a corner; a free site lies between each pair of
-// neighbouring corners, the Imperium's site and start in the middle, and rows of low walls
+// the Imperium. A free site lies between each pair of neighbouring corners, a human start
+// just short of each, the Imperium's site and start in the middle, and rows of low walls
 // across the ways from the corners to the middle. The Imperium's AI plays.
 #include "content/demo.h"
 #include "content/demolandscape.h"
@@ -22,9 +22,10 @@ bool MakeNetBattle(kit::DemoContent& demo)
     }
     kit::MapFile map;
     map.comments = {"The demo network battle: four human corners, four free sites, the Imperium in the middle."};
-    // The Imperium's start, then the four human starts, each facing the middle.
-    map.starts = {{128.5f, 150.5f, 180}, {40.5f, 40.5f, 45}, {216.5f, 40.5f, 315}, {40.5f, 216.5f, 135},
-                  {216.5f, 216.5f, 225}};
+    // The Imperium's start, then the four human starts, each 3.5 cells short of a free
+    // site's call-in square and facing it (heading 0 is +z, 90 +x).
+    map.starts = {{128.5f, 150.5f, 180}, {40.5f, 120.5f, 0}, {135.5f, 40.5f, 270}, {120.5f, 216.5f, 90},
+                  {216.5f, 135.5f, 180}};
     map.citadels = {kit::DemoSite(-1, 128, 40, 0),  kit::DemoSite(-1, 40, 128, 0), kit::DemoSite(-1, 216, 128, 0),
                     kit::DemoSite(-1, 128, 216, 0), kit::DemoSite(kit::kDemoImperiumOwner, 128, 128, 0)};
 
@@ -35,7 +36,7 @@ bool MakeNetBattle(kit::DemoContent& demo)
         .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 0)
         .Set("INIT_ENERGY", 20000)
-        .Set("INIT_IMPERIUM_MONEY", 20000)
+        .Set("INIT_IMPERIUM_MONEY", 3000)
         .Set("IMPERIUM_EXPAND_RATE", 1920)
         .Set("IMPERIUM_ATTACK_RATE", 1280);
     return kit::WriteDemoMap(demo.root, "netbattle", map, block) &&

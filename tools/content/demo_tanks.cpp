@@ -32,12 +32,16 @@ void AddWallField(kit::TerrainBlock& block)
 
 bool MakeBattle(kit::DemoContent& demo)
 {
-    kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
+    // The field of walls on level ground, hills east and west of it.
+    kit::TerrainBlock block = kit::ReliefDemoTerrain(1301, 1400.0f, {{95, 28, 160, 222}});
     AddWallField(block);
     kit::MapFile map;
     map.comments = {"The demo battle: four tanks a side across a field of walls."};
-    // The Imperium's start, then the human start north-west of the field.
-    map.starts = {{150.5f, 128.5f, 270}, {100.5f, 40.5f, 90}};
+    // The Imperium's start, then the human start in the field between the second and the
+    // third wall, facing the Imperium's nearest tank's place through the third wall's gap
+    // (heading 90 looks along +x, 180 along -z). The walls are low, but near them they hide
+    // what lies past them.
+    map.starts = {{150.5f, 128.5f, 270}, {130.0f, 62.5f, 132}};
     for (float z : {50.5f, 70.5f, 160.5f, 190.5f})
         map.objects.push_back(kit::DemoHeavyTank(0, 118.5f, z, 90));
     for (float z : {55.5f, 75.5f, 155.5f, 185.5f})

@@ -5,6 +5,7 @@
 #include "content/bmpwriter.h"
 #include "content/demodefences.h"
 #include "content/demomodels.h"
+#include "content/modelshapes.h"
 
 #include <string>
 #include <vector>
@@ -46,15 +47,47 @@ Bytes Tower(const char* baseBitmap, const char* gunBitmap)
                             wrecks);
 }
 
-// A pad building: a hall 500 high with a flat roof, faces for the precise collisions, aim
-// points at its middle and its roof, and four fire points on the roof's corners.
-Bytes PadBuilding(const char* wallBitmap, const char* roofBitmap, float hx, float hz)
+// The looks of the upgrade buildings: what each one upgrades shows in its shape.
+enum class Hall { Barracks, TankShop, Hangar, BomberHangar };
+
+// An upgrade building on its pad: walls with windows to the eaves, a band of the owner's
+// colour under them, a roof of the hall's kind and doors on its front (+z) sized for what
+// comes out: two small ones for soldiers, a wide roller door for tanks, a hangar door for
+// aircraft. 500 high round its centre, faces for the precise collisions, aim points at its
+// middle and its roof, and four fire points on the roof's corners.
+SizedModel PadBuilding(const char* wallBitmap, const char* roofBitmap, const char* trimBitmap, float hx, float hz,
+                  Hall look)
 {
     const float half = 250.0f;
-    BdmNode walls = MakeBox({hx, 230, hz}, {0, -20, 0}, 0);
+    const float eaves = look == Hall::Barracks ? 80.0f : look == Hall::TankShop ? 150.0f : 10.0f;
+    BdmNode walls;
+    AppendBox(walls, {hx, (eaves + half) / 2, hz}, {0, (eaves - half) / 2, 0}, 0);
+    AppendBox(walls, {hx + 4, 12, hz + 4}, {0, eaves - 12, 0}, 3);
+    switch (look) {
+    case Hall::Barracks:
+        AppendBlock(walls, hx + 30, hz + 30, eaves, hx + 30, 0, half, 0, 1);
+        for (float x : {-hx / 2, hx / 2})
+            AppendBox(walls, {45, 70, 6}, {x, -half + 70, hz + 2}, 2);
+        break;
+    case Hall::TankShop:
+        AppendBlock(walls, hx + 20, hz + 20, eaves, hx * 0.7f, hz * 0.8f, half - 20, 0, 1);
+        AppendBox(walls, {40, 10, 40}, {hx * 0.4f, half - 10, -hz * 0.3f}, 1);   // a vent on the roof
+        AppendBox(walls, {hx * 0.55f, 130, 6}, {0, -half + 130, hz + 2}, 2);
+        break;
+    case Hall::Hangar:
+    case Hall::BomberHangar: {
+        // A vaulted roof of two stages along z.
+        const float mid = eaves + (half - eaves) * 0.6f;
+        AppendBlock(walls, hx, hz, eaves, hx * 0.82f, hz, mid, 0, 1);
+        AppendBlock(walls, hx * 0.82f, hz, mid, hx * 0.36f, hz, half, 0, 1);
+        AppendBox(walls, {hx * 0.7f, 120, 6}, {0, -half + 120, hz + 2}, 2);
+        if (look == Hall::BomberHangar)   // the control room beside the doors
+            AppendBox(walls, {60, 60, 60}, {hx - 60, half - 60, -hz + 60}, 0);
+        break;
+    }
+    }
     walls.radius = 560;
     walls.fireHeight = 200;
-    walls.Add({0, 230, 0}, MakeBox({hx + 20, 20, hz + 20}, {0, 0, 0}, 1));   // the roof
     BdmCollision collision;
     collision.radius = 560;
     collision.halfSize = {hx, half, hz};
@@ -62,7 +95,7 @@ Bytes PadBuilding(const char* wallBitmap, const char* roofBitmap, float hx, floa
     std::vector<BdmWreck> wrecks = {{{-hx / 2, -50, 0}, MakeBox({hx / 2 - 10, 180, hz - 10}, {0, 0, 0}, 0)},
                                     {{hx / 2, -50, 0}, MakeBox({hx / 2 - 10, 180, hz - 10}, {0, 0, 0}, 0)}};
     const float roof = half - 10.0f;
-    return BuildStructureBdm(kModelVersion, {wallBitmap, roofBitmap}, walls, collision,
+    return SizedStructure(kModelVersion, {wallBitmap, roofBitmap, "ddoor.bmp", trimBitmap}, walls, collision,
                              DemoBoxHull(hx, 2.0f * half, hz, -half), {{0, 0, 0}, {0, half - 50, 0}},
                              {{-hx + 60, roof, -hz + 60}, {hx - 60, roof, -hz + 60}, {hx - 60, roof, hz - 60},
                               {-hx + 60, roof, hz - 60}},
@@ -97,18 +130,46 @@ bool AddDemoCitadelModels(ArchiveWriter& game)
     // rising body in its own row.
     const Tex textures[] = {{"dtowerbody.bmp", kDemoTowerRamp, false},
                             {"dtower.bmp", 6, true},     {"dtowergun.bmp", 0, false}, {"dimptower.bmp", 1, true},
-                            {"dimpgun.bmp", 0, true},    {"dhall.bmp", 8, true},      {"dhallroof.bmp", 12, false},
-                            {"dimphall.bmp", 1, true},   {"dimproof.bmp", 0, false},  {"dship.bmp", 6, true},
-                            {"dimpship.bmp", 1, true}};
+                            {"dimpgun.bmp", 0, true},    {"dhalltrim.bmp", 8, true},  {"dimptrim.bmp", 1, true},
+                            {"dship.bmp", 6, true},      {"dimpship.bmp", 1, true}};
     for (const Tex& t : textures)
         if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(DemoTexture(t.ramp, t.stripes, false)).Data()))
             return false;
+    // The halls' walls and roofs: the human side's brown with olive roofs, the Imperium's red
+    // with grey ones.
+    const struct {
+        const char* name;
+        int ramp;
+        Surface surface;
+    } halls[] = {{"dhall.bmp", 8, Surface::Wall},
+                 {"dhallroof.bmp", 12, Surface::Roof},
+                 {"dimphall.bmp", 1, Surface::Wall},
+                 {"dimproof.bmp", 0, Surface::Roof}};
+    for (const auto& t : halls)
+        if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(SurfaceTexture(t.ramp, t.surface)).Data()))
+            return false;
+    struct Building {
+        const char* model;
+        bool imperium;
+        float hx, hz;
+        Hall look;
+    };
+    const Building buildings[] = {
+        {"pib1", false, 360, 260, Hall::Barracks},    {"sinb1", true, 360, 260, Hall::Barracks},
+        {"phtb", false, 400, 350, Hall::TankShop},    {"sltb", true, 400, 350, Hall::TankShop},
+        {"pltb", false, 320, 300, Hall::TankShop},    {"pavb1", false, 420, 380, Hall::Hangar},
+        {"savb1", true, 420, 380, Hall::Hangar},      {"pbb1", false, 440, 400, Hall::BomberHangar},
+        {"sbb1", true, 440, 400, Hall::BomberHangar},
+    };
+    for (const Building& b : buildings) {
+        const SizedModel model = b.imperium ? PadBuilding("dimphall.bmp", "dimproof.bmp", "dimptrim.bmp", b.hx, b.hz, b.look)
+                                       : PadBuilding("dhall.bmp", "dhallroof.bmp", "dhalltrim.bmp", b.hx, b.hz, b.look);
+        if (!AddSizedModel(game, b.model, ModelClass::UpgradeBuilding, model))
+            return false;
+    }
     return game.AddStored("models\\pcy1t.bdm", Tower("dtower.bmp", "dtowergun.bmp").Data()) &&
            game.AddStored("models\\pcy2t.bdm", Tower("dtower.bmp", "dtowergun.bmp").Data()) &&
            game.AddStored("models\\sctb1t.bdm", Tower("dimptower.bmp", "dimpgun.bmp").Data()) &&
-           game.AddStored("models\\phtb.bdm", PadBuilding("dhall.bmp", "dhallroof.bmp", 400, 350).Data()) &&
-           game.AddStored("models\\sltb.bdm", PadBuilding("dimphall.bmp", "dimproof.bmp", 400, 350).Data()) &&
-           game.AddStored("models\\pltb.bdm", PadBuilding("dhall.bmp", "dhallroof.bmp", 320, 300).Data()) &&
            game.AddStored("models\\pdrs.bdm", Ship("dship.bmp").Data()) &&
            game.AddStored("models\\sdrs.bdm", Ship("dimpship.bmp").Data());
 }

@@ -6,6 +6,7 @@
 #include "content/demohud.h"
 
 #include "content/bmpwriter.h"
+#include "content/buttonart.h"
 #include "content/palette.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr uint8_t kFrameLight = 242;
 constexpr uint8_t kGreen = 247;
 constexpr uint8_t kWarning = 248;
 constexpr uint8_t kSteel = 184;
+constexpr uint8_t kMoneyInk = 244, kPointsInk = 245;
 
 struct Screen {
     const char* size;   // the folders' last part
@@ -32,13 +34,17 @@ struct Screen {
     int rightX, rightY;                // citadelhud_right, the first mode using the folder
     int remoteX, remoteTopY, remoteBotY;
     int radarFrame;                    // the frame's size on screen in the common folder's modes
+    // Where the Wraith's view set prints its money, command points and lives, and where the
+    // citadel's prints its money and command points (its lives where the Wraith's are).
+    int moneyX, moneyY, pointsX, pointsY, livesX, livesY;
+    int citadelMoneyX, citadelMoneyY, citadelPointsX, citadelPointsY;
 };
 
 const Screen kScreens[] = {
-    {"320x240", 320, 240, 35, 226, 190, 305, 72, 20, 40, 169, 74},
-    {"640x480", 640, 480, 136, 458, 390, 611, 120, 43, 80, 349, 148},
-    {"800x600", 800, 600, 136, 458, 390, 0, 390, 51, 115, 424, 148},
-    {"1024x768", 1024, 768, 136, 458, 390, 0, 390, 40, 150, 547, 198},
+    {"320x240", 320, 240, 35, 226, 190, 305, 72, 20, 40, 169, 74, 14, 5, 60, 4, 208, 230, 25, 228, 17, 191},
+    {"640x480", 640, 480, 136, 458, 390, 611, 120, 43, 80, 349, 148, 40, 12, 30, 30, 393, 462, 64, 464, 32, 405},
+    {"800x600", 800, 600, 136, 458, 390, 0, 390, 51, 115, 424, 148, 40, 12, 32, 30, 469, 582, 60, 582, 38, 526},
+    {"1024x768", 1024, 768, 136, 458, 390, 0, 390, 40, 150, 547, 198, 40, 12, 50, 30, 634, 744, 50, 747, 38, 679},
 };
 
 kit::Picture Blank(int w, int h)
@@ -79,14 +85,44 @@ kit::Picture WraithTop(const Screen& s)
     Fill(p, 0, 0, s.width, Scaled(5, s), kFrameDark);
     Panel(p, 0, 0, Scaled(150, s), p.height, 0);
     p.At(0, 0) = kKey;
+    // What the figures count: the money beside its figure, the command points beside theirs.
+    const int w = Scaled(16, s), h = Scaled(10, s);
+    kit::DrawButtonIcon(p, s.moneyX - w - 1, s.moneyY, s.moneyX - 1, s.moneyY + h, kit::ButtonIcon::Money, kMoneyInk);
+    kit::DrawButtonIcon(p, s.pointsX - w - 2, s.pointsY, s.pointsX - 2, s.pointsY + h, kit::ButtonIcon::Points,
+                        kPointsInk);
     return p;
 }
+
 
 // From its point to the screen's bottom: a band along the bottom edge with cut corners.
 kit::Picture BottomBand(int width, int height, int band, const Screen& s)
 {
     kit::Picture p = Blank(width, height);
     Panel(p, 0, height - std::min(band, height), width, height, Scaled(6, s));
+    return p;
+}
+
+// The citadel's bottom panel, with the pictures of its figures: the money's and the command
+// points' before them, the lives' after.
+kit::Picture CitadelBottom(const Screen& s)
+{
+    kit::Picture p = BottomBand(s.width, s.height - s.citadelY, Scaled(90, s), s);
+    const int w = Scaled(16, s), h = Scaled(10, s);
+    auto draw = [&](int x, int y, kit::ButtonIcon icon, uint8_t ink) {
+        kit::DrawButtonIcon(p, x, y - s.citadelY, x + w, y - s.citadelY + h, icon, ink);
+    };
+    draw(s.citadelMoneyX - w - 1, s.citadelMoneyY, kit::ButtonIcon::Money, kMoneyInk);
+    draw(s.citadelPointsX - w - 2, s.citadelPointsY, kit::ButtonIcon::Points, kPointsInk);
+    draw(s.livesX + Scaled(12, s), s.livesY, kit::ButtonIcon::Lives, kWarning);
+    return p;
+}
+
+// The Wraith's bottom band, with the lives' picture just after their figure.
+kit::Picture WraithBottom(const Screen& s)
+{
+    kit::Picture p = BottomBand(s.width - 2 * s.bottomX, s.height - s.bottomY, Scaled(22, s), s);
+    const int x = s.livesX - s.bottomX + Scaled(12, s), y = s.livesY - s.bottomY;
+    kit::DrawButtonIcon(p, x, y, x + Scaled(16, s), y + Scaled(10, s), kit::ButtonIcon::Lives, kWarning);
     return p;
 }
 
@@ -116,7 +152,8 @@ kit::Picture Brackets(int width, int height, bool atTop, const Screen& s)
     return p;
 }
 
-// A cross with a gap at its centre; the locked one in the warning colour with a ring.
+// A cross with a gap at its centre, edged in the panel colour; the locked one in the warning
+// colour with a ring.
 kit::Picture Reticle(const Screen& s, bool on)
 {
     int side = Scaled(32, s) | 1, c = side / 2, gap = std::max(2, side / 8);
@@ -137,6 +174,20 @@ kit::Picture Reticle(const Screen& s, bool on)
                     p.At(x, y) = colour;
             }
     }
+    // A dark edge round every stroke, so that the reticle stands out on light ground as on
+    // dark.
+    kit::Picture lines = p;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (lines.At(x, y) != kKey)
+                continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < side && ny < side && lines.At(nx, ny) == colour)
+                        p.At(x, y) = kPanel;
+                }
+        }
     return p;
 }
 
@@ -167,44 +218,31 @@ kit::Picture HealthBar(int ramp)
     return p;
 }
 
-// A framed icon with a silhouette by the kind of object the name stands for.
+// A framed icon with a drawing of the kind of object the name stands for.
 kit::Picture Icon(const std::string& name, int w, int h)
 {
     kit::Picture p = Blank(w, h);
     Panel(p, 0, 0, w, h, 0);
-    auto box = [&](float x0, float y0, float x1, float y1, uint8_t c) {
-        Fill(p, int(x0 * float(w)), int(y0 * float(h)), int(x1 * float(w)), int(y1 * float(h)), c);
-    };
-    uint8_t c = uint8_t(16 * (1 + int(name.size() + uint8_t(name[0])) % 3) + 13);   // a red, orange or yellow
-    if (name.rfind("tank", 0) == 0 || name.rfind("aav", 0) == 0) {
-        box(0.15f, 0.55f, 0.85f, 0.8f, c);
-        box(0.35f, 0.35f, 0.65f, 0.55f, c);
-        box(0.65f, 0.42f, 0.9f, 0.48f, c);
-        if (name[0] == 'a')
-            box(0.45f, 0.15f, 0.5f, 0.35f, c);
-    } else if (name.rfind("sldr", 0) == 0) {
-        box(0.45f, 0.15f, 0.55f, 0.3f, c);
-        box(0.4f, 0.3f, 0.6f, 0.6f, c);
-        box(0.4f, 0.6f, 0.47f, 0.85f, c);
-        box(0.53f, 0.6f, 0.6f, 0.85f, c);
-    } else if (name.rfind("bmbr", 0) == 0) {
-        for (int y = int(0.2f * float(h)); y < int(0.8f * float(h)); ++y) {
-            float t = (float(y) / float(h) - 0.2f) / 0.6f;
-            box(0.5f - 0.35f * t, float(y) / float(h), 0.5f + 0.35f * t, float(y + 1) / float(h), c);
-        }
-    } else if (name.find("trt") != std::string::npos || name == "sams") {
-        box(0.25f, 0.6f, 0.75f, 0.85f, c);
-        box(0.4f, 0.4f, 0.6f, 0.6f, c);
-        box(0.55f, 0.2f, 0.62f, 0.45f, c);
-    } else {
-        float r = 0.3f * float(std::min(w, h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (std::hypot(float(x) - float(w) / 2.0f, float(y) - float(h) / 2.0f) < r)
-                    p.At(x, y) = c;
-    }
-    if (name.back() == 'b')   // the boosters carry a bar
-        box(0.1f, 0.1f, 0.9f, 0.18f, kGreen);
+    const uint8_t c = uint8_t(16 * (1 + int(name.size() + uint8_t(name[0])) % 3) + 13);   // a red, orange or yellow
+    const bool booster = name.size() > 3 && name.back() == 'b';
+    const std::string kind = booster ? name.substr(0, name.size() - 1) : name;
+    const struct {
+        const char* name;
+        kit::ButtonIcon icon;
+    } kKinds[] = {{"sldr", kit::ButtonIcon::Soldier}, {"tank", kit::ButtonIcon::HeavyTank},
+                  {"aav", kit::ButtonIcon::Gunship},  {"bmbr", kit::ButtonIcon::Bomber},
+                  {"lttrt", kit::ButtonIcon::Turret}, {"sams", kit::ButtonIcon::Missile},
+                  {"hvtrt", kit::ButtonIcon::Turret}, {"ctrt", kit::ButtonIcon::Turret},
+                  {"con", kit::ButtonIcon::Truck},    {"nrg", kit::ButtonIcon::Energy},
+                  {"bms", kit::ButtonIcon::Ballistic}, {"jmmr", kit::ButtonIcon::Jammer},
+                  {"heal", kit::ButtonIcon::Health}};
+    kit::ButtonIcon icon = kit::ButtonIcon::Mind;
+    for (const auto& k : kKinds)
+        if (kind == k.name)
+            icon = k.icon;
+    kit::DrawButtonIcon(p, 2, booster ? h / 5 + 1 : 2, w - 2, h - 2, icon, c);
+    if (booster)   // the boosters carry a bar
+        Fill(p, w / 10, h / 10, w - w / 10, h / 10 + std::max(1, h / 12), kGreen);
     return p;
 }
 
@@ -224,9 +262,8 @@ bool kit::AddDemoHudArt(ArchiveWriter& game)
         std::string whud = std::string("whud\\") + s.size, chud = std::string("chud\\") + s.size,
                     rchud = std::string("rchud\\") + s.size;
         add(whud, "wraithhud_top.bmp", WraithTop(s));
-        add(whud, "wraithhud_bottom.bmp",
-            BottomBand(s.width - 2 * s.bottomX, s.height - s.bottomY, Scaled(22, s), s));
-        add(chud, "citadelhud_bottom.bmp", BottomBand(s.width, s.height - s.citadelY, Scaled(90, s), s));
+        add(whud, "wraithhud_bottom.bmp", WraithBottom(s));
+        add(chud, "citadelhud_bottom.bmp", CitadelBottom(s));
         add(chud, "citadelhud_right.bmp", CitadelRight(s));
         int remoteWidth = s.width - 2 * s.remoteX;
         add(rchud, "RemoteCamera_Top.bmp", Brackets(remoteWidth, Scaled(24, s), true, s));

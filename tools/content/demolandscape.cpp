@@ -8,6 +8,7 @@
 
 #include "content/bmpwriter.h"
 #include "content/cstwriter.h"
+#include "content/groundtypes.h"
 #include "content/kitfile.h"
 #include "content/mapwriter.h"
 #include "content/palette.h"
@@ -117,39 +118,94 @@ const TileDef kTiles[kTileCount] = {
 // Colours from the bright half (offsets 8..15) of a palette ramp.
 uint8_t Bright(int ramp, int step) { return uint8_t(ramp * 16 + 8 + std::clamp(step, 0, 7)); }
 
+// Value noise over a tile, -1..1, on a lattice of n x n points that wraps at the tile's
+// edge: blotches of 32 / n texels, large enough to survive the smaller texture levels, and
+// a tile that meets a copy of itself without a seam.
+class TileNoise {
+public:
+    TileNoise(uint32_t seed, int lattice) : m_n(lattice), m_values(size_t(lattice) * lattice)
+    {
+        Random r{seed};
+        for (float& v : m_values)
+            v = r.Unit() * 2.0f - 1.0f;
+    }
+    float At(int x, int y) const
+    {
+        const float gx = float(x) * float(m_n) / 32.0f, gy = float(y) * float(m_n) / 32.0f;
+        const int x0 = int(gx), y0 = int(gy);
+        const float tx = Smooth(gx - float(x0)), ty = Smooth(gy - float(y0));
+        return Lerp(Lerp(Value(x0, y0), Value(x0 + 1, y0), tx), Lerp(Value(x0, y0 + 1), Value(x0 + 1, y0 + 1), tx), ty);
+    }
+
+private:
+    float Value(int x, int y) const { return m_values[size_t(y % m_n) * size_t(m_n) + size_t(x % m_n)]; }
+    int m_n;
+    std::vector<float> m_values;
+};
+
+// The natural tiles share one mean brightness for each ground type (the variants differ in
+// their pattern, not their tone), so that a field of mixed variants reads as one ground at
+// any distance rather than a checkerboard; the form comes from the shading.
 kit::Picture TilePicture(int tile)
 {
     kit::Picture p(32, 32);
     p.colours = kit::DemoLevelPalette();
     Random r{uint32_t(1000 + tile * 37)};
+    const TileNoise coarse(uint32_t(2000 + tile * 53), 4), medium(uint32_t(3000 + tile * 59), 8),
+        fine(uint32_t(4000 + tile * 61), 16);
     // Periodic within the tile so that neighbouring cells of one tile meet without a seam.
     auto wave = [](int v, float cycles) { return std::sin(float(v) * 2.0f * kPi * cycles / 32.0f); };
+    auto level = [](float v) { return int(std::lround(v)); };
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            float n = r.Unit();
+            const float n = r.Unit();
+            const float blotch = 2.0f * coarse.At(x, y) + 1.4f * medium.At(x, y), grain = 1.2f * fine.At(x, y);
             uint8_t c = 0;
             switch (tile) {
-            case kGrass1: c = Bright(4, 2 + int(n * 4.0f)); break;
-            case kGrass2: c = Bright(4, (x * 7 + y * 3) % 11 < 2 ? 6 : 1 + int(n * 3.0f)); break;
+            case kGrass1: c = Bright(4, level(3.5f + blotch + grain + (n - 0.5f))); break;
+            case kGrass2: {
+                // Drier grass: the same tone, with straw-coloured tufts of pale earth.
+                const bool straw = medium.At(x, y) + 0.6f * n > 0.95f;
+                c = straw ? Bright(8, level(5.0f + grain)) : Bright(4, level(3.5f + blotch + grain + (n - 0.5f)));
+                break;
+            }
             case kGrassFlowers:
-                c = n < 0.04f ? Bright(3, 6) : n < 0.07f ? Bright(7, 5) : Bright(4, 2 + int(r.Unit() * 4.0f));
+                // Pale flowers in the grass's and the earth's ramps: the ramps of the models'
+                // classes (the artifacts' sand among them) stay out of the grass.
+                c = n < 0.03f ? Bright(4, 7) : n < 0.05f ? Bright(8, 7)
+                                                          : Bright(4, level(3.5f + blotch + grain + (r.Unit() - 0.5f)));
                 break;
-            case kGrassDirt: c = wave(x, 2) + wave(y, 1) + n > 0.9f ? Bright(8, 1 + int(n * 3.0f)) : Bright(4, 2 + int(n * 3.0f)); break;
-            case kDirt: c = Bright(8, 1 + int(n * 4.0f)); break;
-            case kSand1: c = Bright(13, 3 + int(2.0f * wave(x + y, 4) + n * 2.0f)); break;
-            case kSand2: c = Bright(13, 2 + int(n * 5.0f)); break;
+            case kGrassDirt:
+                c = coarse.At(x, y) + 0.5f * medium.At(x, y) > 0.25f ? Bright(8, level(2.5f + grain + (n - 0.5f)))
+                                                                      : Bright(4, level(3.5f + blotch + grain));
+                break;
+            case kDirt: {
+                const bool stone = fine.At(x, y) > 0.55f && n < 0.5f;
+                c = Bright(8, stone ? 6 : level(2.5f + blotch + grain * 0.8f));
+                break;
+            }
+            case kSand1: c = Bright(13, level(3.5f + 1.2f * wave(x + y / 2, 4) + 0.6f * blotch + 0.5f * (n - 0.5f))); break;
+            case kSand2: c = Bright(13, level(3.5f + 0.9f * blotch + grain + (n - 0.5f))); break;
             case kRock1: {
-                bool crack = std::fabs(wave(x, 1) + wave(y + x / 2, 2)) < 0.12f;
-                c = Bright(0, crack ? 0 : 3 + int(n * 4.0f));
+                // Slabs split by dark cracks, lit edges above them.
+                const float slab = coarse.At(x, y) + 0.5f * medium.At(x, y);
+                const bool crack = std::fabs(slab) < 0.07f || std::fabs(medium.At(x, y) - 0.3f) < 0.05f;
+                c = Bright(0, crack ? 0 : level(3.5f + 1.5f * slab + 0.8f * grain));
                 break;
             }
-            case kRock2: c = Bright(8, 2 + int(2.0f * wave(y, 3) + 2.0f + n * 1.5f)); break;
+            case kRock2: {
+                // Layered rock: strata across the tile, broken by the blotches.
+                const float strata = wave(y + level(3.0f * coarse.At(x, y)), 3);
+                c = Bright(0, level(3.5f + 1.6f * strata + 0.8f * grain + 0.6f * (n - 0.5f)));
+                break;
+            }
             case kRiverbed1: {
-                bool pebble = std::fabs(wave(x, 3) * wave(y, 3)) > 0.7f;
-                c = Bright(6, pebble ? 5 + int(n * 2.0f) : int(n * 3.0f));
+                // Water: ripples across the current, a few bright crests.
+                const float ripple = wave(x + level(2.0f * medium.At(x, y)), 4) + 0.6f * wave(y, 2);
+                c = Bright(6, ripple > 1.2f ? 6 : level(2.0f + 1.2f * ripple + 0.6f * grain));
                 break;
             }
-            case kRiverbed2: c = Bright(5, 1 + int(n * 3.0f)); break;
+            case kRiverbed2: c = Bright(6, level(2.0f + 1.2f * blotch + 0.6f * grain)); break;
             case kPavement1: {
                 bool joint = x % 16 == 0 || y % 16 == 0;
                 bool edge = x % 16 == 1 || y % 16 == 1;
@@ -168,20 +224,17 @@ kit::Picture TilePicture(int tile)
     return p;
 }
 
-// A smaller bitmap of a one-ramp tile: the mean of each square of texels.
+// A smaller bitmap of a tile: the middle texel of each square of texels. A mean would blur
+// a one-ramp tile's blotches into one tone, and a field of such cells into a checkerboard of
+// its variants, where the tiles should read as ground at any distance.
 kit::Picture Shrunk(const kit::Picture& source, int size)
 {
     kit::Picture p(size, size);
     p.colours = source.colours;
     int step = source.width / size;
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int sum = 0;
-            for (int dy = 0; dy < step; ++dy)
-                for (int dx = 0; dx < step; ++dx)
-                    sum += source.At(x * step + dx, y * step + dy);
-            p.At(x, y) = uint8_t((sum + step * step / 2) / (step * step));
-        }
+        for (int x = 0; x < size; ++x)
+            p.At(x, y) = source.At(x * step + step / 2, y * step + step / 2);
     return p;
 }
 
@@ -213,16 +266,18 @@ float RiverX(float z)
 class Landscape {
 public:
     Landscape()
-        : m_base(11, 5, 5), m_ridges(23, 4, 4), m_range(31, 3, 2), m_crags(37, 16, 2), m_patches(47, 8, 3),
-          m_lakeEdge(59, 16, 2)
+        : m_base(11, 5, 5), m_hills(17, 12, 3), m_ridges(23, 4, 4), m_range(31, 3, 2), m_crags(37, 16, 2),
+          m_patches(47, 8, 3), m_lakeEdge(59, 16, 2), m_field(kSize, kSize)
     {
-        m_height.assign(size_t(kSize) * kSize, 0.0f);
         m_deep.assign(size_t(kSize) * kSize, 0);
         Shape();
+        m_grounds = kit::ChooseGrounds(m_field, m_deep);
     }
 
     // World height of corner (x, z), wrapped.
-    float Corner(int x, int z) const { return m_height[size_t(Wrap(z)) * kSize + size_t(Wrap(x))]; }
+    float Corner(int x, int z) const { return m_field.Corner(x, z); }
+    const kit::HeightField& Field() const { return m_field; }
+    kit::Ground GroundAt(int x, int z) const { return m_grounds[size_t(Wrap(z)) * kSize + size_t(Wrap(x))]; }
     // 0 dry, 0x10 river, 0x40 lake.
     uint8_t Deep(int x, int z) const { return m_deep[size_t(Wrap(z)) * kSize + size_t(Wrap(x))]; }
     float RiverDistance(float x, float z) const { return WrapDelta(x, RiverX(z)); }
@@ -246,7 +301,11 @@ private:
             for (int x = 0; x < kSize; ++x) {
                 float fx = float(x), fz = float(z);
                 // Rolling hills, and a rocky range where the range noise is high.
-                float h = 900.0f + 2000.0f * m_base.At(fx, fz);
+                // The smaller hills stay out of the first human's home ground, where the
+                // start, the two tanks and their fight keep the ground they were made on.
+                const float home = std::max({22.0f - fx, fx - 60.0f, 46.0f - fz, fz - 96.0f, 0.0f});
+                float h = 900.0f + 2000.0f * m_base.At(fx, fz) +
+                          950.0f * m_hills.At(fx, fz) * SmoothStep(0.0f, 10.0f, home);
                 float range = SmoothStep(-0.05f, 0.35f, m_range.At(fx, fz));
                 float ridge = 1.0f - std::fabs(m_ridges.At(fx, fz));
                 h += range * 4200.0f * ridge * ridge * ridge;
@@ -275,7 +334,7 @@ private:
                     h -= 160.0f;
                     m_deep[size_t(z) * kSize + x] = 0x40;
                 }
-                m_height[size_t(z) * kSize + x] = h;
+                m_field.Corner(x, z) = h;
             }
         // Level the citadel sites at the mean height of their ground.
         for (const SiteDef& s : kSites) {
@@ -288,15 +347,16 @@ private:
             for (int z = s.cz - kPlateau - kPlateauBlend; z <= s.cz + kPlateau + kPlateauBlend; ++z)
                 for (int x = s.cx - kPlateau - kPlateauBlend; x <= s.cx + kPlateau + kPlateauBlend; ++x) {
                     float t = SmoothStep(float(kPlateau), float(kPlateau + kPlateauBlend), float(SiteDistance(s, x, z)));
-                    float& h = m_height[size_t(Wrap(z)) * kSize + size_t(Wrap(x))];
+                    float& h = m_field.Corner(x, z);
                     h = Lerp(level, h, t);
                 }
         }
     }
 
-    Fractal m_base, m_ridges, m_range, m_crags, m_patches, m_lakeEdge;
-    std::vector<float> m_height;
+    Fractal m_base, m_hills, m_ridges, m_range, m_crags, m_patches, m_lakeEdge;
+    kit::HeightField m_field;
     std::vector<uint8_t> m_deep;
+    std::vector<kit::Ground> m_grounds;
 };
 
 // Dirt tracks between the sites, the village and the river, as legs in cells.
@@ -318,10 +378,26 @@ float TrackDistance(float x, float z)
 }
 
 // The steepest rise from a cell's corners, in height per 512 units.
-float Steepness(const Landscape& land, int x, int z)
+float Steepness(const Landscape& land, int x, int z) { return land.Field().CellSlope(x, z); }
+
+// A natural cell's tile by its ground: the variant by a patch value (-1..1) that changes
+// slowly across the map, so that variants lie in stretches rather than cell by cell.
+int NaturalTile(kit::Ground ground, uint8_t deep, float patch, float slope, Random& r)
 {
-    float a = land.Corner(x, z), b = land.Corner(x + 1, z), c = land.Corner(x, z + 1), d = land.Corner(x + 1, z + 1);
-    return std::max({std::fabs(a - b), std::fabs(a - c), std::fabs(b - d), std::fabs(c - d)});
+    const kit::GroundRules rules;
+    switch (ground) {
+    case kit::Ground::Water: return deep == 0x10 && patch > -0.2f ? kRiverbed1 : kRiverbed2;
+    case kit::Ground::Sand: return patch > 0.2f ? kSand2 : kSand1;
+    case kit::Ground::Rock: return slope >= rules.rockSlope + 160.0f ? kRock1 : patch > 0.0f ? kRock2 : kRock1;
+    case kit::Ground::Earth: return slope < rules.earthSlope + 50.0f ? kGrassDirt : kDirt;
+    case kit::Ground::Grass: break;
+    }
+    if (patch > 0.3f)
+        return kGrass2;
+    if (patch > 0.2f)
+        return r.Unit() < 0.5f ? kGrass2 : kGrass1;
+    // A sprinkling of flowers in the lush stretches only.
+    return patch < -0.45f && r.Unit() < 0.15f ? kGrassFlowers : kGrass1;
 }
 
 int ChooseTile(const Landscape& land, int x, int z, Random& r)
@@ -333,46 +409,18 @@ int ChooseTile(const Landscape& land, int x, int z, Random& r)
         if (d <= kPlateau - 1)
             return kPavement1;
     }
-    uint8_t deep = land.Deep(x, z);
-    float patch = land.Patches().At(float(x) + 0.5f, float(z) + 0.5f);
-    if (deep == 0x10)
-        return patch > 0.0f ? kRiverbed1 : kRiverbed2;
-    if (deep == 0x40)
-        return kRiverbed2;
-    float river = land.RiverDistance(float(x) + 0.5f, float(z) + 0.5f);
-    float lake = land.LakeDistance(float(x) + 0.5f, float(z) + 0.5f);
-    if (river < 4.5f || lake < 2.0f)
-        return patch > 0.2f ? kSand2 : kSand1;
-    if (TrackDistance(float(x) + 0.5f, float(z) + 0.5f) < 1.0f)
+    if (TrackDistance(float(x) + 0.5f, float(z) + 0.5f) < 1.0f && !land.Deep(x, z))
         return r.Unit() < 0.3f ? kGrassDirt : kDirt;
-    float steep = Steepness(land, x, z);
-    float height = land.Corner(x, z);
-    if (steep > 560.0f)
-        return kRock1;
-    if (steep > 380.0f || height > 2500.0f)
-        return patch > 0.0f ? kRock2 : kRock1;
-    if (steep > 260.0f)
-        return kDirt;
-    if (patch > 0.45f)
-        return kGrassDirt;
-    if (patch < -0.5f)
-        return kGrassFlowers;
-    return r.Unit() < 0.35f ? kGrass2 : kGrass1;
+    return NaturalTile(land.GroundAt(x, z), land.Deep(x, z), land.Patches().At(float(x) + 0.5f, float(z) + 0.5f),
+                       Steepness(land, x, z), r);
 }
 
-// Shade bytes lit from the west and above: 255 for ground facing the light.
+// Shade bytes lit from the west-south-west: 255 for ground facing the light; liquids a
+// little darker.
 uint8_t Brightness(const Landscape& land, int x, int z)
 {
-    float dx = (land.Corner(x + 1, z) - land.Corner(x - 1, z)) / 1024.0f;
-    float dz = (land.Corner(x, z + 1) - land.Corner(x, z - 1)) / 1024.0f;
-    float n[3] = {-dx, 1.0f, -dz};
-    float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    const float light[3] = {-0.62f, 0.74f, -0.26f};
-    float lit = (n[0] * light[0] + n[1] * light[1] + n[2] * light[2]) / length;
-    float b = 255.0f * std::pow(std::clamp(lit, 0.0f, 1.0f), 1.6f);
-    if (land.Deep(x, z))
-        b *= 0.8f;
-    return uint8_t(std::clamp(b, 0.0f, 255.0f));
+    const float b = float(kit::CornerBrightness(land.Field(), x, z));
+    return uint8_t(land.Deep(x, z) ? b * 0.8f : b);
 }
 
 // The ground height the game computes at a corner of the map.
@@ -507,7 +555,8 @@ bool kit::WriteDemoLandscape(const std::string& root)
     map.blockValues = {2, 0x2A};
     map.terrain = kit::BuildTerrainBlock(block).Data();
     // The first human starts just past its home site, facing away from it towards the two
-    // tanks; the burning pool lies behind it.
+    // tanks (heading 0 looks along +z), its first fight, on the way to the nearer free site;
+    // the burning pool lies behind it.
     map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 0}, {97.5f, 138.5f, 225}};
     for (int i = 0; i < int(std::size(kSites)); ++i) {
         const SiteDef& s = kSites[i];
@@ -567,6 +616,46 @@ kit::TerrainBlock kit::FlatDemoTerrain(float height)
             block.Tile(x, z) = uint16_t((r.Next() % 3 == 0 ? kGrass2 : kGrass1) | ((r.Next() >> 30) << 14));
     for (uint8_t& shade : block.shades)
         shade = 200;
+    return block;
+}
+
+kit::TerrainBlock kit::ReliefDemoTerrain(uint32_t seed, float relief, const std::vector<DemoLevelArea>& level)
+{
+    constexpr float kBlend = 10.0f;   // cells over which the hills rise from the level ground
+    const Fractal hills(seed, 6, 4), patches(seed + 101, 8, 3);
+    kit::HeightField field(kSize, kSize);
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x) {
+            // Meadows at the level of the level ground where the noise is low, rounded hills
+            // where it is high.
+            const float h = relief * std::max(0.0f, hills.At(float(x), float(z)) + 0.15f) * 1.6f;
+            float outside = 1e9f;
+            for (const DemoLevelArea& a : level) {
+                const float dx = std::max({float(a.x1 - x), float(x - a.x2 - 1), 0.0f});
+                const float dz = std::max({float(a.z1 - z), float(z - a.z2 - 1), 0.0f});
+                outside = std::min(outside, std::max(dx, dz));
+            }
+            field.Corner(x, z) = h * SmoothStep(0.0f, kBlend, outside);
+        }
+    const std::vector<uint8_t> dry(size_t(kSize) * kSize, 0);
+    const std::vector<kit::Ground> grounds = kit::ChooseGrounds(field, dry);
+    kit::TerrainBlock block;
+    block.Resize(kSize, kSize);
+    for (const TileDef& t : kTiles)
+        block.tileNames.push_back(t.name);
+    Random r{seed * 7u + 1u};
+    for (int z = 0; z <= kSize; ++z)
+        for (int x = 0; x <= kSize; ++x)
+            block.Height(x, z) = kit::TerrainHeightValue(field.Corner(x, z));
+    for (int z = 0; z < kSize; ++z) {
+        for (int x = 0; x < kSize; ++x) {
+            const int tile = NaturalTile(grounds[size_t(z) * kSize + size_t(x)], 0,
+                                         patches.At(float(x) + 0.5f, float(z) + 0.5f), field.CellSlope(x, z), r);
+            block.Tile(x, z) = uint16_t(tile | ((r.Next() >> 30) << 14));
+        }
+        for (int x = 0; x <= kSize; ++x)
+            block.Shade(x, z) = kit::CornerBrightness(field, x, z);
+    }
     return block;
 }
 

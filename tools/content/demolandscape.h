@@ -24,6 +24,15 @@ MapCitadelDef DemoLandscapeSite(int index, int owner, const std::array<int, 3>& 
 // The smaller demo maps share the demo landscape's tiles, and so its tile packs.
 // Level ground: 256 x 256 cells of grass at the height (world units), evenly lit.
 TerrainBlock FlatDemoTerrain(float height);
+// Rectangles of cells x1..x2, z1..z2 (inclusive) that relief keeps level.
+struct DemoLevelArea {
+    int x1, z1, x2, z2;
+};
+// Ground with relief: rounded hills of up to about the relief in height (world units) rising
+// from meadows at height 0, the areas kept level at 0 with the hills rising beyond them; the
+// tiles by ground type (rock, earth, grass), lit as the demo landscape is. The seed makes
+// each map's hills its own.
+TerrainBlock ReliefDemoTerrain(uint32_t seed, float relief, const std::vector<DemoLevelArea>& level);
 // A wall over the cells x1..x2, z1..z2: rock raised by the height, closed to driving.
 void AddDemoWall(TerrainBlock& block, int x1, int z1, int x2, int z2, float height);
 // Liquid ground over the cells x1..x2, z1..z2 (inclusive): water (cell flag 0x10) on the

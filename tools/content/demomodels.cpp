@@ -4,6 +4,9 @@
 
 #include "content/bdmwriter.h"
 #include "content/bmpwriter.h"
+#include "content/demobuildings.h"
+#include "content/demotanks.h"
+#include "content/modelshapes.h"
 #include "content/palette.h"
 
 #include <cmath>
@@ -12,24 +15,16 @@
 
 namespace kit {
 
-// A 32 x 32 texture: a ramp of the palette row, a darker border, and (player colour) key
-// stripes where asked.
+// A 32 x 32 texture: armour plates in the palette row, (player colour) key stripes and
+// transparent holes where asked.
 Picture DemoTexture(int ramp, bool stripes, bool holes)
 {
-    Picture p(32, 32);
-    p.colours = DemoPalette();
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            uint8_t shade = uint8_t(ramp * 16 + 6 + ((x / 4 + y / 4) % 2) * 4);
-            if (x == 0 || y == 0 || x == 31 || y == 31)
-                shade = uint8_t(ramp * 16 + 2);
-            if (stripes && y >= 12 && y < 16)
-                shade = 251;
-            if (holes && ((x / 8 + y / 8) % 2))
-                shade = kDemoTransparent;
-            p.At(x, y) = shade;
-        }
-    }
+    Picture p = SurfaceTexture(ramp, Surface::Plate, stripes);
+    if (holes)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if ((x / 8 + y / 8) % 2)
+                    p.At(x, y) = kDemoTransparent;
     return p;
 }
 
@@ -64,12 +59,11 @@ BdmPart Face(const std::vector<Point>& corners)
 
 BdmSphere Sphere(float x, float y, float z, float r) { return {{x, y, z}, r}; }
 
-Bytes Tank()
+SizedModel Tank()
 {
-    BdmNode hull = MakeBox({110, 35, 160}, {0, 35, 0}, 0);
-    hull.radius = 200;
-    BdmNode turret = MakeBox({70, 25, 70}, {0, 25, 0}, 1);
-    BdmNode gun = MakeBox({10, 10, 90}, {0, 0, 90}, 1);
+    BdmNode hull = TankHull(110, 70, 160);
+    BdmNode turret = TankTurret(70, 50, 70);
+    BdmNode gun = TankGun(10, 180);
     // A recoil: back and home again.
     gun.translationKeys = {{0, 0, 0}, {0, 0, -25}, {0, 0, -10}, {0, 0, 0}};
     BdmCollision collision;
@@ -79,18 +73,28 @@ Bytes Tank()
                          Sphere(0, 100, 150, 30)};
     std::vector<BdmWreck> wrecks = {{{0, 35, 0}, MakeBox({100, 20, 150}, {0, 0, 0}, 0)},
                                     {{0, 100, 0}, MakeBox({60, 20, 60}, {0, 0, 0}, 1)}};
-    return BuildTurretedBdm(kVersion, {"dtank.bmp", "dturret.bmp"}, hull, turret, gun, collision, 2, 1,
-                            {Point{0, 70, 0}, Point{0, 25, 40}, Point{0, 0, 0}}, {{0, 100, 220}}, wrecks);
+    return SizedTurreted(kVersion, {"dtank.bmp", "dturret.bmp", "dtrack.bmp", "dwgun.bmp"}, hull, turret, gun,
+                            collision, 2, 1, {Point{0, 70, 0}, Point{0, 25, 40}, Point{0, 0, 0}}, {{0, 100, 220}},
+                            wrecks);
 }
 
-Bytes Wraith()
+// The Wraith: a hover tank, its skirt clear of the ground, a wedge of a body with the
+// missile pods on its shoulders (muzzles 2-3 at their mouths), the canopy, a low turret and
+// the twin cannon (muzzles 0-1).
+SizedModel Wraith()
 {
-    BdmNode hull = MakeBox({90, 30, 140}, {0, 40, 0}, 0);
+    BdmNode hull;
+    AppendBlock(hull, 90, 140, 10, 84, 122, 34, 0, 0);
+    AppendBlock(hull, 84, 126, 34, 62, 84, 70, -14, 0);
+    for (float x : {-40.0f, 40.0f})
+        AppendBox(hull, {14, 10, 42}, {x, 78, 78}, 1);
     hull.radius = 170;
     hull.fireHeight = 20;
     hull.Add({0, 70, 40}, MakeBox({40, 15, 50}, {0, 0, 0}, 2));   // the canopy
-    BdmNode turret = MakeBox({50, 20, 50}, {0, 20, 0}, 1);
-    BdmNode gun = MakeBox({30, 8, 70}, {0, 0, 70}, 1);
+    BdmNode turret = TankTurret(50, 40, 50);
+    BdmNode gun = TankGun(6, 170, 40);
+    for (BdmFace& f : gun.faces)
+        f.bitmap = 1;
     BdmCollision collision;
     collision.radius = 170;
     collision.halfSize = {90, 55, 140};
@@ -98,7 +102,7 @@ Bytes Wraith()
     std::vector<BdmWreck> wrecks = {{{0, 40, 0}, MakeBox({80, 20, 120}, {0, 0, 0}, 0)},
                                     {{0, 95, 0}, MakeBox({45, 15, 45}, {0, 0, 0}, 1)},
                                     {{0, 110, 40}, MakeBox({35, 10, 45}, {0, 0, 0}, 2)}};
-    return BuildTurretedBdm(kVersion, {"dwraith.bmp", "dwgun.bmp", "dcanopy_trans.bmp"}, hull, turret, gun,
+    return SizedTurreted(kVersion, {"dwraith.bmp", "dwgun.bmp", "dcanopy_trans.bmp"}, hull, turret, gun,
                             collision, 2, 1, {Point{0, 70, 0}, Point{0, 20, 30}, Point{0, 0, 0}},
                             {{-20, 95, 200}, {20, 95, 200}, {-40, 80, 120}, {40, 80, 120}}, wrecks);
 }
@@ -136,21 +140,26 @@ Bytes CitadelCockpitGun()
     return BuildPlainBdm(kVersion, {"dturret.bmp", "dwgun.bmp"}, mount, collision, {}, {});
 }
 
-Bytes Building()
+// The utility building: walls with windows, a door on its front, a gable roof with eaves.
+SizedModel Building()
 {
-    BdmNode walls = MakeBox({300, 150, 250}, {0, 150, 0}, 0);
-    walls.radius = 430;
+    BdmNode walls;
+    AppendBox(walls, {300, 120, 250}, {0, 120, 0}, 0);
+    AppendBox(walls, {70, 80, 6}, {0, 80, 254}, 2);   // the door
     walls.fireHeight = 150;
-    walls.Add({0, 300, 0}, MakeBox({320, 20, 270}, {0, 20, 0}, 1));   // the roof
+    BdmNode roof;
+    AppendBlock(roof, 320, 270, 0, 320, 0, 80, 0, 1);   // ridge along x
+    walls.Add({0, 240, 0}, roof);
+    walls.radius = 430;
     BdmCollision collision;
     collision.radius = 430;
-    collision.halfSize = {300, 170, 250};
+    collision.halfSize = {300, 160, 250};
     collision.spheres = {Sphere(0, 150, 0, 400)};
     std::vector<BdmWreck> wrecks = {{{-150, 100, 0}, MakeBox({140, 100, 240}, {0, 0, 0}, 0)},
                                     {{150, 100, 0}, MakeBox({140, 100, 240}, {0, 0, 0}, 0)},
-                                    {{0, 310, 0}, MakeBox({300, 15, 250}, {0, 0, 0}, 1)}};
-    return BuildStructureBdm(kVersion, {"dwall.bmp", "droof.bmp"}, walls, collision, DemoBoxHull(300, 320, 250),
-                             {{0, 160, 0}, {0, 300, 0}},
+                                    {{0, 280, 0}, MakeBox({300, 15, 250}, {0, 0, 0}, 1)}};
+    return SizedStructure(kVersion, {"dwall.bmp", "droof.bmp", "ddoor.bmp"}, walls, collision,
+                             DemoBoxHull(300, 320, 250), {{0, 160, 0}, {0, 300, 0}},
                              {{-200, 320, -150}, {200, 320, -150}, {200, 320, 150}, {-200, 320, 150}}, wrecks);
 }
 
@@ -208,14 +217,18 @@ bool AddDemoModels(ArchiveWriter& game)
     // replaces are left alone).
     const Tex textures[] = {
         {"dtank.bmp", 12, true, false}, {"dturret.bmp", 12, true, false}, {"dwraith.bmp", 6, false, false},
-        {"dwgun.bmp", 0, false, false}, {"dcanopy_trans.bmp", 6, false, true}, {"dwall.bmp", 8, false, false},
-        {"droof.bmp", 1, false, false},
+        {"dwgun.bmp", 0, false, false}, {"dcanopy_trans.bmp", 6, false, true},
     };
     for (const Tex& t : textures)
         if (!game.AddStored(std::string("bitmaps\\") + t.name, BuildBmp(DemoTexture(t.ramp, t.stripes, t.holes)).Data()))
             return false;
-    return game.AddStored("models\\pht1t.bdm", Tank().Data()) && game.AddStored("models\\ppt1t.bdm", Wraith().Data()) &&
-           game.AddStored("models\\ABLDG.bdm", Building().Data()) &&
+    if (!game.AddStored("bitmaps\\dwall.bmp", BuildBmp(SurfaceTexture(8, Surface::Wall)).Data()) ||
+        !game.AddStored("bitmaps\\droof.bmp", BuildBmp(SurfaceTexture(1, Surface::Roof)).Data()))
+        return false;
+    return game.AddStored("bitmaps\\ddoor.bmp", BuildBmp(SurfaceTexture(0, Surface::Door)).Data()) &&
+           game.AddStored("bitmaps\\dtrack.bmp", BuildBmp(SurfaceTexture(0, Surface::Track)).Data()) &&
+           AddSizedModel(game, "pht1t", ModelClass::HeavyTank, Tank()) && AddSizedModel(game, "ppt1t", ModelClass::Wraith, Wraith()) &&
+           AddSizedModel(game, "ABLDG", ModelClass::UtilityBuilding, Building()) && AddDemoNeutralBuildings(game) &&
            game.AddStored("models\\wra1.bdm", CockpitGun().Data()) &&
            game.AddStored("models\\citadel_guns_anim.bdm", CitadelCockpitGun().Data()) && AddDemoMapObjectModels(game) &&
            AddTechModels(game);

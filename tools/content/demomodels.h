@@ -11,8 +11,8 @@
 
 namespace kit {
 
-// A 32 x 32 texture of the demo palette: a ramp of the palette row, a darker border, key
-// stripes of the player colour where asked, and transparent holes where asked.
+// A 32 x 32 texture of the demo palette: armour plates in the palette row (modelshapes.h),
+// key stripes of the player colour where asked, and transparent holes where asked.
 Picture DemoTexture(int ramp, bool stripes, bool holes);
 
 // The four walls and the roof of a box standing on y = base, as a structure's hull faces.

@@ -34,6 +34,10 @@ std::vector<Rgb> DemoPalette()
         // 160..175 the default font's ramp, dark gold to bright
         p[size_t(160 + k)] = Rgb{uint8_t(120 + k * 8), uint8_t(90 + k * 10), uint8_t(20 + k * 6)};
     }
+    // The enemy target marker flashes between 153 and 148: a near-white and a deep red, one
+    // of which stands out on every ground (grass, rock, earth, sand, water).
+    p[148] = Rgb{200, 16, 24};
+    p[153] = Rgb{255, 255, 224};
     Ramp(p, 12, {176, 176, 96});   // olive
     Ramp(p, 13, {232, 200, 140});  // sand (the level's)
     Ramp(p, 14, {140, 190, 255});  // sky (the level's)

@@ -3,7 +3,8 @@
 //     and brighter upward, so that shading by lowering an index stays in its ramp. Row 0 is
 //     the grey ramp from black (index 0, the clear colour) up.
 //   - Rows 4, 13 and 14 (64-79, 208-223, 224-239) are the ones a level's palette replaces.
-//   - 144..191 are never shaded; 160..175 is the default font's blend ramp.
+//   - 144..191 are never shaded; 160..175 is the default font's blend ramp; 148 and 153, the
+//     enemy target marker's flashing colours, a deep red and a near-white.
 //   - 240..249 are the interface colours (frames and text styles; 245 and 246 are the text
 //     blend targets), 250 a spare, 251 and 252 the player colour keys of model textures
 //     (252 also an interface colour), 253 the loading text colour, 254 the transparent

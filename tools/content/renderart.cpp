@@ -28,15 +28,24 @@ Picture PockmarkPicture()
 Picture SkyDomePicture(bool ring)
 {
     constexpr int kSize = 64;
+    // The clouds' level at texel (x, y) of the centre: periodic across the picture, so that
+    // neighbouring quads and the drifting copies meet without a seam.
+    auto level = [](int x, int y) {
+        float a = float(x) * 6.2831853f / kSize, b = float(y) * 6.2831853f / kSize;
+        float cloud = std::sin(a * 2 + std::sin(b * 3)) + std::sin(b * 2 + 1.3f) + 0.5f * std::sin(a * 5 + b * 4);
+        int l = 10 + int(cloud * 1.6f);
+        return l < 4 ? 4 : l > 15 ? 15 : l;
+    };
     Picture p(kSize, kSize);
     p.colours = DemoPalette();
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            // Periodic across the picture, so that the drifting copies meet without a seam.
-            float a = float(x) * 6.2831853f / kSize, b = float(y) * 6.2831853f / kSize;
-            float cloud = std::sin(a * 2 + std::sin(b * 3)) + std::sin(b * 2 + 1.3f) + 0.5f * std::sin(a * 5 + b * 4);
-            int level = 10 + int(cloud * 1.6f) - (ring ? 2 : 0);
-            p.At(x, y) = uint8_t(14 * 16 + (level < 4 ? 4 : level > 15 ? 15 : level));
+            // A ring quad is twice a centre quad's size and takes the same texel coordinates:
+            // the ring holds the centre's clouds at half the detail, twice over each way, so
+            // that the clouds run on from the centre into the ring at the same scale and the
+            // layer's wrap by one centre quad shows nowhere.
+            int l = ring ? level((2 * x) % kSize, (2 * y) % kSize) : level(x, y);
+            p.At(x, y) = uint8_t(14 * 16 + l);
         }
     return p;
 }

@@ -190,20 +190,19 @@ SequenceWriter SlidingBracket(int w, int h, bool fromLeft, int frames)
     return s;
 }
 
-// A little monitor whose bars run.
 SequenceWriter Screen(int index)
 {
-    const int w = 40, h = 28;
+    // A row of three indicator lights blinking in turn. The menu puts these pieces on the
+    // edges of its buttons and sub-menu entries, a few pixels from their labels, so they stay
+    // small enough to sit between a frame line and the text.
+    const int w = 6, h = 3;
     SequenceWriter s{uint32_t(w), uint32_t(h)};
     for (int f = 0; f < 16; ++f) {
         std::vector<uint8_t> frame(size_t(w * h), kShellBackdrop);
-        for (int y = 2; y < h - 2; ++y)
-            for (int x = 2; x < w - 2; ++x)
-                frame[size_t(y * w + x)] = uint8_t(80 + 2);
-        for (int bar = 0; bar < 4; ++bar) {
-            const int length = 4 + (f * (bar + 1) + index * 5) % (w - 10);
-            for (int x = 4; x < 4 + length; ++x)
-                frame[size_t((5 + bar * 5) * w + x)] = uint8_t(80 + 12);
+        for (int light = 0; light < 3; ++light) {
+            const bool on = ((f / 2 + light + index) % 3) == 0;
+            for (int y = 1; y < h; ++y)
+                frame[size_t(y * w + light * 2)] = uint8_t(80 + (on ? 12 : 4));
         }
         s.AddFrame(frame);
     }

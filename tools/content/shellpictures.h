@@ -30,8 +30,9 @@ constexpr uint8_t kPublisherLogoColour = 34, kMakerLogoColour = 82, kTitleColour
 constexpr uint8_t kSlideColours[3] = {20, 52, 116};
 
 // The main menu's sprite sequences ("sprites\<name>.sqc"): mediumD, largeD, mmUpperS and
-// mmLowerS (30 frames, sliding in), screen1 to screen6 and steam1 to steam3 (16 frames,
-// opaque), mmUpperPulse and mmLowerPulse (30 frames) and mmExitThingy (16 frames).
+// mmLowerS (30 frames, sliding in), screen1 to screen6 (16 frames, opaque, indicator
+// lights of 6 x 3 that fit between a button's frame and its label) and steam1 to steam3
+// (16 frames, opaque), mmUpperPulse and mmLowerPulse (30 frames) and mmExitThingy (16 frames).
 bool AddShellSequences(ArchiveWriter& archive);
 // The pictures under "media\dibs\" (the main menu, the logos, the title, the slides, the
 // controls screen's slider knob and the option lists' arrows) and the palettes under

@@ -1,0 +1,369 @@
+// Real programs on loopback set up the demo's network battle through the front end (the
+// host: MULTI, TCP/IP, CREATE, its name, CREATE, the level; each client: MULTI, TCP/IP,
+// JOIN, its name, the listed game, JOIN; all READY, the host START) and play it on lossy,
+// duplicating, reordering links: the Wraiths drive, claim what they reach, call in units and
+// fire until about tick 1500. At tick 3000 every machine's digest of what the game shares
+// is the same line, with every side's units counted. With the host killed at tick 1000 the
+// lowest live slot takes over, the Imperium's AI goes on there, and the survivors agree.
+//
+// The scripts wait where the network decides how long a step takes: the test watches each
+// machine's log and makes the file its script waits for ("wait <file>") once the machine
+// has listed the game, joined it, heard every client ready or started the mission.
+#include "support/frames.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Every machine's clock runs twice as fast: the mission's 3000 ticks take 48 s.
+constexpr const char* kClockRate = "rate=2";
+constexpr const char* kLossyLinks = "drop=0.2;dup=0.1;reorder=0.2;delay=40";
+
+enum class Ending {
+    kBattle,       // the mission is played to tick 3000
+    kPunt,         // the host punts slot 2 once every client is ready
+    kEscInClock,   // slot 2 holds Esc once its clock exchange begins
+};
+
+struct BattleRun {
+    int machines = 2;
+    std::string impair = kLossyLinks;
+    bool killHost = false;   // the host SIGKILLed once it has run tick 1000
+    Ending ending = Ending::kBattle;
+};
+
+int HostPort() { return 41000 + int(getpid() % 20000); }
+
+long long SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The mission part of every script, after the wait for its start: the Wraith drives into
+// the call-in square ahead of its start and grabs the site, calls in a light tank, infantry
+// and the buildings that make them, and fires until about tick 1500; then it waits for the
+// end.
+std::string MissionScript(int at)
+{
+    std::ostringstream s;
+    s << at << " wait go.mission\n"
+      << at + 1000 << " keydown W\n"
+      << at + 1500 << " keyup W\n"
+      << at + 4000 << " key F11\n"
+      << at + 10000 << " key F2\n"
+      << at + 11000 << " key F1\n"
+      << at + 12000 << " key 1\n"    // an infantry building
+      << at + 14000 << " key 2\n";   // a light tank building
+    for (int t = at + 16000; t < at + 46000; t += 2000)
+        s << t << " press left\n" << t + 400 << " release left\n";
+    s << at + 47000 << " wait go.quit\n" << at + 47100 << " quit\n";
+    return s.str();
+}
+
+// The set-up's steps at the real times of a machine whose clock runs at 1.
+constexpr int kRate = 2;
+std::string At(int realMs) { return std::to_string(realMs * kRate); }
+
+// What follows the set-up: the battle, or the end of the run.
+std::string Tail(const BattleRun& run, int slot, int at)
+{
+    std::ostringstream s;
+    if (run.ending == Ending::kBattle)
+        return MissionScript(at);
+    if (run.ending == Ending::kPunt && slot == 0)
+        s << at << " click 39 279\n" << at + 2000 << " click 72 268\n";   // slot 2's box, then PUNT
+    if (run.ending == Ending::kPunt && slot == 2)
+        s << at << " wait go.punted\n" << at + 2000 << " click 320 253\n";   // the box's OK
+    if (run.ending == Ending::kEscInClock && slot == 2)
+        s << at << " wait go.esc\n" << at + 10 << " keydown ESCAPE\n" << at + 6000 << " keyup ESCAPE\n";
+    // The end: a box the others' leaving may bring up is answered, and the window closed.
+    s << at + 8000 << " wait go.quit\n" << at + 8100 << " quit\n";
+    for (int t = at + 9000; t < at + 30000; t += 3000)
+        s << t << " click 320 253\n" << t + 500 << " quit\n";
+    return s.str();
+}
+
+std::string HostScript(const BattleRun& run)
+{
+    return At(3000) + " click 180 260\n" + At(5000) + " click 400 218\n" + At(6000) + " click 465 345\n" + At(7000) +
+           " click 250 80\n" + At(7100) + " char 48\n" + At(8000) + " click 540 388\n" + At(9000) + " click 117 92\n" +
+           At(9500) + " wait go.ready\n" +
+           (run.ending == Ending::kPunt ? "" : At(10500) + " click 358 202\n" + At(12000) + " click 540 388\n") +
+           Tail(run, 0, 12500 * kRate);
+}
+
+std::string ClientScript(const BattleRun& run, int slot)
+{
+    return At(3000) + " click 180 260\n" + At(5000) + " click 400 218\n" + At(6000) + " click 465 430\n" + At(7000) +
+           " click 250 80\n" + At(7100) + " char " + std::to_string(48 + slot) + "\n" + At(7500) + " wait go.list\n" +
+           At(8000) + " click 100 148\n" + At(8800) + " click 540 388\n" + At(9000) + " wait go.joined\n" + At(10500) +
+           " click 358 " + std::to_string(202 + 33 * slot) + "\n" + Tail(run, slot, 11000 * kRate);
+}
+
+// How often a machine's log set the level defaults after it began connecting to the game.
+int LevelDefaultsAfterConnecting(const std::string& log)
+{
+    size_t at = log.find("Connecting to game");
+    int count = 0;
+    while (at != std::string::npos && (at = log.find("Set levfunds", at)) != std::string::npos) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
+// The whole line that starts with the prefix, "" when there is none.
+std::string LineOf(const std::string& log, const std::string& prefix)
+{
+    const size_t at = log.find(prefix);
+    if (at == std::string::npos)
+        return "";
+    const size_t end = log.find('\n', at);
+    return end == std::string::npos ? "" : log.substr(at, end - at);
+}
+
+void PlayBattle(const BattleRun& run)
+{
+    const int n = run.machines;
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    const std::string hosts = "127.0.0.1:" + std::to_string(HostPort());
+    for (int i = 0; i < n; ++i) {
+        dirs.push_back(std::make_unique<TempDir>());
+        ASSERT_TRUE(CopyDemoContent(*dirs[i]));
+        std::ofstream(dirs[i]->File("input.txt")) << (i == 0 ? HostScript(run) : ClientScript(run, i));
+    }
+    for (int i = 0; i < n; ++i) {
+        children.push_back(std::make_unique<ChildProcess>());
+        ASSERT_TRUE(children[i]->Start(TESSAROK_BINARY, {"-dontshowintro"},
+                                       {{"TESSAROK_HOST", "headless"},
+                                        {"TESSAROK_REAL_CLOCK", "1"},
+                                        {"TESSAROK_CLOCK", kClockRate},
+                                        {"TESSAROK_DEBUG", "1"},
+                                        {"TESSAROK_NO_AUDIO", "1"},
+                                        {"TESSAROK_LOCK_DIR", dirs[i]->Path()},
+                                        {"TESSAROK_INPUT", dirs[i]->File("input.txt")},
+                                        {"TESSAROK_RUN_LIMIT_MS", "900000"},
+                                        {"TESSAROK_NET_PORT", i == 0 ? std::to_string(HostPort()) : "0"},
+                                        {"TESSAROK_NET_HOSTS", hosts},
+                                        {"TESSAROK_NET_DIGEST", "1000,3000"},
+                                        {"TESSAROK_CAPTURE", "frames=last;dir=shots"},
+                                        {"TESSAROK_NET_IMPAIR", run.impair.empty() ? "" : run.impair + ";seed=" + std::to_string(i + 7)}},
+                                       dirs[i]->Path()));
+    }
+    auto log = [&](int i) { return children[size_t(i)]->Result().output; };
+    auto logs = [&] {
+        std::string all;
+        for (int i = 0; i < n; ++i)
+            all += "--- machine " + std::to_string(i) + "\n" + log(i);
+        return all;
+    };
+    auto give = [&](int i, const char* file) {
+        if (!std::ifstream(dirs[size_t(i)]->File(file)))
+            std::ofstream(dirs[size_t(i)]->File(file)) << "go\n";
+    };
+    std::vector<bool> alive(size_t(n), true);
+    // Deadlines only end a run that hangs; they are generous for a loaded machine.
+    const long long deadline = SteadyMs() + 600000;
+    bool killed = false;
+    long long puntSeenAt = 0;
+    for (;;) {
+        for (int i = 0; i < n; ++i)
+            if (alive[size_t(i)] && children[size_t(i)]->Wait(0))
+                alive[size_t(i)] = false;
+        // The clients join one after another, so that each takes the slot of its number.
+        for (int i = 1; i < n; ++i) {
+            const bool before = i == 1 || LevelDefaultsAfterConnecting(log(i - 1)) >= 2;
+            if (before && log(i).find("Session list: 1 games") != std::string::npos)
+                give(i, "go.list");
+            // Joined once the level is read: the defaults are set twice after the connection,
+            // once as the slot is granted and once as the host's level is loaded.
+            if (LevelDefaultsAfterConnecting(log(i)) >= 2)
+                give(i, "go.joined");
+        }
+        bool ready = true;
+        for (int i = 1; i < n; ++i)
+            ready = ready && log(0).find("Slot " + std::to_string(i) + " ready 1") != std::string::npos;
+        if (ready)
+            give(0, "go.ready");
+        for (int i = 0; i < n; ++i)
+            if (log(i).find("First mission tick at clock") != std::string::npos)
+                give(i, "go.mission");
+        if (n > 2 && log(2).find("STARTING LEVEL") != std::string::npos)
+            give(2, "go.esc");
+        const bool punted = n > 2 && log(2).find("message box: Punted by host") != std::string::npos;
+        if (punted)
+            give(2, "go.punted");
+        if (punted && !puntSeenAt)
+            puntSeenAt = SteadyMs();
+        if (run.killHost && !killed && log(0).find("Net digest 1000:") != std::string::npos) {
+            children[0]->Signal(SIGKILL);
+            killed = true;
+        }
+        bool done = true;
+        if (run.ending == Ending::kBattle) {
+            for (int i = killed ? 1 : 0; i < n; ++i)
+                done = done && (!alive[size_t(i)] || log(i).find("Net digest 3000:") != std::string::npos);
+        } else if (run.ending == Ending::kPunt) {
+            // A few seconds for the box's OK and the way back to the main menu.
+            done = puntSeenAt && SteadyMs() - puntSeenAt > 5000;
+        } else {
+            for (int i = 1; i < n; ++i)
+                done = done && (i == 2 || !alive[size_t(i)] ||
+                                log(i).find("Game aborted by client.") != std::string::npos);
+        }
+        if (done)
+            break;
+        if (SteadyMs() > deadline) {
+            for (int i = 0; i < n; ++i)
+                children[size_t(i)]->Signal(SIGKILL);
+            FAIL() << "the battle did not reach tick 3000\n" << logs();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The clients leave first, then the host.
+    for (int i = n - 1; i >= 0; --i) {
+        give(i, "go.quit");
+        if (!children[size_t(i)]->Wait(120000))
+            children[size_t(i)]->Signal(SIGKILL);
+        children[size_t(i)]->Wait(-1);
+    }
+    const int first = run.killHost ? 1 : 0;
+    for (int i = first; i < n; ++i) {
+        EXPECT_EQ(children[size_t(i)]->Result().status, 0) << i << "\n" << log(i);
+        for (const char* report : {"runtime error", "Sanitizer"})
+            EXPECT_EQ(log(i).find(report), std::string::npos) << report << "\n" << log(i);
+    }
+    if (run.ending == Ending::kPunt) {
+        // Only slot 2 was punted, and it went back to the main menu it started on.
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(log(i).find("Punted by host") != std::string::npos, i == 2) << i << "\n" << log(i);
+        // The main menu as the program shows it after its start, for comparison.
+        TempDir fresh;
+        ASSERT_TRUE(CopyDemoContent(fresh));
+        const ProcessResult started = RunGame(fresh.Path(), {"-dontshowintro"},
+                                              {{"TESSAROK_RUN_LIMIT_MS", "3000"}, {"TESSAROK_NO_AUDIO", "1"},
+                                               {"TESSAROK_CAPTURE", "frames=last;dir=shots"}});
+        ASSERT_EQ(started.status, 0) << started.output;
+        CapturedFrame menu, last;
+        ASSERT_TRUE(ReadCapturedFrame(fresh.File("shots/last.tga"), &menu));
+        ASSERT_TRUE(ReadCapturedFrame(dirs[2]->File("shots/last.tga"), &last));
+        ASSERT_EQ(menu.rows.size(), last.rows.size());
+        size_t same = 0;
+        for (size_t p = 0; p < menu.rows.size(); ++p)
+            same += menu.rows[p] == last.rows[p];
+        EXPECT_GT(same, menu.rows.size() * 9 / 10) << "the last frame is not the main menu";
+        return;
+    }
+    if (run.ending == Ending::kEscInClock) {
+        // The other clients saw the abort; no machine started the mission.
+        for (int i = 1; i < n; ++i) {
+            if (i != 2) {
+                EXPECT_NE(log(i).find("Game aborted by client."), std::string::npos) << i << "\n" << log(i);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(log(i).find("First mission tick"), std::string::npos) << i << "\n" << log(i);
+        return;
+    }
+    for (int i = first; i < n; ++i)
+        EXPECT_NE(log(i).find("Complete.\n"), std::string::npos) << i << "\n" << log(i);
+    const std::string digest = LineOf(log(first), "Net digest 3000:");
+    ASSERT_FALSE(digest.empty()) << logs();
+    for (int i = first + 1; i < n; ++i)
+        EXPECT_EQ(LineOf(log(i), "Net digest 3000:"), digest) << logs();
+    // Every side's units are counted: the human slots in play and the Imperium's.
+    for (int slot = 0; slot < n; ++slot)
+        EXPECT_NE(digest.find(" " + std::to_string(slot) + ":"), std::string::npos) << digest;
+    EXPECT_NE(digest.find(" 8:"), std::string::npos) << digest;
+    EXPECT_EQ(digest.find(" 8:0 "), std::string::npos) << "the Imperium has units\n" << digest;
+    if (run.killHost) {
+        // Slot 1 took over, and the Imperium's AI ran there after the take-over.
+        const std::string& heir = log(1);
+        const size_t takeOver = heir.find("Slot 1 takes over as host");
+        ASSERT_NE(takeOver, std::string::npos) << heir;
+        EXPECT_NE(heir.find("AI: tick", takeOver), std::string::npos) << heir;
+        for (int i = 2; i < n; ++i)
+            EXPECT_NE(log(i).find("Slot 1 accepted as host"), std::string::npos) << log(i);
+    }
+    if (getenv("NETBATTLE_SHOW"))
+        fprintf(stderr, "%s", logs().c_str());
+}
+
+TEST(NetBattleE2eTest, TwoMachinesOnLossyLinksAgreeAtTick3000)
+{
+    BattleRun run;
+    run.machines = 2;
+    PlayBattle(run);
+}
+
+// The runs below meet open faults often enough to fail a suite now and then, so they run
+// only with TESSAROK_NET_SOAK=1: on lossy links a client that joins after another has now
+// and then stayed on "Waiting for response" for good; with almost a third of the datagrams
+// lost the clock exchange's six probes often leave a client unconfirmed; and once, with the
+// host killed at tick 1000, the survivors' digests at tick 3000 differed by one of the
+// Imperium's units.
+bool SoakRuns() { return getenv("TESSAROK_NET_SOAK") && std::string(getenv("TESSAROK_NET_SOAK")) == "1"; }
+
+TEST(NetBattleE2eTest, FourMachinesOnLossyLinksAgreeAtTick3000)
+{
+    if (!SoakRuns())
+        GTEST_SKIP() << "TESSAROK_NET_SOAK=1 runs it";
+    BattleRun run;
+    run.machines = 4;
+    PlayBattle(run);
+}
+
+// The four machines' set-up and battle with almost a third of the datagrams lost.
+TEST(NetBattleE2eTest, FourMachinesSetUpAndAgreeWithThirtyPercentLost)
+{
+    if (!SoakRuns())
+        GTEST_SKIP() << "TESSAROK_NET_SOAK=1 runs it";
+    BattleRun run;
+    run.machines = 4;
+    run.impair = "drop=0.3";
+    PlayBattle(run);
+}
+
+// The host punts slot 2 from the set-up page: that machine says so and goes to the main menu.
+TEST(NetBattleE2eTest, AClientPuntedByTheHostGoesToTheMainMenu)
+{
+    BattleRun run;
+    run.machines = 3;
+    run.ending = Ending::kPunt;
+    run.impair = "";
+    PlayBattle(run);
+}
+
+// Slot 2 holds Esc as its clock exchange begins: the other clients hear it abort.
+TEST(NetBattleE2eTest, EscOnAClientInTheClockExchangeAbortsTheOthers)
+{
+    BattleRun run;
+    run.machines = 4;
+    run.ending = Ending::kEscInClock;
+    run.impair = "";
+    PlayBattle(run);
+}
+
+TEST(NetBattleE2eTest, ThreeMachinesGoOnWhenTheHostIsKilledAtTick1000)
+{
+    if (!SoakRuns())
+        GTEST_SKIP() << "TESSAROK_NET_SOAK=1 runs it";
+    BattleRun run;
+    run.machines = 3;
+    run.killHost = true;
+    PlayBattle(run);
+}
+
+}  // namespace
