@@ -47,9 +47,12 @@ Shards ShardsIn(const CapturedFrame& f)
 // The Wraith turns to the nearest Imperium tank of the demo mission and follows it as it
 // drives, the laser and the Jaeger missiles firing all the while, until the tank is killed;
 // then it backs away from the other tank's fire. The missiles, held rather than tapped, home
-// in: hits on the Wraith rock its aim, and the kill must not hang on every laser shot.
+// in: hits on the Wraith rock its aim, and the kill must not hang on every laser shot. The
+// gun is tipped down a little less than when the Imperium tanks' guns never hit (18, was
+// 24): their shells now land and push the Wraith back, and with the steeper aim the laser
+// passed beside and over the tank as it drove up below the Wraith.
 const char* const kKillScript =
-    "1200 mouse 0 24\n1300 press left\n1400 press right\n4000 keydown Q\n4270 keyup Q\n"
+    "1200 mouse 0 18\n1300 press left\n1400 press right\n4000 keydown Q\n4270 keyup Q\n"
     "5748 keydown Q\n5780 keyup Q\n5872 keydown Q\n5904 keyup Q\n6422 keydown Q\n6454 keyup Q\n"
     "6974 keydown Q\n7006 keyup Q\n7377 keydown Q\n7409 keyup Q\n7778 keydown Q\n7810 keyup Q\n"
     "8179 keydown Q\n8211 keyup Q\n8541 keydown Q\n8573 keyup Q\n9000 keydown Q\n9032 keyup Q\n"
