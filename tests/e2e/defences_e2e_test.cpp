@@ -18,12 +18,19 @@
 namespace {
 
 // Q turns the Wraith left toward the Imperium's site; C enters the first ready tower (site
-// B's); S and then W level its gun; E turns it onto the free site.
+// B's); S and then W level its gun; E turns it onto the free site. Until it is entered the
+// tower's gun tracks the Imperium's two escort gunships, which the real teleport now brings
+// in; the first turns on an attack run by their start before it flies west, so the gun is
+// entered 45 angle units further left than with the stand-in flash (E is held a tick longer)
+// and the gunship lands on the free site some 210 ticks later: its tower rises from about
+// frame 2600.
 constexpr const char* kScript = "1000 keydown Q\n2100 keyup Q\n6000 key C\n6100 keydown S\n7100 keyup S\n"
-                                "7100 keydown W\n7620 keyup W\n7700 keydown E\n9373 keyup E\n";
+                                "7100 keydown W\n7620 keyup W\n7700 keydown E\n9405 keyup E\n";
 constexpr int kTurretFrames[] = {200, 300, 400};
-constexpr int kTurningFrames[] = {540, 560, 580};
-constexpr int kRiseFirst = 2200, kRiseLast = 3500, kRiseStep = 50;
+// Frames while E is held whose skyline row is clear of the buildings that pass through the
+// view.
+constexpr int kTurningFrames[] = {584, 604, 624};
+constexpr int kRiseFirst = 2600, kRiseLast = 3900, kRiseStep = 50;
 // The 3D view above the citadel gun's bottom band and below the Wraith's top panel, without
 // the radar and the citadel gun's right frame piece.
 constexpr int kViewTop = 60, kViewBottom = 385, kRadarLeft = 480, kRadarBottom = 165, kFrameLeft = 610;
