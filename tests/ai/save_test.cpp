@@ -301,11 +301,12 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
     for (int row = 0; row < 80; ++row)
         for (int c = 30; c < 41; ++c)
             gCitadelMineMasks.m_masks[0][row * 10 + c / 8] |= uint8_t(1 << (c & 7));
+    // The mines the AI lays on the sites; a soldier's own mines (local GUIDs) are not counted.
     auto mines = [] {
         int n = 0;
         for (WorldObject* head : {&imperium()->m_listA, &imperium()->m_listB, &imperium()->m_listC})
             for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-                n += o->m_type == 16;
+                n += o->m_type == 16 && !(o->m_guid & 0x80000000u);
         return n;
     };
     auto run = [&](int32_t from, int32_t to, Trace* trace) {
