@@ -4,7 +4,7 @@
 
 #include "render/modelnode.h"
 #include "support/demomodels.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ static void BM_LoadTurretedModel(benchmark::State& state)
         ModelNode* model = LoadDemoTank();
         benchmark::DoNotOptimize(model);
         delete model;
-        FreePieceModels();
+        WreckPieceRegistry::Free();
     }
 }
 BENCHMARK(BM_LoadTurretedModel);
@@ -35,7 +35,7 @@ static void BM_LoadStructureModel(benchmark::State& state)
         ModelNode* model = LoadDemoBuilding();
         benchmark::DoNotOptimize(model);
         delete model;
-        FreePieceModels();
+        WreckPieceRegistry::Free();
     }
 }
 BENCHMARK(BM_LoadStructureModel);

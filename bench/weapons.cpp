@@ -1,15 +1,33 @@
-// Weapons in a game tick: projectiles in flight over flat ground (100 and 1000), and 100
-// blasts dealing their damage among 200 units, each reported as a multiple of the empty
-// tick (the same players without objects) measured in the same run.
+// Weapons in a game tick: projectiles in flight over flat ground (100 and 1000), 100 blasts
+// dealing their damage among 200 units, 200 wrecks flying and settling near a human tank
+// and again with none near, 500 mines among 200 units, 10 mine layers dropping canisters,
+// 5 shields among 500 units, 10 flame jets of 20 links and 20 K-Sat strikes over 200 units,
+// each reported as a multiple of the empty tick (the same players without objects) measured
+// in the same run; and the projectile classes (Jaeger missiles searching and steering among
+// tanks, mortars splitting, flachettes, ballistic missiles cruising), each as a multiple of
+// the tick with 1000 plain projectiles in flight measured in the same run.
 #include "content/archivewriter.h"
 #include "content/sqcwriter.h"
+#include "mission/level.h"
 #include "mission/missionloop.h"
 #include "platform/archive.h"
 #include "platform/nodepool.h"
 #include "render/terrain.h"
 #include "ui/namedbitmap.h"
 #include "weapons/explosion.h"
+#include "weapons/ballisticmissile.h"
+#include "weapons/flachette.h"
 #include "weapons/lasershot.h"
+#include "weapons/missiles.h"
+#include "weapons/shells.h"
+#include "weapons/flamegun.h"
+#include "render/builtmesh.h"
+#include "render/modelnode.h"
+#include "weapons/energyshield.h"
+#include "weapons/ksatstrike.h"
+#include "weapons/mines.h"
+#include "weapons/wreckage.h"
+#include "world/objects/proximity.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
@@ -77,7 +95,7 @@ public:
         const float half[3] = {20.0f, 20.0f, 60.0f};
         auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
         *sphere = {{0.0f, 0.0f, 0.0f}, 30.0f};
-        gObjectTypes[0].prototypes[0] = new LaserShot(half, 60.0f, sphere, 1, nullptr, 0, 0, 0);
+        gObjectTypes[0].prototypes[0] = new LaserShot(half, 60.0f, sphere, 1, nullptr, 0, nullptr, nullptr);
         MakePrototype(54, 0);
     }
     ~Battlefield()
@@ -220,3 +238,405 @@ static void BM_BlastsAmongUnits(benchmark::State& state)
     units.clear();
 }
 BENCHMARK(BM_BlastsAmongUnits);
+
+namespace {
+
+// The nanoseconds a tick of `count` objects of the type fired by `fire` takes, the objects
+// fired anew every `refire` ticks.
+template <typename FireOne>
+double ClassTickNs(benchmark::State* state, int count, int refire, FireOne fire)
+{
+    std::vector<WorldObject*> shots;
+    int32_t launched = 0;
+    auto launch = [&] {
+        Recycle(shots);
+        for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
+            WorldObject* next = o->m_pOwnerNext;
+            o->Recycle();
+            o = next;
+        }
+        for (int i = 0; i < count; ++i)
+            if (WorldObject* shot = fire(i))
+                shots.push_back(shot);
+        launched = gGameTick;
+    };
+    launch();
+    double total = 0.0;
+    int64_t ticks = 0;
+    auto run = [&] {
+        if (gGameTick - launched >= refire)
+            launch();
+        auto start = Clock::now();
+        Battlefield::Tick();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        ++ticks;
+    };
+    if (state) {
+        for (auto _ : *state) {
+            if (gGameTick - launched >= refire) {
+                state->PauseTiming();
+                launch();
+                state->ResumeTiming();
+            }
+            auto start = Clock::now();
+            Battlefield::Tick();
+            total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+            ++ticks;
+        }
+    } else {
+        for (int i = 0; i < 2000; ++i)
+            run();
+    }
+    Recycle(shots);
+    return total / double(ticks ? ticks : 1);
+}
+
+CollisionSphere* OneBenchSphere(float r)
+{
+    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+    *sphere = {{0.0f, 0.0f, 0.0f}, r};
+    return sphere;
+}
+
+WorldObject* FireAt(uint8_t type, WeaponRecord& record, Vec3 at, uint16_t heading, uint16_t pitch)
+{
+    auto* shot = static_cast<Projectile*>(TakeObject(type, 0));
+    if (!shot)
+        return nullptr;
+    shot->Fire(gPlayers[0]->NewLocalGuid(), at, heading, pitch, 0, &record, nullptr);
+    gPlayers[0]->AddObject(shot);
+    return shot;
+}
+
+// Units of the Imperium, the size of a tank, in a block from the point, each x apart.
+std::vector<std::unique_ptr<Target>> PlaceUnits(Target* prototype, int n, float x0, float z0, float step)
+{
+    std::vector<std::unique_ptr<Target>> units;
+    for (int i = 0; i < n; ++i) {
+        units.emplace_back(new Target(prototype));
+        float x = x0 + float(i % 20) * step, z = z0 + float(i / 20) * step;
+        units.back()->Place(gPlayers[8]->NewGlobalGuid(), Vec3{x, 100.0f, z}, 0, 0, 0);
+        units.back()->m_hitPoints = 1 << 30;
+    }
+    return units;
+}
+
+std::unique_ptr<Target> TankPrototype()
+{
+    const float half[3] = {50.0f, 50.0f, 50.0f};
+    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+    *sphere = {{0.0f, 0.0f, 0.0f}, 80.0f};
+    std::unique_ptr<Target> prototype(new Target(half, 80.0f, sphere, 1, nullptr));
+    prototype->m_type = 23;
+    prototype->m_flags |= kObjectMobile;
+    return prototype;
+}
+
+// The mean nanoseconds of a tick while start() is run again every period ticks.
+template <typename Start>
+double MeanTick(benchmark::State& state, int32_t period, Start start)
+{
+    start();
+    int32_t started = gGameTick;
+    double total = 0.0;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        if (gGameTick - started >= period) {
+            state.PauseTiming();
+            start();
+            started = gGameTick;
+            state.ResumeTiming();
+        }
+        auto begin = Clock::now();
+        Battlefield::Tick();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
+        ++ticks;
+    }
+    return ticks ? total / double(ticks) : 0.0;
+}
+
+}  // namespace
+
+static void BM_ProjectileClasses(benchmark::State& state)
+{
+    Battlefield field;
+    const float half[3] = {20.0f, 20.0f, 60.0f};
+    gObjectTypes[1].prototypes[0] = new HeatSeekingMissile(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
+    gObjectTypes[2].prototypes[0] = new ShrapnelGrenade(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
+    gObjectTypes[3].prototypes[0] = new FlachetteShot(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
+    gObjectTypes[53].prototypes[0] = new BallisticMissile(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
+
+    // 200 enemy tanks ahead of the missiles.
+    auto* sphere = OneBenchSphere(80.0f);
+    const float tankHalf[3] = {50.0f, 50.0f, 50.0f};
+    std::unique_ptr<Target> prototype(new Target(tankHalf, 80.0f, sphere, 1, nullptr));
+    prototype->m_type = 23;
+    prototype->m_flags |= kObjectMobile | kObjectUnit;
+    std::vector<std::unique_ptr<Target>> tanks;
+    for (int i = 0; i < 200; ++i) {
+        tanks.emplace_back(new Target(prototype.get()));
+        float x = 50000.0f + float(i % 20) * 1500.0f, z = 70000.0f + float(i / 20) * 1500.0f;
+        tanks.back()->Place(gPlayers[8]->NewGlobalGuid(), Vec3{x, 300.0f, z}, 0, 0, 0);
+        tanks.back()->m_hitPoints = 1 << 30;
+    }
+
+    WeaponRecord record;
+    record.m_speed = 20.0f;
+    record.m_life = 100000;
+    record.m_damage = 10;
+    auto grid = [](int i) { return Vec3{45000.0f + float(i % 40) * 1000.0f, 500.0f, 45000.0f + float(i / 40 % 40) * 1000.0f}; };
+    record.m_projectileType = 0;
+    const double plain = ClassTickNs(nullptr, 1000, 1000, [&](int i) {
+        return FireAt(0, record, grid(i), uint16_t(i * 37 & 2047), 0);
+    });
+
+    const int which = int(state.range(0));
+    double ns = 0.0;
+    switch (which) {
+    case 0:   // Jaeger missiles searching and steering among the tanks
+        record.m_projectileType = 1;
+        record.m_life = 300;
+        ns = ClassTickNs(&state, 1000, 90, [&](int i) { return FireAt(1, record, grid(i), 0, 0); });
+        break;
+    case 1:   // mortars lobbed, landing and splitting
+        record.m_projectileType = 2;
+        record.m_speed = 40.0f;
+        ns = ClassTickNs(&state, 100, 120, [&](int i) { return FireAt(2, record, grid(i * 7), 0, 0); });
+        break;
+    case 2:   // flachettes
+        record.m_projectileType = 3;
+        record.m_life = 200;
+        ns = ClassTickNs(&state, 1000, 150, [&](int i) { return FireAt(3, record, grid(i), uint16_t(i * 37 & 2047), 0); });
+        break;
+    default:   // ballistic missiles climbing and cruising over the terrain
+        record.m_projectileType = 53;
+        record.m_speed = 150.0f;
+        record.m_life = 100000;
+        ns = ClassTickNs(&state, 50, 400, [&](int i) { return FireAt(53, record, grid(i * 20), 0, 0); });
+        break;
+    }
+    state.counters["x_plain"] = benchmark::Counter(ns / plain);
+    for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
+        WorldObject* next = o->m_pOwnerNext;
+        o->Recycle();
+        o = next;
+    }
+    gBallisticMissiles = nullptr;
+    tanks.clear();
+}
+BENCHMARK(BM_ProjectileClasses)->ArgName("jaeger0_mortar1_flachette2_ballistic3")->DenseRange(0, 3);
+
+// Argument 1: a human tank near every wreck; 0: none near (they go at once).
+static void BM_WrecksFlyingAndSettling(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    MakePrototype(66, 0);
+    AddPoolInstances(66, 0, 200);
+    std::unique_ptr<ModelNode> piece(new ModelNode("piece"));
+    piece->m_pPart = new ModelPart("piece");
+    piece->m_pPart->m_radius = 300.0f;
+    const bool near = state.range(0) != 0;
+    // No swarm collector comes for the wrecks that settle: the wrecks alone are measured.
+    const int32_t collectorDelay = gCollectorRespawnDelay;
+    gCollectorRespawnDelay = -1;
+    std::vector<WorldObject*> wrecks;
+    double tick = MeanTick(state, 120, [&] {
+        Recycle(wrecks);
+        memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid);
+        for (int i = 0; i < 200; ++i) {
+            auto* w = static_cast<Wreckage*>(static_cast<WorldObject*>(TakeObject(66, 0)));
+            if (!w)
+                break;
+            w->SetModel(piece.get(), nullptr, 0);
+            Vec3 at = {50000.0f + float(i % 20) * 600.0f, 500.0f, 50000.0f + float(i / 20) * 600.0f};
+            w->Start(gPlayers[0]->NewLocalGuid(), at, 0, 0, 0, float(i % 7) - 3.0f, 30.0f, float(i % 5) - 2.0f, 2,
+                     200, kWreckInFlight | kWreckExplodes | kWreckLifeFromLanding | kWreckNoSmoke, 0, 0);
+            gPlayers[0]->AddObject(w);
+            wrecks.push_back(w);
+        }
+        // The proximity grid stays as set: the tick does not rebuild it here.
+    });
+    Recycle(wrecks);
+    gCollectorRespawnDelay = collectorDelay;
+    memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
+    piece.reset();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_WrecksFlyingAndSettling)->Arg(1)->Arg(0);
+
+static void BM_MinesAmongUnits(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    const float half[3] = {40.0f, 20.0f, 40.0f};
+    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+    *sphere = {{0.0f, 0.0f, 0.0f}, 40.0f};
+    gObjectTypes[16].prototypes[0] = new Mine(half, 40.0f, sphere, 1, nullptr);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto units = PlaceUnits(prototype.get(), 200, 50000.0f, 50000.0f, 700.0f);
+    WeaponRecord record;
+    record.m_projectileType = 16;
+    record.m_life = 0;
+    std::vector<WorldObject*> mines;
+    for (int i = 0; i < 500; ++i) {
+        auto* mine = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(16, 0)));
+        Vec3 at = {50350.0f + float(i % 25) * 550.0f, 0.0f, 50350.0f + float(i / 25) * 550.0f};
+        mine->Place(gPlayers[0]->NewGlobalGuid(), at, 0, 0, 0, &record, 23);
+        gPlayers[0]->AddObject(mine);
+        mines.push_back(mine);
+    }
+    double tick = MeanTick(state, 1 << 30, [] {});
+    Recycle(mines);
+    units.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_MinesAmongUnits);
+
+static void BM_ShieldsAmongUnits(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    MakePrototype(5, 0);
+    MakePrototype(57, 0);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto units = PlaceUnits(prototype.get(), 500, 50000.0f, 50000.0f, 400.0f);
+    std::vector<std::unique_ptr<Target>> shooters = PlaceUnits(prototype.get(), 5, 51000.0f, 52000.0f, 1500.0f);
+    WeaponRecord record;
+    record.m_projectileType = 5;
+    record.m_damage = 1;
+    record.m_explosionSize = 2000.0f;
+    std::vector<WorldObject*> shields;
+    for (auto& s : shooters) {
+        auto* shield = static_cast<EnergyShield*>(static_cast<WorldObject*>(TakeObject(5, 0)));
+        shield->Start(gPlayers[0]->NewLocalGuid(), s->m_position, &record, s.get());
+        gPlayers[0]->AddObject(shield);
+        shields.push_back(shield);
+    }
+    double tick = MeanTick(state, 1 << 30, [] {});
+    Recycle(shields);
+    units.clear();
+    shooters.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_ShieldsAmongUnits);
+
+// Mine layers crossing the field, each throwing its canisters until its count is spent.
+static void BM_MineLayersDropping(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    const float half[3] = {40.0f, 20.0f, 40.0f};
+    auto sphere = [] {
+        auto* s = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
+        *s = {{0.0f, 0.0f, 0.0f}, 40.0f};
+        return s;
+    };
+    gObjectTypes[7].prototypes[0] = new MineLayer(half, 40.0f, sphere(), 1, nullptr);
+    gObjectTypes[16].prototypes[0] = new Mine(half, 40.0f, sphere(), 1, nullptr);
+    gObjectTypes[70].prototypes[0] = new MineCanister(half, 40.0f, sphere(), 1, nullptr);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto shooters = PlaceUnits(prototype.get(), 10, 50000.0f, 50000.0f, 1500.0f);
+    WeaponRecord record;
+    record.m_projectileType = 7;
+    record.m_speed = 30.0f;
+    record.m_life = 10;
+    std::vector<WorldObject*> layers;
+    double tick = MeanTick(state, 200, [&] {
+        Recycle(layers);
+        // The mines and canisters of the last round go too.
+        for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
+            WorldObject* next = o->m_pOwnerNext;
+            if (o->m_type == 16 || o->m_type == 70)
+                o->Recycle();
+            o = next;
+        }
+        for (int i = 0; i < 10; ++i) {
+            auto* layer = static_cast<MineLayer*>(static_cast<WorldObject*>(TakeObject(7, 0)));
+            if (!layer)
+                break;
+            layer->Launch(gPlayers[0]->NewLocalGuid(), shooters[size_t(i)]->m_position, 0, 0, 0, &record,
+                          shooters[size_t(i)].get());
+            gPlayers[0]->AddObject(layer);
+            layers.push_back(layer);
+        }
+    });
+    Recycle(layers);
+    shooters.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_MineLayersDropping);
+
+// Ten jets of twenty links each, fired into a block of units, made again as they burn out.
+static void BM_FlameJetsOverUnits(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * 2));
+    spheres[0] = {{0.0f, 0.0f, -10.0f}, 10.0f};
+    spheres[1] = {{0.0f, 0.0f, 10.0f}, 10.0f};
+    const float half[3] = {20.0f, 20.0f, 20.0f};
+    gObjectTypes[17].prototypes[0] = new FlameGunShot(half, 20.0f, spheres, nullptr);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto units = PlaceUnits(prototype.get(), 200, 50000.0f, 50000.0f, 300.0f);
+    auto shooters = PlaceUnits(prototype.get(), 10, 50000.0f, 49000.0f, 300.0f);
+    WeaponRecord record;
+    record.m_projectileType = 17;
+    record.m_speed = 40.0f;
+    record.m_life = 40;
+    record.m_damage = 1;
+    std::vector<WorldObject*> links;
+    double tick = MeanTick(state, 40, [&] {
+        Recycle(links);
+        for (auto& shooter : shooters) {
+            FlameGunShot* older = nullptr;
+            for (int k = 0; k < 20; ++k) {
+                auto* link = static_cast<FlameGunShot*>(static_cast<WorldObject*>(TakeObject(17, 0)));
+                if (!link)
+                    break;
+                Vec3 at = shooter->m_position;
+                at.z += 60.0f * float(20 - k);
+                link->Fire(gPlayers[0]->NewLocalGuid(), at, 0, 0, 0, &record, shooter.get());
+                gPlayers[0]->AddObject(link);
+                // The jet's chain as the Wraith's firing makes it.
+                link->m_pOlder = older;
+                if (older)
+                    older->m_pNewer = link;
+                older = link;
+                links.push_back(link);
+            }
+        }
+    });
+    Recycle(links);
+    units.clear();
+    shooters.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_FlameJetsOverUnits);
+
+static void BM_KsatStrikesOverUnits(benchmark::State& state)
+{
+    Battlefield field;
+    const double empty = Battlefield::TickNs(5000);
+    MakePrototype(67, 0);
+    AddPoolInstances(67, 0, 20);
+    std::unique_ptr<Target> prototype = TankPrototype();
+    auto units = PlaceUnits(prototype.get(), 200, 50000.0f, 50000.0f, 300.0f);
+    std::vector<WorldObject*> strikes;
+    double tick = MeanTick(state, 60, [&] {
+        Recycle(strikes);
+        for (int i = 0; i < 20; ++i) {
+            auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)));
+            if (!strike)
+                break;
+            Vec3 at = {50000.0f + float(i % 5) * 1200.0f, 6000.0f, 50000.0f + float(i / 5) * 1200.0f};
+            strike->Place(gPlayers[0]->NewGlobalGuid(), at, 0, 0, 0);
+            gPlayers[0]->AddObject(strike);
+            strikes.push_back(strike);
+        }
+    });
+    Recycle(strikes);
+    units.clear();
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
+}
+BENCHMARK(BM_KsatStrikesOverUnits);

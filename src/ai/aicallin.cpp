@@ -15,7 +15,7 @@
 #include "units/upgrade.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "weapons/tprtexpl.h"
@@ -181,8 +181,8 @@ Unit* ImperiumAi::CallInUnit(int type, const Vec3& near, bool checkLine, float r
             flash->Recycle();
             return nullptr;
         }
-        // The teleport stands the unit at the point at once; the caller keeps the unit.
-        side->AddObject(unit);
+        // The teleport has placed the unit and given it to the side; the side runs the flash.
+        side->AddObject(flash);
     }
     // The task that asked writes the call-in to the trace.
     side->Spend(cost);
@@ -333,21 +333,29 @@ int ImperiumAi::PlaceTowerTurret(int startAngle, int arc, bool teleport)
     bool placed;
     if (teleport) {
         auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportFlash, 0));
-        placed = flash && flash->Start(side->NewGlobalGuid(), at, 0, turret, 0, towerGuid);
-        if (flash && !placed)
-            flash->Recycle();
+        if (!flash) {
+            gArmingTowerGuid = 0;
+            turret->Recycle();
+            return -1;
+        }
+        // The flash places the turret and gives it to the side, or, with its tower gone,
+        // returns it to the bank; it plays either way.
+        placed = flash->Start(side->NewGlobalGuid(), at, 0, turret, 0, towerGuid) != 0;
+        side->AddObject(flash);
+        gArmingTowerGuid = 0;
+        if (!placed)
+            return -1;
     } else {
         placed = turret->Place(side->NewGlobalGuid(), at, 0, 0, 0) != 0;
         if (placed)
             tower->AddTurret(turret);
+        gArmingTowerGuid = 0;
+        if (!placed) {
+            turret->Recycle();
+            return -1;
+        }
+        side->AddObject(turret);
     }
-    gArmingTowerGuid = 0;
-    if (!placed) {
-        turret->Recycle();
-        return -1;
-    }
-    // The teleport stands the turret beside its tower at once; the caller keeps the turret.
-    side->AddObject(turret);
     m_nNextTurretTick = NextCallInTick(gImperiumSettings.m_turretCallinDelay);
     --tower->m_freeTurretSlots;
     side->Spend(cost);

@@ -15,6 +15,7 @@
 #include "render/terrainheight.h"
 #include "units/citadel.h"
 #include "units/bmslauncher.h"
+#include "units/turret.h"
 #include "units/upgrade.h"
 #include "world/objects/proximity.h"
 #include "world/sides/humanplayer.h"

@@ -52,7 +52,7 @@
 #include "units/upgrade.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "weapons/effectobject.h"
 #include "weapons/wreckage.h"
 #include "world/paths/areapath.h"
@@ -261,7 +261,7 @@ int PersistentDataInit()
     MakePrototype(61, 0);
 
     LoadingStep("Wreckage");
-    InitWreckageTable();
+    WreckPieceRegistry::Init();
     const int32_t wreckPools[3] = {10, 10, 5};
     for (int16_t variant = 0; variant < 3; ++variant) {
         MakePrototype(66, variant);

@@ -75,7 +75,7 @@ bool MeetsTowerKind(const CitadelSite* site, int32_t kind)
         return true;
     WorldObject* structure = tower->GetStructure();
     return structure && structure->m_type == kTypeCitadelTurret &&
-           static_cast<CitadelTurret*>(structure)->m_buildStage == kTowerFullyRaised;
+           static_cast<CitadelTurret*>(structure)->m_raiseStep == kTowerFullyRaised;
 }
 
 // A value operand: null after an error (noted here when the value parser said nothing).

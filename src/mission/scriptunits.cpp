@@ -235,9 +235,8 @@ int32_t CreateUnitAction::Execute()
         static_cast<Unit*>(object)->SetFrontLink(static_cast<Unit*>(linked));
     }
     record->Rebind(object);
-    // The teleport stands the object at the spot at once and its flash is back in the bank:
-    // the object itself joins its player.
-    player->AddObject(object);
+    // The teleport has placed the object and given it to its player, which runs the flash.
+    player->AddObject(flash);
     return 1;
 }
 

@@ -402,7 +402,9 @@ void ProcessPowerUp(const uint8_t* m, uint32_t, int sender)
         auto* powerup = static_cast<Powerup*>(TakeObject(69, 0));
         if (!powerup)
             return;
-        powerup->Spawn(guid, p, a, b, flags);
+        // A kind outside the table is refused and the power-up goes back to the bank.
+        if (!powerup->Start(guid, p, a, b, flags))
+            return;
         owner->AddObject(powerup);
         owner->usenewGUID(guid);
     });

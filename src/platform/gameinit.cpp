@@ -46,6 +46,8 @@
 #include "ui/text.h"
 #include "units/unitstats.h"
 #include "weapons/effecttables.h"
+#include "weapons/splineshot.h"
+#include "weapons/flamegun.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/tickmessage.h"
 #include "world/objects/weaponrecord.h"
@@ -121,6 +123,8 @@ void GameInit()
     BuildSplineBasisTable();
     InitStep("InitFlachetteTables");
     InitFlachetteTables();
+    InitStep("InitFlameTables");
+    InitFlameTables();
     InitStep("gEffectSprites");
     for (Sequence*& sprites : gEffectSprites)
         sprites = nullptr;

@@ -224,7 +224,7 @@ void CitadelGunCamera::Update()
         y = eye.y;
         z = eye.z;
         int16_t gunPitch = 0, gunHeading = 0;
-        GetCitadelGunAngles(turret, &gunPitch, &gunHeading);
+        turret->GetGunAngles(&gunPitch, &gunHeading);
         heading = uint16_t((turret->m_renderHeading + gunHeading) & kAngleMask);
         pitch = gunPitch;
         roll = 0;
@@ -434,7 +434,8 @@ void SetCurrentCamera(Camera* camera)
         break;
     case kCameraCitadelGun:
         SetHudView(1);
-        ClearCitadelGunKick(camera->target);
+        if (camera->target && camera->target->m_type == kTypeCitadelTurret)
+            static_cast<CitadelTurret*>(camera->target)->ClearGunKick();
         break;
     case kCameraChase:
         static_cast<ChaseCamera*>(camera)->Enter();

@@ -795,7 +795,7 @@ int PickBuildingSite(float* x, float* z)
     } else if (vehicle->m_type == kTypeCitadelTurret) {
         auto* turret = static_cast<CitadelTurret*>(vehicle);
         int16_t gunPitch = 0, gunHeading = 0;
-        GetCitadelGunAngles(turret, &gunPitch, &gunHeading);
+        turret->GetGunAngles(&gunPitch, &gunHeading);
         pitch = gunPitch;
         heading = gunHeading + turret->m_renderHeading;
         range = 10000.0f;

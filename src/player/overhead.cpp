@@ -831,8 +831,11 @@ void DrawOverheadTankIcon()
                                                          : vehicle->m_heading;
     if (vehicle->m_type == kTypeWraith)
         heading += static_cast<const WraithUnit*>(vehicle)->m_drawnTurretYaw;
-    else if (vehicle->m_type == kTypeCitadelTurret)
-        heading += static_cast<const CitadelTurret*>(vehicle)->m_gunHeading;
+    else if (vehicle->m_type == kTypeCitadelTurret) {
+        int16_t gunPitch, gunHeading;
+        static_cast<const CitadelTurret*>(vehicle)->GetGunAngles(&gunPitch, &gunHeading);
+        heading += gunHeading;
+    }
     if (!gSurfaceDesc.pixels)
         return;
     PushFullScreenViewClip();

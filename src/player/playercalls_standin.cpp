@@ -1,15 +1,7 @@
-// STAND-IN until the citadel turret, the turreted classes and the racing game are built.
+// STAND-IN until the turreted classes and the racing game are built.
 #include "player/playercalls.h"
 
 #include "world/objects/worldobject.h"
-
-void GetCitadelGunAngles(const CitadelTurret*, int16_t* pitch, int16_t* heading)
-{
-    *pitch = 0;
-    *heading = 0;
-}
-
-void ClearCitadelGunKick(WorldObject*) {}
 
 int GetTurretHeading(WorldObject* object) { return object ? object->GetHeading() : 0; }
 

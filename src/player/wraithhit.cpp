@@ -98,7 +98,7 @@ void WraithUnit::TakeDamage(WorldObject* other, float vx, float vy, float vz, co
     const bool local = IsLocalWraith();
     const uint8_t type = other->m_type;
     const Vec3 point = contactPoint ? *contactPoint : m_position;
-    bool hit = IsFallingUpgrade(*other) || (other->m_flags & kObjectDamaging) || type == kTypeExplosion ||
+    bool hit = IsFallingUpgrade(*other) || (other->m_flags & kObjectDamaging) || IsBlast(*other) ||
                type == kTypeKsatStrike || type == kTypeWreck;
     if (hit && m_deathTick == -1) {
         int32_t d = ComputeDamage(other);
@@ -166,7 +166,7 @@ void WraithUnit::TakeDamage(WorldObject* other, float vx, float vy, float vz, co
         static_cast<HumanPlayer*>(owner)->NotePowerUpCollected();
         PlayUnpositioned(kPickUpSound);
         StartWhiteFlash();
-        int32_t kind = pickup->m_kind, amount = pickup->m_value;
+        int32_t kind = pickup->m_kind, amount = pickup->m_amount;
         // Kind 4's weapon is drawn here only, so it travels with the report.
         int32_t chosen = kind == 4 ? ChoosePowerupWeapon() : kNoPowerupWeapon;
         if (gIsMultiplayer && gNetGame)

@@ -16,6 +16,7 @@
 #include "units/unitstats.h"
 #include "units/gate.h"
 #include "units/upgrade.h"
+#include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "weapons/shatter.h"
 #include "weapons/weapon.h"
@@ -40,7 +41,6 @@ namespace {
 constexpr uint8_t kTypeMoleMine = 6;
 constexpr uint8_t kTypeMine = 16;
 constexpr uint8_t kTypeBomber = 25;
-constexpr uint8_t kTypeExplosion = 54;
 constexpr uint8_t kTypeTeleporter = 61;
 constexpr uint8_t kTypeBomb = 64;
 constexpr uint8_t kTypeWreckage = 66;
@@ -269,7 +269,7 @@ void AavUnit::TakeDamage(WorldObject* source, float velocityX, float velocityY, 
     if (m_hitPoints <= 0 || !source)
         return;
     bool damaging = IsFallingUpgrade(*source) || (source->m_flags & kObjectDamaging) ||
-                    source->m_type == kTypeExplosion || source->m_type == kTypeStrike ||
+                    IsBlast(*source) || source->m_type == kTypeStrike ||
                     source->m_type == kTypeWreckage;
     int kind = m_pOrders ? m_pOrders->m_kind : -1;
     if (damaging) {

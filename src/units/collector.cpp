@@ -73,7 +73,7 @@ void SwarmCollector::Start(Wreckage* wreck)
     gSoundMan->PlaySound(kCollectorSound, 0.0f, 1.0f, 1.0f, 0, 0);
     m_pWreck = wreck;
     m_wreckGuid = wreck->m_guid;
-    wreck->m_lifetime = 1000;
+    wreck->m_life = 1000;
     Player* imperium = gPlayers[kImperiumSlot];
     const uint32_t guid = imperium->NewLocalGuid();
     gSoundMan->PlaySound(kCollectorSound, 0.0f, 1.0f, 1.0f, 0, 0);

@@ -7,7 +7,7 @@
 #include "mission/missionloop.h"
 #include "platform/savestream.h"
 #include "render/terrainheight.h"
-#include "units/buildings.h"
+#include "units/unitbuilding.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
 #include "weapons/tprtexpl.h"
@@ -294,7 +294,7 @@ Unit* CommanderUnit::SpawnUnitForSquad(int squad, int unitType, UnitBuilding* bu
 {
     if (squad < 0 || squad >= kCommanderSquads || !building)
         return nullptr;
-    Unit* unit = building->TakeSpawnUnit();
+    Unit* unit = static_cast<Unit*>(building->TakeSpawnUnit());
     if (!unit)
         return nullptr;
     float reach = unitType == kTypeSoldier ? kSoldierReach : kVehicleReach;
@@ -329,12 +329,12 @@ Unit* CommanderUnit::SpawnUnitForSquad(int squad, int unitType, UnitBuilding* bu
         unit->Recycle();
         return nullptr;
     }
-    if (!flash->Start(ticking->NewLocalGuid(), spot, 0, unit, 0, 0)) {
-        flash->Recycle();
-        unit->Recycle();
+    // The flash places the unit and gives it to the ticking player, or returns it to the
+    // bank; it plays either way.
+    const int in = flash->Start(ticking->NewLocalGuid(), spot, 0, unit, 0, 0);
+    ticking->AddObject(flash);
+    if (!in)
         return nullptr;
-    }
-    ticking->AddObject(unit);
     unit->GiveTargetOrderByGuid(0, building->m_guid);
     Unit* head = m_pSquadHeads[squad];
     if (head) {

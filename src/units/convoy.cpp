@@ -10,6 +10,7 @@
 #include "units/tank.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
+#include "weapons/explosion.h"
 #include "weapons/shatter.h"
 #include "world/objects/ballisticobject.h"
 #include "world/objects/objtype.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr uint8_t kTypeExplosion = 54, kTypeWreckage = 66, kTypeStrike = 67;
+constexpr uint8_t kTypeWreckage = 66, kTypeStrike = 67;
 constexpr int16_t kDeathSoundOdd = 27, kDeathSoundEven = 28;
 constexpr uint32_t kTruckSoundFlags = 6;
 constexpr uint32_t kTruckObjectFlag = 0x8;
@@ -110,7 +111,7 @@ void ConvoyTruck::TakeDamage(WorldObject* attacker, float velocityX, float veloc
     if (m_hitPoints <= 0)
         return;
     if (attacker && (IsFallingUpgrade(*attacker) || (attacker->m_flags & kObjectDamaging) ||
-                     attacker->m_type == kTypeExplosion || attacker->m_type == kTypeStrike ||
+                     IsBlast(*attacker) || attacker->m_type == kTypeStrike ||
                      attacker->m_type == kTypeWreckage))
         Unit::TakeDamage(attacker, velocityX, velocityY, velocityZ, impactPoint);
     // Whatever touched it, the truck stops, and takes up its order again at its next decision.

@@ -198,7 +198,7 @@ WeaponRecord* TankUnit::OwnerRecord(Player* owner, int slot, bool boosted)
 }
 
 Gun* TankUnit::MakeGun(WorldObject* ownerUnit, int16_t variant, WeaponRecord* record, uint16_t sound,
-                       int32_t burst, int32_t interval, int randomBurst)
+                       int32_t burst, int32_t interval, int randomBurst, int alternate)
 {
     if (!record)
         return nullptr;
@@ -214,7 +214,8 @@ Gun* TankUnit::MakeGun(WorldObject* ownerUnit, int16_t variant, WeaponRecord* re
     const Vec3 first = count >= 1 && points ? points[0] : origin;
     const Vec3 second = count >= 2 && points ? points[1] : first;
     int twin = count >= 2 && points ? 1 : 0;
-    Gun* gun = new Gun(ownerUnit, record, sound, first, second, twin, twin, burst, interval, nullptr);
+    Gun* gun = new Gun(ownerUnit, record, sound, first, second, twin, twin && alternate ? 1 : 0, burst, interval,
+                       nullptr);
     if (gun)
         gun->m_randomBurst = randomBurst;
     return gun;
@@ -435,12 +436,17 @@ void TankUnit::Destroy(WorldObject* killer)
     if (m_pPartCounts && m_pPartRecords && variant >= 0 && variant < gObjectTypes[m_type].variantCount)
         SpawnDebris(m_pPartCounts[variant], m_pPartRecords[variant], 0.0f, 0.0f, 0);
 
+    ThrowTurretAndGun(killer);
+    StampCraterMark(m_position.x, m_position.z, kCraterMarkSize);
+}
+
+void TankUnit::ThrowTurretAndGun(WorldObject* killer)
+{
     Matrix34 turretWorld, gunWorld;
     MultiplyMatrix34(&turretWorld, m_matrix, m_turretMatrix);
     MultiplyMatrix34(&gunWorld, turretWorld, m_gunMatrix);
     ThrowPart(m_pTurretNode, turretWorld, m_hullSphereCount, m_turretSphereEnd - m_hullSphereCount, killer, true);
     ThrowPart(m_pGunNode, gunWorld, m_turretSphereEnd, m_sphereCount - m_turretSphereEnd, killer, false);
-    StampCraterMark(m_position.x, m_position.z, kCraterMarkSize);
 }
 
 void TankUnit::StopRiseSound()
@@ -535,12 +541,17 @@ int TankUnit::Load(SaveStream& stream)
     ResetTurretState();
     uint16_t relYaw = 0, pitch = 0;
     stream.ReadShort(&relYaw).ReadShort(&pitch);
+    // Before the object's own record, whose load builds the matrices and collision points:
+    // the turret's and gun's are built from these.
+    m_turretRelYaw = m_renderTurretRelYaw = int16_t(relYaw);
+    m_turretPitch = m_renderTurretPitch = int16_t(pitch);
     if (!Unit::Load(stream))
         return 0;
 
     const char* fault = nullptr;
-    m_turretRelYaw = m_renderTurretRelYaw = int16_t(relYaw);
-    m_turretPitch = m_renderTurretPitch = int16_t(pitch);
+    // The world yaw is not in the record: it follows from the heading and the relative yaw,
+    // so the turret turns on from where it pointed (from 0 it would swing round).
+    m_turretYaw = int16_t((m_heading + relYaw) & kAngleMask);
     if (relYaw > kAngleMask)
         fault = "its turret's yaw is no angle";
     else if (m_turretPitch < GetMinTurretPitch() || m_turretPitch > GetMaxTurretPitch())

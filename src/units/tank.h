@@ -181,20 +181,24 @@ protected:
     TankUnit(uint8_t type, WorldObject* prototype);
 
     // One weapon of MakeWeapons' tables: a gun on the variant's muzzles (the gun's origin
-    // without any), or null when the record is missing or memory runs out.
+    // without any), or null when the record is missing or memory runs out. A gun on two
+    // muzzles alternates them unless alternate is 0 (then both fire at once).
     Gun* MakeGun(WorldObject* ownerUnit, int16_t variant, WeaponRecord* record, uint16_t sound, int32_t burst,
-                 int32_t interval, int randomBurst);
+                 int32_t interval, int randomBurst, int alternate = 1);
     void DeleteGuns();
     // The record of a weapon-record slot, the upgraded one (slot + 1) when the tank is upgraded.
     WeaponRecord* OwnerRecord(Player* owner, int slot, bool boosted);
 
-private:
-    void TakeModelNodes();
-    void SetTypeTables(uint8_t type);
     // The turret and gun matrices for a relative yaw and pitch over a hull matrix; the gun
     // slides back by the recoil.
     void BuildPartMatrices(const Matrix34& hull, int16_t relativeYaw, int16_t pitch, float recoil,
                            Matrix34* turret, Matrix34* gun) const;
+    // The turret and the gun flung off as two wreckage pieces.
+    void ThrowTurretAndGun(WorldObject* killer);
+
+private:
+    void TakeModelNodes();
+    void SetTypeTables(uint8_t type);
     // Sphere centres by hull, hull x turret and hull x turret x gun.
     void TransformSpheres(Vec3* out, const Matrix34& hull, const Matrix34& turret, const Matrix34& gun) const;
     // One wreckage piece of the turret (part 0) or the gun (part 1).

@@ -17,7 +17,7 @@
 #include "units/citadelturret.h"
 #include "units/transportship.h"
 #include "units/bmslauncher.h"
-#include "units/turrets.h"
+#include "units/turret.h"
 #include "units/unitstats.h"
 #include "units/upgradestructure.h"
 #include "weapons/tprtexpl.h"
@@ -447,7 +447,7 @@ void CitadelTurretUpgrade::Start(int32_t tick, int placedAtOnce)
 void CitadelTurretUpgrade::PlaceCarried(const Vec3& position)
 {
     if (Player* owner = Owner())
-        Tower()->PlaceCarried(owner->NewGlobalGuid(), position, PadHeading(), this);
+        Tower()->PlaceOnCitadel(owner->NewGlobalGuid(), position, PadHeading(), 0, 0, this);
 }
 
 void CitadelTurretUpgrade::PlaceAtOnce()
@@ -455,8 +455,8 @@ void CitadelTurretUpgrade::PlaceAtOnce()
     Player* owner = Owner();
     const Vec3 pad = PadPoint();
     if (owner)
-        Tower()->PlaceAtOnce(owner->NewGlobalGuid(), Vec3{pad.x, pad.y + m_pStructure->m_halfSize.y, pad.z},
-                             PadHeading(), this);
+        Tower()->PlaceOnCitadel(owner->NewGlobalGuid(), Vec3{pad.x, pad.y + m_pStructure->m_halfSize.y, pad.z},
+                                PadHeading(), 0, 0, this);
 }
 
 void CitadelTurretUpgrade::Land()
@@ -485,7 +485,7 @@ void CitadelTurretUpgrade::ForgetOwner()
 void CitadelTurretUpgrade::Think()
 {
     if (m_state == kUpgradeStanding && m_pStructure)
-        Tower()->Unit::Think();
+        Tower()->Think();
 }
 
 int32_t CitadelTurretUpgrade::GetPrice(Player* player)
@@ -597,19 +597,26 @@ int32_t CitadelTurretUpgrade::PlaceDefenceTurret(uint8_t type, float x, float z,
     --m_freeTurretSlots;
     auto* effect = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleport, 0)));
     uint32_t towerGuid = m_pStructure ? m_pStructure->m_guid : 0;
-    if (!effect || !effect->Start(owner->NewGlobalGuid(), at, 0, turret, 0, towerGuid)) {
-        if (effect)
-            effect->Recycle();
+    if (!effect) {
         turret->Recycle();
         ++m_freeTurretSlots;
         return 6;
     }
-    owner->AddObject(turret);
+    // The flash places the turret and gives it to the owner, or, with the tower gone,
+    // returns it to the bank; it plays either way.
+    int placed = effect->Start(owner->NewGlobalGuid(), at, 0, turret, 0, towerGuid);
+    owner->AddObject(effect);
+    if (!placed) {
+        ++m_freeTurretSlots;
+        return 6;
+    }
     return 0;
 }
 
 void CitadelTurretUpgrade::AddTurret(WorldObject* turret)
 {
+    if (auto* gun = dynamic_cast<Turret*>(turret); gun && m_pStructure)
+        gun->m_towerId = m_pStructure->m_guid;
     for (WorldObject* t : m_pTurrets)
         if (t == turret)
             return;

@@ -104,16 +104,18 @@ void FreeExplosionArt()
     }
 }
 
+int IsBlast(const WorldObject& o) { return o.m_type == kTypeExplosion || o.m_type == kTypeBigExplosion; }
+
 int ExplosionSparesOwnSide(const WorldObject& o)
 {
-    if (o.m_type != kTypeExplosion && o.m_type != kTypeBigExplosion)
+    if (!IsBlast(o))
         return 0;
     return (static_cast<const Explosion&>(o).m_options & kBlastSparesOwner) ? 1 : 0;
 }
 
 uint8_t ExplosionKindByte(const WorldObject& o)
 {
-    if (o.m_type != kTypeExplosion && o.m_type != kTypeBigExplosion)
+    if (!IsBlast(o))
         return 0;
     return static_cast<const Explosion&>(o).m_sourceType;
 }

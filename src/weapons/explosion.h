@@ -29,6 +29,9 @@ extern int32_t gExplosionArtCounts[kExplosionArtKinds];
 void InitExplosionArt();
 void FreeExplosionArt();
 
+// 1 for a blast that deals damage to what it touches: an Explosion (type 54) or the nuke's
+// centre blast (type 55), which is one too.
+int IsBlast(const WorldObject& o);
 // 1 when the blast (type 54 or 55) leaves its own player's objects alone (flags bit 1).
 int ExplosionSparesOwnSide(const WorldObject& explosion);
 // The type code of what caused the blast (25 for a bomber's bomb); 0 for other objects.

@@ -189,7 +189,11 @@ void Projectile::HitGround(Vec3*)
 
 void Projectile::Detonate(const Vec3& point, WorldObject* hitObject, int hitGround)
 {
-    int32_t blastDamage = m_pRecord ? m_pRecord->m_blastDamage : 0;
+    DetonateWithBlast(point, hitObject, hitGround, m_pRecord ? m_pRecord->m_blastDamage : 0);
+}
+
+void Projectile::DetonateWithBlast(const Vec3& point, WorldObject* hitObject, int hitGround, int32_t blastDamage)
+{
     if (blastDamage == 0 && !IsNearAnyTank(this, nullptr))
         return;
     Player* owner = OwnerPlayer();

@@ -41,6 +41,8 @@ public:
                       WeaponRecord* record, WorldObject* shooter);
     // The explosion of the record at the point, riding the object hit (none for the ground).
     virtual void Detonate(const Vec3& point, WorldObject* hitObject, int hitGround);
+    // The same explosion with the blast damage given (the record is left as it is).
+    void DetonateWithBlast(const Vec3& point, WorldObject* hitObject, int hitGround, int32_t blastDamage);
     // True once the tick is past launch + the record's life.
     virtual int IsExpired();
     // Heading and pitch along the velocity; roll kept.
@@ -55,7 +57,7 @@ public:
     // The nine points of the box (lower corners, lower face centre, upper corners): the first
     // below the terrain gives the terrain normal there and 1; a point at the terrain height
     // counts as above.
-    int TouchesGround(Vec3* normal);
+    virtual int TouchesGround(Vec3* normal);
 
     // The record's damage kind, speed and life; 0 without a record.
     int32_t GetDamageKind() const;

@@ -1,123 +1,215 @@
-// STAND-IN until the teleport code is built.
 #include "weapons/tprtexpl.h"
 
+#include "mission/missionloop.h"
 #include "mission/namedobject.h"
-#include "player/wraith.h"
 #include "platform/debuglog.h"
+#include "player/wraith.h"
 #include "render/billboardmodel.h"
-#include "units/citadelturret.h"
+#include "render/terrainheight.h"
+#include "sound/soundman.h"
 #include "units/bmslauncher.h"
-#include "units/turrets.h"
+#include "units/citadelturret.h"
+#include "units/jammer.h"
 #include "units/upgrade.h"
 #include "units/upgradestructure.h"
-#include "units/vehicles.h"
+#include "weapons/particleburst.h"
+#include "world/objects/worldrules.h"
 #include "world/sides/player.h"
-#include "world/maths/util3d.h"
 
 #include <initializer_list>
 
 namespace {
-const float kNoSize[3] = {0.0f, 0.0f, 0.0f};
 
-// The object's own removal without reporting back.
-void RecycleQuietly(WorldObject* object)
+constexpr uint8_t kTypeTeleportExplosion = 60;
+constexpr uint16_t kTeleportArtKind = 5;
+constexpr uint8_t kFlashNoSmoke = 4;
+
+// The refused teleport's sparks.
+const ParticleBurstDesc kRefusedBurst = {0,     0.03f, 0.08f, 0.01f, 0.02f, 0.0f, 360.0f,
+                                         90.0f, -90.0f, 50,   31,    191,   160,  9};
+
+void PlayAt(int16_t sound, const Vec3& point)
 {
+    if (gSoundMan)
+        gSoundMan->PlaySound(sound, DistanceSquaredToListener(point), 1.0f, 0.0f, 0, 0);
+}
+
+Player* SlotPlayer(uint32_t guid)
+{
+    uint32_t slot = guid & 63;
+    return slot < uint32_t(kPlayerSlots) ? gPlayers[slot] : nullptr;
+}
+
+// A building going out is taken down by its own removal; any other object is recycled.
+void TakeOut(WorldObject* object)
+{
+    if (!(object->m_flags & kObjectBuilding)) {
+        object->Recycle();
+        return;
+    }
     object->UnlinkFromOwnerList();
     uint8_t type = object->m_type;
-    if (type == kTypeCitadelTurret)
+    if (type == kTypeCitadelTurret) {
         static_cast<CitadelTurret*>(object)->RemoveFromCitadel();
-    else if (type >= 36 && type <= 46)
+    } else if (type >= 36 && type <= 46) {
         static_cast<UpgradeStructure*>(object)->ReleaseSilently();
-    else if (type == 47)
+    } else if (type == 47) {
         static_cast<BmsLauncher*>(object)->ReleaseSilently();
-    else
+    } else {
+        // No removal of its own: it goes like any object rather than ending the game.
+        DebugLog("Trying to teleport out an unknown type of upgrade (type %d); it is recycled\n", int(type));
         object->Recycle();
+    }
 }
+
 }  // namespace
 
-int IsTeleportingObjectIn(const WorldObject&) { return 0; }
-
-TeleportExplosion::TeleportExplosion(BillboardModel* model) : MobileObject(kNoSize, 0.0f, nullptr, 0, model)
+int IsTeleportingObjectIn(const WorldObject& object)
 {
-    m_type = 60;
+    if (object.m_type != kTypeTeleportExplosion)
+        return 0;
+    auto& flash = static_cast<const TeleportExplosion&>(object);
+    return flash.m_mode == kTeleportIn && flash.m_pObject ? 1 : 0;
+}
+
+TeleportExplosion::TeleportExplosion(BillboardModel* model) : Explosion(model) { m_type = kTypeTeleportExplosion; }
+
+TeleportExplosion::TeleportExplosion(WorldObject* prototype) : Explosion(prototype)
+{
+    m_type = kTypeTeleportExplosion;
+}
+
+int TeleportExplosion::Start(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object, uint32_t mode,
+                             uint32_t towerGuid)
+{
+    Vec3 at = point;
+    PlayAt(17, at);
+    m_teleportHeading = heading;
+    m_pObject = object;
+    m_objectGuid = 0;
+    m_towerGuid = towerGuid;
+    m_mode = mode;
+    Player* owner = SlotPlayer(guid);
+    WorldObject* parent = nullptr;
+    int started = 1;
+    // The flash's size and radius come from the object, even from one whose teleport was
+    // cancelled.
+    float objectRadius = object ? object->m_radius : 0.0f;
+    bool building = object && (object->m_flags & (kObjectOnPad | kObjectBuilding));
+
+    if (object && mode == kTeleportIn) {
+        CitadelTurretUpgrade* tower = nullptr;
+        bool cancelled = !owner;
+        if (towerGuid && owner) {
+            WorldObject* t = owner->FindObject(towerGuid);
+            cancelled = !t || (t->m_flags & kObjectTeleportingOut);
+            if (!cancelled && t->m_type == kTypeCitadelTurret) {
+                Upgrade* u = static_cast<CitadelTurret*>(t)->m_pOwningUpgrade;
+                if (u && u->GetKind() == 0)
+                    tower = static_cast<CitadelTurretUpgrade*>(u);
+            }
+        }
+        if (!cancelled) {
+            at.y = GetTerrainHeight(at.x, at.z) + object->m_halfSize.y;
+            if (object->m_flags & kObjectAirborne)
+                at.y += 3000.0f;
+            // A refused placement has put the object back on its free list already.
+            cancelled = !object->Place(owner->NewGlobalGuid(), at, heading, 0, 0);
+            if (!cancelled) {
+                m_objectGuid = object->m_guid;
+                if (tower)
+                    tower->AddTurret(object);
+                owner->AddObject(object);
+                if (object->m_flags & kObjectMobile)
+                    parent = object;
+                object->m_flags |= kObjectTeleportingIn;
+            }
+        } else {
+            object->m_guid = 0;
+            object->Recycle();
+        }
+        if (cancelled) {
+            at = point;
+            m_pObject = nullptr;
+            started = 0;
+        }
+    } else if (object && mode == kTeleportOut) {
+        m_objectGuid = object->m_guid;
+        if (object->m_flags & kObjectMobile)
+            parent = object;
+        object->m_flags |= kObjectTeleportingOut;
+    }
+
+    float size = (building ? 2.0f : 4.0f) * objectRadius;
+    StartWithArt(guid, &at, parent, 0, kTeleportArtKind, size, size, 0, 0, objectRadius, kFlashNoSmoke, 0, 0, 0.0f,
+                 -1);
+    return started;
 }
 
 int TeleportExplosion::TryTeleportIn(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object)
 {
-    int own = int(guid & 63);
-    for (int slot = 0; slot < kPlayerSlots; ++slot) {
-        Player* p = gPlayers[slot];
-        if (!p || !p->m_active || slot == own || (own < kPlayerSlots && gAlliances[slot * kPlayerSlots + own]))
-            continue;
-        for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listD, &p->m_listC})
-            for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext) {
-                if (o->m_type != 49 || o->m_hitPoints <= 0)
-                    continue;
-                float r = static_cast<Jammer*>(o)->m_jamRadius;
-                float dx = o->m_position.x - point.x, dz = o->m_position.z - point.z;
-                if (dx * dx + dz * dz < r * r)
-                    return 0;
-            }
+    if (IsPointJammed(point, int(guid & 63))) {
+        const Vec3 still = {0.0f, 0.0f, 0.0f};
+        float size = object ? 3.0f * object->m_radius : 0.0f;
+        SpawnParticleBurst(point, still, size, &kRefusedBurst, 0, 0, 0);
+        PlayAt(7, point);
+        return 0;
     }
-    Start(guid, point, heading, object, 0, 0);
+    Start(guid, point, heading, object, kTeleportIn, 0);
     return 1;
 }
 
-int TeleportExplosion::Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int mode,
-                             uint32_t towerGuid)
+void TeleportExplosion::StartWraithJump(uint32_t guid, const Vec3& point, WraithUnit* wraith)
 {
-    if (mode == 1) {
-        m_guid = guid;
-        m_position = position;
-        m_hitPoints = 1;   // ticks with the living
-        m_pLeaving = object;
-        m_leavingGuid = object ? object->m_guid : 0;
-        if (object)
-            object->m_flags |= kObjectTeleportingOut;
-        return 1;
-    }
-    CitadelTurretUpgrade* tower = nullptr;
-    if (towerGuid) {
-        WorldObject* t = FindObjectByGuid(towerGuid);
-        if (!t || t->m_type != kTypeCitadelTurret || (t->m_flags & kObjectTeleportingOut))
-            return 0;
-        Upgrade* u = static_cast<CitadelTurret*>(t)->m_pOwningUpgrade;
-        if (!u || u->GetKind() != 0)
-            return 0;
-        tower = static_cast<CitadelTurretUpgrade*>(u);
-    }
-    if (object) {
-        if (!object->Place(guid, position, heading, 0, 0))
-            return 0;
-        if (tower)
-            tower->AddTurret(object);
-    }
-    // The flash itself is not shown: back to the bank.
-    Recycle();
-    return 1;
-}
-
-void TeleportExplosion::StartWraithJump(uint32_t guid, const Vec3& point, WorldObject* wraith)
-{
-    m_guid = guid;
-    m_position = point;
-    m_hitPoints = 1;   // ticks with the living
-    m_pJumper = wraith;
-    m_jumperGuid = wraith ? wraith->m_guid : 0;
+    Vec3 at = point;
+    PlayAt(16, at);
+    m_teleportHeading = 0;
+    m_pObject = wraith;
+    m_objectGuid = wraith ? wraith->m_guid : 0;
+    m_towerGuid = 0;
+    m_mode = kTeleportWraithJump;
+    float radius = wraith ? wraith->m_radius : 0.0f;
+    StartWithArt(guid, &at, nullptr, 0, kTeleportArtKind, 3.0f * radius, 3.0f * radius, 0, 0, radius,
+                 kFlashNoSmoke, 0, 0, 0.0f, -1);
 }
 
 void TeleportExplosion::HandleUniverseTick()
 {
-    if (m_pJumper && m_pJumper->m_guid == m_jumperGuid && m_pJumper->m_hitPoints > 0)
-        static_cast<WraithUnit*>(m_pJumper)->MoveDrawnStateTo(m_position);
-    m_pJumper = nullptr;
-    m_jumperGuid = 0;
-    if (m_pLeaving && m_pLeaving->m_guid == m_leavingGuid) {
-        RecycleQuietly(m_pLeaving);
-        // The scripts' names of the object now tell that it left through a teleporter.
-        MarkNamedObjectRefsTeleported(m_leavingGuid);
+    if (gGameTick - m_startTick == kTeleportCompletionTick)
+        CompleteTeleport();
+    Explosion::HandleUniverseTick();
+}
+
+void TeleportExplosion::CompleteTeleport()
+{
+    WorldObject* object = m_pObject;
+    uint32_t guid = m_objectGuid;
+    m_pObject = nullptr;
+    m_objectGuid = 0;
+    if (!object || !guid || object->m_guid != guid)
+        return;
+    switch (m_mode) {
+    case kTeleportIn:
+        object->m_flags &= ~kObjectTeleportingIn;
+        break;
+    case kTeleportOut:
+        TakeOut(object);
+        // The scripts now see the object as gone.
+        MarkNamedObjectRefsTeleported(guid);
+        break;
+    case kTeleportWraithJump:
+        if (object->m_hitPoints > 0)
+            static_cast<WraithUnit*>(object)->MoveDrawnStateTo(m_position);
+        break;
+    default:
+        break;
     }
-    m_pLeaving = nullptr;
-    m_leavingGuid = 0;
-    Recycle();
+}
+
+void TeleportExplosion::Recycle()
+{
+    if (m_pObject)
+        CompleteTeleport();
+    m_objectGuid = 0;
+    Explosion::Recycle();
 }

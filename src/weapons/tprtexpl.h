@@ -1,46 +1,60 @@
-// The teleport explosion. STAND-IN: the mode the players read, the explosion as the object
-// bank makes it (on a billboard model), and the teleports a player's commands and the
-// citadels start: in, refused by an enemy jammer that covers the point or, for a defence
-// turret, by its tower gone or leaving (the object then stands at the point at once, a
-// turret joins its tower, and the flash goes back to the bank), and out (the object is
-// flagged as teleporting out and the flash's next tick takes it away by its own removal, and
-// the flash), and the Wraith's jump (moved on the flash's next tick), until the teleport
-// code is built.
+// The teleport explosion (type 60): the flash of a teleport, and the teleport itself. It
+// shows the teleport art (26 ticks) and, on its 18th tick, completes the teleport of its
+// one object: an object coming in (mode 0) is released into the world, an object going out
+// (mode 1) is taken out of it, and the Wraith jumping through a teleporter (mode 2) has its
+// drawn position moved to the flash. An enemy jammer blocks teleports into its radius
+// (TryTeleportIn).
+//
+// The flash never owns its object: one coming in belongs to its player from the start, one
+// going out stays listed until the completion removes it, and mission teardown deletes
+// every object once.
 #pragma once
 #include <cstdint>
 
-#include "world/objects/mobileobject.h"
+#include "weapons/explosion.h"
 
 class BillboardModel;
 class WorldObject;
+class WraithUnit;
 
-// 1 when the object is a teleport explosion (type 60) bringing an object in (mode 0);
-// the stand-in brings objects in at once, so never.
+constexpr uint32_t kTeleportIn = 0;
+constexpr uint32_t kTeleportOut = 1;
+constexpr uint32_t kTeleportWraithJump = 2;
+// The game tick after the start on which the teleport completes.
+constexpr int32_t kTeleportCompletionTick = 18;
+
+// 1 when the object is a teleport explosion (type 60) bringing an object in (mode 0).
 int IsTeleportingObjectIn(const WorldObject& object);
 
-// Type 60.
-class TeleportExplosion : public MobileObject {
+class TeleportExplosion : public Explosion {
 public:
     explicit TeleportExplosion(BillboardModel* model);
-    explicit TeleportExplosion(WorldObject* prototype) : MobileObject(prototype) {}
+    explicit TeleportExplosion(WorldObject* prototype);
+    // Drops the object it may still hold: the world grid's teardown deletes that.
+    ~TeleportExplosion() override = default;
 
-    // Brings the object in at the point with that heading and the flash's GUID: 1, or 0 when
-    // a living jammer of an active, unallied player other than the GUID's covers the point.
-    int TryTeleportIn(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object);
-    // Mode 1 takes the object out of the world on the flash's next tick. Mode 0 places it
-    // under the flash's GUID (the caller adds it to its owner), beside the tower of towerGuid
-    // when one is given; 0 when that tower is gone or leaving or the object cannot be placed,
-    // leaving the object and the flash to the caller.
-    int Start(uint32_t guid, const Vec3& position, uint16_t heading, WorldObject* object, int mode,
+    // Starts a teleport in (mode 0) or out (mode 1) and the flash at the point. The player in
+    // the flash GUID's slot owns an object coming in; it is placed and added to that player
+    // here. 1 when the object is in or leaving; 0 when the teleport was cancelled (the tower
+    // of towerGuid gone or leaving, or the object could not be placed): the object is back in
+    // the bank and the flash plays all the same. Either way the caller hands the flash to a
+    // player.
+    int Start(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object, uint32_t mode,
               uint32_t towerGuid);
-    // Mode 2: carries the Wraith that jumped through a teleporter to the point; on the
-    // flash's next tick the Wraith's drawn position moves there, while it still holds its
-    // GUID and lives.
-    void StartWraithJump(uint32_t guid, const Vec3& point, WorldObject* wraith);
+    // A teleport in, unless a living jammer of an active player, neither the flash's own nor
+    // allied with it, covers the point in x and z (strictly inside its radius): then a burst
+    // and sound 7 there, nothing started, and 0.
+    int TryTeleportIn(uint32_t guid, const Vec3& point, uint16_t heading, WorldObject* object);
+    // The flash that carries the Wraith to a teleporter's destination (mode 2).
+    void StartWraithJump(uint32_t guid, const Vec3& point, WraithUnit* wraith);
     void HandleUniverseTick() override;
+    // Completes the teleport once; afterwards the flash holds no object.
+    void CompleteTeleport();
+    void Recycle() override;
 
-    WorldObject* m_pLeaving = nullptr;
-    uint32_t m_leavingGuid = 0;
-    WorldObject* m_pJumper = nullptr;
-    uint32_t m_jumperGuid = 0;
+    uint16_t m_teleportHeading = 0;
+    WorldObject* m_pObject = nullptr;
+    uint32_t m_objectGuid = 0;
+    uint32_t m_towerGuid = 0;
+    uint32_t m_mode = kTeleportIn;
 };

@@ -13,7 +13,7 @@
 #include "weapons/energyshield.h"
 #include "weapons/mines.h"
 #include "weapons/projectile.h"
-#include "weapons/spriteshots.h"
+#include "weapons/stageshot.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/obbank.h"
 #include "world/sides/player.h"
@@ -258,7 +258,7 @@ int Gun::FireAt(WorldObject* target, int hit)
     if (ready >= 0)
         return ready;
     if (hit && target && m_pRecord) {
-        Vec3 aim;
+        Vec3 aim = m_pOwner ? m_pOwner->m_position : target->m_position;   // as seen from the gun's owner
         target->GetPosition(&aim);
         if (!(aim.x > 0.0f && aim.x < kWorldSize && aim.z > 0.0f && aim.z < kWorldSize))
             return kWeaponNotReady;
@@ -410,7 +410,7 @@ void ChargeLauncher::Update(const Matrix34& gunMatrix, const Vec3& muzzle)
         if (object && player && object->m_type == kTypeDisruptor) {
             int32_t charged = m_releaseTick - m_chargeStart;
             auto* shot = static_cast<StageWeaponShot*>(object);
-            shot->StartStage(m_stage, charged > kChargeCap ? kChargeCap : charged, target, player->NewLocalGuid(),
+            shot->FireStage(uint32_t(m_stage), charged > kChargeCap ? kChargeCap : charged, target, player->NewLocalGuid(),
                              point, heading, pitch, roll, m_pRecord, m_pOwner);
             player->AddObject(shot);
         } else if (object) {

@@ -6,7 +6,7 @@
 #include "render/terrainheight.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "world/units/order.h"
@@ -69,7 +69,8 @@ TEST_F(CallInTest, TheRingSearchFindsFreeGroundOrGivesTheInstanceBack)
         gRandomTable[0] = 0.9f;   // ... except the first: a free unit
         gRandomIndex = 0;
         Unit* u = ai->CallInUnit(c.type, near, false, c.radius);
-        EXPECT_EQ(gRandomIndex, c.draws);
+        // A unit placed comes in through a teleport flash, whose start picks its art.
+        EXPECT_EQ(gRandomIndex, c.draws + (c.placed ? 2 : 0));
         ASSERT_EQ(u != nullptr, c.placed);
         if (!u) {
             EXPECT_EQ(FreeClones(c.type), pooled);
@@ -78,7 +79,8 @@ TEST_F(CallInTest, TheRingSearchFindsFreeGroundOrGivesTheInstanceBack)
         EXPECT_EQ(FreeClones(c.type), pooled - 1);
         EXPECT_EQ(u->m_position.x, c.at.x);
         EXPECT_EQ(u->m_position.z, c.at.z);
-        EXPECT_EQ(u->m_position.y, 10.0f + (c.type == 24 ? 3000.0f : 0.0f));
+        // The teleport stands it on the ground at its half height, 3000 higher when it flies.
+        EXPECT_EQ(u->m_position.y, 10.0f + ((u->m_flags & kObjectAirborne) ? 3000.0f : 0.0f));
         EXPECT_EQ(u->OwnerSlot(), kImperiumSlot);
         EXPECT_EQ(u->m_pOwnerPrev != nullptr, true);   // in the Imperium's lists
         u->Recycle();

@@ -8,6 +8,10 @@
 #include "ai/imperiumtasks.h"
 #include "support/savedgame.h"
 #include "units/bmslauncher.h"
+#include "units/turret.h"
+#include "units/tanks.h"
+#include "weapons/ballisticmissile.h"
+#include "weapons/projectile.h"
 #include "weapons/weapon.h"
 #include "world/sides/humanplayer.h"
 
@@ -226,6 +230,26 @@ TEST_F(SaveTest, ARecordThatDoesNotFitTheLevelOrTheTaskTableIsRefused)
     gCitadelSiteCount = count;
 }
 
+// Every gun of the sides' tanks and turrets, the citadel towers among them.
+template <typename F>
+void ForEachGun(F f)
+{
+    auto each = [&](WorldObject* o) {
+        if (auto* tank = dynamic_cast<TankUnit*>(o))
+            for (Gun* gun : {tank->m_pPrimaryGun, tank->m_pSecondaryGun})
+                if (gun)
+                    f(gun);
+    };
+    for (int slot : {0, 1, kImperiumSlot})
+        for (WorldObject* head : {&gPlayers[slot]->m_listA, &gPlayers[slot]->m_listB, &gPlayers[slot]->m_listC,
+                                  &gPlayers[slot]->m_listD})
+            for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
+                each(o);
+    for (int i = 0; i < gCitadelSiteCount; ++i)
+        if (Upgrade* tower = gCitadelSites[i]->m_pPadUpgrades[0])
+            each(tower->GetStructure());
+}
+
 // A world's state as the AI records it, every 100 ticks, and the Imperium's money.
 struct Trace {
     std::vector<std::vector<uint8_t>> records;
@@ -256,6 +280,16 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
     S.m_expandRate = 999999999;
     ImperiumAi* ai = build();
     imperium()->m_money = 20000;
+    // Player 1's towers hold their fire: of a gun the saved game keeps only the ammunition and
+    // the last firing (not the burst under way, the turret's lead or the shots in flight), so
+    // the towers' fight with the wave would go on differently after the load.
+    for (int site : {2, 3}) {
+        auto* tower = dynamic_cast<TankUnit*>(Pad(site, 0)->GetStructure());
+        ASSERT_NE(tower, nullptr) << site;
+        for (Gun* gun : {tower->m_pPrimaryGun, tower->m_pSecondaryGun})
+            if (gun)
+                gun->m_ammunition = 0;
+    }
     // The human players' Wraiths, far from every citadel.
     auto wraiths = [] {
         GiveWraith(0, 120000.0f, 120000.0f);
@@ -267,11 +301,12 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
     for (int row = 0; row < 80; ++row)
         for (int c = 30; c < 41; ++c)
             gCitadelMineMasks.m_masks[0][row * 10 + c / 8] |= uint8_t(1 << (c & 7));
+    // The mines the AI lays on the sites; a soldier's own mines (local GUIDs) are not counted.
     auto mines = [] {
         int n = 0;
         for (WorldObject* head : {&imperium()->m_listA, &imperium()->m_listB, &imperium()->m_listC})
             for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-                n += o->m_type == 16;
+                n += o->m_type == 16 && !(o->m_guid & 0x80000000u);
         return n;
     };
     auto run = [&](int32_t from, int32_t to, Trace* trace) {
@@ -287,6 +322,10 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
                 folded->m_launchState = 1;
                 folded->m_stateDeadline = INT32_MAX;
             }
+            // Likewise a gun's burst under way is not kept: a loaded gun starts on a whole
+            // burst. The tanks and turrets refill theirs whole in both runs (not by chance),
+            // so that a gun between bursts is the same loaded or not.
+            ForEachGun([](Gun* gun) { gun->m_randomBurst = 0; });
             RunTick();
             BmsLauncher* launcher = launcherOnPad();
             if (launcher && launcher->m_launchRequested) {
@@ -302,6 +341,21 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
     };
     SetTick(1000);
     run(1000, 1510, nullptr);
+    // Shots in flight are not in the saved game (of the projectiles only ballistic missiles
+    // are): the shots at the towers would be lost by the load and the fight go on
+    // differently. The game is saved on the first tick with none in flight or on its way.
+    auto shotsInFlight = [] {
+        int n = 0;
+        for (int slot : {0, 1, kImperiumSlot})
+            for (WorldObject* o = gPlayers[slot]->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
+                n += dynamic_cast<Projectile*>(o) != nullptr && dynamic_cast<BallisticMissile*>(o) == nullptr;
+        // A gun part way through a burst counts as shots to come.
+        ForEachGun([&](Gun* gun) { n += gun->m_shotsLeft > 0 && gun->m_shotsLeft < gun->m_burstSize; });
+        return n;
+    };
+    while (shotsInFlight() && gGameTick < 1600)
+        run(gGameTick, gGameTick + 1, nullptr);
+    ASSERT_EQ(shotsInFlight(), 0) << "no tick without shots in flight or a burst under way to save on";
     // Saved with the strikes, a wave on its way and the mines part way.
     ASSERT_TRUE(ai->IsTaskActive(13)) << "the strike task is under way when the game is saved";
     ASSERT_TRUE(ai->IsTaskActive(5));

@@ -7,6 +7,7 @@
 #include "host/hostsys.h"
 #include "player/msglog.h"
 #include "units/bmslauncher.h"
+#include "units/turret.h"
 
 #include <cstring>
 #include <string>

@@ -93,9 +93,13 @@ TEST(AirE2eTest, ACalledBomberCrossesTheViewAndLeavesWhileTheGunshipsFly)
         if (bomber[i].pixels >= 100)
             seen = i;
     ASSERT_LT(seen, bomber.size()) << "no bomber in the view";
-    ASSERT_LT(seen + 1, bomber.size());
-    EXPECT_GT(bomber[seen + 1].pixels, 0);
-    EXPECT_NE(int(bomber[seen].x), int(bomber[seen + 1].x));
+    // The demo ground's hills hide the bomber's far approach, so the capture beside its first
+    // clear sighting may be the one before it (low on the horizon) rather than the one after.
+    size_t beside = seen + 1 < bomber.size() && bomber[seen + 1].pixels > 0 ? seen + 1 : seen - 1;
+    ASSERT_LT(beside, bomber.size()) << "the bomber is seen in one capture only";
+    EXPECT_GT(bomber[beside].pixels, 0) << "the bomber is seen in one capture only";
+    EXPECT_NE(int(bomber[seen].x), int(bomber[beside].x));
+    EXPECT_NE(int(bomber[seen].y), int(bomber[beside].y));
     for (size_t i = bomber.size() - 5; i < bomber.size(); ++i)
         EXPECT_EQ(bomber[i].pixels, 0) << "frame " << kFirstFrame + kFrameStep * int(i);
     // The building stands ahead before the bomber comes and is gone after its run: what is

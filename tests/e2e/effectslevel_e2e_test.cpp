@@ -265,9 +265,11 @@ TEST(EffectsLevelE2eTest, TheWraithOnTheLavaTrailsSmokeThatRisesDriftsAndGoesAnd
     EXPECT_GT(bigArea, 3 * area);
 }
 
-// The laser and the missiles on the building straight ahead until it is half broken.
-const char* const kBuildingScript = "2500 mouse 0 8\n2600 press left\n2600 press right\n"
-                                    "7000 release left\n7000 release right\n";
+// The laser and the missiles on the building straight ahead until it is half broken. They
+// open fire at 5 s (was 2.6 s, when only the stand-in straight missiles struck it): the
+// laser bolts and the homing missiles both land on it now and break it to half sooner.
+const char* const kBuildingScript = "2500 mouse 0 8\n5000 press left\n5000 press right\n"
+                                    "7600 release left\n7600 release right\n";
 
 // The demo's fire sprites, every pixel transparent: the same fires, unseen.
 std::string HiddenFireArt()

@@ -156,7 +156,7 @@ TEST_F(ScriptE2eTest, TheScriptedLevelPlaysToTheLimitInSilence)
 // (n - 49) x 16 ms of game time, and the script runs every 32 ticks (1.024 s).
 TEST_F(ScriptE2eTest, TheScenesOfTheGameClockShowAndSound)
 {
-    const int kShots[] = {100, 200, 400, 540, 600, 1400};
+    const int kShots[] = {100, 200, 440, 540, 600, 1400};
     std::string list;
     for (int n : kShots)
         list += (list.empty() ? "" : ",") + std::to_string(n);
@@ -190,8 +190,10 @@ TEST_F(ScriptE2eTest, TheScenesOfTheGameClockShowAndSound)
     std::pair<int32_t, int32_t> message = Span(briefing, kMessageLine, kHudText);
     EXPECT_TRUE(FitsCharacters(message, 22)) << message.first << " " << message.second;
 
-    // 5.5 s: the reinforcement stands ahead of the Wraith, a little to its left, where 2.4 s
-    // showed nothing of the human side; the banner still shows for its 6 seconds.
+    // 6.2 s: the reinforcement stands ahead of the Wraith, a little to its left, where 2.4 s
+    // showed nothing of the human side; the banner still shows for its 6 seconds. The script's
+    // run past 5 s calls it in by teleport, and it stands once its flash's 18 arriving ticks
+    // (0.58 s) are over.
     const UiRect leftAhead{0, kWorldView.top, 319, kWorldView.bottom};
     EXPECT_EQ(HumanSidePixels(briefing, kWorldView), 0);
     EXPECT_GT(HumanSidePixels(reinforced, leftAhead), 200);

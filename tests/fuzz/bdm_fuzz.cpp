@@ -10,7 +10,7 @@
 #include "platform/newnew.h"
 #include "render/modelnode.h"
 #include "ui/namedbitmap.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 #include "world/objects/bdm.h"
 #include "world/objects/levelblocks.h"
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             delete tree;
     }
 
-    FreePieceModels();
+    WreckPieceRegistry::Free();
     FreeNamedBitmapNames();
     ResetNamedBitmaps();
     FreeLevelBlocks();

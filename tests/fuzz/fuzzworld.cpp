@@ -29,6 +29,7 @@
 #include "world/objects/worldgrid.h"
 #include "weapons/weapon.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -141,9 +142,15 @@ bool FuzzClonesBack(std::vector<int>* clones)
     std::vector<int> now = FuzzFreeClones();
     if (now.size() != clones->size())
         return false;
-    for (size_t i = 0; i < now.size(); ++i)
-        if (now[i] < (*clones)[i])
-            return false;
+    size_t i = 0;
+    for (int type = 0; type < kObjectTypeCount; ++type)
+        for (int v = 0; v < SlotCount(uint8_t(type)); ++v, ++i)
+            if (now[i] < (*clones)[i]) {
+                // Which bank slot lost clones, for whoever replays the input.
+                fprintf(stderr, "fuzz: %d free clones of type %d variant %d, %d before\n", now[i], type, v,
+                        (*clones)[i]);
+                return false;
+            }
     *clones = now;
     return true;
 }

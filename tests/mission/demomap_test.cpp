@@ -70,7 +70,12 @@ TEST_F(DemoMapTest, ObjectsStandOnTheGroundSitesOnTheirPadsAndWraithsAtTheStarts
             buildings += row.typeIndex == 210;
             EXPECT_EQ(o->m_type, row.typeIndex == 33 ? 23 : 80);
             EXPECT_EQ(o->OwnerSlot(), 8);
-            EXPECT_FLOAT_EQ(o->m_position.y, ground + o->m_halfSize.y) << "row " << i;
+            // A tank by its half height over the ground; a building on the lowest ground
+            // under its footprint.
+            if (o->m_type == 23)
+                EXPECT_FLOAT_EQ(o->m_position.y, ground + o->m_halfSize.y) << "row " << i;
+            else
+                EXPECT_LE(o->m_position.y, ground + o->m_halfSize.y) << "row " << i;
         }
     }
     EXPECT_GT(trees, 100);

@@ -261,7 +261,7 @@ TEST_F(ScriptedMission, TheScenesPlayOnTheGameClock)
             auto* escort = static_cast<Unit*>(FindNamedObjectRef("ESCORT")->object);
             EXPECT_EQ(reinforcement->m_type, 23);
             EXPECT_EQ(reinforcement->OwnerSlot(), 0);
-            EXPECT_NE(reinforcement->m_guid & 0x80000000u, 0u) << "a local GUID";
+            EXPECT_EQ(reinforcement->m_guid & 0x80000000u, 0u) << "the teleport gives every machine's GUID";
             EXPECT_EQ(Human(0)->FindObject(r->guid), reinforcement);
             EXPECT_EQ(reinforcement->m_pFrontLink, escort);
             EXPECT_EQ(escort->m_pRearLink, reinforcement);
@@ -300,16 +300,21 @@ TEST_F(ScriptedMission, TheScenesPlayOnTheGameClock)
 TEST_F(ScriptedMission, TheNukeTakesTheFirstRaiderWhereItStandsAndTheScriptWinsTheMissionInTime)
 {
     // The first raider where it stood when the script's run nuked its place (the frame the
-    // mark turns 1; the craters the fight digs may move it on before the blast); the HUD's
-    // message line.
+    // mark turns 1; its patrol may move it on a little before the blast), the ticks of the
+    // mark and of the raider's end; the HUD's message line.
     Vec3 lastSeen{};
     bool told = false, marked = false;
+    int32_t markTick = -1, goneTick = -1;
     m_onFrame = [&](size_t) {
         NamedObjectRef* r = FindNamedObjectRef("RAIDER1");
         const int mark = FindIntVariable("nuked");
         const bool nukedNow = mark >= 0 && gIntVariables.At(mark)->m_value == 1;
         if (r->IsValid() && !marked)
             lastSeen = r->object->m_position;
+        if (nukedNow && markTick < 0)
+            markTick = gGameTick;
+        if (!r->IsValid() && goneTick < 0)
+            goneTick = gGameTick;
         marked = marked || nukedNow;
         told = told || PostedToHud("Mission succeeded!");
     };
@@ -324,6 +329,11 @@ TEST_F(ScriptedMission, TheNukeTakesTheFirstRaiderWhereItStandsAndTheScriptWinsT
     EXPECT_EQ(nuked, 1);
     EXPECT_LT(std::fabs(nukeAt.x - lastSeen.x) + std::fabs(nukeAt.z - lastSeen.z), 1000.0f)
         << "the nuke falls where the raider stood";
+    // The nuke ends it: alive when the script nuked its place, gone once the blasts have
+    // dealt their damage (on the tick after they start).
+    ASSERT_GE(markTick, 0);
+    EXPECT_GE(goneTick, markTick);
+    EXPECT_LE(goneTick, markTick + 2) << "the raider outlived the nuke dropped on it";
     EXPECT_EQ(counted, 0);
     EXPECT_TRUE(told) << "Mission succeeded! on the HUD's message line";
     EXPECT_STREQ(gMissionEndText, "All raiders destroyed.");

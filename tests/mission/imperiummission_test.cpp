@@ -1,7 +1,8 @@
 // The demo's Imperium level played in process: the initial squad's two AAVs fly from the
 // map's start to the nearer free site and take it, staying there as its first group; the
-// tower comes down on it after the claim; the waves then call their soldiers and AAVs in at
-// the far ends of their routes and send them at a human site's tower (either of the two).
+// tower comes down on it after the claim; the waves then call their soldiers, AAVs and light
+// tanks in at the far ends of their routes and send them at a human site's tower (either of
+// the two).
 #include "missionfixture.h"
 
 #include "ai/imperiumai.h"
@@ -31,7 +32,7 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
 {
     constexpr int kHumanSites[] = {0, 1};
     constexpr int kNearerFreeSite = 2;
-    constexpr uint8_t kSoldier = 22, kAav = 24;
+    constexpr uint8_t kSoldier = 22, kAav = 24, kLightTank = 50;
     // The side route of a wave ends this far from its target, or more (ten area cells).
     constexpr float kFarEnd = 10240.0f;
     int32_t claimTick = -1, towerTick = -1, firstOrderTick = -1;
@@ -104,10 +105,13 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
     EXPECT_TRUE(squad.count(groupHead) && squad.count(groupTail) && groupHead != groupTail);
     ASSERT_GE(towerTick, claimTick);   // the tower comes down after the claim
 
-    // The waves come after the claim: soldiers and AAVs called in far from a human tower,
-    // the soldiers walking their route to it, all of them ordered to attack it.
+    // The waves come after the claim: soldiers, AAVs and light tanks called in far from a
+    // human tower, the soldiers walking their route to it, all of them ordered to attack it.
+    // A wave's size counts the threats round its target site: the human tower there hits air
+    // and ground, which adds a tank (a light one, without minder tanks) to the wave, and the
+    // Imperium's tank upgrade building lets it call one in.
     ASSERT_GT(firstOrderTick, claimTick);
-    EXPECT_EQ(attackerTypes, (std::set<uint8_t>{kSoldier, kAav}));
+    EXPECT_EQ(attackerTypes, (std::set<uint8_t>{kSoldier, kAav, kLightTank}));
     EXPECT_GE(cameIn.size(), 6u);
     for (const auto& [unit, seen] : cameIn)
         EXPECT_GT(seen.second, kFarEnd) << int(seen.first);

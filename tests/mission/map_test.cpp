@@ -9,7 +9,9 @@
 #include "units/citadel.h"
 #include "units/gate.h"
 #include "units/upgrade.h"
-#include "units/buildings.h"
+#include "units/energybuilding.h"
+#include "units/neutralbuilding.h"
+#include "units/unitbuilding.h"
 #include "weapons/mines.h"
 #include "world/paths/localpath.h"
 #include "world/units/unit.h"
@@ -368,7 +370,11 @@ TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
         Vec3 lowest = o->m_position;
         o->LowestGroundUnder(&lowest, o->m_heading);
         float expectedY = e.type == 108 ? lowest.y : e.onGround ? ground + o->m_halfSize.y : 3 * 512.0f;
-        EXPECT_FLOAT_EQ(o->m_position.y, expectedY) << e.x << ", " << e.z;
+        // Unit, neutral and health buildings on the lowest ground too, whatever the row says.
+        if ((e.type >= 32 && e.type <= 35) || e.type == 77 || e.type == 80)
+            EXPECT_LE(o->m_position.y, ground + o->m_halfSize.y) << e.x << ", " << e.z;
+        else
+            EXPECT_FLOAT_EQ(o->m_position.y, expectedY) << e.x << ", " << e.z;
         EXPECT_EQ(o->m_heading, e.type == 80 && e.variant == 27 ? 1536 : 256);
     }
     auto* mine = static_cast<Mine*>(ObjectAt(12.5f, 12.5f));

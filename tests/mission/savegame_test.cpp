@@ -121,10 +121,11 @@ void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 
 HumanPlayer* Local() { return static_cast<HumanPlayer*>(gLocalPlayer); }
 
-// What a run saw from its save (or its restore) on: the world before each frame, and the
-// mission part every 16th frame.
+// What a run saw from its save (or its restore) on: the world and the shared random table's
+// read position before each frame, and the mission part every 16th frame.
 struct Seen {
     std::vector<uint64_t> sums;
+    std::vector<int32_t> randomIndices;
     std::vector<std::vector<uint8_t>> parts;
 };
 
@@ -214,6 +215,7 @@ protected:
     static void Note(Seen& seen, size_t frame)
     {
         seen.sums.push_back(WorldChecksum(false));
+        seen.randomIndices.push_back(gRandomIndex);
         if (frame % 16 == 0)
             seen.parts.push_back(MissionPartNow());
     }
@@ -288,6 +290,11 @@ TEST_F(SaveGameTest, AMissionRestoredFromItsSaveGoesOnFrameForFrameAsTheSavedOne
     // A frame a tick, on past the guards' next circling.
     const Seen original = PlayAndSave(path, 100, 440, &savedTick, 32);
     ASSERT_EQ(savedTick, 100);
+    // Nothing draws from the shared random table from the save on (a restored mission reads
+    // it from its start again): no idle turret sweeps near the Wraith.
+    ASSERT_FALSE(original.randomIndices.empty());
+    EXPECT_EQ(original.randomIndices, std::vector<int32_t>(original.randomIndices.size(), original.randomIndices[0]))
+        << "the level drew random numbers after the save";
     const std::vector<uint8_t> saved = FileBytes(path);
     ASSERT_FALSE(saved.empty());
     EXPECT_FALSE(fs::exists(path + ".tmp"));

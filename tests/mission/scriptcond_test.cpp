@@ -376,14 +376,14 @@ TEST_F(ScriptConditionTest, CitadelOwnership)
     // A tower on site 1's pad 0, still rising, then raised.
     CitadelTurret tower;
     tower.m_guid = 0x1C0;
-    tower.m_buildStage = 12;
+    tower.m_raiseStep = 12;
     PadUpgrade pad(&tower, 0, &s1, 0);
     s1.m_pPadUpgrades[0] = &pad;
     EXPECT_EQ(Holds("CITADEL_OWNED_W_TOWER 0 ANY"), 1);
     EXPECT_EQ(Holds("CITADEL_OWNED_W_TOWER 0 1"), 1);
     EXPECT_EQ(Holds("CITADEL_OWNED_W_TOWER 0 ALL"), 0);
     EXPECT_EQ(Holds("CITADEL_OWNED_W_STRG_TOWER 0 1"), 0);
-    tower.m_buildStage = 30;
+    tower.m_raiseStep = 30;
     EXPECT_EQ(Holds("CITADEL_OWNED_W_STRG_TOWER 0 1"), 1);
     EXPECT_EQ(Holds("CITADEL_OWNED_W_STRG_TOWER 0 ANY"), 1);
     s1.m_pPadUpgrades[0] = nullptr;

@@ -9,7 +9,7 @@
 #include "net/session.h"
 #include "render/terrainfixture.h"
 #include "render/terrainheight.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "weapons/ksatstrike.h"
 
 #include <memory>
@@ -61,7 +61,9 @@ protected:
         auto* j = static_cast<Jammer*>(static_cast<WorldObject*>(TakeObject(49, 0)));
         EXPECT_NE(j, nullptr);
         EXPECT_EQ(j->Place(gPlayers[slot]->NewGlobalGuid(), at, 0, 0, 0), 1);
-        j->m_jamRadius = radius;
+        j->m_radius = radius;
+        j->m_standing = 1;
+        j->m_jamming = 1;
         j->m_hitPoints = 100;
         gPlayers[slot]->AddObject(j);
         return j;

@@ -1,6 +1,7 @@
 // The actions that create units and power-ups and take named objects away: CREATE_UNIT's
 // place tests, ring candidates, prototypes, teleport and links; the power-up actions' two
 // forms and their results; DESTROY_UNIT and REMOVE_UNIT with what the conditions then see.
+#include "render/terrainheight.h"
 #include "actionfixture.h"
 
 #include "mission/scriptunits.h"
@@ -8,7 +9,7 @@
 #include "render/terrainheight.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "world/objects/obbank.h"
 
 #include <cmath>
@@ -139,10 +140,10 @@ TEST_F(UnitActionTest, OneLiveUnitPerNameAndANewOneOnceItIsGone)
     EXPECT_EQ(first->m_heading, 512);
     EXPECT_EQ(r->guid, first->m_guid);
     EXPECT_EQ(first->OwnerSlot(), 0);
-    EXPECT_NE(first->m_guid & 0x80000000u, 0u) << "a GUID of this machine only";
+    EXPECT_EQ(first->m_guid & 0x80000000u, 0u) << "the teleport gives every machine's GUID";
     EXPECT_EQ(human->FindObject(first->m_guid), first);
     EXPECT_EQ(Holds("IS_ALIVE REINF"), 1);
-    EXPECT_EQ(ObjectsOf(human, 60).size(), 0u) << "the teleport flash is back in the bank";
+    EXPECT_EQ(ObjectsOf(human, 60).size(), 1u) << "the teleport flash plays";
 
     // A second run while it lives makes nothing.
     int free = FreeClones(23);
@@ -224,15 +225,21 @@ TEST_F(UnitActionTest, AnAircraftStandsAtItsRequestedHeightAndItsCandidatesNoLow
     ASSERT_EQ(result, 1);
     EXPECT_EQ(r->object->m_type, 25);
     EXPECT_EQ(r->object->m_position.x, at.x);
+    // The teleport stands what comes in on the terrain at its half height, 3000 higher when
+    // it flies; the bomber then takes its own cruise over the ground.
+    auto teleportHeight = [](const WorldObject* o) {
+        return GetTerrainHeight(o->m_position.x, o->m_position.z) + o->m_halfSize.y +
+               ((o->m_flags & kObjectAirborne) ? 3000.0f : 0.0f);
+    };
     EXPECT_EQ(r->object->m_position.y,
               GetTerrainHeight(at.x, at.z) + static_cast<BomberUnit*>(r->object)->m_cruiseOffset);
-    at.y = r->object->m_position.y;
 
-    // Where the bomber is, a second aircraft goes to a ring candidate at its own height.
+    // The bomber came in below the asked height: a second aircraft asked there finds the
+    // point free.
     NamedObjectRef* second = Create("SECOND", "AAV", Loc(at.x, at.z, at.y), &result);
     ASSERT_EQ(result, 1);
-    EXPECT_NEAR(Horizontal(second->object->m_position, at), kRing, 0.01f);
-    EXPECT_FLOAT_EQ(second->object->m_position.y, at.y);
+    EXPECT_NEAR(Horizontal(second->object->m_position, at), 0.0f, 0.01f);
+    EXPECT_EQ(second->object->m_position.y, teleportHeight(second->object));
 
     // One asked for below the ground where a tank stands goes to a candidate no lower than
     // the ground plus its half height.
@@ -242,14 +249,16 @@ TEST_F(UnitActionTest, AnAircraftStandsAtItsRequestedHeightAndItsCandidatesNoLow
     NamedObjectRef* low = Create("LOW", "AAV", Loc(ground.x, ground.z, 5.0f), &result);
     ASSERT_EQ(result, 1);
     EXPECT_NEAR(Horizontal(low->object->m_position, ground), kRing, 0.01f);
-    EXPECT_EQ(low->object->m_position.y, 10.0f);
+    EXPECT_EQ(low->object->m_position.y, teleportHeight(low->object));
 }
 
 TEST_F(UnitActionTest, AnEnemyJammerRefusesTheTeleportAndBothObjectsGoBack)
 {
     const Vec3 at = {CellCentre(80), 0.0f, CellCentre(80)};
     auto* jammer = static_cast<Jammer*>(Spawn(gPlayers[8], 49, Vec3{at.x + 1000.0f, 0.0f, at.z}));
-    jammer->m_jamRadius = 3000.0f;
+    jammer->m_radius = 3000.0f;
+        jammer->m_standing = 1;
+        jammer->m_jamming = 1;
     jammer->m_hitPoints = 50;
     // Take a tank and a flash once so that each has a free clone to count.
     static_cast<WorldObject*>(TakeObject(23, 0))->Recycle();
@@ -344,8 +353,8 @@ TEST_F(PowerUpActionTest, AFallingPowerUpDropsBetweenItsDistancesFromTheWraith)
     EXPECT_LE(d, 1536.0f);
     EXPECT_NEAR(d, 512.0f + 0.25f * 1024.0f, 0.5f);
     EXPECT_EQ(p->m_kind, 1);
-    EXPECT_EQ(p->m_value, 250);
-    EXPECT_EQ(p->m_mode, 3) << "falling";
+    EXPECT_EQ(p->m_amount, 100) << "health carries at most 100";
+    EXPECT_EQ(p->m_state, 3) << "falling";
     EXPECT_EQ(FindNamedObjectRef("DROP")->object, p);
     // The pick-up sound once, for the local player.
     std::vector<int> played = sound.PlayedIds();
@@ -408,8 +417,8 @@ TEST_F(PowerUpActionTest, EachRunMakesAPowerUpAndTheNameFollowsTheNewest)
     EXPECT_EQ(r->guid, made[0]->m_guid);
     auto* p = static_cast<Powerup*>(made[0]);
     EXPECT_EQ(p->m_kind, 5);
-    EXPECT_EQ(p->m_value, 3);
-    EXPECT_EQ(p->m_mode, 2) << "standing";
+    EXPECT_EQ(p->m_amount, 3);
+    EXPECT_EQ(p->m_state, 2) << "standing";
     EXPECT_EQ(p->m_position.x, CellCentre(50));
 }
 

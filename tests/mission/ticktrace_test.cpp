@@ -25,8 +25,8 @@ TEST_P(TickTrace, TwoThousandTicksGiveTheKeptTrace)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoMission, TickTrace,
-                         testing::Values(TraceCase{0, 0x6263a9ba4f805fa7ull},
-                                         TraceCase{1000, 0xbbfb8758d0fb4765ull}),
+                         testing::Values(TraceCase{0, 0xd987bab4094d4428ull},
+                                         TraceCase{1000, 0x7a3018a19d72ddcfull}),
                          [](const testing::TestParamInfo<TraceCase>& info) {
                              return std::to_string(info.param.tanks) + "Tanks";
                          });

@@ -28,7 +28,8 @@ namespace {
 
 const std::vector<std::string> kInitSteps = {
     "BuildMapCodeTable", "BuildObjectTypeTable", "gAllWeapons", "BuildTrigTables", "LoadKeyMap",
-    "InitUnitStatsTables", "srand", "BuildSplineBasisTable", "InitFlachetteTables", "gEffectSprites",
+    "InitUnitStatsTables", "srand", "BuildSplineBasisTable", "InitFlachetteTables", "InitFlameTables",
+    "gEffectSprites",
     "CreateSoundMan", "SoundMan::LoadGroup", "InitRasterTables", "AllocTerrainWalkBuffers", "InitPolyBuffers",
     "InitTextRenderer", "BuildDefaultRemap", "BuildWobbleTables", "InitLightHaloPool", "InitColourKeyTable",
     "InitQuadBatch", "WorldGrid::BuildViewSectors", "gPlayerName", "CreateHudMessages", "CreatePlayers",

@@ -2,6 +2,7 @@
 // state change and the death camera (not once the mission is won), the owner leaving, and
 // the rebirth's ring search (an occupied spot, every ring blocked) with the special
 // weapons' ammunition kept.
+#include "render/builtmesh.h"
 #include "wraithworld.h"
 
 #include "render/graphicsoptions.h"
@@ -80,29 +81,30 @@ TEST_F(WraithDeathTest, OnTheGroundItLeavesABurningShellAndItsTurretAndGunBurstO
     std::vector<Wreckage*> w = Wrecks();
     ASSERT_EQ(w.size(), 3u);
     // The shell carries the debris; the turret bounces three times; the gun flies once.
-    EXPECT_EQ(w[0]->m_startFlags, 0x6B6u);
-    EXPECT_EQ(w[0]->m_lifetime, 145);
+    EXPECT_EQ(w[0]->m_wreckFlags & ~kWreckSmall, 0x6B6u);
+    EXPECT_EQ(w[0]->m_life, 145);
     EXPECT_EQ(w[0]->m_launchDelay, 0);
     EXPECT_EQ(w[0]->m_cargoSound, 18);
-    EXPECT_EQ(w[0]->m_takenSphereCount, m_wraith->m_turretPointStart);
-    EXPECT_EQ(w[1]->m_startFlags, 0x316u);
+    // The shell takes the hull's spheres, whether or not it could copy the hull's mesh.
+    EXPECT_EQ(w[0]->m_sphereCount, m_wraith->m_turretPointStart);
+    EXPECT_EQ(w[1]->m_wreckFlags & ~kWreckSmall, 0x316u | kWreckStarted);
     EXPECT_EQ(w[1]->m_launchDelay, 80);
-    EXPECT_EQ(w[1]->m_spin, 3);
-    EXPECT_GE(w[1]->m_lifetime, 60);
-    EXPECT_LT(w[1]->m_lifetime, 240);
-    EXPECT_EQ(w[2]->m_startFlags, 0x316u);
+    EXPECT_EQ(w[1]->m_bounces, 3);
+    EXPECT_GE(w[1]->m_life, 60);
+    EXPECT_LT(w[1]->m_life, 240);
+    EXPECT_EQ(w[2]->m_wreckFlags & ~kWreckSmall, 0x316u | kWreckStarted);
     EXPECT_EQ(w[2]->m_launchDelay, 74);
-    EXPECT_EQ(w[2]->m_spin, 0);
-    EXPECT_EQ(w[2]->m_lifetime, 0);
+    EXPECT_EQ(w[2]->m_bounces, 0);
+    EXPECT_EQ(w[2]->m_life, 0);
     for (int i = 1; i < 3; ++i) {
-        EXPECT_GE(std::fabs(w[i]->m_speeds[0]), 20.0f);
-        EXPECT_LT(std::fabs(w[i]->m_speeds[0]), 30.0f);
+        EXPECT_GE(std::fabs(w[i]->m_velocity.x), 20.0f);
+        EXPECT_LT(std::fabs(w[i]->m_velocity.x), 30.0f);
         EXPECT_EQ(w[i]->m_sourceGuid, w[0]->m_sourceGuid);
     }
-    EXPECT_GE(w[1]->m_speeds[1], 50.0f);
-    EXPECT_LT(w[1]->m_speeds[1], 70.0f);
-    EXPECT_GE(w[2]->m_speeds[1], 70.0f);
-    EXPECT_LT(w[2]->m_speeds[1], 90.0f);
+    EXPECT_GE(w[1]->m_velocity.y, 50.0f);
+    EXPECT_LT(w[1]->m_velocity.y, 70.0f);
+    EXPECT_GE(w[2]->m_velocity.y, 70.0f);
+    EXPECT_LT(w[2]->m_velocity.y, 90.0f);
     EXPECT_EQ(m_sounds.Count(18), 1u);
 }
 
@@ -118,13 +120,13 @@ TEST_F(WraithDeathTest, InTheAirItShattersAtOnceAndAMoleMineThrowsThePiecesHighe
     std::vector<Wreckage*> w = Wrecks();
     ASSERT_EQ(w.size(), 2u);   // no shell: the turret and the gun, at once
     for (Wreckage* piece : w) {
-        EXPECT_EQ(piece->m_startFlags, 0x17u);
+        EXPECT_EQ(piece->m_wreckFlags & ~kWreckSmall, 0x17u | kWreckStarted);
         EXPECT_EQ(piece->m_launchDelay, 0);
     }
-    EXPECT_GE(w[0]->m_speeds[1], 110.0f);
-    EXPECT_LT(w[0]->m_speeds[1], 130.0f);
-    EXPECT_GE(w[1]->m_speeds[1], 130.0f);
-    EXPECT_LT(w[1]->m_speeds[1], 150.0f);
+    EXPECT_GE(w[0]->m_velocity.y, 110.0f);
+    EXPECT_LT(w[0]->m_velocity.y, 130.0f);
+    EXPECT_GE(w[1]->m_velocity.y, 130.0f);
+    EXPECT_LT(w[1]->m_velocity.y, 150.0f);
 }
 
 TEST_F(WraithDeathTest, ADestroyedWraithIsEmptiedAndTheLocalPlayerGetsTheReviveCamera)

@@ -70,7 +70,7 @@ protected:
         p->m_type = 69;
         p->m_guid = 0x80000000u | 64u | uint32_t(kImperiumSlot);
         p->m_kind = kind;
-        p->m_value = amount;
+        p->m_amount = amount;
         return p;
     }
     static std::vector<std::string> Line0() { return QueuedHudTexts(0); }

@@ -12,7 +12,7 @@
 #include "render/pipeline.h"
 #include "render/view.h"
 #include "ui/namedbitmap.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 #include "world/objects/bdm.h"
 #include "world/objects/levelblocks.h"
 
@@ -25,7 +25,7 @@
 // their names, the level's blocks, the archive's directories and files.
 inline void ReleaseDemoArchive()
 {
-    FreePieceModels();
+    WreckPieceRegistry::Free();
     FreeNamedBitmapNames();
     ResetNamedBitmaps();
     FreeLevelBlocks();

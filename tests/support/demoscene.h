@@ -41,7 +41,7 @@
 #include "ui/draw2d.h"
 #include "ui/namedbitmap.h"
 #include "ui/sequence.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/seqmodel.h"
 #include "world/maths/util3d.h"

@@ -2,8 +2,9 @@
 // human and four Imperium heavy tanks across a field of walls, played tick by tick. The
 // tanks find each other, drive routes round the walls and fire (real shells near the
 // human player's Wraith, chance shots away from it), and the dead leave their turret and
-// gun behind; saved and restored halfway the battle goes on; run twice it ends the same.
+// gun behind; saved and restored mid-fight the battle goes on; run twice it ends the same.
 #include "fieldworld.h"
+#include "support/wreckprobe.h"
 
 #include "support/savedgame.h"
 
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr int kBattleTicks = 3000;
+// The tick of the run the restored battle is saved at: in the middle of the fighting, which
+// runs from about tick 150 to 250; by tick 620 a Hive missile has taken the last Imperium tank.
+constexpr int kRestoreTick = 200;
 
 class BattleTest : public FieldWorld {
 protected:
@@ -77,6 +81,7 @@ protected:
                 if (m_restored)
                     out->deadAfterRestore += 1;
                 m_deadGuids.push_back(guid);
+                m_deadPieces.push_back(PiecesOf(static_cast<TankUnit*>(object), guid));
                 guid = 0;
                 continue;
             }
@@ -171,7 +176,18 @@ protected:
     std::map<WorldObject*, uint32_t> m_tanks;   // GUID 0 once destroyed
     std::set<uint32_t> m_routed;
     std::vector<uint32_t> m_deadGuids;
+    std::vector<int> m_deadPieces;   // the wreck pieces of each dead tank on its death tick
     bool m_restored = false;
+
+    // The flying pieces a dead tank left that show its turret and its gun.
+    static int PiecesOf(const TankUnit* tank, uint32_t guid)
+    {
+        int pieces = 0;
+        for (WorldObject* o : Members(gPlayers[guid & 63]->m_listA))
+            pieces += o->m_type == 66 && static_cast<Wreckage*>(o)->m_sourceGuid == guid &&
+                      (WreckShows(o, tank->m_pTurretNode) || WreckShows(o, tank->m_pGunNode));
+        return pieces;
+    }
 };
 
 TEST_F(BattleTest, TanksFindEachOtherRouteRoundTheWallsFireAndDie)
@@ -185,14 +201,10 @@ TEST_F(BattleTest, TanksFindEachOtherRouteRoundTheWallsFireAndDie)
     EXPECT_EQ(Human(0)->GetTotalLosses(), out.dead[0]);
     EXPECT_EQ(gPlayers[8]->GetTotalLosses(), out.dead[1]);
     EXPECT_EQ(Human(0)->GetTotalKills() + gPlayers[8]->GetTotalKills(), out.dead[0] + out.dead[1]);
-    // Each of them left its turret and its gun.
-    for (uint32_t guid : m_deadGuids) {
-        int pieces = 0;
-        for (WorldObject* o : Members(gPlayers[guid & 63]->m_listA))
-            pieces += o->m_type == 66 && static_cast<Wreckage*>(o)->m_sourceGuid == guid &&
-                      static_cast<Wreckage*>(o)->m_pTakenModel;
-        EXPECT_EQ(pieces, 2) << guid;
-    }
+    // Each of them left its turret and its gun (which fly, land and go in their time).
+    ASSERT_EQ(m_deadPieces.size(), m_deadGuids.size());
+    for (size_t i = 0; i < m_deadGuids.size(); ++i)
+        EXPECT_EQ(m_deadPieces[i], 2) << m_deadGuids[i];
 }
 
 TEST_F(BattleTest, TwoRunsEndTheSameAndARestoredBattleGoesOn)
@@ -204,9 +216,9 @@ TEST_F(BattleTest, TwoRunsEndTheSameAndARestoredBattleGoesOn)
     EXPECT_EQ(second.realShots, first.realShots);
     EXPECT_EQ(second.chanceShots, first.chanceShots);
 
-    // Saved and read back halfway, the tanks fight on to the end.
+    // Saved and read back in the middle of the fighting, the tanks fight on to the end.
     Again();
-    Outcome restored = Run(kBattleTicks / 2);
+    Outcome restored = Run(kRestoreTick);
     EXPECT_GT(restored.shotsAfterRestore, 0);
     EXPECT_GT(restored.deadAfterRestore, 0);
     EXPECT_EQ(gPlayers[8]->GetTotalLosses(), restored.dead[1]);

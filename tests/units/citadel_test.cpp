@@ -139,9 +139,10 @@ TEST_F(CitadelTest, SellingRefundsHalfTheTowerDisablesTheRestAndTheLastLeavesThe
     Site(0)->RecycleUpgrade(0);
     EXPECT_EQ(Side(0)->m_money, money + Price(0, 30) / 2);
     EXPECT_EQ(Pad(0, 0), nullptr);
-    // Teleporting out: the flash's tick takes it back to the bank.
+    // Teleporting out: the flash's 18th tick takes it back to the bank.
     EXPECT_NE(tower->m_flags & kObjectTeleportingOut, 0u);
-    RunTick();
+    for (int t = 0; t < 18; ++t)
+        RunTick();
     EXPECT_EQ(tower->m_guid, 0u);
     EXPECT_EQ(Site(0)->GetIncome(), 0);
     EXPECT_NE(building->m_upgradeFlags & kUpgradeTowerLost, 0);
@@ -478,7 +479,8 @@ TEST_F(CitadelTest, TheTowersDefenceTurretsComeInByTeleportAndAreRefundedByTheir
     EXPECT_NE(first->m_flags & kObjectTeleportingOut, 0u);
     EXPECT_NE(second->m_flags & kObjectTeleportingOut, 0u);
     EXPECT_EQ(tower->m_freeTurretSlots, 4);
-    RunTick();   // the controller is freed here
+    for (int t = 0; t < 18; ++t)
+        RunTick();   // the controller is freed on the first, the turrets go on the flashes' 18th
     EXPECT_EQ(first->m_guid, 0u);
     EXPECT_EQ(second->m_guid, 0u);
 }

@@ -81,7 +81,7 @@ TEST_F(CollectorTest, ACollectorRisesToTheWreckTakesItAndSinksThenRecyclesItself
     SwarmCollector* c = Collectors().at(0);
     EXPECT_EQ(c->m_position.y, 50.0f - 2000.0f);
     EXPECT_EQ(c->m_position.z, 30000.0f - 1500.0f);
-    EXPECT_EQ(wreck->m_lifetime, 1000);
+    EXPECT_EQ(wreck->m_life, 1000);
     EXPECT_EQ(c->m_stat1, 100);
     EXPECT_EQ(c->OwnerSlot(), kImperiumSlot);
     SoundLog::Voice voice;

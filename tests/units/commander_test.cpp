@@ -3,7 +3,7 @@
 // spot search, and the saved record with its refusals.
 #include "fieldworld.h"
 
-#include "units/buildings.h"
+#include "units/unitbuilding.h"
 #include "units/commander.h"
 
 #include <functional>

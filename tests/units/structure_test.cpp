@@ -4,20 +4,23 @@
 // productions of the upgrade buildings, the tower-lost switch and the charging building's
 // saved record.
 #include "fieldworld.h"
+#include "support/wreckprobe.h"
 
 #include "content/bdmwriter.h"
 #include "platform/newnew.h"
 #include "render/builtmesh.h"
 #include "support/padupgrade.h"
 #include "support/savedgame.h"
-#include "units/buildings.h"
+#include "units/energybuilding.h"
+#include "units/neutralbuilding.h"
+#include "units/unitbuilding.h"
 #include "units/upgradestructure.h"
 #include "weapons/explosion.h"
 #include "weapons/fireeffect.h"
 #include "weapons/projectile.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 
 #include <cmath>
 #include <numeric>
@@ -112,8 +115,9 @@ protected:
         int wrecks = 0, debris = 0;
         Wreckage* wreck = nullptr;
     };
-    static Remains RemainsOf(int owner, uint32_t guid)
+    static Remains RemainsOf(int owner, const Structure* source)
     {
+        const uint32_t guid = source->m_guid;
         Remains r;
         for (const WorldObject* head : {&gPlayers[owner]->m_listA, &gPlayers[owner]->m_listB,
                                         &gPlayers[owner]->m_listC, &gPlayers[owner]->m_listD})
@@ -121,7 +125,8 @@ protected:
                 if (o->m_type != 66 || static_cast<Wreckage*>(o)->m_sourceGuid != guid)
                     continue;
                 auto* w = static_cast<Wreckage*>(o);
-                if (w->m_pTakenModel) {
+                // Debris pieces show pieces of their own; only the wreck shows the building.
+                if (WreckShows(w, source->m_pModel)) {
                     ++r.wrecks;
                     r.wreck = w;
                 } else {
@@ -287,14 +292,13 @@ TEST_F(StructureTest, BlownApartByTheHeavyWeaponsCollapsedIntoABurningWreckByThe
         ASSERT_EQ(s->m_burningCount, 3) << c.what;
         FireEffect* burning[4];
         std::copy(std::begin(s->m_pFires), std::end(s->m_pFires), burning);
-        const uint32_t guid = s->m_guid;
         s->m_hitPoints = 0;
         s->Destroy(c.killer);
-        Remains r = RemainsOf(0, guid);
+        Remains r = RemainsOf(0, s);
         if (c.wreck) {
             ASSERT_EQ(r.wrecks, 1) << c.what;
             EXPECT_EQ(r.debris, 0) << c.what;
-            EXPECT_EQ(r.wreck->m_pTakenModel, s->m_pModel) << c.what;
+            EXPECT_TRUE(WreckShows(r.wreck, s->m_pModel)) << c.what;
             EXPECT_EQ(r.wreck->m_cargoCounts[0], 2) << c.what;   // it breaks up later
             // The fires burn on in the wreck.
             EXPECT_TRUE(std::equal(std::begin(burning), std::end(burning), std::begin(r.wreck->m_pFires))) << c.what;
@@ -325,9 +329,8 @@ TEST_F(StructureTest, TheWreckIsOfTheModelsSizeAndABuildingTooBigForAnyLetsItsFi
         ASSERT_EQ(s->m_burningCount, 1) << c.variant;   // its one fire point
         FireEffect* fire = s->m_pFires[0] ? s->m_pFires[0] : s->m_pFires[1] ? s->m_pFires[1]
                            : s->m_pFires[2] ? s->m_pFires[2] : s->m_pFires[3];
-        const uint32_t guid = s->m_guid;
         s->Destroy(nullptr);
-        Remains r = RemainsOf(8, guid);
+        Remains r = RemainsOf(8, s);
         if (c.wreckClass < 0) {
             EXPECT_EQ(r.wrecks, 0);
             EXPECT_EQ(fire->m_state, kFireShrinking);

@@ -2,6 +2,7 @@
 // wreckage pieces with debris, the crater and the death sound, the gun's recoil, the voice
 // clock, and the saved record with its refusals.
 #include "fieldworld.h"
+#include "support/wreckprobe.h"
 
 #include "render/terrain.h"
 #include "render/modelnode.h"
@@ -16,15 +17,23 @@ namespace {
 
 class TankTest : public FieldWorld {};
 
-// The turret and gun pieces a tank threw (they take the tank's part models; its attached
-// parts do not), in the owner's movers.
-std::vector<Wreckage*> PiecesOf(int owner, uint32_t source)
+// The wreckage pieces a tank threw, in the owner's movers: the turret and the gun (those
+// showing the tank's own part models) and the rest, its attached parts.
+struct ThrownPieces {
+    std::vector<Wreckage*> turretAndGun;
+    int attached = 0;
+};
+ThrownPieces PiecesOf(int owner, const TankUnit* tank, uint32_t source)
 {
-    std::vector<Wreckage*> out;
-    for (WorldObject* o = gPlayers[owner]->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
-        if (o->m_type == 66 && static_cast<Wreckage*>(o)->m_sourceGuid == source &&
-            static_cast<Wreckage*>(o)->m_pTakenModel)
-            out.push_back(static_cast<Wreckage*>(o));
+    ThrownPieces out;
+    for (WorldObject* o = gPlayers[owner]->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext) {
+        if (o->m_type != 66 || static_cast<Wreckage*>(o)->m_sourceGuid != source)
+            continue;
+        if (WreckShows(o, tank->m_pTurretNode) || WreckShows(o, tank->m_pGunNode))
+            out.turretAndGun.push_back(static_cast<Wreckage*>(o));
+        else
+            ++out.attached;
+    }
     return out;
 }
 
@@ -132,35 +141,39 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
         TerrainCell& under = TerrainCellAt(int32_t(at.x) >> 9, int32_t(at.z) >> 9);
         under.shade = 0;
 
+        const int variant = Human(0)->GetStat(tank->m_type, kUnitStatModelVariant, tank->IsUpgraded());
         tank->Destroy(killer);
         tank->Recycle();
 
-        std::vector<Wreckage*> pieces = PiecesOf(0, guid);
+        const ThrownPieces thrown = PiecesOf(0, tank, guid);
+        // The attached parts fly off as pieces of their own.
+        EXPECT_EQ(thrown.attached, tank->m_pPartCounts ? tank->m_pPartCounts[variant] : 0);
+        const std::vector<Wreckage*>& pieces = thrown.turretAndGun;
         ASSERT_EQ(pieces.size(), 2u);
         // Newest first: the gun, then the turret.
         Wreckage* turretPiece = pieces[1];
         Wreckage* gunPiece = pieces[0];
-        EXPECT_EQ(turretPiece->m_pTakenModel, tank->m_pTurretNode);
-        EXPECT_EQ(gunPiece->m_pTakenModel, tank->m_pGunNode);
-        EXPECT_EQ(turretPiece->m_takenSphereCount, tank->m_turretSphereEnd - tank->m_hullSphereCount);
-        EXPECT_EQ(gunPiece->m_takenSphereCount, tank->m_sphereCount - tank->m_turretSphereEnd);
+        EXPECT_TRUE(WreckShows(turretPiece, tank->m_pTurretNode));
+        EXPECT_TRUE(WreckShows(gunPiece, tank->m_pGunNode));
+        EXPECT_EQ(turretPiece->m_sphereCount, tank->m_turretSphereEnd - tank->m_hullSphereCount);
+        EXPECT_EQ(gunPiece->m_sphereCount, tank->m_sphereCount - tank->m_turretSphereEnd);
         EXPECT_FLOAT_EQ(turretPiece->m_position.x, turret.m[0][3]);
         EXPECT_FLOAT_EQ(gunPiece->m_position.z, gun.m[2][3]);
         for (Wreckage* w : pieces) {
-            EXPECT_EQ(w->m_startFlags, 23u);
-            EXPECT_GE(std::fabs(w->m_speeds[0]), 20.0f);
-            EXPECT_LT(std::fabs(w->m_speeds[0]), 30.0f);
-            EXPECT_GE(w->m_speeds[1], 30.0f + c.lift);
-            EXPECT_LT(w->m_speeds[1], 40.0f + c.lift);
-            EXPECT_GE(std::fabs(w->m_speeds[2]), 20.0f);
-            EXPECT_LT(std::fabs(w->m_speeds[2]), 30.0f);
+            EXPECT_EQ(w->m_wreckFlags & 0x1Fu, 23u);
+            EXPECT_GE(std::fabs(w->m_velocity.x), 20.0f);
+            EXPECT_LT(std::fabs(w->m_velocity.x), 30.0f);
+            EXPECT_GE(w->m_velocity.y, 30.0f + c.lift);
+            EXPECT_LT(w->m_velocity.y, 40.0f + c.lift);
+            EXPECT_GE(std::fabs(w->m_velocity.z), 20.0f);
+            EXPECT_LT(std::fabs(w->m_velocity.z), 30.0f);
             EXPECT_LT(int32_t(w->m_guid), 0);   // a local GUID
         }
-        EXPECT_EQ(turretPiece->m_spin, 3);
-        EXPECT_GE(turretPiece->m_lifetime, 60);
-        EXPECT_LT(turretPiece->m_lifetime, 240);
-        EXPECT_EQ(gunPiece->m_spin, 0);
-        EXPECT_EQ(gunPiece->m_lifetime, 0);
+        EXPECT_EQ(turretPiece->m_bounces, 3);
+        EXPECT_GE(turretPiece->m_life, 60);
+        EXPECT_LT(turretPiece->m_life, 240);
+        EXPECT_EQ(gunPiece->m_bounces, 0);
+        EXPECT_EQ(gunPiece->m_life, 0);
 
         // A crater of 1024 darkens the cells round the wreck to the darkest shade.
         EXPECT_EQ(under.shade, 255);
@@ -266,6 +279,13 @@ TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleWithItsRefreshAndGun
     tank->m_pPrimaryGun->m_lastFire = 990;
     tank->m_pSecondaryGun->m_ammunition = 4;
     Gun* oldPrimary = tank->m_pPrimaryGun;
+    // Where the turned gun stands: its collision point and muzzle matrix.
+    tank->UpdateMatrix();
+    tank->UpdateWorldPoints();
+    const Vec3 gunPoint = tank->m_pWorldSphereCentres[tank->m_sphereCount - 1];
+    Matrix34 gunMatrix;
+    tank->GunWorldMatrix(&gunMatrix);
+    const uint16_t heading = tank->m_heading;
 
     SavedGame game;
     int loaded = 0;
@@ -275,6 +295,18 @@ TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleWithItsRefreshAndGun
     EXPECT_EQ(back->m_turretRelYaw, 321);
     EXPECT_EQ(back->m_renderTurretRelYaw, 321);
     EXPECT_EQ(back->m_turretPitch, -40);
+    // The turret points where it pointed, and the gun's collision point and muzzle follow it
+    // from the load on (not from a turret straight ahead).
+    EXPECT_EQ(back->m_turretYaw, (heading + 321) & 2047);
+    const Vec3 backPoint = back->m_pWorldSphereCentres[back->m_sphereCount - 1];
+    EXPECT_NEAR(backPoint.x, gunPoint.x, 0.01f);
+    EXPECT_NEAR(backPoint.y, gunPoint.y, 0.01f);
+    EXPECT_NEAR(backPoint.z, gunPoint.z, 0.01f);
+    Matrix34 backGun;
+    back->GunWorldMatrix(&backGun);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_NEAR(backGun.m[row][column], gunMatrix.m[row][column], 1e-3f) << row << column;
     EXPECT_EQ(back->m_aimYawOffset, -9);
     EXPECT_EQ(back->m_aimPitchOffset, 5);
     EXPECT_EQ(back->m_desiredHeading, 700);

@@ -447,3 +447,45 @@ TEST_F(StatsTablesTest, GroundUnitsHaveTheirGunsMinesAndSpeedsAtEveryFieldedLeve
         EXPECT_NE(p->GetWeaponStatsRecord(16, 22), nullptr) << p->m_slot;
     }
 }
+
+TEST_F(StatsTablesTest, BuildingRecordsServeTheirBuildingsAtEveryFieldedLevel)
+{
+    // Turrets and towers fire at every level (TankAndTurretGunsFireAtEveryFieldedLevel).
+    // Every side's jammer has a circle and a shot type in both halves.
+    for (int slot : {0, 8, 9}) {
+        auto [records, count] = SideRecords(slot, 49);
+        ASSERT_NE(records, nullptr) << slot;
+        ASSERT_GT(count, 0) << slot;
+        for (int level = 0; level < count; ++level)
+            for (int half : {0, kUnitStatUpgraded}) {
+                EXPECT_GT(records[level].Get(half + kUnitStatBlastSize), 0) << slot << " " << level;
+                EXPECT_GT(records[level].Get(half + kUnitStatShotType), 0) << slot << " " << level;
+            }
+    }
+    // The human energy building's transfer grows with its level.
+    auto [energy, energyLevels] = SideRecords(0, 46);
+    ASSERT_EQ(energyLevels, 4);
+    const int32_t speed[4] = {7, 9, 11, 13};
+    for (int level = 0; level < 4; ++level)
+        EXPECT_EQ(energy[level].Get(kUnitStatSpeed), speed[level]) << level;
+
+    // The fixed records: every neutral building alike but the ninth's armour, the health
+    // buildings' hit points by variant; each record's variant is its index.
+    for (int i = 0; i < kNeutralBuildingRecords; ++i) {
+        const UnitStats& s = gNeutralBuildingStats[i];
+        EXPECT_EQ(s.Get(kUnitStatHitPoints), 10000) << i;
+        EXPECT_EQ(s.Get(kUnitStatDamageReduction), 0) << i;
+        EXPECT_EQ(s.Get(kUnitStatArmorClass), i == 9 ? 16 : 13) << i;
+        EXPECT_EQ(s.Get(kUnitStatModelVariant), i) << i;
+    }
+    ASSERT_EQ(kHealthBuildingRecords, 3);
+    const int32_t health[3] = {5000, 7500, 10000};
+    for (int i = 0; i < kHealthBuildingRecords; ++i) {
+        const UnitStats& s = gHealthBuildingStats[i];
+        EXPECT_EQ(s.Get(kUnitStatHitPoints), health[i]) << i;
+        EXPECT_EQ(s.Get(kUnitStatDamageReduction), 0) << i;
+        EXPECT_EQ(s.Get(kUnitStatArmorClass), 8) << i;
+        EXPECT_EQ(s.Get(kUnitStatSpeed), 5) << i;
+        EXPECT_EQ(s.Get(kUnitStatModelVariant), i) << i;
+    }
+}

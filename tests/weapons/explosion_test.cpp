@@ -266,6 +266,32 @@ TEST_F(ExplosionTest, TheNukeLaysNineBlastsWithTheBigOneAtItsCentre)
     EXPECT_EQ(TerrainCellAt(117, 117).height, -317);
 }
 
+// The centre blast is an explosion like the eight round it: what stands where the nuke is
+// dropped takes its damage once, as does what stands under one of the others; a bomb there is
+// left alone, an allied mine is touched.
+TEST_F(ExplosionTest, TheNukesCentreBlastHitsWhatStandsAtItsPointLikeTheOthers)
+{
+    Ally(0, 3);
+    Dummy* atPoint = Target(8, 23, {60000, 300, 60000});
+    atPoint->m_keepHitPoints = false;
+    Dummy* underAnother = Target(8, 23, {64000, 300, 60000});
+    Dummy* bomb = Target(8, 64, {60100, 300, 60000});
+    Dummy* alliedMine = Target(3, 16, {59900, 300, 60000});
+    DetonateNuke(gPlayers[0], {60000, 300, 60000}, 168);
+    for (int i = 0; i < 3; ++i)
+        RunTick();
+    ASSERT_EQ(atPoint->m_touches.size(), 1u);
+    EXPECT_EQ(atPoint->m_touches[0].attackerType, 55);
+    EXPECT_EQ(atPoint->m_touches[0].damage, 10000);
+    EXPECT_EQ(atPoint->m_hitPoints, 100000 - 10000);
+    ASSERT_EQ(underAnother->m_touches.size(), 1u);
+    EXPECT_EQ(underAnother->m_touches[0].attackerType, 54);
+    EXPECT_EQ(underAnother->m_touches[0].damage, 10000);
+    EXPECT_TRUE(bomb->m_touches.empty());
+    ASSERT_EQ(alliedMine->m_touches.size(), 1u);
+    EXPECT_EQ(alliedMine->m_touches[0].attackerType, 55);
+}
+
 TEST_F(ExplosionTest, TheBigBlastRaisesItsColumnAndRisesWithIt)
 {
     auto* big = static_cast<BigExplosion*>(TakeObject(55, 0));

@@ -6,6 +6,7 @@
 #include "render/terrainheight.h"
 #include "units/gate.h"
 #include "weaponworld.h"
+#include "weapons/mines.h"
 #include "weapons/explosion.h"
 #include "weapons/particleburst.h"
 #include "world/units/unit.h"
@@ -106,6 +107,12 @@ TEST_F(ProjectileTest, ShotsPassTheObjectsTheirKindSkips)
         shooter->m_unitFlags = c.shooterFlags;
         Dummy* other = Target(c.otherOwner, c.otherType, {60000, 500, z + 150}, c.otherFlags);
         Projectile* shot = Fire(0, {60000, 500, z}, m_record, shooter.get());
+        if (c.shotType == 70) {
+            // A level throw: the canister keeps the height it starts at.
+            auto* canister = static_cast<MineCanister*>(shot);
+            canister->m_start = canister->m_position;
+            canister->m_slope = 0.0f;
+        }
         RunTick();
         EXPECT_EQ(!other->m_touches.empty(), c.hit) << c.what;
         EXPECT_EQ(shot->m_guid == 0, c.hit) << c.what;
@@ -197,8 +204,8 @@ TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
         uint8_t splashColour;   // the burst's start colour; 0 none
         uint16_t sound;
     };
-    const Case cases[] = {{0x00, 0, 0, 1, 0, 4},   {0x10, 0, 2, 0, 198, 31}, {0x10, 0, 0, 0, 198, 7},
-                          {0x40, 4, 2, 0, 175, 7}, {0x40, 0, 2, 0, 47, 7}};
+    const Case cases[] = {{0x00, 0, 0, 1, 0, 4},   {0x10, 0, 1, 0, 198, 31}, {0x10, 0, 0, 0, 198, 7},
+                          {0x40, 4, 1, 0, 175, 7}, {0x40, 0, 1, 0, 47, 7}};
     for (const Case& c : cases) {
         TerrainCellAt(60000 >> 9, 60000 >> 9).flags = c.cellFlags;
         gEnvironmentType = c.environment;
@@ -214,7 +221,11 @@ TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
             // The newest burst's points, not yet stepped, show the start colour.
             EXPECT_EQ(Bursts()[0]->System()->m_colour >> 16, c.splashColour) << int(c.cellFlags);
         }
-        EXPECT_EQ(m_sounds.Ids(), (std::vector<uint16_t>{c.sound})) << int(c.cellFlags);
+        // A laser bolt's own splash sound follows the splash's.
+        std::vector<uint16_t> sounds = {c.sound};
+        if (c.shotType == 0 && c.cellFlags)
+            sounds.push_back(7);
+        EXPECT_EQ(m_sounds.Ids(), sounds) << int(c.cellFlags);
         for (WorldObject* blast : OfType(0, 54))
             blast->Recycle();
     }

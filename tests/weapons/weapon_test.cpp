@@ -16,7 +16,7 @@
 #include "weapons/energyshield.h"
 #include "weapons/mines.h"
 #include "weapons/powerup.h"
-#include "weapons/spriteshots.h"
+#include "weapons/stageshot.h"
 #include "world/sides/humanplayer.h"
 
 #include <cmath>
@@ -317,8 +317,8 @@ TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpRoundTheWraith)
             made.push_back(static_cast<Powerup*>(o));
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->m_kind, 1);
-    EXPECT_EQ(made[0]->m_value, 650);
-    EXPECT_EQ(made[0]->m_mode, 3);
+    EXPECT_EQ(made[0]->m_amount, 100);   // health carries at most 100
+    EXPECT_EQ(made[0]->m_state, 3);
     float dx = made[0]->m_position.x - 60000.0f, dz = made[0]->m_position.z - 60000.0f;
     float distance = std::sqrt(dx * dx + dz * dz);
     EXPECT_GE(distance, 2999.0f);
@@ -424,8 +424,10 @@ TEST_F(DisruptorTest, TheReleaseWindowAndStageFollowTheTimeHeld)
         int32_t window;
         int32_t stage;
     };
-    const Case cases[] = {{40, 0, 49, 0}, {61, 0, 70, 0}, {62, 0, 93, 0}, {100, 0, 150, 1},
-                          {150, 2, 225, 2}, {200, 2, 187, 3}, {200, 0, 187, 1}};
+    // Each stage begins one tick past its threshold (62, 124, 186 ticks held).
+    const Case cases[] = {{40, 0, 49, 0},    {61, 0, 70, 0},    {62, 0, 93, 0},    {100, 0, 150, 1},
+                          {124, 2, 186, 1},  {125, 2, 187, 2},  {150, 2, 225, 2},  {186, 2, 186, 2},
+                          {187, 2, 187, 3},  {200, 2, 187, 3},  {200, 0, 187, 1}};
     int32_t t = 1000;
     for (const Case& c : cases) {
         gPlayers[0]->m_techLevels[10] = c.techLevel;
@@ -446,16 +448,16 @@ TEST_F(DisruptorTest, TheReleaseWindowAndStageFollowTheTimeHeld)
         t += 1000;
     }
     // The stages' sounds, the loop's rising pitch, and the loop stopped at the release.
-    EXPECT_EQ(m_sounds.Count(53), 4u);
-    EXPECT_EQ(m_sounds.Count(54), 2u);
-    EXPECT_EQ(m_sounds.Count(55), 1u);
-    EXPECT_EQ(m_sounds.Count(6), 7u);
+    EXPECT_EQ(m_sounds.Count(53), 8u);
+    EXPECT_EQ(m_sounds.Count(54), 5u);
+    EXPECT_EQ(m_sounds.Count(55), 2u);
+    EXPECT_EQ(m_sounds.Count(6), 11u);
     bool pitched = false;
     for (const HostAudioEvent& e : m_sounds.Events(HostAudioEventKind::Frequency, 13))
         pitched = pitched || e.frequency > 8000u * 3u / 2u;
     EXPECT_TRUE(pitched);
-    EXPECT_EQ(m_sounds.Events(HostAudioEventKind::Stop, 13).size(), 7u);
-    EXPECT_EQ(m_sounds.Count(13), 7u);
+    EXPECT_EQ(m_sounds.Events(HostAudioEventKind::Stop, 13).size(), 11u);
+    EXPECT_EQ(m_sounds.Count(13), 11u);
     EXPECT_EQ(gEnergyBallShown, 1);
     // Another camera: the ball stays hidden.
     HideEnergyBall();

@@ -403,8 +403,8 @@ TEST_F(AutoActionTest, ADuePowerUpDropsNearTheWraithAndTheNextIsScheduled)
     ASSERT_EQ(drops.size(), 1u);
     auto* p = static_cast<Powerup*>(drops[0]);
     EXPECT_EQ(p->m_kind, 2);
-    EXPECT_EQ(p->m_value, 500);
-    EXPECT_EQ(p->m_mode, 3);
+    EXPECT_EQ(p->m_amount, 500);
+    EXPECT_EQ(p->m_state, 3);
     float dx = p->m_position.x - 60000.0f, dz = p->m_position.z - 60000.0f;
     float distance = std::sqrt(dx * dx + dz * dz);
     EXPECT_GE(distance, 2000.0f - 1.0f);
@@ -487,7 +487,7 @@ TEST_F(AutoActionTest, AnotherMachinesPowerUpIsAskedOfItOrNotMadeAtAll)
     // The local player's own are made here.
     WorldObject* made = human->CreatePowerUp(at, 5, 3, 0);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(static_cast<Powerup*>(made)->m_mode, 2);
+    EXPECT_EQ(static_cast<Powerup*>(made)->m_state, 2);
     EXPECT_FLOAT_EQ(made->m_position.x, 70000.0f);
     EXPECT_EQ(made->OwnerSlot(), 0);
     EXPECT_EQ(sound.PlayedIds(), std::vector<int>{24});

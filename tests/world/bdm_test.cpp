@@ -316,7 +316,7 @@ TEST_F(BdmTest, TurretedModelLinksHullTurretAndGunAndRegistersWreckPieces)
     AddBitmap("gun_trans.bmp", 16, 16);
     AddModel("pht1t.bdm", TankFile());
     LoadArchive();
-    int32_t registered = PieceModelCount();
+    int32_t registered = WreckPieceRegistry::Count();
 
     Turreted t;
     t.Load("pht1");
@@ -347,7 +347,7 @@ TEST_F(BdmTest, TurretedModelLinksHullTurretAndGunAndRegistersWreckPieces)
     EXPECT_EQ(t.guns[1].x, 5.0f);
 
     ASSERT_EQ(t.wreckCount, 2);
-    ASSERT_EQ(PieceModelCount(), registered + 2);
+    ASSERT_EQ(WreckPieceRegistry::Count(), registered + 2);
     for (int i = 0; i < 2; ++i) {
         const DebrisPart& w = t.wrecks[i];
         EXPECT_EQ(w.partIndex, registered + i);
@@ -359,9 +359,9 @@ TEST_F(BdmTest, TurretedModelLinksHullTurretAndGunAndRegistersWreckPieces)
     }
     EXPECT_EQ(t.wrecks[1].position.y, 5.0f);
     // A box fits the smallest wreckage (20, 20); 32 vertices and 30 faces the middle one.
-    EXPECT_EQ(GetPieceModel(registered)->sizeClass, 0);
-    EXPECT_EQ(GetPieceModel(registered + 1)->sizeClass, 1);
-    EXPECT_EQ(GetPieceModel(registered + 1)->model->m_pPart->m_faceCount, 30);
+    EXPECT_EQ(WreckPieceRegistry::Variant(registered), 0);
+    EXPECT_EQ(WreckPieceRegistry::Variant(registered + 1), 1);
+    EXPECT_EQ(WreckPieceRegistry::Piece(registered + 1)->m_pPart->m_faceCount, 30);
 }
 
 TEST_F(BdmTest, AbsentOutListsReadTheirBlocksPast)
@@ -379,16 +379,17 @@ TEST_F(BdmTest, AbsentOutListsReadTheirBlocksPast)
     EXPECT_EQ(noGuns.gunCount, -1);
     ASSERT_EQ(noGuns.wreckCount, 2);
     EXPECT_EQ(noGuns.wrecks[1].position.z, 6.0f);
-    EXPECT_EQ(GetPieceModel(noGuns.wrecks[1].partIndex)->sizeClass, 3);
+    // Larger than every wreck variant: none.
+    EXPECT_EQ(WreckPieceRegistry::Variant(noGuns.wrecks[1].partIndex), -1);
 
     // No wreck pieces asked for: their trees are read and dropped, nothing is registered.
-    int32_t registered = PieceModelCount();
+    int32_t registered = WreckPieceRegistry::Count();
     Plain noWrecks;
     noWrecks.Load("wrk", true, false);
     ASSERT_EQ(noWrecks.result, 1) << BdmFailure();
     EXPECT_EQ(noWrecks.gunCount, 3);
     EXPECT_EQ(noWrecks.wreckCount, -1);
-    EXPECT_EQ(PieceModelCount(), registered);
+    EXPECT_EQ(WreckPieceRegistry::Count(), registered);
 
     // Only the tree.
     ModelNode* model = nullptr;

@@ -8,7 +8,7 @@
 #include "platform/archive.h"
 #include "support/process.h"
 #include "ui/namedbitmap.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 #include "world/objects/levelblocks.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        FreePieceModels();
+        WreckPieceRegistry::Free();
         FreeNamedBitmapNames();
         ResetNamedBitmaps();
         FreeLevelBlocks();

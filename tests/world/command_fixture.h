@@ -12,10 +12,10 @@
 #include "player/target.h"
 #include "render/terrain.h"
 #include "units/citadelturret.h"
+#include "units/jammer.h"
 #include "units/tanks.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
 #include "weapons/powerup.h"
 #include "weapons/tprtexpl.h"
 #include "world/paths/localpath.h"
@@ -65,20 +65,19 @@ protected:
         gHudView = 0;
         gReviveChoice = 3;
         gMissionEndText[0] = 0;
-        // The tanks are made from tank prototypes, the defence turrets in the turreted form.
+        // The tanks and the defence turrets are made from their own prototypes.
         const float half[3] = {10.0f, 10.0f, 10.0f};
         const Vec3 none = {0.0f, 0.0f, 0.0f};
         BankSlot(23) = new TankUnit(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
         BankSlot(51) = new PlayerLightTank(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
-        for (uint8_t type : {23, 51})
+        BankSlot(26) = new Turret(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(27) = new SamSite(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(28) = new LightTurret(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        for (uint8_t type : {23, 51, 26, 27, 28})
             static_cast<WorldObject*>(BankSlot(type))->m_flags |= kUnitFlags;
-        for (uint8_t type : {26, 27, 28}) {
-            auto* prototype = new TurretedUnit(type);
-            prototype->m_flags |= kUnitFlags;
-            BankSlot(type) = prototype;
-        }
-        for (uint8_t type : {22, 24, 25, 49})
+        for (uint8_t type : {22, 24, 25})
             PrototypeOf(type, kUnitFlags);
+        BankSlot(49) = new Jammer(half, 10.0f, nullptr, 0, nullptr);
         PrototypeOf(60, 0);
         PrototypeOf(69, 0);
         sound.ClearLog();
@@ -184,7 +183,7 @@ protected:
         turret->m_flags |= kObjectBuilding | kObjectOnPad;
         turret->m_hitPoints = 100;
         turret->m_position = site->m_padPoints ? site->m_padPoints[0] : site->GetCentre();
-        turret->m_buildStage = stage;
+        turret->m_raiseStep = stage;
         if (site->m_owner) {
             turret->m_guid = site->m_owner->NewGlobalGuid();
             site->m_owner->AddObject(turret);

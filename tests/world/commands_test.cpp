@@ -3,6 +3,7 @@
 // and the frame's sampling that turns the head-up display's choices into commands.
 #include "command_fixture.h"
 #include "units/convoy.h"
+#include "world/objects/worldrules.h"
 
 #include "world/objects/worldgrid.h"
 
@@ -106,7 +107,10 @@ TEST_F(CommandsTest, LeavingTheWraithTakesTheFirstReadyTowerOrSaysWhyNot)
     EXPECT_EQ(gInputMode, kInputCitadelGun);
     EXPECT_EQ(gCurrentCamera, &gunCamera);
     EXPECT_EQ(gunCamera.GetTarget(), turret);
-    EXPECT_EQ(sound.PlayedIds(), std::vector<int>{16});
+    // The tower's grid reference is spoken as its owner takes it over.
+    uint16_t letter = 0, digit = 0;
+    GetGridReferenceSounds(*turret, &letter, &digit);
+    EXPECT_EQ(sound.PlayedIds(), (std::vector<int>{letter, 16}));
     // x 52000 is three tenths of the world from 'J', z 20000 in the second tenth.
     EXPECT_EQ(Told(), std::vector<std::string>{"CITADEL TOWER LOCATION: G 2"});
 
@@ -129,7 +133,10 @@ TEST_F(CommandsTest, OnlyTheLocalTickingPlayerSeesTheTowerView)
     EXPECT_EQ(gHudView, 0);
     EXPECT_EQ(gInputMode, kInputWraith);
     EXPECT_TRUE(Told().empty());
-    EXPECT_TRUE(sound.PlayedIds().empty());
+    // Only the grid reference its owner hears as it takes the tower over.
+    uint16_t letter = 0, digit = 0;
+    GetGridReferenceSounds(*turret, &letter, &digit);
+    EXPECT_EQ(sound.PlayedIds(), std::vector<int>{letter});
 }
 
 TEST_F(CommandsTest, ReturningToTheWraithRestoresItsViewAndControls)
@@ -168,19 +175,21 @@ TEST_F(CommandsTest, TheNextTowerIsTheNextReadyOneRoundTheClaimedList)
     CitadelTurret* t0 = ReadyTower(0);
     CitadelTurret* t1 = ReadyTower(1);
     CitadelTurret* t2 = ReadyTower(2);
-    t0->m_buildStage = 5;   // still rising: passed over
+    t0->m_raiseStep = 5;   // still rising: passed over
     Drive(t1);
     Run(human, Command(human, PLAYER_CHANGE_AGENT));
     EXPECT_EQ(human->m_pControlledVehicle, t2);
     EXPECT_EQ(human->m_pCameraSubject, t2);
     EXPECT_EQ(gCurrentCamera, &gunCamera);
     EXPECT_EQ(gunCamera.GetTarget(), t2);
-    EXPECT_EQ(sound.PlayedIds(), std::vector<int>{16});
+    uint16_t letter = 0, digit = 0;
+    GetGridReferenceSounds(*t2, &letter, &digit);
+    EXPECT_EQ(sound.PlayedIds(), (std::vector<int>{letter, 16}));
     EXPECT_EQ(Told(), std::vector<std::string>{"CITADEL TOWER LOCATION: H 2"});
 
     // With the only ready tower the one driven, nothing changes.
     ForgetTold();
-    t1->m_buildStage = 5;
+    t1->m_raiseStep = 5;
     Run(human, Command(human, PLAYER_CHANGE_AGENT));
     EXPECT_EQ(human->m_pControlledVehicle, t2);
     EXPECT_TRUE(Told().empty());
@@ -605,7 +614,7 @@ TEST_F(CommandsTest, TheOverheadMapIsEnteredFromAGunAndLeftForAReadyOwnTower)
 {
     CitadelTurret* t1 = ReadyTower(1);
     CitadelTurret* t2 = ReadyTower(2);
-    t2->m_buildStage = 20;
+    t2->m_raiseStep = 20;
     Drive(t1);
     Run(human, Command(human, PLAYER_JUMP_TO_OVERHEAD));
     EXPECT_EQ(human->m_inOverheadMap, 1);
@@ -632,6 +641,8 @@ TEST_F(CommandsTest, TheOverheadMapIsEnteredFromAGunAndLeftForAReadyOwnTower)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ForgetTold();
+        if (gSoundMan)
+            gSoundMan->ClearSoundQueue();
         human->m_pControlledVehicle = wraith;
         human->m_inOverheadMap = 1;
         human->m_rememberedTower = 1;
@@ -641,7 +652,15 @@ TEST_F(CommandsTest, TheOverheadMapIsEnteredFromAGunAndLeftForAReadyOwnTower)
         EXPECT_EQ(human->m_pCameraSubject, c.vehicle);
         EXPECT_EQ(gInputMode, c.inputMode);
         EXPECT_EQ(gHudView, c.hudView);
-        EXPECT_EQ(sound.PlayedIds(), std::vector<int>{73});
+        // A tower taken over speaks its grid reference first.
+        std::vector<int> played;
+        if (c.vehicle != wraith) {
+            uint16_t letter = 0, digit = 0;
+            GetGridReferenceSounds(*c.vehicle, &letter, &digit);
+            played.push_back(letter);
+        }
+        played.push_back(73);
+        EXPECT_EQ(sound.PlayedIds(), played);
     }
     // From the Wraith, no tower is remembered.
     Run(human, Command(human, PLAYER_JUMP_TO_OVERHEAD));

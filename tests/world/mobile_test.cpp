@@ -1,6 +1,7 @@
 // Mobile and ballistic objects: the ballistic step, leaving the world, sphere freezing,
 // contacts and their exclusions, the collider queries, the drawn state and debris.
 #include "world/objects/ballisticobject.h"
+#include "support/wreckprobe.h"
 
 #include <gtest/gtest.h>
 
@@ -576,7 +577,7 @@ protected:
         MobileTest::SetUp();
         m_owner = std::make_unique<HumanPlayer>(1);
         gPlayers[1] = m_owner.get();
-        m_prototype.m_radius = 25.0f;
+        RegisterRadiusPieces(4, 25.0f);
         for (int i = 0; i < 4; i++) {
             m_pieces[i] = std::make_unique<Wreckage>(&m_prototype);
             ObjectRoot* node = m_pieces[i].get();
@@ -596,15 +597,22 @@ protected:
     void TearDown() override
     {
         BankSlot(66) = nullptr;
+        // A started piece stands in the world grid, on the same links as the free list.
+        for (auto& piece : m_pieces)
+            gWorldGrid.Unregister(piece.get());
         for (auto& piece : m_pieces) {
+            // A started piece stands in the world grid: it leaves it before it is deleted.
+            if (piece->m_guid)
+                gWorldGrid.Unregister(piece.get());
             static_cast<ObjectRoot*>(piece.get())->m_next = nullptr;
             static_cast<ObjectRoot*>(piece.get())->m_prev = nullptr;
         }
         m_prototype.ObjectRoot::m_next = nullptr;
+        WreckPieceRegistry::Free();
         MobileTest::TearDown();
     }
     std::unique_ptr<HumanPlayer> m_owner;
-    Wreckage m_prototype;
+    Wreckage m_prototype{new BuiltMeshNode(20, 20)};
     std::unique_ptr<Wreckage> m_pieces[4];
 };
 
@@ -626,14 +634,14 @@ TEST_F(DebrisTest, PiecesFlyFromTheirPartsAndGoToTheOwner)
     Wreckage* first = m_pieces[3].get();   // the head of the free list is taken first
     Wreckage* second = m_pieces[2].get();
     // Straight up: s = 20 x 0.5 + 20 = 30, g = sqrt(400 / 25) = 4.
-    EXPECT_FLOAT_EQ(first->m_speeds[0], (30.0f * 0.0f + 2.0f) * 4.0f);
-    EXPECT_FLOAT_EQ(first->m_speeds[1], (30.0f * 1.0f + 3.0f) * 4.0f);
-    EXPECT_FLOAT_EQ(first->m_speeds[2], first->m_speeds[0]);
-    EXPECT_EQ(first->m_lifetime, 60 + 45);
-    EXPECT_EQ(first->m_spin, 1);              // (0 + 5) & 1
-    EXPECT_EQ(first->m_startFlags, 7u | 0x10);
+    EXPECT_FLOAT_EQ(first->m_velocity.x, (30.0f * 0.0f + 2.0f) * 4.0f);
+    EXPECT_FLOAT_EQ(first->m_velocity.y, (30.0f * 1.0f + 3.0f) * 4.0f);
+    EXPECT_FLOAT_EQ(first->m_velocity.z, first->m_velocity.x);
+    EXPECT_EQ(first->m_life, 60 + 45);
+    EXPECT_EQ(first->m_bounces, 1);           // (0 + 5) & 1
+    EXPECT_EQ(first->m_wreckFlags & 0x1Fu, 7u | 0x10);
     EXPECT_EQ(first->m_sourceGuid, 0x1C1u);
-    EXPECT_EQ(first->m_modelValue, 7);
+    EXPECT_TRUE(WreckShows(first, WreckPieceRegistry::Piece(0)));
     EXPECT_EQ(first->m_guid, 0x80000001u);
     EXPECT_EQ(first->m_position.y, 500.0f);
 
@@ -641,16 +649,19 @@ TEST_F(DebrisTest, PiecesFlyFromTheirPartsAndGoToTheOwner)
     EXPECT_NEAR(second->m_position.x, 10000.0f, 0.01);
     EXPECT_NEAR(second->m_position.z, 9900.0f, 0.01);
     EXPECT_EQ(second->m_heading, 512);
-    EXPECT_EQ(second->m_speeds[0], 0.0f);
-    EXPECT_EQ(second->m_startFlags, 6u | 0x10);   // (1 + 5) is not a multiple of 4
-    EXPECT_EQ(second->m_lifetime, 60 + int(180.0f * 0.75f));
-    EXPECT_EQ(second->m_spin, 0);
-    EXPECT_EQ(gRandomIndex, 3);
+    EXPECT_EQ(second->m_velocity.x, 0.0f);
+    EXPECT_EQ(second->m_wreckFlags & 0x1Fu, 6u | 0x10);   // (1 + 5) is not a multiple of 4
+    EXPECT_TRUE(WreckShows(second, WreckPieceRegistry::Piece(3)));
+    // Speed and lifetime of the first, then its start's spin bits; the second's lifetime
+    // and spin bits.
+    EXPECT_EQ(second->m_life, 60 + int(180.0f * 0.1f));
+    EXPECT_EQ(second->m_bounces, 0);
+    EXPECT_EQ(gRandomIndex, 5);
 }
 
 TEST_F(DebrisTest, PiecesWithoutARadiusAreFlungAtThePlainSpeed)
 {
-    for (auto& piece : m_pieces) piece->m_radius = 0.0f;
+    RegisterRadiusPieces(4, 0.0f);
     MobileObject source;
     source.m_guid = 0x1C1;
     source.m_position = {10000.0f, 500.0f, 10000.0f};
@@ -658,8 +669,8 @@ TEST_F(DebrisTest, PiecesWithoutARadiusAreFlungAtThePlainSpeed)
     const DebrisPart part = {0, {0, 0, 0}, 0, 0, 0, 0, 1};
     source.SpawnDebris(1, &part, 0.0f, 0.0f, 0);
     Wreckage* piece = m_pieces[3].get();
-    EXPECT_FLOAT_EQ(piece->m_speeds[1], 30.0f);
-    EXPECT_EQ(piece->m_startFlags, 7u);   // (0 + 0) is a multiple of 4
+    EXPECT_FLOAT_EQ(piece->m_velocity.y, 30.0f);
+    EXPECT_EQ(piece->m_wreckFlags & 0x1Fu, 7u);   // (0 + 0) is a multiple of 4
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "units/scenery.h"
 #include "units/structure.h"
 #include "player/wraith.h"
-#include "units/buildings.h"
+#include "units/energybuilding.h"
+#include "units/neutralbuilding.h"
+#include "units/unitbuilding.h"
 #include "units/turreted.h"
-#include "weapons/effectart.h"
 #include "weapons/effectobject.h"
 #include "weapons/mines.h"
+#include "weapons/molemine.h"
 #include "weapons/particleburst.h"
 #include "world/bankfixture.h"
 #include "world/bdmfixture.h"
@@ -173,7 +175,7 @@ TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
     // The mole mine brings its hump and blades; the flachette its one sprite set.
     auto* mole = static_cast<MoleMine*>(MakePrototype(6, 2));
     EXPECT_NE(mole->m_pBlades, nullptr);
-    EXPECT_NE(gMoleMineHump, nullptr);
+    EXPECT_NE(gMoleHumpModel, nullptr);
     auto* flachette = W(MakePrototype(3, 0));
     EXPECT_EQ(flachette->m_radius, 100.0f);
     EXPECT_STREQ(static_cast<SequenceModel*>(flachette->m_pModel)->m_ppSequences[0]->m_pName, "pefw");
@@ -318,7 +320,7 @@ TEST_F(ObjectBankTest, ClearingEmptiesEverySlotAndListAndLeavesClonesInUse)
             AddPoolInstances(uint8_t(type), int16_t(v), 1);
     ASSERT_NE(gObjectTypes[64].prototypes[1], nullptr);
     ASSERT_NE(gObjectTypes[21].pointLists[0], nullptr);
-    ASSERT_GT(PieceModelCount(), 0);
+    ASSERT_GT(WreckPieceRegistry::Count(), 0);
     ObjectRoot* inUse = TakeObject(80, 5);
     ASSERT_NE(inUse, nullptr);
 
@@ -333,8 +335,8 @@ TEST_F(ObjectBankTest, ClearingEmptiesEverySlotAndListAndLeavesClonesInUse)
             EXPECT_EQ(row.wreckPieceCounts[v], 0) << "type " << type;
         }
     }
-    EXPECT_EQ(PieceModelCount(), 0);
-    EXPECT_EQ(gMoleMineHump, nullptr);
+    EXPECT_EQ(WreckPieceRegistry::Count(), 0);
+    EXPECT_EQ(gMoleHumpModel, nullptr);
     EXPECT_EQ(W(inUse)->m_type, 80);
     delete inUse;
     // The next mission makes its prototypes afresh.
@@ -352,6 +354,9 @@ TEST(ObjectBankFiles, AModelThatCannotBeLoadedEndsTheProgramNamingIt)
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(1), "models.srmw\\.bdm");
+    // The mole mine's hump is loaded before its own models: without it, its own message.
+    ASSERT_EQ(gMoleHumpModel, nullptr);
+    EXPECT_EXIT(MakePrototype(6, 0), testing::ExitedWithCode(1), "Could not find mole mine hump model");
 
     // A model the reader refuses takes the same way out, naming the file and the reason.
     kit::ArchiveWriter game;

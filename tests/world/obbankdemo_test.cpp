@@ -10,10 +10,12 @@
 #include "ui/namedbitmap.h"
 #include "units/structure.h"
 #include "player/wraith.h"
-#include "units/buildings.h"
+#include "units/energybuilding.h"
+#include "units/neutralbuilding.h"
+#include "units/unitbuilding.h"
 #include "units/tank.h"
 #include "units/turreted.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/objtype.h"
 #include "world/objects/worldobject.h"
@@ -96,11 +98,11 @@ TEST_F(DemoBankTest, EveryDemoTypeGetsItsPrototypeFromTheDemoModels)
     auto* building = static_cast<NonPlayerBuilding*>(gObjectTypes[80].prototypes[0]);
     EXPECT_EQ(building->m_partCount, 5);
     EXPECT_EQ(building->m_firePointCount, 4);
-    EXPECT_EQ(building->m_wreckPieceCount, 3);
+    EXPECT_EQ(building->m_pDebrisCountsA[building->m_variant], 3);
     auto* tree = static_cast<WorldObject*>(gObjectTypes[108].prototypes[0]);
     EXPECT_NE(static_cast<ModelNode*>(tree->m_pModel)->m_pFirstChild, nullptr);
     EXPECT_EQ(gObjectTypes[108].wreckPieceCounts[0], 2);
-    EXPECT_EQ(PieceModelCount(), 3 + 2 + 3 + 2);
+    EXPECT_EQ(WreckPieceRegistry::Count(), 3 + 2 + 3 + 2);
 
     // Play takes from the pools and, when one runs dry, clones more without a new prototype.
     gSessionState = kSessionMission;

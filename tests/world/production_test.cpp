@@ -3,6 +3,7 @@
 // spots, the jammer, the command points), the free bomber, the dry run and the jammer call,
 // and call-ins received from another machine.
 #include "command_fixture.h"
+#include "units/jammer.h"
 
 #include <cmath>
 #include <functional>
@@ -274,8 +275,8 @@ TEST_F(ProductionTest, BusySoldierBuildingsLeaveTheCallInToTheFreeSoldiers)
     }
     EXPECT_NE(soldiers[0]->m_guid, soldiers[1]->m_guid);
     EXPECT_NE(soldiers[1]->m_guid, soldiers[2]->m_guid);
-    // The teleport flashes went back to the bank.
-    EXPECT_TRUE(ObjectsOf(human, 60).empty());
+    // A teleport flash plays over each soldier coming in.
+    EXPECT_EQ(ObjectsOf(human, 60).size(), soldiers.size());
 }
 
 TEST_F(ProductionTest, ACallInStopsAtTheCommandPointsOfTheLocalPlayer)
@@ -288,9 +289,10 @@ TEST_F(ProductionTest, ACallInStopsAtTheCommandPointsOfTheLocalPlayer)
         std::vector<int> sounds;
     };
     const Case cases[] = {
-        {300, 1, 3, {}, {}},
+        // Sound 17: the teleport flashes of the units coming in.
+        {300, 1, 3, {}, {17}},
         // The limit is read once: a call-in that starts within it places all its units.
-        {100, 1, 3, {}, {}},
+        {100, 1, 3, {}, {17}},
         {99, 0, 0, {"Max Command Points"}, {50}},
     };
     for (const Case& c : cases) {
@@ -356,13 +358,15 @@ TEST_F(ProductionTest, AnEnemyJammerRefusesTheTeleportAfterTheFirstSoldier)
         for (int i = 0; i < 3; ++i)
             (new HookSoldier(prototype))->Recycle();
         auto* jammer = static_cast<Jammer*>(Spawn(gPlayers[1], 49, Vec3{30000.0f, 0.0f, 30000.0f}));
-        jammer->m_jamRadius = 60000.0f;
+        jammer->m_radius = 60000.0f;
+        jammer->m_standing = 1;
+        jammer->m_jamming = 1;
         // The jammer's player comes into the game once the first soldier stands.
         HookSoldier::onPlaced = [] { gPlayers[1]->Activate(); };
         EXPECT_EQ(human->PlaceNewUnits(22, 3, 128, 6000.0f, 500.0f, 0), c.result);
         HookSoldier::onPlaced = nullptr;
         EXPECT_EQ(ObjectsOf(human, 22).size(), c.placed);
-        EXPECT_TRUE(ObjectsOf(human, 60).empty());
+        EXPECT_EQ(ObjectsOf(human, 60).size(), c.placed) << "a flash over each unit that came in";
     }
     // Through the call-in the refusal is told and the free soldier kept.
     human->ClearObjects();

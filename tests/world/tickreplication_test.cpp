@@ -7,6 +7,7 @@
 #include "world/bankslot.h"
 
 #include "support/recordingnet.h"
+#include "render/terrain.h"
 #include "weapons/powerup.h"
 
 namespace {
@@ -20,6 +21,10 @@ protected:
         gIsHost = 0;
         gHostPlayer = gPlayers[1];
         gNetGame = &m_net;
+        // Flat ground: a started power-up rests on the terrain under it.
+        ASSERT_EQ(AllocTerrainCells(), 1);
+        for (int i = 0; i < kTerrainCellCount; ++i)
+            gTerrainCells[i] = {};
     }
     void TearDown() override
     {
@@ -119,8 +124,11 @@ TEST_F(TickReplicationTest, APowerUpForTheLocalPlayerIsNumberedHere)
     WriteWireInt(m.data() + 24, 500);
     m[28] = 3;
     Apply(m, 3);
-    ASSERT_EQ(m_net.m_sentMessages.size(), 1u);
+    // The renumbered announcement, then the started power-up's own, made while the message is
+    // applied (which the network game does not send on).
+    ASSERT_EQ(m_net.m_sentMessages.size(), 2u);
     const SentMessage& s = m_net.m_sentMessages[0];
+    EXPECT_EQ(m_net.m_sentMessages[1].guid, s.guid);
     EXPECT_EQ(s.type, 31);
     EXPECT_NE(s.guid, asked);
     EXPECT_EQ(s.guid & 63, 0u);

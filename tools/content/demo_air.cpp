@@ -1,9 +1,9 @@
 // The demo's aircraft (the gunship and bomber models) and the level "grids\air.lfl" with its
 // map: the human start facing north toward an Imperium site with a tank-upgrade building
-// 20000 ahead (its AI in play, with too little money to call anything in), two Imperium
-// AAV gunships patrolling between, a claimed human site with an
-// AAV upgrade building and a free pad beside the start, human tanks by the start, and free
-// bombers and gunships to call.
+// 16000 ahead (its AI in play, without money, so that it raises no turrets), two Imperium
+// AAV gunships patrolling between, a claimed human site with an AAV upgrade building and a
+// free pad beside the start, two human tanks 7000 ahead to either side, and free bombers
+// and gunships to call.
 #include "content/demo.h"
 #include "content/demoaircraft.h"
 #include "content/demolandscape.h"
@@ -45,8 +45,11 @@ bool MakeAir(kit::DemoContent& demo)
                     kit::DemoSite(0, 112, 56, kAavUpgradeKind)};
     map.objects.push_back(ImperiumAav(120.5f, 80.5f, 90));
     map.objects.push_back(ImperiumAav(136.5f, 84.5f, 270));
-    for (float x : {124.5f, 132.5f})
-        map.objects.push_back(kit::DemoHeavyTank(0, x, kStartZ + 2.0f, 0));
+    // The human tanks stand ahead to either side, where the gunships come at them across the
+    // view (they fire back and bring them down within seconds; by the start, out of the view,
+    // they shot both before any capture showed one moving).
+    for (float x : {120.5f, 136.5f})
+        map.objects.push_back(kit::DemoHeavyTank(0, x, kStartZ + 14.0f, 0));
 
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
     // No game type: the front end's lists leave it out; it is started by name.
@@ -55,7 +58,9 @@ bool MakeAir(kit::DemoContent& demo)
         .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 0)
         .Set("INIT_ENERGY", 20000)
-        .Set("INIT_IMPERIUM_MONEY", 100)
+        // No money: with even 100 the AI raises SAM sites round its tower the moment the
+        // player comes near, and they shoot the called bomber down before it reaches its target.
+        .Set("INIT_IMPERIUM_MONEY", 0)
         .Set("FREE_BOMBERS", 2)
         .Set("FREE_AAVS", 2);
     return kit::WriteDemoMap(demo.root, "air", map, block) &&

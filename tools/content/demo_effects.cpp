@@ -198,7 +198,10 @@ bool MakeEffectsLevel(kit::DemoContent& demo)
     building.typeIndex = 129;   // the heavy tank upgrade building
     building.owner = kit::kDemoImperiumOwner;
     building.x = 128.5f;
-    building.z = 102.5f;
+    // Its front wall where the laser bolts and the missiles fired from the start stand at
+    // a tick: they move 240 to 300 a tick, further than their length, and are tested
+    // where they are each tick, so a wall between two of their steps is never struck.
+    building.z = 102.7f;
     building.heading = 180;
     map.objects.push_back(building);
 

@@ -1,8 +1,8 @@
 // The demo's level for saved games, "grids\savegame.lfl" with its map: the demo landscape with
 // the human side's two citadels claimed, their towers standing and upgrade buildings on their
 // pads, and four human heavy tanks parked ahead of the start. No Imperium, no rebels and no random
-// power-ups, and undithered terrain: nothing in it draws a random number, so a run and its
-// restored save draw the same frames.
+// power-ups, undithered terrain, and the Wraith out of the towers' and the tanks' reach: nothing
+// in it draws a random number, so a run and its restored save draw the same frames.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
@@ -20,15 +20,17 @@ bool MakeSaveGameLevel(kit::DemoContent& demo)
 {
     kit::MapFile map;
     map.comments = {"The demo saved-game level: two human citadels and four parked tanks."};
-    // The Imperium's start (unused: its AI is not in play), then the human start just past the
-    // home citadel, facing away from it.
-    map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 0}};
+    // The Imperium's start (unused: its AI is not in play), then the human start past the home
+    // citadel, facing away from it. An idle tank or tower sweeps its turret at random while the
+    // Wraith is within four world-grid cells (of 8 x 8 terrain cells) of it: the start lies five
+    // or more from both towers' cells and from the tanks'.
+    map.starts = {{226.5f, 48.5f, 0}, {40.5f, 104.5f, 0}};
     map.citadels = {kit::DemoLandscapeSite(0, 0, {kTankUpgradeKind, kLightTankUpgradeKind, 0}),
                     kit::DemoLandscapeSite(2, 0, {kTankUpgradeKind, 0, 0})};
-    // The tanks are parked ahead, further than the four world-grid cells round the Wraith
-    // within which an idle tank sweeps its turret at random.
+    // The tanks are parked ahead, beyond those four cells even when their guard rounds bring
+    // them nearer.
     for (float x : {40.5f, 42.5f, 44.5f, 46.5f})
-        map.objects.push_back(kit::DemoHeavyTank(0, x, 120.5f, 0));
+        map.objects.push_back(kit::DemoHeavyTank(0, x, 156.5f, 0));
 
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
     level.Set("SLK_FILE", std::string("savegame.slk"))

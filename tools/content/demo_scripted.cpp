@@ -1,7 +1,7 @@
 // The demo's scripted level "grids\scripted.lfl": a small flat map "scripted.slk" with the
 // human start to the south facing north and the Imperium's to the north; two named Imperium
-// heavy tanks, RAIDER1 and RAIDER2, 25 cells from the human start (the first ahead, the
-// second off to the east), and a human tank ESCORT beside it; the human side's site with
+// heavy tanks, RAIDER1 48 cells ahead of the human start and RAIDER2 25 cells off to the east,
+// and a human tank ESCORT beside the start; the human side's site with
 // its tower behind the start and a free site to the east; a patrol path ahead, the second
 // raider's round to the east, a gate line west of the start and a teleporter TP1; the training
 // sounds of group 3; the Imperium's AI in play; and the mission script "scripted.bws", which
@@ -39,7 +39,10 @@ kit::MapFile ScriptedMap()
     // The Imperium's start to the north, then the human start to the south facing north.
     map.starts = {{kStartX, 215.5f, 180}, {kStartX, kStartZ, 0}};
     map.citadels = {kit::DemoSite(0, 128, 20, 0), kit::DemoSite(-1, 180, 128, 0)};
-    kit::MapObjectDef raider1 = kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX - 2.0f, kStartZ + 25.0f, 180);
+    // The first one far ahead, and its patrol beyond it: out of the escort's reach (a human
+    // tank engages the head-up display's target up to 15000 away, and its homing missiles
+    // end a heavy tank within seconds), so that it is the script's nuke that takes it.
+    kit::MapObjectDef raider1 = kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX - 2.0f, kStartZ + 48.0f, 180);
     raider1.name = "RAIDER1";
     // The second one as far from the start, off to the east and a little behind it: beyond
     // the reach of the escort's column (the reinforcement joins it at 5 s) all the way along
@@ -52,7 +55,7 @@ kit::MapFile ScriptedMap()
     map.objects = {raider1, raider2, escort};
     // A patrol round the field ahead, round for ever; the gate line runs north-south west
     // of the start.
-    kit::MapPathDef patrol{"patrol", 1, true, {{120, 80, 0}, {140, 80, 0}, {140, 110, 0}, {120, 110, 0}}};
+    kit::MapPathDef patrol{"patrol", 1, true, {{120, 92, 0}, {140, 92, 0}, {140, 122, 0}, {120, 122, 0}}};
     kit::MapPathDef gate{"gate_west", 0, true, {{100, 30, 0}, {100, 60, 0}}};
     // The second raider's round, off to the east, out of the escort's fight until the script
     // destroys it.
@@ -79,8 +82,7 @@ void Set(kit::ScriptWriter& s, const std::string& variable, int n)
 
 // The debriefing's objectives told once at the start, with two free light tanks and a
 // navigation point on the gate; the script ends the mission itself, so the default victory
-// test is off. At 12 seconds, while the escort still fights it, a nuke on the first raider,
-// where it stands.
+// test is off. At 12 seconds, on its patrol, a nuke on the first raider, where it stands.
 void AddObjectives(kit::ScriptWriter& script)
 {
     script.Comment("The objectives, the free tanks and the gate's navigation point, once.")

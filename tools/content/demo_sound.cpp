@@ -27,12 +27,18 @@ constexpr int kSoundIds = 672;
 constexpr float kWorldRange = 30000.0f;
 // The mission's waves' peak levels, as fractions of full scale. The mixer adds every voice
 // at its volume: in a fight the shots, blasts, engine loops and voice lines near the
-// listener play at once, so each is kept well below full scale; the front end's sounds
-// play one at a time and keep theirs.
-constexpr float kShotLevel = 0.2f;        // every sound heard at a place in the world
+// listener play at once, over the music's quarter of full scale, so each is kept well
+// below full scale; the front end's sounds play one at a time and keep theirs. The voice
+// lines play at full volume wherever the listener is, and up to four of them at once: a
+// queued message starts 0.15 s before the one it follows ends, and a power-up near the
+// listener calls (sound 23) every 32 ticks and speaks again when it is made (sound 24)
+// over the messages.
+constexpr float kShotLevel = 0.12f;       // every sound heard at a place in the world
 constexpr float kExplosionLevel = 0.3f;
 constexpr float kLoopLevel = 0.2f;
-constexpr float kVoiceLevel = 0.25f;
+constexpr float kVoiceLevel = 0.12f;
+// The scripted level's own sounds play alone, over no fight.
+constexpr float kScriptedLevelSoundLevel = 0.25f;
 
 struct DemoWave {
     const char* name;
@@ -63,8 +69,8 @@ std::vector<DemoWave> Waves()
         {"voice", kMissionGroup, 8, r, kit::Sweep(r, 0.4f, 500.0f, 300.0f, kVoiceLevel)},
         {"spare", kMissionGroup, 8, 11025, kit::Tone(11025, 0.05f, 1000.0f, 0.3f)},
         // A steady 660 Hz for a second and a half: easy to find in a captured mix.
-        {"scrbrief", kScriptedLevelGroup, 16, r, kit::Tone(r, 1.5f, 660.0f, kVoiceLevel)},
-        {"scralarm", kScriptedLevelGroup, 8, r, kit::Sweep(r, 0.6f, 900.0f, 450.0f, kVoiceLevel)},
+        {"scrbrief", kScriptedLevelGroup, 16, r, kit::Tone(r, 1.5f, 660.0f, kScriptedLevelSoundLevel)},
+        {"scralarm", kScriptedLevelGroup, 8, r, kit::Sweep(r, 0.6f, 900.0f, 450.0f, kScriptedLevelSoundLevel)},
     };
 }
 

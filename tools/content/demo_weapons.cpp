@@ -1,6 +1,6 @@
 // The demo's weapon content: the explosion art (fireballs, the bomb burst, the dark blasts,
-// the teleport flash, the soldier's burst and the nuke), the smoke art, and the models of
-// the laser shots and the heat-seeking missiles the weapons fire.
+// the teleport flash, the soldier's burst and the nuke), the smoke art, and the models and
+// sprites of the shots, missiles and bomber ordnance the weapons fire.
 #include "content/bdmwriter.h"
 #include "content/bmpwriter.h"
 #include "content/demo.h"
@@ -107,6 +107,36 @@ bool MakeWeaponContent(kit::DemoContent& demo)
         ok = ok && demo.game.AddStored(std::string("models\\") + name + ".bdm", ShotModel(60, 6, "dlaser.bmp").Data());
     for (const char* name : {"prmw", "srmw"})
         ok = ok && demo.game.AddStored(std::string("models\\") + name + ".bdm", ShotModel(50, 12, "dmissile.bmp").Data());
+
+    // The other projectiles and the bomber's ordnance: missiles as long boxes, the mortar
+    // grenade, probe, disc and bombs as squat ones, the anvil as a big block.
+    ok = ok && demo.game.AddStored("bitmaps\\dshell.bmp", kit::BuildBmp(ShotTexture(2)).Data()) &&
+         demo.game.AddStored("bitmaps\\dmetal.bmp", kit::BuildBmp(ShotTexture(6)).Data());
+    struct Shape {
+        const char* name;
+        float halfLength, halfWidth;
+        const char* bitmap;
+    };
+    const Shape shapes[] = {{"ptom", 80, 16, "dmissile.bmp"},  {"stom", 80, 16, "dmissile.bmp"},
+                            {"phmw", 55, 12, "dmissile.bmp"},  {"shmw", 55, 12, "dmissile.bmp"},
+                            {"wms1", 45, 10, "dmissile.bmp"},  {"ptam2", 200, 40, "dmissile.bmp"},
+                            {"wlb1", 30, 30, "dshell.bmp"},    {"wrp1", 60, 30, "dmetal.bmp"},
+                            {"frisbee", 40, 40, "dmetal.bmp"}, {"foot", 150, 120, "dmetal.bmp"},
+                            {"wbo1", 50, 25, "dshell.bmp"},    {"wka1", 60, 30, "dshell.bmp"},
+                            {"wpu1", 40, 20, "dmetal.bmp"}};
+    for (const Shape& shape : shapes)
+        ok = ok && demo.game.AddStored(std::string("models\\") + shape.name + ".bdm",
+                                       ShotModel(shape.halfLength, shape.halfWidth, shape.bitmap).Data());
+    // The spline gun's cable: bands of green along the tube.
+    kit::Picture cable(16, 16, 0);
+    cable.colours = kit::DemoPalette();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            cable.pixels[size_t(y * 16 + x)] = uint8_t(4 * 16 + 6 + ((x + y) / 2 % 2) * 6);
+    ok = ok && demo.game.AddStored("bitmaps\\spline.bmp", kit::BuildBmp(cable).Data());
+    // The sprite shots: the flachette's darts, the disruptor's ball and the neuro cannon's.
+    ok = ok && demo.game.AddStored("sprites\\pefw.sqc", Blast(5, 0, 0).Build().Data()) &&
+         demo.game.AddStored("sprites\\disr.sqc", Blast(1, 6, 6).Build().Data());
     if (!ok)
         fprintf(stderr, "mkdemo: the weapon content could not be archived\n");
     return ok;

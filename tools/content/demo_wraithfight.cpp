@@ -1,7 +1,7 @@
 // The demo's Wraith level "grids\wraithfight.lfl": the human start on open ground, a free
 // citadel whose call-in square begins about 2000 units ahead, a citadel of the player's own
-// behind the start (its square about 2000 units back), two Imperium heavy tanks 3000 units
-// either side of the free citadel's square, a health, a money and a weapon power-up on the
+// far behind the start (its square about 11000 units back, beyond its tower's reach of the
+// tanks), two Imperium heavy tanks 3000 units either side of the free citadel's square, a health, a money and a weapon power-up on the
 // way to it (placed by the script "wraithfight.bws" at 1 s) and a teleporter beside the way.
 // Three lives, money for the free citadel's tower and a refit.
 #include "content/demo.h"
@@ -40,8 +40,9 @@ kit::MapFile WraithFightMap()
                     "power-ups and a teleporter on the way."};
     map.starts = {{kStartX, 110.5f, 180}, {kStartX, kStartZ, 0}};
     // The free citadel's square from z 44 (3.5 cells, 1800 units ahead); the own one's up to
-    // z 37 behind the start.
-    map.citadels = {Site(-1, 128, 48), Site(0, 128, 33)};
+    // z 18, so far behind the start that its tower (which fires on what comes within 10000
+    // units) leaves the tanks by the start alone.
+    map.citadels = {Site(-1, 128, 48), Site(0, 128, 14)};
     // The tanks either side of the start, 3000 units off the near part of the free square
     // and out of reach of the tower that rises at its centre.
     map.objects.push_back(kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX - 3.0f, kStartZ - 0.5f, 0));

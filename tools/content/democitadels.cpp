@@ -3,6 +3,7 @@
 
 #include "content/bdmwriter.h"
 #include "content/bmpwriter.h"
+#include "content/demodefences.h"
 #include "content/demomodels.h"
 #include "content/modelshapes.h"
 
@@ -17,23 +18,33 @@ constexpr uint32_t kModelVersion = 300;
 
 BdmSphere Sphere(float x, float y, float z, float r) { return {{x, y, z}, r}; }
 
-// A tower: a square base 600 high, a turret on it and a long gun; 300 either side of the
-// centre, so that it stands on its pad at the pad's height + 300.
+// A tower: a plinth on the pad, a body 400 high that rises out of it through the rise's
+// frames (its rest place the risen one, so a carried or loaded tower stands whole), a turret
+// on top and a twin gun; 300 either side of the centre, so that it stands on its pad at the
+// pad's height + 300.
 Bytes Tower(const char* baseBitmap, const char* gunBitmap)
 {
-    BdmNode base = MakeBox({220, 220, 220}, {0, -80, 0}, 0);
+    BdmNode base = MakeBox({240, 20, 240}, {0, -280, 0}, 0);
     base.radius = 380;
+    BdmNode body = MakeBox({200, 200, 200}, {0, 0, 0}, 2);
+    constexpr int kRiseKeys = 12;
+    for (int k = 0; k <= kRiseKeys; ++k)
+        body.translationKeys.push_back({0, -460.0f + 400.0f * float(k) / float(kRiseKeys), 0});
+    base.Add({0, -60, 0}, body);
     BdmNode turret = MakeBox({110, 50, 110}, {0, 50, 0}, 1);
-    BdmNode gun = MakeBox({18, 18, 160}, {0, 0, 160}, 1);
+    BdmNode gun = MakeBox({18, 18, 160}, {-30, 0, 160}, 1);
+    gun.Add({60, 0, 0}, MakeBox({18, 18, 160}, {0, 0, 160}, 1));
     BdmCollision collision;
     collision.radius = 380;
     collision.halfSize = {220, 300, 220};
+    // Hull, turret (the second inside the first) and gun spheres.
     collision.spheres = {Sphere(0, -180, 0, 220), Sphere(0, 20, 0, 220), Sphere(0, 190, 0, 110),
-                         Sphere(0, 240, 200, 40)};
-    std::vector<BdmWreck> wrecks = {{{0, -80, 0}, MakeBox({200, 200, 200}, {0, 0, 0}, 0)},
+                         Sphere(40, 190, 0, 70), Sphere(0, 240, 200, 40)};
+    std::vector<BdmWreck> wrecks = {{{0, -80, 0}, MakeBox({200, 200, 200}, {0, 0, 0}, 2)},
                                     {{0, 190, 0}, MakeBox({100, 45, 100}, {0, 0, 0}, 1)}};
-    return BuildTurretedBdm(kModelVersion, {baseBitmap, gunBitmap}, base, turret, gun, collision, 2, 1,
-                            {Point{0, 140, 0}, Point{0, 50, 60}, Point{0, 0, 0}}, {{0, 0, 330}}, wrecks);
+    return BuildTurretedBdm(kModelVersion, {baseBitmap, gunBitmap, "dtowerbody.bmp"}, base, turret, gun, collision, 2,
+                            2, {Point{0, 140, 0}, Point{0, 50, 60}, Point{0, 0, 0}}, {{-30, 0, 330}, {30, 0, 330}},
+                            wrecks);
 }
 
 // The looks of the upgrade buildings: what each one upgrades shows in its shape.
@@ -115,8 +126,10 @@ bool AddDemoCitadelModels(ArchiveWriter& game)
         int ramp;
         bool stripes;
     };
-    // Demo palette rows: 0 grey, 1 red for the Imperium, 6 blue, 8 brown, 12 olive.
-    const Tex textures[] = {{"dtower.bmp", 6, true},     {"dtowergun.bmp", 0, false}, {"dimptower.bmp", 1, true},
+    // Demo palette rows: 0 grey, 1 red for the Imperium, 6 blue, 8 brown, 12 olive; the towers'
+    // rising body in its own row.
+    const Tex textures[] = {{"dtowerbody.bmp", kDemoTowerRamp, false},
+                            {"dtower.bmp", 6, true},     {"dtowergun.bmp", 0, false}, {"dimptower.bmp", 1, true},
                             {"dimpgun.bmp", 0, true},    {"dhalltrim.bmp", 8, true},  {"dimptrim.bmp", 1, true},
                             {"dship.bmp", 6, true},      {"dimpship.bmp", 1, true}};
     for (const Tex& t : textures)
@@ -155,6 +168,7 @@ bool AddDemoCitadelModels(ArchiveWriter& game)
             return false;
     }
     return game.AddStored("models\\pcy1t.bdm", Tower("dtower.bmp", "dtowergun.bmp").Data()) &&
+           game.AddStored("models\\pcy2t.bdm", Tower("dtower.bmp", "dtowergun.bmp").Data()) &&
            game.AddStored("models\\sctb1t.bdm", Tower("dimptower.bmp", "dimpgun.bmp").Data()) &&
            game.AddStored("models\\pdrs.bdm", Ship("dship.bmp").Data()) &&
            game.AddStored("models\\sdrs.bdm", Ship("dimpship.bmp").Data());

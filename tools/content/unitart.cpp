@@ -67,6 +67,8 @@ bool AddPlaceholderArt(ArchiveWriter& game, const std::vector<NamedModel>& model
     Picture bitmap(8, 8, 9);
     bitmap.colours = DemoPalette();
     bool ok = game.Has("bitmaps\\fixture.bmp") || game.AddStored("bitmaps\\fixture.bmp", BuildBmp(bitmap).Data());
+    // The spline gun's tube texture, which its prototype needs.
+    ok = ok && (game.Has("bitmaps\\spline.bmp") || game.AddStored("bitmaps\\spline.bmp", BuildBmp(bitmap).Data()));
     std::map<std::string, Bytes> files;
     for (const NamedModel& m : models) {
         switch (m.kind) {
@@ -80,6 +82,8 @@ bool AddPlaceholderArt(ArchiveWriter& game, const std::vector<NamedModel>& model
         files[std::string("models\\") + extra + ".bdm"] = PlaceholderPlainModel(20);
     for (const auto& [path, bytes] : files)
         ok = ok && AddOnce(game, path, bytes);
+    // The flame gun's texture, which its prototype needs.
+    ok = ok && AddOnce(game, "bitmaps\\flame.bmp", BuildBmp(bitmap));
 
     struct Set {
         const char* name;

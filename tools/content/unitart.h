@@ -27,7 +27,7 @@ Bytes PlaceholderStructureModel(float size);
 // A sprite set of frames x (angles / 2 + 1) 4 x 4 frames.
 Bytes PlaceholderSprites(int frames, int angles);
 
-// Adds "bitmaps\fixture.bmp", a model of each name (the same file once), the models no type
+// Adds "bitmaps\fixture.bmp", "bitmaps\spline.bmp", "bitmaps\flame.bmp", a model of each name (the same file once), the models no type
 // row names (blades, bombs, power-ups) and the sprite sets of the soldiers, the sprite shots,
 // the explosions, the smoke and the fire. Entries the archive already holds are kept as they
 // are.

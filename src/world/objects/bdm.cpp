@@ -12,7 +12,7 @@
 #include "render/modelnode.h"
 #include "ui/image.h"
 #include "ui/namedbitmap.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 #include "world/objects/worldobject.h"
 
 #include <cstdarg>
@@ -28,8 +28,6 @@ constexpr uint32_t kVersionBitmapTable = 100;
 constexpr uint32_t kVersionChildren = 200;
 constexpr uint32_t kVersionKeys = 300;
 
-// Wreckage capacities (vertices, faces) by size class.
-constexpr int kPieceCapacities[3][2] = {{20, 20}, {55, 55}, {126, 220}};
 
 struct BitmapEntry {
     NamedBitmap* bitmap;
@@ -373,7 +371,7 @@ bool BdmFile::ReadWrecks(int32_t* count, DebrisPart** wrecks)
     if (ok && count && wrecks && n) {
         list = AllocArray<DebrisPart>(n);
         ok = list || Fail("out of memory");
-        if (ok && PieceModelCount() + int32_t(n) > 0x7FFF)
+        if (ok && WreckPieceRegistry::Count() + int32_t(n) > 0x7FFF)
             ok = Fail("the wreck-piece registry is full");
     }
     if (!ok || !count || !wrecks) {
@@ -385,20 +383,15 @@ bool BdmFile::ReadWrecks(int32_t* count, DebrisPart** wrecks)
     }
     for (uint32_t i = 0; i < n; ++i) {
         const ModelPart* mesh = trees[i]->m_pPart;
-        int32_t sizeClass = 3;
-        for (int k = 0; k < 3; ++k) {
-            if (mesh->m_vertexCount <= kPieceCapacities[k][0] && mesh->m_faceCount <= kPieceCapacities[k][1]) {
-                sizeClass = k;
-                break;
-            }
-        }
+        // A piece larger than every wreck variant gets none and never becomes a wreck.
+        int32_t variant = WreckVariantFor(mesh->m_vertexCount, mesh->m_faceCount);
         DebrisPart& piece = list[i];
-        piece.partIndex = int16_t(PieceModelCount());
+        piece.partIndex = int16_t(WreckPieceRegistry::Count());
         piece.position = {sWreckPositions[i * 3], sWreckPositions[i * 3 + 1], sWreckPositions[i * 3 + 2]};
         piece.heading = piece.pitch = piece.roll = 0;
         piece.modelValue = 0;
         piece.fling = 1;
-        if (!RegisterPieceModel(trees[i], sizeClass)) {
+        if (!WreckPieceRegistry::Add(trees[i], variant)) {
             for (uint32_t j = i; j < n; ++j)
                 delete trees[j];
             PoolFree(list);

@@ -2,6 +2,7 @@
 #include "world/objects/debris.h"
 
 #include "mission/missionloop.h"
+#include "render/modelnode.h"
 #include "weapons/wreckage.h"
 #include "world/objects/obbank.h"
 #include "world/sides/player.h"
@@ -14,12 +15,17 @@ void BreakIntoWreckage(WorldObject& source, const Matrix34& matrix, int count, c
         return;
     for (int i = 0; i < count; ++i) {
         const DebrisPart& part = parts[i];
-        DebrisPartEntry entry = GetDebrisPartEntry(part.partIndex);
-        ObjectRoot* taken = TakeObject(66, entry.variant);
+        // A piece no wreck variant holds is skipped.
+        int32_t variant = WreckPieceRegistry::Variant(part.partIndex);
+        ModelNode* model = WreckPieceRegistry::Piece(part.partIndex);
+        ObjectRoot* taken = variant >= 0 && model ? TakeObject(66, int16_t(variant)) : nullptr;
         if (!taken)
             continue;
         Wreckage* piece = static_cast<Wreckage*>(static_cast<WorldObject*>(taken));
-        piece->SetPartModel(entry.model, part.modelValue);
+        if (!piece->SetModel(model, nullptr, 0)) {
+            piece->Recycle();
+            continue;
+        }
 
         Matrix34 local;
         BuildOrientationMatrix(&local, part.heading, part.pitch, part.roll, part.position);

@@ -256,6 +256,7 @@ int MobileObject::IsExcludedFromCollisions(WorldObject* other)
             return 1;
         break;
     case 54:
+    case 55:   // the nuke's centre blast, an explosion too
         if (ExplosionSparesOwnSide(*this) && other->OwnerSlot() == OwnerSlot())
             return 1;
         if (type == 64)
@@ -279,7 +280,7 @@ int MobileObject::IsExcludedFromCollisions(WorldObject* other)
         int mineOwner = other->OwnerSlot();
         int ownOwner = OwnerSlot();
         bool friendly = mineOwner < 10 && ownOwner < 10 && gAlliances[mineOwner * 10 + ownOwner] != 0;
-        return friendly && own != 54;
+        return friendly && !IsBlast(*this);
     }
     case 61:
         return own != kTypeWraith;

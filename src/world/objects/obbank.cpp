@@ -20,32 +20,38 @@
 #include "units/teleporter.h"
 #include "units/scenery.h"
 #include "units/soldier.h"
-#include "units/buildings.h"
+#include "units/energybuilding.h"
+#include "units/neutralbuilding.h"
+#include "units/unitbuilding.h"
 #include "units/tanks.h"
 #include "units/bmslauncher.h"
-#include "units/turrets.h"
 #include "units/aav.h"
 #include "units/bomber.h"
 #include "units/transportship.h"
-#include "units/vehicles.h"
-#include "weapons/beamshots.h"
+#include "units/turret.h"
+#include "units/jammer.h"
+#include "weapons/ballisticmissile.h"
 #include "weapons/debrissprite.h"
-#include "weapons/effectart.h"
 #include "weapons/effectobject.h"
+#include "weapons/flamegun.h"
 #include "weapons/energyshield.h"
 #include "weapons/explosion.h"
 #include "weapons/fireeffect.h"
+#include "weapons/flachette.h"
 #include "weapons/flash.h"
 #include "weapons/ksatstrike.h"
 #include "weapons/lasershot.h"
 #include "weapons/mines.h"
+#include "weapons/ordnance.h"
+#include "weapons/molemine.h"
 #include "weapons/missiles.h"
 #include "weapons/particleburst.h"
-#include "weapons/wreckmodels.h"
+#include "weapons/wreckage.h"
 #include "weapons/powerup.h"
 #include "weapons/shells.h"
 #include "weapons/smokepuff.h"
-#include "weapons/spriteshots.h"
+#include "weapons/splineshot.h"
+#include "weapons/stageshot.h"
 #include "weapons/tprtexpl.h"
 #include "weapons/wreckage.h"
 #include "world/objects/bdm.h"
@@ -64,8 +70,6 @@ constexpr uint8_t kBomberBomb = 64;   // its prototype array has a second slot f
 // The codes whose recipes make effects (EffectObject), not world objects.
 constexpr uint8_t kEffectTypes[] = {56, 57, 58, 59, 65, 73, 74, 75};
 
-// Wreckage capacities (vertices, faces) by variant of type 66.
-constexpr int16_t kWreckageCapacities[3][2] = {{20, 20}, {55, 55}, {126, 220}};
 // Light-halo colours of the heavy tank's clones by variant.
 constexpr uint8_t kTankHaloKinds[6] = {9, 9, 6, 7, 5, 3};
 
@@ -262,7 +266,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         int kind = (variant == 1 || variant == 6) ? 1 : (variant == 2 || variant == 7) ? 2
                    : (variant == 3 || variant == 8) ? 3 : 0;
         d.model->m_renderFlags = uint8_t(kRenderFullBright | (kRenderGlow + 4 * kind));
-        made = new LaserShot(d.half, d.radius, d.spheres, int16_t(d.sphereCount), d.model, 0, 0, 0);
+        made = new LaserShot(d.half, d.radius, d.spheres, int16_t(d.sphereCount), d.model, 0, nullptr, nullptr);
         break;
     }
     case 1: case 2: case 4: case 7: case 8: case 9: case 11: case 13: case 15: case 16: case 18: case 19:
@@ -321,7 +325,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         return made;
     }
     case 6: {
-        LoadMoleMineHump();
+        LoadMoleHumpModel();
         LoadPlain(type, variant, row.modelNames, slot, false, false, &d);
         ModelData blades;
         LoadPlain(type, variant, kBladeNames, slot, false, false, &blades);
@@ -332,8 +336,8 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         break;
     }
     case 14: case 17:
-        return type == 14 ? static_cast<ObjectRoot*>(new SplineShot(variant))
-                          : static_cast<ObjectRoot*>(new FlameGunShot(variant));
+        return type == 14 ? static_cast<ObjectRoot*>(MakeSplineShotPrototype(variant))
+                          : static_cast<ObjectRoot*>(MakeFlameGunShotPrototype(variant));
     case 21: case 23: case 26: case 27: case 28: case 29: case 30: case 47: case 50: case 51: case 52:
         LoadTurreted(type, variant, slot, &d);
         if (type != 30 && type != 47)
@@ -437,7 +441,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         made = NewPlain<TransportShip>(d);
         break;
     case 54: case 55: case 56: case 58: case 59: case 60: case 65: {
-        if (type == 54 || type == 55)
+        if (type == 54 || type == 55 || type == 60)
             InitExplosionArt();
         else if (type == 58)
             InitSmokeTypes();
@@ -494,7 +498,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         break;
     }
     case 66: {
-        auto* mesh = new BuiltMeshNode(kWreckageCapacities[slot][0], kWreckageCapacities[slot][1]);
+        auto* mesh = new BuiltMeshNode(kWreckCapacities[slot][0], kWreckCapacities[slot][1]);
         made = mesh ? new Wreckage(mesh) : nullptr;
         if (!made)
             delete mesh;
@@ -502,7 +506,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
     }
     case 67: {
         const float half[3] = {500.0f, 5000.0f, 500.0f};
-        auto* model = new KsatModel;
+        auto* model = new KsatBeam;
         made = model ? new KsatStrike(half, 1000.0f, nullptr, 0, model) : nullptr;
         if (!made)
             delete model;
@@ -784,7 +788,7 @@ WorldObject* TakeSavedObject(uint8_t type, int16_t variant)
 
 void ClearObjectBank()
 {
-    FreeMoleMineHump();
+    FreeMoleHumpModel();
     FreePowerupModels();
     FreeExplosionArt();
     FreeSmokeTypes();
@@ -792,7 +796,7 @@ void ClearObjectBank()
     FreeEffectSettingsPools();
     FreeFireArt();
     FreeDebrisArt();
-    FreePieceModels();
+    WreckPieceRegistry::Free();
 
     for (int type = 0; type < kObjectTypeCount; ++type) {
         ObjectTypeInfo& row = gObjectTypes[type];

@@ -80,9 +80,11 @@ WorldObject* SpawnPowerUp(Player* owner, Powerup* p, const Vec3& point, int32_t 
     int mode = falling ? 3 : 2;
     WorldObject* made = nullptr;
     if (here) {
-        p->Spawn(owner->NewGlobalGuid(), point, kind, value, mode);
-        owner->AddObject(p);
-        made = p;
+        // A kind the power-up refuses has sent it back to the bank.
+        if (p->Start(owner->NewGlobalGuid(), point, kind, value, uint8_t(mode))) {
+            owner->AddObject(p);
+            made = p;
+        }
     } else {
         // The request carries the player's slot in the GUID's place.
         if (gNetGame)

@@ -40,7 +40,7 @@ inline uint16_t VehicleAimHeading(const WorldObject* vehicle)
     if (vehicle->m_type == kTypeWraith)
         turret = uint16_t(static_cast<const WraithUnit*>(vehicle)->m_turretYaw);
     else if (vehicle->m_type == kTypeCitadelTurret)
-        turret = static_cast<const CitadelTurret*>(vehicle)->m_gunHeading;
+        turret = uint16_t(static_cast<const CitadelTurret*>(vehicle)->m_turretRelYaw);
     return uint16_t((uint32_t(vehicle->m_heading) + turret) & 2047);
 }
 
@@ -64,7 +64,7 @@ inline bool TowerReady(const CitadelSite* site)
 {
     Upgrade* tower = TowerOf(site);
     CitadelTurret* turret = TowerTurretOf(site);
-    return tower && tower->m_state == kUpgradeStanding && turret && turret->m_buildStage >= 30;
+    return tower && tower->m_state == kUpgradeStanding && turret && turret->IsRaised();
 }
 
 // The pad points of a citadel (a site without them has none to walk).

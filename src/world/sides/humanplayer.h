@@ -190,6 +190,7 @@ public:
     uint16_t m_pendingVoice = 0;
     int32_t m_inOverheadMap = 0;
     int32_t m_nextPowerUpTick = 0;
+    int32_t m_lastCrashWarningTick = 0;           // the last crash warning (sound 650)
     int32_t m_powerUpTotalWeight = 0;
     PowerUpSetting m_powerUps[kPowerUpKinds] = {};
     int32_t m_powerUpMinDistance = 0;

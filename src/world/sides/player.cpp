@@ -72,7 +72,11 @@ bool SavedFromListC(const WorldObject* object)
     }
 }
 
-bool SavedFromListA(const WorldObject* object) { return object->m_type == 67 || object->m_type == 48; }
+// Strikes, nukes and the ballistic missiles in flight, which a restored game flies on.
+bool SavedFromListA(const WorldObject* object)
+{
+    return object->m_type == 67 || object->m_type == 48 || object->m_type == 53;
+}
 
 bool SavesVariant(int type) { return type == 77 || type == 80 || type == 108 || type == 127; }
 

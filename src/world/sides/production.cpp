@@ -8,7 +8,7 @@
 #include "render/terrainheight.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/vehicles.h"
+#include "units/jammer.h"
 #include "weapons/tprtexpl.h"
 #include "world/sides/commandsupport.h"
 #include "world/paths/lineofsight.h"
@@ -318,7 +318,8 @@ int HumanPlayer::PlaceNewUnits(int type, int count, int arcWidth, float baseDist
             ReturnToBank(flash);
             return 9;
         }
-        AddObject(o);
+        // The teleport has placed the unit and given it to this player.
+        AddObject(flash);
         if (int32_t* charged = ChargedCountOf(*this, type)) {
             ++*charged;
             m_commandPointsLeft -= cost;

@@ -22,7 +22,7 @@
 #include "units/upgrade.h"
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
-#include "weapons/unitsparks.h"
+#include "weapons/ballisticmissile.h"
 #include "world/objects/ballisticobject.h"
 #include "world/sides/humanplayer.h"
 #include "world/paths/localpath.h"
@@ -419,7 +419,7 @@ void Unit::TakeDamage(WorldObject* source, float, float, float, const Vec3* impa
     if (m_hitPoints <= 0 || !source)
         return;
     bool damaging = IsFallingUpgrade(*source) || (source->m_flags & kObjectDamaging) ||
-                    source->m_type == kTypeExplosion || source->m_type == kTypeSatelliteStrike ||
+                    IsBlast(*source) || source->m_type == kTypeSatelliteStrike ||
                     source->m_type == kTypeWreckage;
     if (damaging)
         TakeHit(source, impactPoint);

@@ -145,7 +145,7 @@ void WorldObject::TakeDamage(WorldObject* attacker, float, float, float, const V
     if (m_hitPoints <= 0 || !attacker)
         return;
     uint8_t kind = attacker->m_type;
-    if (!IsFallingUpgrade(*attacker) && !(attacker->m_flags & kObjectDamaging) && kind != kTypeExplosion &&
+    if (!IsFallingUpgrade(*attacker) && !(attacker->m_flags & kObjectDamaging) && !IsBlast(*attacker) &&
         kind != kTypeWreckage && kind != kTypeSatelliteStrike)
         return;
     bool building = (m_flags & kObjectBuilding) != 0;
@@ -189,7 +189,7 @@ int32_t WorldObject::ComputeDamage(WorldObject* attacker)
     if (attacker->m_flags & kObjectBuilding) {
         // A building landing on its pad crushes what is under it; any other does nothing.
         damage = IsFallingUpgrade(*attacker) && !(attacker->m_flags & kObjectTeleportingOut) ? 2 * m_hitPoints : 0;
-    } else if (kind == kTypeExplosion) {
+    } else if (IsBlast(*attacker)) {
         const auto* blast = static_cast<const Explosion*>(attacker);
         if ((m_flags & kObjectBuilding) && IsAllied(attackerSlot, victimSlot) && blast->m_sourceType != kTypeWraith)
             damage = 0;

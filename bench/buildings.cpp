@@ -1,0 +1,305 @@
+// A game tick of the buildings and fixed guns: 1000 human defence turrets of the four classes
+// round 100 Imperium heavy tanks they shoot at (with every human player's tank near, so that
+// they aim and fire shots, and with none, so that their fire is resolved at once); 20
+// towers rising on their pads; 100 energy buildings drawing from their sites; 100 Imperium
+// soldier buildings with the human Wraith in reach, spawning; and 1000 strike placements
+// (KsatStrike::TryPlace) among 100 Imperium jammers, half of them refused. Reported for each:
+// the cost per object over the empty tick (per placement for the strikes), as a multiple of
+// the empty tick and of the heavy tank's cost per tank in bench/tanks' kind of battle (100
+// heavy tanks, none near), all measured in the same run.
+#include "support/padupgrade.h"
+#include "units/citadel.h"
+#include "units/citadelturret.h"
+#include "units/energybuilding.h"
+#include "units/field.h"
+#include "units/jammer.h"
+#include "units/tank.h"
+#include "units/turret.h"
+#include "units/unitbuilding.h"
+#include "units/upgrade.h"
+#include "player/wraith.h"
+#include "weapons/ksatstrike.h"
+#include "world/sides/citadelplayer.h"
+#include "world/sides/humanplayer.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum Scene { kTurrets = 0, kTowers = 1, kEnergy = 2, kUnitBuildings = 3, kStrikes = 4 };
+
+constexpr int kStrikeCalls = 1000;
+
+class BuildingField {
+public:
+    BuildingField()
+    {
+        if (!mkdtemp(m_dir) || chdir(m_dir) != 0)
+            return;
+        kit::ArchiveWriter game;
+        m_ok = field::AddModels(game) && game.Write("tessarok.cln") && field::Enter();
+    }
+    ~BuildingField()
+    {
+        if (m_ok) {
+            Withdraw();
+            field::Leave();
+        }
+        unlink("tessarok.cln");
+        rmdir(m_dir);
+    }
+    bool Ok() const { return m_ok; }
+
+    template <class T>
+    T* Put(int owner, uint8_t type, float x, float z, uint16_t heading = 0)
+    {
+        T* u = field::Place<T>(owner, type, x, z, heading);
+        if (u) {
+            u->m_hitPoints = 1 << 30;   // nothing is destroyed while it is measured
+            m_objects.push_back(u);
+        }
+        return u;
+    }
+    template <class T>
+    T* Take(uint8_t type)
+    {
+        return static_cast<T*>(static_cast<WorldObject*>(TakeObject(type, 0)));
+    }
+
+    // The heavy tanks of bench/tanks' battle, half a side, none near.
+    int DeployHeavyTanks(int n)
+    {
+        Withdraw();
+        for (int i = 0; i < n; ++i) {
+            const int side = i % 2, k = i / 2;
+            const float x = float((side ? 138 + (k % 10) * 4 : 118 - (k % 10) * 4) * 512 + 256);
+            const float z = float((16 + (k / 10) * 4 % 224) * 512 + 256);
+            Put<TankUnit>(side ? 8 : 0, 23, x, z, side ? 1536 : 512);
+        }
+        return n;
+    }
+
+    // The scene's objects; how many objects the cost is counted over.
+    int Deploy(Scene scene)
+    {
+        Withdraw();
+        switch (scene) {
+        case kTurrets: {
+            // Ten groups of ten Imperium tanks, each ringed by a hundred turrets 3000 to 5000 out.
+            for (int g = 0; g < 10; ++g) {
+                const float cx = float(30000 + (g % 5) * 24000), cz = float(40000 + (g / 5) * 40000);
+                for (int t = 0; t < 10; ++t)
+                    Put<TankUnit>(8, 23, cx + float(t % 5) * 400.0f, cz + float(t / 5) * 400.0f, 0);
+                for (int i = 0; i < 100; ++i) {
+                    const float a = float(i) * 0.0628318f, r = 3000.0f + float(i % 5) * 500.0f;
+                    Put<Turret>(0, uint8_t(kTypeTurret + i % 4), cx + r * std::sin(a), cz + r * std::cos(a));
+                }
+            }
+            return 1000;
+        }
+        case kTowers:
+            gSessionState = kSessionMission;
+            for (int i = 0; i < 20; ++i) {
+                auto* tower = Take<CitadelTurret>(kTypeCitadelTurret);
+                if (!tower)
+                    continue;
+                const Vec3 at = {float(20000 + (i % 5) * 20000), 300.0f, float(30000 + (i / 5) * 30000)};
+                if (tower->PlaceOnCitadel(gPlayers[i % 2 ? 8 : 0]->NewGlobalGuid(), at, 0, 0, 0, nullptr)) {
+                    gPlayers[i % 2 ? 8 : 0]->AddObject(tower);
+                    m_objects.push_back(tower);
+                }
+            }
+            gSessionState = kSessionNone;
+            return 20;
+        case kEnergy:
+            for (int i = 0; i < 100; ++i) {
+                auto* b = Take<EnergyBuilding>(kTypeEnergyBuilding);
+                if (!b)
+                    continue;
+                m_sites.push_back(std::make_unique<CitadelSite>());
+                CitadelSite* site = m_sites.back().get();
+                site->m_owner = gPlayers[0];
+                site->m_claimValue = 1 << 30;   // the reserve outlasts the measurement
+                site->m_id = i;
+                m_controllers.push_back(std::make_unique<PadUpgrade>(b, 10, site, 1));
+                m_controllers.back()->m_state = kUpgradeStanding;
+                const Vec3 at = {float(10000 + (i % 10) * 10000), 0.0f, float(10000 + (i / 10) * 10000)};
+                if (b->PlaceUpgrade(gPlayers[0]->NewGlobalGuid(), at, 0, 0, 0, m_controllers.back().get(), 1)) {
+                    gPlayers[0]->AddObject(b);
+                    m_objects.push_back(b);
+                }
+            }
+            return 100;
+        case kUnitBuildings:
+            PlaceWraith(64000.0f, 64000.0f);
+            for (int i = 0; i < 100; ++i) {
+                const float a = float(i) * 0.0628318f;
+                auto* b = Take<UnitBuilding>(32);
+                if (!b)
+                    continue;
+                const Vec3 at = {64000.0f + 12000.0f * std::sin(a), 0.0f, 64000.0f + 12000.0f * std::cos(a)};
+                if (b->Place(gPlayers[8]->NewGlobalGuid(), at, 0, 0, 0)) {
+                    gPlayers[8]->AddObject(b);
+                    m_objects.push_back(b);
+                }
+            }
+            return 100;
+        case kStrikes:
+            for (int i = 0; i < 100; ++i)
+                Put<Jammer>(8, kTypeJammer, float(10000 + (i % 10) * 12000), float(10000 + (i / 10) * 12000));
+            return kStrikeCalls;
+        }
+        return 0;
+    }
+
+    // kStrikeCalls placements by the human player, alternately inside a jammer's circle and
+    // between the circles; the placements refused.
+    int PlaceStrikes(KsatStrike* strike)
+    {
+        int refused = 0;
+        for (int i = 0; i < kStrikeCalls; ++i) {
+            const int j = i % 100;
+            const float off = i % 2 ? 6000.0f : 100.0f;
+            const Vec3 at = {float(10000 + (j % 10) * 12000) + off, 0.0f, float(10000 + (j / 10) * 12000) + off};
+            refused += strike->TryPlace(gPlayers[0]->NewGlobalGuid(), at) == 0;
+        }
+        return refused;
+    }
+
+    void Withdraw()
+    {
+        for (WorldObject* o : m_objects)
+            if (o->m_guid) {
+                o->UnlinkFromOwnerList();
+                o->Recycle();
+            }
+        m_objects.clear();
+        for (int slot : {0, 8})
+            for (WorldObject* head : {&gPlayers[slot]->m_listA, &gPlayers[slot]->m_listB})
+                while (WorldObject* o = head->m_pOwnerNext) {
+                    o->UnlinkFromOwnerList();
+                    if (head->m_pOwnerNext == o)
+                        head->m_pOwnerNext = o->m_pOwnerNext;
+                    o->Recycle();
+                }
+        m_controllers.clear();
+        m_sites.clear();
+        if (HumanPlayer* h = static_cast<HumanPlayer*>(gPlayers[0])) {
+            h->m_pWraith = nullptr;
+            h->m_pControlledVehicle = h->m_pCameraSubject = nullptr;
+        }
+    }
+
+    // A rising tower that has stood up starts its rise again, so that all of them rise.
+    void Rerise()
+    {
+        for (WorldObject* o : m_objects)
+            if (o->m_type == kTypeCitadelTurret && static_cast<CitadelTurret*>(o)->m_raiseStep >= kTowerRiseSteps) {
+                auto* t = static_cast<CitadelTurret*>(o);
+                t->m_raiseStep = 0;
+                t->m_raiseStartTick = gGameTick;
+            }
+    }
+
+    static double TickNs(int ticks, bool near)
+    {
+        auto start = Clock::now();
+        for (int i = 0; i < ticks; ++i) {
+            memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid);
+            field::Tick();
+        }
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / ticks;
+    }
+
+private:
+    // The human player's Wraith, driven, at the point.
+    void PlaceWraith(float x, float z)
+    {
+        auto* h = static_cast<HumanPlayer*>(gPlayers[0]);
+        auto* wraith = Take<WraithUnit>(kTypeWraith);
+        if (!wraith || !wraith->Place(h->NewGlobalGuid(), Vec3{x, wraith->m_halfSize.y, z}, 0, 0, 0))
+            return;
+        wraith->m_hitPoints = 1 << 30;
+        h->m_pWraith = wraith;
+        h->m_pControlledVehicle = h->m_pCameraSubject = wraith;
+        h->AddObject(wraith);
+        m_objects.push_back(wraith);
+    }
+
+    char m_dir[32] = "/tmp/tessarok-bench-XXXXXX";
+    bool m_ok = false;
+    std::vector<WorldObject*> m_objects;
+    std::vector<std::unique_ptr<CitadelSite>> m_sites;
+    std::vector<std::unique_ptr<PadUpgrade>> m_controllers;
+};
+
+}  // namespace
+
+static void BM_BuildingsTick(benchmark::State& state)
+{
+    BuildingField field;
+    if (!field.Ok()) {
+        state.SkipWithError("the battlefield could not be made");
+        return;
+    }
+    const auto scene = Scene(state.range(0));
+    const bool near = state.range(1) != 0;
+    const double empty = BuildingField::TickNs(2000, near);
+    // The heavy tank's cost per tank, as bench/tanks measures it (100 tanks, none near).
+    const int heavies = field.DeployHeavyTanks(100);
+    BuildingField::TickNs(200, false);
+    const double perHeavy = (BuildingField::TickNs(500, false) - empty) / double(heavies);
+    field.Withdraw();
+
+    const int objects = field.Deploy(scene);
+    KsatStrike* strike = scene == kStrikes ? static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)))
+                                           : nullptr;
+    if (scene == kStrikes && (!strike || field.PlaceStrikes(strike) != kStrikeCalls / 2)) {
+        state.SkipWithError("the strikes were not refused inside the circles only");
+        return;
+    }
+    BuildingField::TickNs(100, near);
+    double total = 0.0;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid);
+        if (scene == kTowers)
+            field.Rerise();
+        if (scene == kUnitBuildings && ticks > 0 && ticks % 4000 == 0) {
+            state.PauseTiming();
+            field.Deploy(scene);   // new buildings, none of which has spawned its eight yet
+            state.ResumeTiming();
+        }
+        auto start = Clock::now();
+        if (scene == kStrikes)
+            benchmark::DoNotOptimize(field.PlaceStrikes(strike));
+        else
+            field::Tick();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        ++ticks;
+    }
+    if (strike)
+        strike->Recycle();
+    field.Withdraw();
+    const double perObject = scene == kStrikes ? total / double(ticks) / double(objects)
+                                               : (total / double(ticks) - empty) / double(objects);
+    state.counters["ns per object"] = benchmark::Counter(perObject);
+    state.counters["per object x empty tick"] = benchmark::Counter(perObject / empty);
+    state.counters["per object x heavy tank"] = benchmark::Counter(perHeavy > 0.0 ? perObject / perHeavy : 0.0);
+}
+BENCHMARK(BM_BuildingsTick)
+    ->ArgNames({"scene", "near"})
+    ->Args({kTurrets, 1})
+    ->Args({kTurrets, 0})
+    ->Args({kTowers, 0})
+    ->Args({kEnergy, 0})
+    ->Args({kUnitBuildings, 0})
+    ->Args({kStrikes, 0});

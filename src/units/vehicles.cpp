@@ -1,2 +1,0 @@
-// STAND-IN until the unit code is built.
-#include "units/vehicles.h"

@@ -1,0 +1,81 @@
+// The demo's arsenal level "grids\arsenal.lfl" with its map: open ground where the Wraith's
+// projectiles are seen against standing targets. The human start faces north up open grass;
+// Imperium heavy tanks stand 2000 units away 30 degrees right of the start's heading (a
+// missile fired straight ahead has to bend onto it), 4000 units away to the left, and 8000
+// units straight ahead beyond a smooth grass ridge (the recon probe climbs it);
+// the Imperium's citadel is far to the north. The Wraith's weapons are the ones the front
+// end's technology screen carries in: the level's tech-level keys arm the computer sides only.
+#include "content/demo.h"
+#include "content/demolandscape.h"
+#include "content/demoplaces.h"
+#include "content/kitfile.h"
+#include "content/levelwriter.h"
+#include "content/mapwriter.h"
+#include "content/terrainwriter.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kCell = 512.0f;   // world units a map cell spans
+constexpr float kStartX = 128.5f, kStartZ = 40.5f;
+// The ridge runs east-west across the way north, its crest this far ahead of the start.
+constexpr float kRidgeAhead = 5600.0f, kRidgeHalfWidth = 1800.0f, kRidgeHeight = 700.0f;
+
+// The tanks: distance from the start (units) and bearing east of north (degrees).
+struct TankPlace {
+    float distance, bearing;
+};
+constexpr TankPlace kTanks[] = {{2000.0f, 30.0f}, {4000.0f, -70.0f}, {8000.0f, 0.0f}};
+
+kit::TerrainBlock ArsenalTerrain()
+{
+    kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
+    const float crestZ = kStartZ + kRidgeAhead / kCell;
+    for (int z = 0; z <= block.rows; ++z) {
+        // A raised cosine across the ridge: level ground on either side, no cliff to drive.
+        const float d = std::fabs(float(z) - crestZ) * kCell / kRidgeHalfWidth;
+        if (d >= 1.0f)
+            continue;
+        const float h = kRidgeHeight * 0.5f * (1.0f + std::cos(d * 3.14159265f));
+        for (int x = 0; x <= block.cols; ++x)
+            block.Height(x, z) = kit::TerrainHeightValue(h);
+        if (z < block.rows)
+            for (int x = 0; x <= block.cols; ++x)
+                block.Shade(x, z) = uint8_t(float(z) < crestZ ? 230 : 160);   // lit on the south face
+    }
+    return block;
+}
+
+kit::MapFile ArsenalMap()
+{
+    kit::MapFile map;
+    map.comments = {"The demo's arsenal level: open ground with a ridge, Imperium heavy tanks 2000, 4000 and 8000 "
+                    "units from the human start, ahead and to the sides."};
+    map.starts = {{kStartX, 120.5f, 180}, {kStartX, kStartZ, 0}};
+    map.citadels = {kit::DemoSite(kit::kDemoImperiumOwner, 128, 118, 0)};
+    for (const TankPlace& t : kTanks) {
+        const float b = t.bearing * 3.14159265f / 180.0f;
+        map.objects.push_back(kit::DemoHeavyTank(kit::kDemoImperiumOwner, kStartX + std::sin(b) * t.distance / kCell,
+                                                 kStartZ + std::cos(b) * t.distance / kCell, 180));
+    }
+    return map;
+}
+
+bool MakeArsenal(kit::DemoContent& demo)
+{
+    kit::LevelSettingsWriter level("Tessarok 2 level settings");
+    level.Set("SLK_FILE", std::string("arsenal.slk"))
+        .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
+        .Set("USE_CLAN_AI", 1)
+        .Set("USE_RABBLE", 0)
+        .Set("USE_RANDOM_POWERUPS", 0)
+        .Set("INIT_LIVES", 3)
+        .Set("INIT_ENERGY", 5000);
+    return kit::WriteDemoMap(demo.root, "arsenal", ArsenalMap(), ArsenalTerrain()) &&
+           kit::WriteTextFile(demo.root + "/grids/arsenal.lfl", level.Text());
+}
+
+}  // namespace
+
+TESSAROK_DEMO_PART(20, "arsenal level", MakeArsenal);
