@@ -4,7 +4,10 @@
 // after it is there. The Imperium's tanks that drive onto the human's mine row blow up and
 // leave wrecks that fly and settle; the shield's rings surround the Wraith while its trigger
 // is held and are gone after release; a mine layer hovers and scatters mines; a power-up falls
-// from the sky, bobs where it rests and teleports out at its life span.
+// from the sky, bobs where it rests and teleports out at its life span; the flame jet bends
+// onto the tank it touches; a mole mine's hump runs to a tank and bursts there. The weapons
+// are those the technology screen carries in (as the arsenal level's run has them), fired
+// with the right mouse button through the Wraith's mouse handler.
 #include "missionfixture.h"
 
 #include "host/hostdisplay.h"
@@ -12,12 +15,16 @@
 #include "host/hosttime.h"
 #include "mission/carry.h"
 #include "player/keycommands.h"
+#include "player/target.h"
 #include "render/pipeline.h"
 #include "support/frames.h"
 #include "support/process.h"
+#include "weapons/flamegun.h"
 #include "weapons/mines.h"
+#include "weapons/molemine.h"
 #include "weapons/powerup.h"
 #include "weapons/weapon.h"
+#include "world/objects/worldgrid.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,11 +36,12 @@
 namespace {
 
 constexpr int kOrdnanceWeapons[] = {5, 6, 7, 8, 16, 17};
-constexpr uint8_t kTypeShield = 5, kTypeMineLayer = 7, kTypeMine = 16, kTypeImperiumTank = 23;
+constexpr uint8_t kTypeShield = 5, kTypeMole = 6, kTypeFlame = 17, kTypeMineLayer = 7, kTypeMine = 16, kTypeImperiumTank = 23;
 constexpr uint8_t kTypeWreck = 66, kTypePowerup = 69;
 // Demo palette ramps (16 colours each): the Imperium heavy tank's hull is red (1), its turret
-// grey (0); the mine red; the mine layer olive (12); the shield's level-2 rings 0x9F to 0x90.
-constexpr int kGreyRamp = 0, kRedRamp = 1, kOliveRamp = 12, kRingRamp = 9;
+// grey (0); the mine red; the mine layer olive (12); the shield's level-2 rings 0x9F to 0x90;
+// the young flame and a blast's fire yellow (3); the level's grass green (4).
+constexpr int kGreyRamp = 0, kRedRamp = 1, kYellowRamp = 3, kGroundRamp = 4, kOliveRamp = 12, kRingRamp = 9;
 // The ramp of each power-up kind's model ("wpu3", "wpu1", "wpu5", ... as the kit paints them).
 constexpr int kPowerupRamp[10] = {6, 1, 2, 3, 8, 0, 5, 7, 9, 5};
 
@@ -147,6 +155,27 @@ protected:
             w->m_pWeapons[type]->m_ammunition = 10;
     }
 
+    // One of the Imperium's tanks set down ahead of the Wraith (dx to its left, dz ahead)
+    // and made the player's target, as the reticle's pick held by the target lock.
+    static WorldObject* TankAhead(float dx, float dz)
+    {
+        std::vector<WorldObject*> tanks = Objects(kTypeImperiumTank);
+        EXPECT_FALSE(tanks.empty());
+        if (tanks.empty())
+            return nullptr;
+        WorldObject* tank = tanks[0];
+        const Vec3 at = Human(0)->m_pWraith->m_position;
+        gWorldGrid.Unregister(tank);
+        tank->m_position = {at.x + dx, tank->m_position.y, at.z + dz};
+        tank->UpdateMatrix();
+        gWorldGrid.Register(tank);
+        gTarget = tank;
+        gTargetGuid = tank->m_guid;
+        gTargetLocked = 0;
+        ToggleTargetLock();
+        return tank;
+    }
+
     TempDir m_dir;
     std::vector<int> m_captured;
     std::map<int, CapturedFrame> m_frames;
@@ -227,9 +256,11 @@ TEST_F(OrdnanceFrames, ATankOnTheMineRowBlowsUpIntoWrecksThatFlyAndSettle)
         const float half = std::max(4.0f, 150.0f * points.rbegin()->second.scale);
         if (maxY - minY > 15.0f)
             ++flown;
-        // In flight: the captures 10 to 30 frames after the blast.
-        for (int c = (deathFrame + 10) & ~1; c <= deathFrame + 30; c += 2)
-            if (const CapturedFrame* f = Frame(c); f && points.count(c) && CountIn(*f, points[c], half, tankColours) > 0) {
+        // In flight, the first 60 frames after the blast: the turret's grey round it (the
+        // blast's fire is red, its smoke lighter).
+        for (int c = deathFrame & ~1; c <= deathFrame + 60; c += 2)
+            if (const CapturedFrame* f = Frame(c);
+                f && points.count(c) && CountIn(*f, points[c], half, Ramp(kGreyRamp)) > 20) {
                 ++drawnInFlight;
                 break;
             }
@@ -339,19 +370,27 @@ TEST_F(OrdnanceFrames, AMineLayerHoversAndScattersMines)
                 hovering += CountIn(*f, p, half, Ramp(kOliveRamp)) > 20 && CountIn(*before, p, half, Ramp(kOliveRamp)) == 0;
             }
     EXPECT_GT(hovering, 5) << "the layer's body drawn where it hovers";
+    // Each mine between its canister's landing and its going off (the mine layer's record
+    // gives it a life of a few ticks): the mine's red round it, more than before.
     std::vector<ScreenPoint> shown;
-    for (auto& [guid, mine] : laid)
+    int inView = 0;
+    for (auto& [guid, mine] : laid) {
+        bool counted = false;
         for (auto& [capture, p] : mine.seen)
-            if (capture % 4 == 0)
+            if (capture % 4 == 0 && capture >= mine.seen.begin()->first + 4 && capture <= mine.seen.begin()->first + 24)
                 if (const CapturedFrame* f = Frame(capture); f && p.seen) {
+                    inView += !counted;
+                    counted = true;
                     const float half = std::max(3.0f, 60.0f * p.scale);
                     if (CountIn(*f, p, half, Ramp(kRedRamp)) > CountIn(*before, p, half, Ramp(kRedRamp))) {
                         shown.push_back(p);
                         break;
                     }
                 }
+    }
     ASSERT_GE(laid.size(), 2u) << "the layer laid mines";
-    ASSERT_GE(shown.size(), 2u) << "laid mines drawn where they lie";
+    ASSERT_GE(inView, 3) << "laid mines in view";
+    EXPECT_GT(shown.size() * 4, size_t(inView) * 3) << "laid mines drawn where they lie: " << shown.size() << " of " << inView;
     float spread = 0;
     for (const ScreenPoint& a : shown)
         for (const ScreenPoint& b : shown)
@@ -361,7 +400,7 @@ TEST_F(OrdnanceFrames, AMineLayerHoversAndScattersMines)
 
 // A random power-up that falls in view: drawn in its kind's colour while it falls, its point
 // moving down the screen; at rest its pixels rise and fall (the bob); at its life span a
-// teleport flash takes it out and its colour is gone.
+// teleport flash (the "tele" art's grey ring) takes it out and its colour is gone.
 TEST_F(OrdnanceFrames, APowerupFallsBobsAndTeleportsOut)
 {
     CaptureEvery(1100, 1300, 1);
@@ -442,7 +481,139 @@ TEST_F(OrdnanceFrames, APowerupFallsBobsAndTeleportsOut)
     const int64_t atRest = CountIn(*Frame(((goneAt - 80) / 4) * 4), last, half, colour);
     const int64_t behind = CountIn(*before, last, half, colour);
     EXPECT_GT(atRest, behind + 100) << "drawn before it goes";
+    // The flash: its grey ring round the power-up in the frames before it goes, none there
+    // while it rested.
+    int64_t flash = 0;
+    for (int c = ((goneAt - 40) / 4) * 4; c <= goneAt + 8; c += 4)
+        if (const CapturedFrame* f = Frame(c))
+            flash = std::max(flash, CountIn(*f, last, half, Ramp(kGreyRamp)));
+    EXPECT_LT(CountIn(*Frame(((goneAt - 80) / 4) * 4), last, half, Ramp(kGreyRamp)), 50);
+    EXPECT_GT(flash, 500) << "the teleport flash";
     EXPECT_LE(CountIn(*after, last, half, colour), behind + 20) << "taken out";
+}
+
+// The flame gun held on a tank set down straight ahead: the jet reaches it, and as the tank
+// drives aside the jet's fire follows it there, where none was before the gun was fired.
+TEST_F(OrdnanceFrames, TheFlameJetBendsOntoTheTankItTouches)
+{
+    CaptureEvery(10, 400, 2);
+    WorldObject* tank = nullptr;
+    uint32_t tankGuid = 0;
+    std::map<int, ScreenPoint> tankSeen;
+    int touched = 0;
+    m_onFrame = [&](size_t frame) {
+        const int capture = int(frame) + 1;
+        if (frame == 5) {
+            tank = TankAhead(0.0f, 1500.0f);
+            tankGuid = tank ? tank->m_guid : 0;
+        }
+        if (frame == 20)
+            Select(kTypeFlame);
+        if (frame == 50)
+            Mouse(true);
+        if (frame == 380)
+            Mouse(false);
+        if (tank && tank->m_guid == tankGuid) {
+            tankSeen[capture] = Project(tank->m_position);
+            for (WorldObject* l : Objects(kTypeFlame))
+                if (static_cast<FlameGunShot*>(l)->m_pTarget == tank && !touched)
+                    touched = capture;
+        }
+    };
+    Play(FramesUpTo(400 * 16));
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(touched, 0) << "the jet never touched the tank";
+    const CapturedFrame* before = Frame(40);
+    ASSERT_NE(before, nullptr);
+    // The frames after the touch in which the tank stands well aside of the gun's line
+    // (the screen's middle): the young flame's yellow round it, none there before.
+    int aside = 0, burning = 0;
+    for (auto& [capture, p] : tankSeen) {
+        const CapturedFrame* f = Frame(capture);
+        if (capture <= touched || !f || !p.seen || std::abs(p.x - 320.0f) < 100.0f)
+            continue;
+        const float half = std::max(8.0f, 150.0f * p.scale);
+        ++aside;
+        burning += CountIn(*f, p, half, Ramp(kYellowRamp)) > 200 && CountIn(*before, p, half, Ramp(kYellowRamp)) == 0;
+    }
+    ASSERT_GT(aside, 3) << "the tank drove aside";
+    EXPECT_GT(burning * 4, aside * 3) << "the jet burns where the tank is in " << burning << " of " << aside;
+}
+
+// A mole mine fired at a tank set down ahead: its hump runs along the ground to the tank and
+// bursts there.
+TEST_F(OrdnanceFrames, AMoleHumpRunsToATankAndBursts)
+{
+    CaptureEvery(10, 600, 2);
+    WorldObject* tank = nullptr;
+    uint32_t tankGuid = 0;
+    std::map<int, ScreenPoint> moleSeen;
+    std::map<int, ScreenPoint> tankSeen;
+    MoleMine* mole = nullptr;
+    uint32_t moleGuid = 0;
+    int burst = 0;
+    m_onFrame = [&](size_t frame) {
+        const int capture = int(frame) + 1;
+        if (frame == 5) {
+            tank = TankAhead(0.0f, 3000.0f);
+            tankGuid = tank ? tank->m_guid : 0;
+        }
+        if (frame == 20)
+            Select(kTypeMole);
+        if (frame == 50)
+            Mouse(true);
+        if (frame == 52)
+            Mouse(false);
+        if (tank && tank->m_guid == tankGuid)
+            tankSeen[capture] = Project(tank->m_position);
+        if (!mole)
+            for (WorldObject* m : Objects(kTypeMole)) {
+                mole = static_cast<MoleMine*>(m);
+                moleGuid = m->m_guid;
+            }
+        if (mole && mole->m_guid == moleGuid)
+            moleSeen[capture] = Project(mole->m_position);
+        else if (mole && !burst)
+            burst = capture;
+    };
+    Play(FramesUpTo(600 * 16));
+    ASSERT_NE(mole, nullptr);
+    ASSERT_FALSE(tankSeen.empty());
+    const int tankGone = tankSeen.rbegin()->first + 1;
+    ASSERT_LT(tankGone, 600) << "the tank outlived the mole";
+    const CapturedFrame* before = Frame(40);
+    ASSERT_NE(before, nullptr);
+    // Running (once it has risen out of the ground under the gun): round the mole's point,
+    // the ground's green (the hump takes the texture of the ground under it) where the frame
+    // before the shot showed other pixels.
+    int running = 0, humped = 0;
+    float nearest = 1e9f;
+    for (auto& [capture, p] : moleSeen) {
+        const CapturedFrame* f = Frame(capture);
+        if (capture >= tankGone || !f || !p.seen || p.scale < 0.2f || p.scale > 1.5f)
+            continue;
+        ++running;
+        const float half = 90.0f * p.scale;
+        int64_t changed = 0;
+        for (int32_t y = int32_t(p.y - half); y <= int32_t(p.y + half); ++y)
+            for (int32_t x = int32_t(p.x - half); x <= int32_t(p.x + half); ++x)
+                changed += InView(x, y) && f->At(x, y) >> 4 == kGroundRamp && f->At(x, y) != before->At(x, y);
+        humped += changed > int64_t(half * half / 2);
+        if (tankSeen.count(capture))
+            nearest = std::min(nearest, std::abs(p.x - tankSeen[capture].x) + std::abs(p.y - tankSeen[capture].y));
+    }
+    ASSERT_GT(running, 5);
+    EXPECT_GT(humped * 4, running * 3) << "the hump drawn in " << humped << " of " << running;
+    EXPECT_LT(nearest, 20.0f) << "the hump reached the tank";
+    // The burst at the tank: fire's yellow round its last point, none there before the shot.
+    const ScreenPoint at = tankSeen.rbegin()->second;
+    const float half = std::max(8.0f, 200.0f * at.scale);
+    int64_t fire = 0;
+    for (int c = (tankGone + 1) & ~1; c <= tankGone + 20; c += 2)
+        if (const CapturedFrame* f = Frame(c))
+            fire = std::max(fire, CountIn(*f, at, half, Ramp(kYellowRamp)));
+    EXPECT_EQ(CountIn(*before, at, half, Ramp(kYellowRamp)), 0);
+    EXPECT_GT(fire, 100) << "the burst";
 }
 
 }  // namespace
