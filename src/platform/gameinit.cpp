@@ -121,8 +121,6 @@ void GameInit()
     HostSrand(uint32_t(HostTimeOfDay()));
     InitStep("BuildSplineBasisTable");
     BuildSplineBasisTable();
-    InitStep("InitFlachetteTables");
-    InitFlachetteTables();
     InitStep("InitFlameTables");
     InitFlameTables();
     InitStep("gEffectSprites");

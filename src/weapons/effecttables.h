@@ -1,10 +1,8 @@
-// Tables of the flame gun and the shared effect sprites. STAND-IN: what the game-wide
-// initialisation builds and clears, until the flame gun is built.
+// The sprite sequences shared by effect classes. The start-up's table step of the special
+// weapons is the flame gun's InitFlameTables (weapons/flamegun.h).
 #pragma once
 
 class Sequence;
 
-// The flachette's spread directions and sprite-sheet offsets.
-void InitFlachetteTables();
 // Three sprite sequences shared by effect classes; null until they are made.
 extern Sequence* gEffectSprites[3];

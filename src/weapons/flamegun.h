@@ -25,6 +25,8 @@ constexpr int16_t kFlameJetSound = 20;
 // (0, 1, 0) turning toward -x; the 8 x 8 texture cells, c + 8 r = (12.5 c + 0.5, 7.875 r + 0.5).
 extern Vec3 gFlameDirections[8];
 extern float gFlameTextureCells[64][2];
+// The start-up's table step of the special weapons (also called InitFlachetteTables: the
+// flachette itself keeps no tables).
 void InitFlameTables();
 
 class FlameArt : public Transform {

@@ -28,7 +28,7 @@ namespace {
 
 const std::vector<std::string> kInitSteps = {
     "BuildMapCodeTable", "BuildObjectTypeTable", "gAllWeapons", "BuildTrigTables", "LoadKeyMap",
-    "InitUnitStatsTables", "srand", "BuildSplineBasisTable", "InitFlachetteTables", "InitFlameTables",
+    "InitUnitStatsTables", "srand", "BuildSplineBasisTable", "InitFlameTables",
     "gEffectSprites",
     "CreateSoundMan", "SoundMan::LoadGroup", "InitRasterTables", "AllocTerrainWalkBuffers", "InitPolyBuffers",
     "InitTextRenderer", "BuildDefaultRemap", "BuildWobbleTables", "InitLightHaloPool", "InitColourKeyTable",
