@@ -4,6 +4,7 @@
 // loads running is continued to its end, as the next ticks would.
 #include "fuzz/fuzz.h"
 #include "fuzz/fuzzworld.h"
+#include "fuzz/pathfinderreplay.h"
 
 #include "world/paths/areapath.h"
 #include "world/paths/localpath.h"
@@ -12,26 +13,36 @@
 namespace {
 
 template <typename Pathfinder>
-void RunToEnd(Pathfinder& pathfinder)
+void RunToEnd(Pathfinder& pathfinder, Route* out, PathfinderReplay::Run* run)
 {
-    Route out;
     int id = pathfinder.GetSearchId();
-    for (int calls = 0; id != 0 && calls < 400; ++calls)
-        id = pathfinder.RunSearch(id, &out);
+    for (int calls = 0; id != 0 && calls < 400; ++calls) {
+        id = pathfinder.RunSearch(id, out);
+        run->results.push_back(id);
+    }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void ReplayPathfinderRecords(const uint8_t* data, size_t size, PathfinderReplay* replay)
 {
     EnterFuzzWorld();
     FuzzStream in(data, size);
-    if (gAreaPathfinder.Load(in.Stream()))
-        RunToEnd(gAreaPathfinder);
-    if (gLocalPathfinder.Load(in.Stream()))
-        RunToEnd(gLocalPathfinder);
+    replay->area.loaded = gAreaPathfinder.Load(in.Stream());
+    if (replay->area.loaded)
+        RunToEnd(gAreaPathfinder, &replay->area.out, &replay->area);
+    replay->local.loaded = gLocalPathfinder.Load(in.Stream());
+    if (replay->local.loaded)
+        RunToEnd(gLocalPathfinder, &replay->local.out, &replay->local);
     gAreaPathfinder.Reset();
     gLocalPathfinder.Reset();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnterFuzzWorld();
+    PathfinderReplay replay;
+    ReplayPathfinderRecords(data, size, &replay);
     return 0;
 }
 

@@ -262,6 +262,7 @@ int AreaPathfinder::RunSearch(int id, Route* out)
         const int x = popped.x;
         const int z = popped.z;
         const float total = float(popped.penalty) + popped.cost;
+        m_search.PrefetchAround(x, z);
         if (popped.cost >= m_costBound) {
             givenUp = true;
             break;

@@ -313,6 +313,15 @@ public:
             m_table.Set(cell, node);
         return 1;
     }
+    // Asks for the table entries of the cells around (x, z) ahead of an expansion's reads.
+    void PrefetchAround(int x, int z) const
+    {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int cell = Cell(x + dx, z - 1 >= 0 ? z - 1 : z);
+            if (cell >= 0)
+                m_table.Prefetch(cell);
+        }
+    }
     // Empties the table and records the open nodes in it again.
     void RebuildTable()
     {

@@ -78,8 +78,8 @@ private:
         int32_t prev, next;     // next also links the free groups
         int32_t bucket;
     };
-    static constexpr int kBuckets = 4096;       // the bucket window, a power of two
-    static constexpr int kBucketShift = 5;
+    static constexpr int kBuckets = 16384;      // the bucket window, a power of two
+    static constexpr int kBucketShift = 3;
 
     // Monotone in the key, so equal keys share a bucket and a larger key never has a smaller
     // one: the bits of the key moved into [4096, 8192), read as an ordered integer and
@@ -125,6 +125,8 @@ template <int kCells>
 class RouteCellTable {
 public:
     int32_t Get(int cell) const { return m_entries[cell].stamp == m_stamp ? m_entries[cell].node : -1; }
+    // Asks for the entries of cells first .. first + 2 ahead of their reads.
+    void Prefetch(int first) const { __builtin_prefetch(&m_entries[first > 0 ? first : 0]); }
     void Set(int cell, int32_t node) { m_entries[cell] = {m_stamp, node}; }
     void Clear()
     {
