@@ -2,7 +2,7 @@
 // minutes: the soldiers the player calls in come out in their colours and run; the player
 // turns to the Imperium's tower, locks it as the target, turns back to the missile launcher
 // and gives the strike command, and the launcher raises its arm for the salvo at the locked
-// tower; the run ends at its limit without a sanitizer report, and a second run shows the
+// tower; a collector rises to a wreck ahead and sinks with it; the run ends at its limit without a sanitizer report, and a second run shows the
 // same frames.
 // "convoy.lfl": the trucks the script sends down the road come nearer in captures ten
 // seconds apart, and the first one stops where it touches the player's Wraith, standing on
@@ -117,6 +117,14 @@ std::vector<CapturedFrame> PlayInfantry(ProcessResult* r)
 constexpr UiRect kLauncherView = {470, 161, 639, 250};
 constexpr int kSteelRamp = 0;
 
+// A wreck of the fighting at the human site comes to rest 11 km ahead after the strike, and
+// the Imperium's collector (tools/content/demovehicles.h: ramp 5) rises out of the ground
+// under it, just right of the view's centre on the horizon, takes it and sinks again within
+// a second. The head-up display's target box, left of the centre above the horizon, shares
+// the ramp; this rectangle leaves it out.
+constexpr UiRect kCollectorView = {330, 230, 400, 250};
+constexpr int kCollectorRamp = 5;
+
 // The topmost row of the ramp in the rectangle, or the row below it when there is none.
 int32_t TopRow(const CapturedFrame& f, const UiRect& r, int ramp)
 {
@@ -153,6 +161,11 @@ TEST(GroundUnitsE2eTest, CalledInSoldiersRunAndTwoMinutesOfInfantryPlayTheSameTw
     for (int frame = 1700; frame <= 2000; frame += kInfantryStep)
         raised = std::min(raised, TopRow(frames[InfantryIndex(frame)], kLauncherView, kSteelRamp));
     EXPECT_LE(raised, folded - 20) << "the launch arm did not rise: " << folded << " " << raised;
+
+    // The collector: not there, then standing at the wreck, then gone again with it.
+    EXPECT_EQ(SeenIn(frames[InfantryIndex(2300)], kCollectorView, kCollectorRamp).pixels, 0);
+    EXPECT_GT(SeenIn(frames[InfantryIndex(2350)], kCollectorView, kCollectorRamp).pixels, 15);
+    EXPECT_EQ(SeenIn(frames[InfantryIndex(2400)], kCollectorView, kCollectorRamp).pixels, 0);
 
     ProcessResult again;
     const std::vector<CapturedFrame> second = PlayInfantry(&again);
