@@ -85,6 +85,11 @@ void SwarmCollector::Start(Wreckage* wreck)
     StartPath(kApproach, 5, kApproachSpeed);
 }
 
+bool SwarmCollector::IsFetching(const Wreckage& wreck) const
+{
+    return !m_leaving && m_pWreck == &wreck && wreck.m_guid == m_wreckGuid;
+}
+
 void SwarmCollector::LaunchAt(uint32_t guid, const Vec3& point)
 {
     gSoundMan->PlaySound(kCollectorSound, 0.0f, 1.0f, 1.0f, 0, 0);

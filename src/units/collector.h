@@ -38,6 +38,8 @@ public:
     void Start(Wreckage* wreck);
     // The launch of Start with the given GUID under the point.
     void LaunchAt(uint32_t guid, const Vec3& point);
+    // Whether this collector is on its way to fetch the wreck.
+    bool IsFetching(const Wreckage& wreck) const;
 
     Wreckage* m_pWreck = nullptr;
     uint32_t m_wreckGuid = 0;

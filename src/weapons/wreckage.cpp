@@ -416,6 +416,10 @@ void Wreckage::TakeDamage(WorldObject* attacker, float impactX, float impactY, f
 {
     if (m_hitPoints <= 0 || !attacker)
         return;
+    // The collector raised under this very wreck comes to take it whole: its touch neither
+    // breaks a small piece nor harms a large one.
+    if (attacker->m_type == kTypeSwarmCollector && static_cast<const SwarmCollector*>(attacker)->IsFetching(*this))
+        return;
     bool fragile = (m_wreckFlags & (kWreckInFlight | kWreckSmall)) && !(attacker->m_flags & kObjectIgnoredByQueries);
     if (fragile || IsFallingUpgrade(*attacker)) {
         Destroy(attacker);
@@ -424,7 +428,7 @@ void Wreckage::TakeDamage(WorldObject* attacker, float impactX, float impactY, f
     }
     if (m_wreckFlags & (kWreckInFlight | kWreckImmune))
         return;
-    // The collector raised to carry wrecks away does not break them.
+    // Another collector's touch leaves a large wreck whole as well.
     if (attacker->m_type == kTypeSwarmCollector)
         return;
     WorldObject::TakeDamage(attacker, impactX, impactY, impactZ, impactPoint);

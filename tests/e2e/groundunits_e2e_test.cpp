@@ -1,13 +1,19 @@
 // The real program plays the demo's ground-unit levels headless. "infantry.lfl" for two
-// minutes: the soldiers the player calls in come out in their colours and run, the run ends
-// at its limit without a sanitizer report, and a second run shows the same frames.
+// minutes: the soldiers the player calls in come out in their colours and run; the player
+// turns to the Imperium's tower, locks it as the target, turns back to the missile launcher
+// and gives the strike command, and the launcher raises its arm for the salvo at the locked
+// tower; a collector rises to a wreck ahead and sinks with it; the run ends at its limit without a sanitizer report, and a second run shows the
+// same frames.
 // "convoy.lfl": the trucks the script sends down the road come nearer in captures ten
 // seconds apart, and the first one stops where it touches the player's Wraith, standing on
 // the road.
 #include "support/frames.h"
 #include "support/process.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -64,20 +70,69 @@ void ExpectCleanEnd(const ProcessResult& r)
 
 // ---- infantry.lfl ----
 
-// F1 calls in soldiers at one second; a frame every 1.6 s from 0.8 s, to the end of the
-// two minutes.
-constexpr int kInfantryFirst = 50, kInfantryStep = 100, kInfantryLast = 7450;
+// TOGGLE TARGET LOCK (action 40) has no key of its own and no row on the key-binding screen:
+// a player binds it by editing "fonts\keymap.cfg" (one 32-bit action per scan code), as
+// here: L (scan code 38).
+constexpr int kScanL = 38, kActionToggleTargetLock = 40;
+
+bool BindKey(const TempDir& dir, int scanCode, uint32_t action)
+{
+    std::fstream map(dir.File("fonts/keymap.cfg"), std::ios::in | std::ios::out | std::ios::binary);
+    if (!map)
+        return false;
+    const unsigned char bytes[4] = {uint8_t(action), uint8_t(action >> 8), uint8_t(action >> 16), uint8_t(action >> 24)};
+    map.seekp(scanCode * 4);
+    map.write(reinterpret_cast<const char*>(bytes), 4);
+    return bool(map);
+}
+
+// F1 calls in soldiers at one second. At 21.5 s, once the launcher has its strike ready,
+// Q turns the Wraith (facing north) round to the Imperium's tower in the south and L locks
+// it; E turns back until the launcher stands at the view's right, and F6 gives the strike
+// command at the locked target, the tower no longer in view. A frame every 0.8 s from 0.8 s
+// to the end of the two minutes.
+constexpr const char* kInfantryScript =
+    "1000 key F1\n"
+    "21500 keydown Q\n23335 keyup Q\n"
+    "23800 key L\n"
+    "24000 keydown E\n25650 keyup E\n"
+    "26000 key F6\n";
+constexpr int kInfantryFirst = 50, kInfantryStep = 50, kInfantryLast = 7450;
+constexpr size_t InfantryIndex(int frame) { return size_t((frame - kInfantryFirst) / kInfantryStep); }
 
 std::vector<CapturedFrame> PlayInfantry(ProcessResult* r)
 {
     std::vector<CapturedFrame> frames;
     TempDir dir;
-    if (!CopyDemoContent(dir))
+    if (!CopyDemoContent(dir) || !BindKey(dir, kScanL, kActionToggleTargetLock))
         return frames;
-    *r = RunGameCapturingFrames(dir, {"infantry.lfl"}, "1000 key F1\n", kInfantryFirst, kInfantryLast, kInfantryStep,
+    *r = RunGameCapturingFrames(dir, {"infantry.lfl"}, kInfantryScript, kInfantryFirst, kInfantryLast, kInfantryStep,
                                 {{"TESSAROK_RUN_LIMIT_MS", "120000"}},
                                 [&](int, const CapturedFrame& f) { frames.push_back(f); });
     return frames;
+}
+
+// The launcher after the turn back: at the right of the view, below the radar, standing on
+// the horizon; its arm and tubes are the grey of the weapons' steel (ramp 0).
+constexpr UiRect kLauncherView = {470, 161, 639, 250};
+constexpr int kSteelRamp = 0;
+
+// A wreck of the fighting at the human site comes to rest 11 km ahead after the strike, and
+// the Imperium's collector (tools/content/demovehicles.h: ramp 5) rises out of the ground
+// under it, just right of the view's centre on the horizon, takes it and sinks again within
+// a second. The head-up display's target box, left of the centre above the horizon, shares
+// the ramp; this rectangle leaves it out.
+constexpr UiRect kCollectorView = {330, 230, 400, 250};
+constexpr int kCollectorRamp = 5;
+
+// The topmost row of the ramp in the rectangle, or the row below it when there is none.
+int32_t TopRow(const CapturedFrame& f, const UiRect& r, int ramp)
+{
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+            if (f.At(x, y) >> 4 == ramp)
+                return y;
+    return r.bottom + 1;
 }
 
 TEST(GroundUnitsE2eTest, CalledInSoldiersRunAndTwoMinutesOfInfantryPlayTheSameTwice)
@@ -89,12 +144,28 @@ TEST(GroundUnitsE2eTest, CalledInSoldiersRunAndTwoMinutesOfInfantryPlayTheSameTw
 
     // Nothing of the soldiers' colours ahead before the call; then the soldiers stand there
     // and run off, the Wraith standing still.
-    EXPECT_EQ(SeenIn(frames[0], kWorldBand, kHumanSoldierRamp).pixels, 0);
-    const RampSeen arrived = SeenIn(frames[1], kWorldBand, kHumanSoldierRamp);
-    const RampSeen running = SeenIn(frames[2], kWorldBand, kHumanSoldierRamp);
+    EXPECT_EQ(SeenIn(frames[InfantryIndex(50)], kWorldBand, kHumanSoldierRamp).pixels, 0);
+    const RampSeen arrived = SeenIn(frames[InfantryIndex(150)], kWorldBand, kHumanSoldierRamp);
+    const RampSeen running = SeenIn(frames[InfantryIndex(250)], kWorldBand, kHumanSoldierRamp);
     EXPECT_GT(arrived.pixels, 50);
     EXPECT_GT(running.pixels, 50);
     EXPECT_GT(std::abs(arrived.x - running.x), 20.0f) << arrived.x << " " << running.x;
+
+    // The strike at the locked tower: back at the launcher (26.4 s) its arm lies folded, low
+    // on the horizon; within the next five seconds it stands raised for the salvo (some 30
+    // rows higher). Without the lock the strike would name the player's own tower ahead and
+    // be refused, and the arm would stay down.
+    const int32_t folded = TopRow(frames[InfantryIndex(1650)], kLauncherView, kSteelRamp);
+    EXPECT_LE(folded, kLauncherView.bottom) << "no launcher at the view's right";
+    int32_t raised = folded;
+    for (int frame = 1700; frame <= 2000; frame += kInfantryStep)
+        raised = std::min(raised, TopRow(frames[InfantryIndex(frame)], kLauncherView, kSteelRamp));
+    EXPECT_LE(raised, folded - 20) << "the launch arm did not rise: " << folded << " " << raised;
+
+    // The collector: not there, then standing at the wreck, then gone again with it.
+    EXPECT_EQ(SeenIn(frames[InfantryIndex(2300)], kCollectorView, kCollectorRamp).pixels, 0);
+    EXPECT_GT(SeenIn(frames[InfantryIndex(2350)], kCollectorView, kCollectorRamp).pixels, 15);
+    EXPECT_EQ(SeenIn(frames[InfantryIndex(2400)], kCollectorView, kCollectorRamp).pixels, 0);
 
     ProcessResult again;
     const std::vector<CapturedFrame> second = PlayInfantry(&again);

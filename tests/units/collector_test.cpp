@@ -101,6 +101,34 @@ TEST_F(CollectorTest, ACollectorRisesToTheWreckTakesItAndSinksThenRecyclesItself
     EXPECT_EQ(gLiveCollectors, 0);
 }
 
+// The collector's last approach step ends inside the wreck: its touch must not break the
+// small piece it comes for (a resting piece under 1000 across breaks at any other touch),
+// while another collector's touch still does.
+TEST_F(CollectorTest, TheCollectorsTouchLeavesItsOwnSmallWreckWhole)
+{
+    Wreckage* wreck = RestingWreck(30000, 30000);
+    Wreckage* other = RestingWreck(40000, 30000);
+    ASSERT_TRUE(wreck->m_wreckFlags & kWreckSmall);
+    const uint32_t wreckGuid = wreck->m_guid, otherGuid = other->m_guid;
+    ASSERT_EQ(SpawnSwarmCollector(wreck), 1);
+    SwarmCollector* c = Collectors().at(0);
+    ASSERT_TRUE(c->IsFetching(*wreck));
+    EXPECT_FALSE(c->IsFetching(*other));
+
+    wreck->TakeDamage(c, 0.0f, 25.0f, 0.0f, &wreck->m_position);
+    EXPECT_EQ(wreck->m_guid, wreckGuid);
+    other->TakeDamage(c, 0.0f, 25.0f, 0.0f, &other->m_position);
+    EXPECT_NE(other->m_guid, otherGuid);
+
+    // It goes on to take the wreck.
+    for (int i = 0; i < 2000 && c->m_guid && !c->m_leaving; ++i)
+        c->HandleUniverseTick();
+    EXPECT_EQ(c->m_leaving, 1);
+    EXPECT_EQ(c->m_pWreck, nullptr);
+    EXPECT_NE(wreck->m_guid, wreckGuid);
+    EXPECT_FALSE(c->IsFetching(*wreck));
+}
+
 TEST_F(CollectorTest, AWreckThatGoesAwayMakesTheCollectorGiveUp)
 {
     Wreckage* wreck = RestingWreck(30000, 30000);

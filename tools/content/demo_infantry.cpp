@@ -1,8 +1,11 @@
 // The demo's ground-unit levels. "grids\infantry.lfl": a human site with a tank upgrade
 // building and a missile launcher, the rebels' soldier and tank buildings north of it (their
 // commanders send squads at the human forces), Imperium soldiers and a swarm light tank by
-// the human tank upgrade building, the Imperium's own site east within the launcher's
-// reach, flat open ground where wrecks come to rest and collectors fetch them every 10 s.
+// the human tank upgrade building, the Imperium's own site south of the human start, its
+// tower within the view's reach of the start (a player turning round can lock it as the
+// strike's target) and within the launcher's, flat open ground where wrecks come to rest
+// and collectors fetch them every 10 s. The launcher stands on the site's west pad, the one
+// the rebels' squads reach last.
 // "grids\convoy.lfl": three Imperium convoy trucks sent by the script "convoy.bws" along a
 // road toward the human start, which stands on the road looking down it at them.
 #include "content/demo.h"
@@ -40,8 +43,8 @@ bool MakeInfantry(kit::DemoContent& demo)
     map.comments = {"The demo's infantry: rebels north of the human site, Imperium soldiers at its gate."};
     map.starts = {{170.5f, 110.5f, 270}, {96.5f, 100.5f, 0}};
     kit::MapCitadelDef human = kit::DemoSite(0, 100, 110, kTankUpgradeKind);
-    human.pads[1].kind = kLauncherKind;
-    map.citadels = {human, kit::DemoSite(kit::kDemoImperiumOwner, 140, 110, 0)};
+    human.pads[2].kind = kLauncherKind;
+    map.citadels = {human, kit::DemoSite(kit::kDemoImperiumOwner, 96, 74, 0)};
     // The rebels' buildings, 30 cells north of the human site.
     map.objects.push_back(Row(kSoldierBuildingCode, kRebelOwner, 96.5f, 140.5f, 180));
     map.objects.push_back(Row(kTankBuildingCode, kRebelOwner, 108.5f, 140.5f, 180));
