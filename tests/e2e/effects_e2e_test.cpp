@@ -78,6 +78,10 @@ void AddLevelLine(const TempDir& dir, const std::string& line)
 // Every fourth frame from before the kill to well after its last wreck broke up.
 constexpr int kFirstCapture = 400, kLastCapture = 1120, kCaptureStep = 4;
 constexpr size_t kBurstCaptures = 40, kClearCaptures = 20;
+// The fog table takes the nearest palette colour, which for a grey object far off (a
+// collector bringing a wreck home, a tank by the horizon) can be one of the shard colours:
+// a few pixels, where a break-up in view shows over a hundred.
+constexpr int kFogNoisePixels = 8;
 
 TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
 {
@@ -106,12 +110,12 @@ TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
     }
     // One kill breaks up more than once: the tank as it dies, then each wreck it throws, into
     // pieces of the same art (its gun as it lands, its turret and hull pieces when their lives
-    // on the ground run out, seconds later). Those later break-ups show as the Wraith backs
-    // away, so the captures are cut into bursts, runs of captures showing debris, and each
-    // burst is judged on its own.
+    // on the ground run out, seconds later, unless a collector takes them first). Those can
+    // show as the Wraith backs away, so the captures are cut into bursts, runs of captures
+    // showing debris, and each burst is judged on its own.
     std::vector<std::pair<size_t, size_t>> bursts;   // first and last capture of each
     for (size_t i = 0; i < shots.size(); ++i)
-        if (shots[i].pixels > 0) {
+        if (shots[i].pixels > kFogNoisePixels) {
             if (bursts.empty() || bursts.back().second + 1 < i)
                 bursts.push_back({i, i});
             bursts.back().second = i;
@@ -133,7 +137,7 @@ TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
                                              << " still shows at frame " << kFirstCapture + int(to) * kCaptureStep;
     // And then all gone: nothing of the kill shows over the last 80 frames.
     for (size_t i = shots.size() - kClearCaptures; i < shots.size(); ++i)
-        EXPECT_EQ(shots[i].pixels, 0) << "debris at frame " << kFirstCapture + int(i) * kCaptureStep;
+        EXPECT_LE(shots[i].pixels, kFogNoisePixels) << "debris at frame " << kFirstCapture + int(i) * kCaptureStep;
 }
 
 TEST(EffectsE2eTest, ABrokenFlashStgIsReportedWithItsLineAndTheMissionPlaysOn)
