@@ -117,13 +117,17 @@ std::vector<CapturedFrame> PlayInfantry(ProcessResult* r)
 constexpr UiRect kLauncherView = {470, 161, 639, 250};
 constexpr int kSteelRamp = 0;
 
-// A wreck of the fighting at the human site comes to rest 11 km ahead after the strike, and
-// the Imperium's collector (tools/content/demovehicles.h: ramp 5) rises out of the ground
-// under it, just right of the view's centre on the horizon, takes it and sinks again within
-// a second. The head-up display's target box, left of the centre above the horizon, shares
-// the ramp; this rectangle leaves it out.
-constexpr UiRect kCollectorView = {330, 230, 400, 250};
+// The Imperium's collectors (tools/content/demovehicles.h: ramp 5). The first wrecks of the
+// fighting lie 12 km ahead, where a collector stands hidden behind a citadel in the view's
+// centre or is a speck at its left. A piece of a kill some 4 km ahead lands at 97 s right of
+// the view's centre on the horizon, a block of the kit's grey (ramp 0), and at 100 s its
+// collector rises out of the ground in front of it, takes it and sinks again within a
+// second. The head-up display's target box, left of the centre above the horizon, shares
+// the collector's ramp, and the strike's target marks stay left of the wreck; this rectangle
+// leaves them out.
+constexpr UiRect kCollectorView = {395, 225, 455, 255};
 constexpr int kCollectorRamp = 5;
+constexpr int kWreckRamp = 0;
 
 // The topmost row of the ramp in the rectangle, or the row below it when there is none.
 int32_t TopRow(const CapturedFrame& f, const UiRect& r, int ramp)
@@ -162,10 +166,14 @@ TEST(GroundUnitsE2eTest, CalledInSoldiersRunAndTwoMinutesOfInfantryPlayTheSameTw
         raised = std::min(raised, TopRow(frames[InfantryIndex(frame)], kLauncherView, kSteelRamp));
     EXPECT_LE(raised, folded - 20) << "the launch arm did not rise: " << folded << " " << raised;
 
-    // The collector: not there, then standing at the wreck, then gone again with it.
-    EXPECT_EQ(SeenIn(frames[InfantryIndex(2300)], kCollectorView, kCollectorRamp).pixels, 0);
-    EXPECT_GT(SeenIn(frames[InfantryIndex(2350)], kCollectorView, kCollectorRamp).pixels, 15);
-    EXPECT_EQ(SeenIn(frames[InfantryIndex(2400)], kCollectorView, kCollectorRamp).pixels, 0);
+    // The collector: the wreck lying there alone, then the collector standing at it, then
+    // both gone.
+    EXPECT_GT(SeenIn(frames[InfantryIndex(6200)], kCollectorView, kWreckRamp).pixels, 100);
+    EXPECT_EQ(SeenIn(frames[InfantryIndex(6200)], kCollectorView, kCollectorRamp).pixels, 0);
+    EXPECT_GT(SeenIn(frames[InfantryIndex(6250)], kCollectorView, kCollectorRamp).pixels, 100);
+    EXPECT_GT(SeenIn(frames[InfantryIndex(6250)], kCollectorView, kWreckRamp).pixels, 50);
+    EXPECT_EQ(SeenIn(frames[InfantryIndex(6300)], kCollectorView, kCollectorRamp).pixels, 0);
+    EXPECT_EQ(SeenIn(frames[InfantryIndex(6300)], kCollectorView, kWreckRamp).pixels, 0);
 
     ProcessResult again;
     const std::vector<CapturedFrame> second = PlayInfantry(&again);
