@@ -45,7 +45,6 @@
 #include "ui/hooks.h"
 #include "ui/text.h"
 #include "units/unitstats.h"
-#include "weapons/effecttables.h"
 #include "weapons/splineshot.h"
 #include "weapons/flamegun.h"
 #include "world/objects/levelblocks.h"
@@ -121,13 +120,9 @@ void GameInit()
     HostSrand(uint32_t(HostTimeOfDay()));
     InitStep("BuildSplineBasisTable");
     BuildSplineBasisTable();
-    InitStep("InitFlachetteTables");
-    InitFlachetteTables();
+    // The flachette's tables are the flame gun's (one set serves both).
     InitStep("InitFlameTables");
     InitFlameTables();
-    InitStep("gEffectSprites");
-    for (Sequence*& sprites : gEffectSprites)
-        sprites = nullptr;
     InitStep("CreateSoundMan");
     CreateSoundMan();
     if (gSoundMan && !gSoundMan->IsGroupLoaded(kSoundGroupShell)) {

@@ -12,7 +12,6 @@
 #include "sound/soundman.h"
 #include "support/process.h"
 #include "ui/text.h"
-#include "weapons/effecttables.h"
 #include "world/sides/player.h"
 
 #include <cstdio>
@@ -28,8 +27,7 @@ namespace {
 
 const std::vector<std::string> kInitSteps = {
     "BuildMapCodeTable", "BuildObjectTypeTable", "gAllWeapons", "BuildTrigTables", "LoadKeyMap",
-    "InitUnitStatsTables", "srand", "BuildSplineBasisTable", "InitFlachetteTables", "InitFlameTables",
-    "gEffectSprites",
+    "InitUnitStatsTables", "srand", "BuildSplineBasisTable", "InitFlameTables",
     "CreateSoundMan", "SoundMan::LoadGroup", "InitRasterTables", "AllocTerrainWalkBuffers", "InitPolyBuffers",
     "InitTextRenderer", "BuildDefaultRemap", "BuildWobbleTables", "InitLightHaloPool", "InitColourKeyTable",
     "InitQuadBatch", "WorldGrid::BuildViewSectors", "gPlayerName", "CreateHudMessages", "CreatePlayers",
@@ -86,7 +84,6 @@ protected:
 TEST_F(GameInitTest, InitAndTeardownRunEveryStepInOrder)
 {
     gAllWeapons = 1;
-    gEffectSprites[1] = reinterpret_cast<Sequence*>(&gAllWeapons);   // only ever compared
     setenv("TESSAROK_TRACE", "1", 1);
     testing::internal::CaptureStderr();
     GameInit();
@@ -95,7 +92,6 @@ TEST_F(GameInitTest, InitAndTeardownRunEveryStepInOrder)
     EXPECT_TRUE(AppearInOrder(initTrace, Prefixed("GameInit", kInitSteps), &missing)) << missing << "\n" << initTrace;
 
     EXPECT_EQ(gAllWeapons, 0);
-    EXPECT_EQ(gEffectSprites[1], nullptr);
     EXPECT_EQ(gPlayerName[0], '\0');
     ASSERT_NE(gSoundMan, nullptr);
     EXPECT_TRUE(gSoundMan->IsGroupLoaded(0));
