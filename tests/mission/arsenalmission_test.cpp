@@ -5,7 +5,7 @@
 // a player selects it, with the default key map's WEAPONS CYCLE FORWARD key (Home) through
 // the Wraith's key handler, and fired with the right mouse button through its mouse handler;
 // the shots are followed in the world, and the Jaeger's flight is captured (TESSAROK_CAPTURE's
-// request) for a look.
+// request) and its hit looked for in the frames.
 #include "missionfixture.h"
 
 #include "host/hostdisplay.h"
@@ -14,6 +14,7 @@
 #include "player/keycommands.h"
 #include "player/target.h"
 #include "render/terrainheight.h"
+#include "render/view.h"
 #include "support/frames.h"
 #include "support/process.h"
 #include "weapons/missiles.h"
@@ -21,7 +22,9 @@
 #include "weapons/shells.h"
 #include "weapons/splineshot.h"
 #include "world/maths/util3d.h"
+#include "units/unitstats.h"
 #include "world/objects/objtype.h"
+#include "world/objects/weaponrecord.h"
 #include "world/objects/weapontable.h"
 
 #include <algorithm>
@@ -34,7 +37,7 @@ namespace {
 
 constexpr uint8_t kTypeImperiumTank = 23;
 constexpr uint8_t kTypeJaeger = 1, kTypeMortar = 2, kTypeSpline = 14, kTypeDisc = 18, kTypeAnvil = 19;
-constexpr uint8_t kTypeWreck = 66;
+constexpr uint8_t kTypeExplosion = 54, kTypeWreck = 66;
 constexpr uint32_t kHomeScanCode = 199;   // WEAPONS CYCLE FORWARD in the default key map
 constexpr uint32_t kMenuScanCode = 42;    // left Shift: the HUD menu
 constexpr size_t kFirstInputFrame = 120;
@@ -112,8 +115,8 @@ protected:
         WraithUnit* w = Wraith();
         if (!w || frame < kFirstInputFrame)
             return;
-        // The statistics give the mortar, the probe, the disc and the anvil no load of their
-        // own (their records' ammunition is 0 at every level): the fixture loads ten.
+        // A weapon fires the load its record gives it; the mortar, the probe, the disc and the
+        // anvil have none at any level (their statistics carry 0), so the fixture loads ten.
         if (frame == kFirstInputFrame && w->m_pWeapons[in.type] && w->m_pWeapons[in.type]->m_ammunition == 0)
             w->m_pWeapons[in.type]->m_ammunition = 10;
         if (in.keyDown) {
@@ -153,13 +156,25 @@ protected:
     // Turns the Wraith toward the bearing (0..2047, 0 up +z, growing toward +x, which lies
     // to the Wraith's left) with the default key map's turn keys (Q left, E right), held
     // while it is more than 24 units off; true once it faces it.
-    static bool TurnToward(int bearing)
+    static bool TurnToward(int bearing, int within = 24)
     {
         const int off = ((bearing - int(Wraith()->m_heading)) % 2048 + 3072) % 2048 - 1024;
-        const bool left = off > 24, right = off < -24;
+        const bool left = off > within, right = off < -within;
         Record(WraithKeyHandler, kTurnRightScanCode, right);
         Record(WraithKeyHandler, kTurnLeftScanCode, left);
         return !right && !left;
+    }
+    // Where the world point shows on the screen with the last frame's camera; false behind it.
+    static bool ScreenPoint(const Vec3& p, float* sx, float* sy)
+    {
+        const float* m = gCameraView;
+        const float z = m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11];
+        if (z <= 10.0f)
+            return false;
+        ProjectToScreen(gViewParams.centreX, gViewParams.centreY, gViewParams.focal, gViewParams.aspect,
+                        m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+                        1.0f / z, sx, sy);
+        return true;
     }
     static int BearingTo(const Vec3& from, const Vec3& to)
     {
@@ -194,57 +209,167 @@ protected:
     }
 };
 
-// The Jaeger missile, fired straight ahead with the nearest tank (30 degrees to the side)
-// locked as the target, takes that target and bends toward it.
-TEST_F(ArsenalMission, AJaegerFiredThirtyDegreesOffBendsOntoTheNearestTank)
+// The Jaeger missile turns each axis of its velocity by 1 a tick at 240 a tick for a life of 65
+// ticks: some 15 degrees in all, so a tank 30 degrees off is out of its reach at any range.
+// Fired 5 degrees off the far tank (10000 away, west of the start), it takes the tank, bends
+// onto it where a straight flight would pass it by, and hits it; the tank's blast shows in the
+// frames where the tank stood.
+TEST_F(ArsenalMission, AJaegerFiredFiveDegreesOffTheFarTankBendsOntoIt)
 {
-    TempDir frames;
-    const std::vector<int> captured = {40, 60, 80, 100, 120, 140, 160, 180, 200};
-    ASSERT_TRUE(HostSetCaptureRequest(("frames=" + CaptureList(captured) + ";dir=" + frames.Path()).c_str()));
+    constexpr int kOffUnits = -28;   // 5 degrees, south of the tank
+    constexpr int kCaptureFrom = int(kFirstInputFrame), kCaptureEvery = 4, kCaptures = 70;
+    TempDir folder;
+    std::vector<int> captured;
+    for (int n = 1; n <= kCaptures * kCaptureEvery; n += kCaptureEvery)
+        captured.push_back(n);
     Input in;
     in.type = kTypeJaeger;
     WorldObject* tank = nullptr;
+    uint32_t tankGuid = 0;
+    Vec3 tankAt{};
+    float tankRadius = 0.0f, tankX = 0.0f, tankY = 0.0f;
+    int32_t tankHitPoints = 0;
     HeatSeekingMissile* missile = nullptr;
     uint32_t missileGuid = 0;
-    int firstOff = -1, launchCourse = -1, turned = 0;
-    bool tookTarget = false;
+    Vec3 launchAt{}, launchVelocity{};
+    int launchCourse = -1, turned = 0, steadyFrames = 0;
+    bool tookTarget = false, tankHit = false, onScreen = false;
+    size_t lastTap = 0, deathFrame = 0;
+    float blastDistance = -1.0f;
+    std::set<uint32_t> blastsBefore;
     m_onFrame = [&](size_t frame) {
         ASSERT_NE(Wraith(), nullptr);
         if (!tank) {
             std::vector<WorldObject*> tanks = Tanks();
-            ASSERT_EQ(tanks.size(), 3u);
-            tank = tanks[0];
+            ASSERT_EQ(tanks.size(), 4u);
+            tank = tanks.back();
+            tankGuid = tank->m_guid;
+            tankRadius = tank->m_radius;
+            tankHitPoints = tank->m_hitPoints;
         }
-        if (frame == kFirstInputFrame - 10)
-            LockOnto(tank);
+        if (frame == size_t(kCaptureFrom)) {
+            ASSERT_TRUE(HostSetCaptureRequest(("frames=" + CaptureList(captured) + ";dir=" + folder.Path()).c_str()));
+        }
+        if (tank->m_guid == tankGuid && tank->m_hitPoints > 0) {
+            tankAt = tank->m_position;
+            tankHit = tankHit || tank->m_hitPoints < tankHitPoints;
+            onScreen = ScreenPoint(tankAt, &tankX, &tankY);
+        } else if (!deathFrame) {
+            deathFrame = frame;
+        }
+        if (frame < kFirstInputFrame)
+            return;
+        // The Wraith turns with the keys held while far off its heading, then with taps of
+        // two frames, 14 frames apart, as it swings on past where a key is let go; it fires
+        // once it has held the heading for 20 frames.
+        if (!in.fireFrame && steadyFrames < 20) {
+            const int want = (BearingTo(Wraith()->m_position, tankAt) + kOffUnits) & kAngleMask;
+            const int off = ((want - int(Wraith()->m_heading)) % 2048 + 3072) % 2048 - 1024;
+            const bool far = std::abs(off) > 80;
+            if (!far && std::abs(off) > 9 && frame >= lastTap + 14)
+                lastTap = frame;
+            const bool tap = frame < lastTap + 2;
+            Record(WraithKeyHandler, kTurnRightScanCode, off < -9 && (far || tap));
+            Record(WraithKeyHandler, kTurnLeftScanCode, off > 9 && (far || tap));
+            steadyFrames = std::abs(off) <= 9 ? steadyFrames + 1 : 0;
+            return;
+        }
+        if (!in.fireFrame)
+            for (WorldObject* b : Owned(Human(0), kTypeExplosion))
+                blastsBefore.insert(b->m_guid);
         Drive(in, frame);
         if (!missile)
             for (WorldObject* m : Owned(Human(0), kTypeJaeger)) {
                 missile = static_cast<HeatSeekingMissile*>(m);
                 missileGuid = m->m_guid;
+                launchAt = m->m_position;
+                launchVelocity = missile->m_velocity;
+                launchCourse = BearingTo({0, 0, 0}, missile->m_velocity);
             }
         if (missile && missile->m_guid == missileGuid) {
-            const int course = BearingTo({0, 0, 0}, missile->m_velocity);
-            const int off = AngleBetween(course, BearingTo(missile->m_position, tank->m_position));
-            if (firstOff < 0) {
-                firstOff = off;
-                launchCourse = course;
-            }
             tookTarget = tookTarget || missile->m_pTarget == tank;
-            // How far the course has turned toward the side the tank is on (east, +x).
-            const int toward = ((course - launchCourse) % 2048 + 3072) % 2048 - 1024;
-            turned = std::max(turned, toward);
+            turned = std::max(turned, AngleBetween(BearingTo({0, 0, 0}, missile->m_velocity), launchCourse));
+        }
+        if (missile && blastDistance < 0.0f)
+            for (WorldObject* b : Owned(Human(0), kTypeExplosion))
+                if (!blastsBefore.count(b->m_guid) && Distance(b->m_position, tankAt) < 1000.0f)
+                    blastDistance = Distance(b->m_position, tankAt);
+    };
+    Play(FramesUpTo(7000));
+    ASSERT_NE(missile, nullptr) << "a Jaeger missile was fired";
+    EXPECT_TRUE(tookTarget) << "it took the tank";
+    // Where the launch course would have taken it: its least distance from the tank.
+    const float vx = launchVelocity.x, vz = launchVelocity.z, len = std::sqrt(vx * vx + vz * vz);
+    const float dx = tankAt.x - launchAt.x, dz = tankAt.z - launchAt.z;
+    EXPECT_GT(std::fabs(dx * vz - dz * vx) / len, 3.0f * tankRadius) << "flown straight it would have passed the tank by";
+    EXPECT_GE(turned, 28) << "its course bent by 5 degrees or more";
+    EXPECT_GE(blastDistance, 0.0f) << "a blast of the player's went off at the tank";
+    EXPECT_LT(blastDistance, tankRadius);
+    EXPECT_TRUE(tankHit) << "the tank was hit";
+    ASSERT_NE(deathFrame, 0u) << "the tank was destroyed";
+
+    // The frames: round the tank's place on the screen, the pixels of colours that the frame
+    // of the shot does not show there. The missiles' flight brings a few; a few frames after
+    // the tank's death its blast fills the place with them.
+    ASSERT_TRUE(onScreen);
+    const std::vector<CapturedFrame> frames = ReadFrames(folder.Path(), captured);
+    ASSERT_EQ(frames.size(), captured.size());
+    auto shownAt = [&](size_t frame) -> const CapturedFrame* {
+        const int n = int(frame) - kCaptureFrom + 1;
+        for (size_t i = 0; i < captured.size(); ++i)
+            if (captured[i] >= n)
+                return &frames[i];
+        return nullptr;
+    };
+    const CapturedFrame* shot = shownAt(in.fireFrame);
+    const CapturedFrame* before = shownAt(deathFrame - 20);
+    const CapturedFrame* blast = shownAt(deathFrame + 8);
+    ASSERT_TRUE(shot && before && blast);
+    const int bx = int(tankX), by = int(tankY);
+    ASSERT_TRUE(bx >= 24 && by >= 24 && bx + 24 < shot->width && by + 24 < shot->height) << bx << ", " << by;
+    bool shown[256] = {};
+    for (int y = by - 24; y <= by + 24; ++y)
+        for (int x = bx - 24; x <= bx + 24; ++x)
+            shown[shot->At(x, y)] = true;
+    auto newColours = [&](const CapturedFrame& f) {
+        int n = 0;
+        for (int y = by - 24; y <= by + 24; ++y)
+            for (int x = bx - 24; x <= bx + 24; ++x)
+                n += !shown[f.At(x, y)];
+        return n;
+    };
+    EXPECT_LT(newColours(*before), 80) << "before the hit the tank stands (" << bx << ", " << by << ")";
+    EXPECT_GT(newColours(*blast), 150) << "the blast shows at the tank (" << bx << ", " << by << ")";
+}
+
+// The carried weapons hold the ammunition of their records at the carried level: the Jaeger
+// 210 missiles, the spline gun 320, the flame gun 400; the mortar, the gopher, the mine layer,
+// the tomahawk, the probe, the discs and the anvil none (their statistics carry 0 at every
+// level); the cannon and the shroud are unlimited.
+TEST_F(ArsenalMission, TheCarriedWeaponsHoldTheirRecordsAmmunition)
+{
+    const std::map<int, int32_t> named = {{0, -1}, {1, 210}, {2, 0}, {3, 120}, {5, -1}, {6, 0}, {7, 0},
+                                          {9, 0},  {11, 0},  {14, 320}, {17, 400}, {18, 0}, {19, 0}};
+    int checked = 0;
+    m_onFrame = [&](size_t frame) {
+        WraithUnit* w = Wraith();
+        ASSERT_NE(w, nullptr);
+        if (frame != kFirstInputFrame)
+            return;
+        for (int type = 0; type < kWeaponCount; ++type) {
+            ASSERT_NE(w->m_pWeapons[type], nullptr) << type;
+            const int level = std::min(2, HighestBuyableLevel(type));
+            const int32_t table = gWeaponTable[type].statistics[level].Get(kWeaponStatAmmo);
+            EXPECT_EQ(w->m_pWeapons[type]->m_ammunition, table) << "weapon " << type;
+            EXPECT_EQ(w->m_pWeapons[type]->m_pRecord->m_ammunition, table) << "weapon " << type;
+            if (auto it = named.find(type); it != named.end()) {
+                EXPECT_EQ(table, it->second) << "weapon " << type;
+            }
+            ++checked;
         }
     };
-    Play(FramesUpTo(6000));
-    ASSERT_NE(in.fireFrame, 0u) << "the Jaeger was selected with Home";
-    ASSERT_NE(missile, nullptr) << "a Jaeger missile was fired";
-    EXPECT_GT(firstOff, 120) << "the missile left the gun well off the tank";
-    EXPECT_TRUE(tookTarget) << "it took the locked tank";
-    // A turn of 1 unit a tick on each axis over the 96 ticks of homing bends a missile at
-    // its speed by a few degrees before it has passed a tank 2000 away.
-    EXPECT_GT(turned, 17) << "its course bent more than 3 degrees toward the tank";
-    EXPECT_EQ(ReadFrames(frames.Path(), captured).size(), captured.size());
+    Play(FramesUpTo(2500));
+    EXPECT_EQ(checked, kWeaponCount);
 }
 
 // A mortar grenade bursts where it lands and its fragments burst in their turn: three from

@@ -7,6 +7,7 @@
 #include "platform/stringtable.h"
 #include "support/process.h"
 #include "world/objects/objtype.h"
+#include "world/objects/weaponrecord.h"
 #include "world/sides/player.h"
 #include "world/objects/weapontable.h"
 
@@ -319,6 +320,38 @@ TEST_F(StatsTablesTest, CarrierArraysStartFromTheWeaponTable)
     EXPECT_EQ(gHumanWeaponStats[kMineLayerStats].levelCount, 3);
     // A weapon the side does not serve answers 0.
     EXPECT_EQ(Rebels()->GetWeaponStat(13, 24, kWeaponStatShotSpeed), 0);
+}
+
+// Each weapon's ammunition by level, as its record takes it (-1 unlimited, 0 none: the mortar,
+// the gopher, the mine layer, the tomahawk, the probe, the discs and the anvil carry none at
+// any level, and the flachette, the shrike, the spline and flame guns and the land mine none
+// at level 0).
+TEST_F(StatsTablesTest, WeaponRecordsCarryTheTablesAmmunitionByLevel)
+{
+    struct Row {
+        int weapon;
+        int32_t ammo[4];
+    };
+    const Row rows[] = {
+        {0, {-1, -1, -1}},   {1, {150, 180, 210}}, {2, {0, 0, 0}},      {3, {0, 120, 120}},
+        {4, {150, 150, 150}}, {5, {-1, -1, -1}},   {6, {0, 0, 0}},      {7, {0, 0, 0}},
+        {8, {1, 8, 10}},     {9, {0, 0, 0}},       {10, {100, 150, 200}}, {11, {0, 0, 0}},
+        {12, {1, 2, 3}},     {13, {0, 200, 200}},  {14, {0, 240, 320}}, {15, {80, 150, 150}},
+        {16, {0, 55, 75}},   {17, {0, 300, 400}},  {18, {0, 0, 0}},     {19, {0, 0, 0, 0}},
+        {20, {0, 300, 400}},
+    };
+    for (const Row& r : rows) {
+        ASSERT_EQ(gWeaponTable[r.weapon].levelCount, r.weapon == 19 ? 4 : 3) << r.weapon;
+        for (int level = 0; level < gWeaponTable[r.weapon].levelCount; ++level) {
+            const WeaponStats& stats = gWeaponTable[r.weapon].statistics[level];
+            EXPECT_EQ(stats.Get(kWeaponStatAmmo), r.ammo[level]) << "weapon " << r.weapon << " level " << level;
+            EXPECT_EQ(stats.Get(kWeaponStatAmmo + kWeaponStatCount), r.ammo[level]) << "weapon " << r.weapon;
+            WeaponRecord record;
+            record.SetFromWeaponStats(uint8_t(r.weapon), stats.m_attributes, 1, 0);
+            EXPECT_EQ(record.m_ammunition, r.ammo[level]) << "weapon " << r.weapon << " level " << level;
+            EXPECT_EQ(record.m_life, stats.Get(kWeaponStatShotLife)) << "weapon " << r.weapon;
+        }
+    }
 }
 
 TEST_F(StatsTablesTest, AavWeaponFlagsAndTechLevelCaps)

@@ -1,8 +1,10 @@
 // The demo's arsenal level "grids\arsenal.lfl" with its map: open ground where the Wraith's
 // projectiles are seen against standing targets. The human start faces north up open grass;
-// Imperium heavy tanks stand 2000 units away 30 degrees right of the start's heading (a
-// missile fired straight ahead has to bend onto it), 4000 units away to the left, and 8000
-// units straight ahead beyond a smooth grass ridge (the recon probe climbs it);
+// Imperium heavy tanks stand 2000 units away 30 degrees right of the start's heading, 4000
+// units away to the left, 8000 units straight ahead beyond a smooth grass ridge (the recon
+// probe climbs it), and 10000 units due west over flat ground: a Jaeger missile turns its
+// velocity by 1 a tick on each axis at 240 a tick, some 15 degrees over its life, so it bends
+// onto that far tank when fired a few degrees off it (a tank 30 degrees off is out of reach);
 // the Imperium's citadel is far to the north. The Wraith's weapons are the ones the front
 // end's technology screen carries in: the level's tech-level keys arm the computer sides only.
 #include "content/demo.h"
@@ -26,7 +28,7 @@ constexpr float kRidgeAhead = 5600.0f, kRidgeHalfWidth = 1800.0f, kRidgeHeight =
 struct TankPlace {
     float distance, bearing;
 };
-constexpr TankPlace kTanks[] = {{2000.0f, 30.0f}, {4000.0f, -70.0f}, {8000.0f, 0.0f}};
+constexpr TankPlace kTanks[] = {{2000.0f, 30.0f}, {4000.0f, -70.0f}, {8000.0f, 0.0f}, {10000.0f, -90.0f}};
 
 kit::TerrainBlock ArsenalTerrain()
 {
@@ -50,8 +52,8 @@ kit::TerrainBlock ArsenalTerrain()
 kit::MapFile ArsenalMap()
 {
     kit::MapFile map;
-    map.comments = {"The demo's arsenal level: open ground with a ridge, Imperium heavy tanks 2000, 4000 and 8000 "
-                    "units from the human start, ahead and to the sides."};
+    map.comments = {"The demo's arsenal level: open ground with a ridge, Imperium heavy tanks 2000, 4000, 8000 and "
+                    "10000 units from the human start, ahead and to the sides."};
     map.starts = {{kStartX, 120.5f, 180}, {kStartX, kStartZ, 0}};
     map.citadels = {kit::DemoSite(kit::kDemoImperiumOwner, 128, 118, 0)};
     for (const TankPlace& t : kTanks) {
