@@ -50,7 +50,8 @@ Shards ShardsIn(const CapturedFrame& f)
 // in: hits on the Wraith rock its aim, and the kill must not hang on every laser shot. The
 // gun is tipped down a little less than when the Imperium tanks' guns never hit (18, was
 // 24): their shells now land and push the Wraith back, and with the steeper aim the laser
-// passed beside and over the tank as it drove up below the Wraith.
+// passed beside and over the tank as it drove up below the Wraith. The run goes on to frame
+// 1120, well after the last of the kill's wrecks has broken up.
 const char* const kKillScript =
     "1200 mouse 0 18\n1300 press left\n1400 press right\n4000 keydown Q\n4270 keyup Q\n"
     "5748 keydown Q\n5780 keyup Q\n5872 keydown Q\n5904 keyup Q\n6422 keydown Q\n6454 keyup Q\n"
@@ -59,7 +60,7 @@ const char* const kKillScript =
     "9358 keydown Q\n9390 keyup Q\n9595 keydown Q\n9627 keyup Q\n10000 keydown S\n10006 keydown Q\n"
     "10038 keyup Q\n10597 keydown Q\n10629 keyup Q\n10962 keydown Q\n10994 keyup Q\n11240 keydown Q\n"
     "11272 keyup Q\n11821 keydown Q\n11853 keyup Q\n12000 release right\n13000 release left\n"
-    "16000 quit\n";
+    "18000 quit\n";
 
 // The copy's demo level with a line added before its end.
 void AddLevelLine(const TempDir& dir, const std::string& line)
@@ -74,6 +75,10 @@ void AddLevelLine(const TempDir& dir, const std::string& line)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Every fourth frame from before the kill to well after its last wreck broke up.
+constexpr int kFirstCapture = 400, kLastCapture = 1120, kCaptureStep = 4;
+constexpr size_t kBurstCaptures = 40, kClearCaptures = 20;
+
 TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
 {
     TempDir dir;
@@ -83,7 +88,7 @@ TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
     AddLevelLine(dir, "INIT_IMPERIUM_MONEY: 100");
     std::ofstream(dir.File("input.txt")) << kKillScript;
     std::string list;
-    for (int n = 400; n <= 1000; n += 4)
+    for (int n = kFirstCapture; n <= kLastCapture; n += kCaptureStep)
         list += (list.empty() ? "" : ",") + std::to_string(n);
     const ProcessResult r =
         RunGame(dir.Path(), {"demo.lfl"},
@@ -92,37 +97,43 @@ TEST(EffectsE2eTest, AKilledTanksDebrisFliesOutFallsBackAndIsGone)
     EXPECT_EQ(r.output.find("settings file"), std::string::npos) << r.output;
 
     std::vector<Shards> shots;
-    for (int n = 400; n <= 1000; n += 4) {
+    for (int n = kFirstCapture; n <= kLastCapture; n += kCaptureStep) {
         char name[32];
         snprintf(name, sizeof name, "/frame_%04d.tga", n);
         CapturedFrame f;
         ASSERT_TRUE(ReadCapturedFrame(dir.File("shots") + name, &f)) << name;
         shots.push_back(ShardsIn(f));
     }
-    size_t first = 0;
-    while (first < shots.size() && shots[first].pixels == 0)
-        ++first;
-    ASSERT_LT(first, shots.size()) << "no debris: the script no longer kills the tank";
+    // One kill breaks up more than once: the tank as it dies, then each wreck it throws, into
+    // pieces of the same art (its gun as it lands, its turret and hull pieces when their lives
+    // on the ground run out, seconds later). Those later break-ups show as the Wraith backs
+    // away, so the captures are cut into bursts, runs of captures showing debris, and each
+    // burst is judged on its own.
+    std::vector<std::pair<size_t, size_t>> bursts;   // first and last capture of each
+    for (size_t i = 0; i < shots.size(); ++i)
+        if (shots[i].pixels > 0) {
+            if (bursts.empty() || bursts.back().second + 1 < i)
+                bursts.push_back({i, i});
+            bursts.back().second = i;
+        }
+    ASSERT_FALSE(bursts.empty()) << "no debris: the script no longer kills the tank";
+    // The kill's own burst: not already flying when the captures start.
+    const size_t first = bursts[0].first, last = bursts[0].second;
     ASSERT_GT(first, 0u);
+    ASSERT_GT(last, first + 10) << "the kill leaves no debris, or debris gone at once";
     // Out and up: the highest piece climbs over the frames after the kill.
     EXPECT_LT(shots[first + 3].top, shots[first].top);
     // Back down: later the lowest piece is lower than it ever was at the height of the flight.
-    size_t last = first;
-    while (last + 1 < shots.size() && shots[last + 1].pixels > 0)
-        ++last;
-    EXPECT_GT(last, first + 10);
     EXPECT_GT(shots[last].bottom, shots[first + 6].bottom);
-    // And then gone: the pieces bounced their bounces and vanished, a few stray frames aside
-    // (a late piece's last bounce; where it falls follows the random draws before it, and each
-    // wreck's start draws its spin too).
-    int strayFrames = 0, later = 0;
-    for (size_t i = last + 1; i < shots.size(); ++i) {
-        strayFrames += shots[i].pixels > 0;
-        later += shots[i].pixels;
-    }
-    EXPECT_LE(strayFrames, 14);
-    EXPECT_LT(later, shots[first].pixels / 2);
-    EXPECT_EQ(shots.back().pixels, 0);
+    // Each burst gone within its time: the pieces fly, bounce at most twice and vanish. The
+    // kill's last piece goes some 130 frames after it (65 ticks); 40 captures (160 frames)
+    // leave room for a piece falling down a slope, not for pieces that stay.
+    for (const auto& [from, to] : bursts)
+        EXPECT_LE(to - from, kBurstCaptures) << "debris from frame " << kFirstCapture + int(from) * kCaptureStep
+                                             << " still shows at frame " << kFirstCapture + int(to) * kCaptureStep;
+    // And then all gone: nothing of the kill shows over the last 80 frames.
+    for (size_t i = shots.size() - kClearCaptures; i < shots.size(); ++i)
+        EXPECT_EQ(shots[i].pixels, 0) << "debris at frame " << kFirstCapture + int(i) * kCaptureStep;
 }
 
 TEST(EffectsE2eTest, ABrokenFlashStgIsReportedWithItsLineAndTheMissionPlaysOn)
