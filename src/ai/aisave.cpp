@@ -164,9 +164,11 @@ int ImperiumAi::Load(SaveStream& stream)
         if (!fault)
             fault = why;
     };
-    // Arrays the mission set-up made for the level: the record must be of the same level.
-    if (n <= 0 || n != m_planner.SiteCount())
-        refuse("the AI has no sites of the level");
+    // Arrays the mission set-up made for the level: the record must be of the same level. A
+    // level without citadel sites (an Imperium of placed units only) has none, and its record
+    // none either.
+    if (n < 0 || n != m_planner.SiteCount())
+        refuse("the AI's sites are not the level's");
     if (!fault && !Unit::Load(stream))
         refuse("its unit part could not be read");
 
@@ -220,11 +222,11 @@ int ImperiumAi::Load(SaveStream& stream)
             stream.ReadInt(v);
         m_nThreatenedSites = uint32_t(threatened);
         m_nActiveHumans = uint32_t(humans);
-        ReadGuids(stream, &m_pSiteUnitGuids[0][0], n * kAiSiteSlots);
+        ReadGuids(stream, n ? &m_pSiteUnitGuids[0][0] : nullptr, n * kAiSiteSlots);
         ReadGuids(stream, &m_huntUnitGuids[0][0], 32);
-        stream.ReadInts(&m_pSiteSlotBusy[0][0], size_t(n * kAiSiteSlots));
+        stream.ReadInts(n ? &m_pSiteSlotBusy[0][0] : nullptr, size_t(n * kAiSiteSlots));
         stream.ReadInts(m_pSiteUnitCount, size_t(n));
-        stream.ReadInts(&m_pSiteUnitKinds[0][0], size_t(n * 3));
+        stream.ReadInts(n ? &m_pSiteUnitKinds[0][0] : nullptr, size_t(n * 3));
         for (int32_t* a : {m_pSiteSlotCount, m_pSiteAttackTick, m_pWeakestPad, m_pPadThreatTick, m_pSiteChangeTick})
             stream.ReadInts(a, size_t(n));
         int32_t mined = 0;
@@ -299,9 +301,12 @@ int ImperiumAi::Load(SaveStream& stream)
             for (int k = 0; k < kAiSiteSlots; ++k)
                 slotsFit = slotsFit && InRange(m_pSiteSlotBusy[i][k], 0, 1);
         }
+        // A site index, -1 none; a level without sites keeps the start value 0 (every use
+        // checks it against the site count).
+        const int32_t lastSite = n > 0 ? n - 1 : 0;
         bool sourcesFit = true;
         for (int32_t source : m_nTaskSource)
-            sourcesFit = sourcesFit && InRange(source, -1, n - 1);
+            sourcesFit = sourcesFit && InRange(source, -1, lastSite);
         if (!slotsFit)
             refuse("a site's weakest pad or slot flag does not fit");
         else if (!sourcesFit)
@@ -311,7 +316,7 @@ int ImperiumAi::Load(SaveStream& stream)
         else if (!InRange(m_nMiningSite, -1, n - 1) || !InRange(m_nMiningRow, 0, 80) ||
                  (m_nMiningSite >= 0 && !((m_nMinedSites >> m_nMiningSite) & 1)))
             refuse("the site being mined does not fit");
-        else if (!InRange(m_nSiteCursor, -1, n - 1) || !InRange(m_nTowerSlot, -1, kAiSiteSlots - 1))
+        else if (!InRange(m_nSiteCursor, -1, lastSite) || !InRange(m_nTowerSlot, -1, kAiSiteSlots - 1))
             refuse("the site cursor or tower slot does not fit");
         else if (!InRange(m_nLastAttackerTeam, 0, 7) || !InRange(m_nHuntTarget, -1, 7) ||
                  !InRange(m_nHuntConvoyOwner, -1, 7))

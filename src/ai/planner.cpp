@@ -312,6 +312,9 @@ int ImperiumPlanner::Load(SaveStream& stream)
     const int n = m_nSites;
     auto isFlag = [](int32_t v) { return v == 0 || v == 1; };
     auto isIndex = [n](int32_t v) { return v >= -1 && v < n; };
+    // The three cursors start at 0, which a level without sites keeps (every use checks them
+    // against the site count).
+    auto isCursor = [&](int32_t v) { return isIndex(v) || v == 0; };
     // A site of the level by its saved id: -1 none, else an id of the table (0 refuses).
     auto siteById = [n](int32_t id, CitadelSite** out) {
         *out = nullptr;
@@ -332,8 +335,8 @@ int ImperiumPlanner::Load(SaveStream& stream)
     stream.ReadFloat(&bestOriginCost);
     stream.ReadInt(&slices);
     stream.ReadUnsigned(&traceId);
-    if (stream.Failed() || !isFlag(flags[0]) || !isFlag(flags[1]) || !isFlag(tracing) || !isIndex(candidate) ||
-        !isIndex(origin) || !isIndex(bestOrigin) || !isIndex(failedTarget) || failedCount < 0 || searchId < 0 ||
+    if (stream.Failed() || !isFlag(flags[0]) || !isFlag(flags[1]) || !isFlag(tracing) || !isCursor(candidate) ||
+        !isCursor(origin) || !isCursor(bestOrigin) || !isIndex(failedTarget) || failedCount < 0 || searchId < 0 ||
         slices < 0 || slices > kPlannerTraceSlices)
         return 0;
     CitadelSite* traceTarget = nullptr;

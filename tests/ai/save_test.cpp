@@ -164,6 +164,31 @@ TEST_F(SaveTest, TheRecordComesBackWholeWithAndWithoutTheMineWeapon)
     }
 }
 
+// A level without citadel sites (the Imperium's placed tanks only): the AI's record, with no
+// site arrays, comes back and saves again the same; on a level with sites it is refused.
+TEST_F(SaveTest, TheRecordOfALevelWithoutSitesComesBack)
+{
+    ImperiumAi* ai = Start("");
+    ASSERT_EQ(ai->m_nSiteCount, 0);
+    Unit* tank = PlaceTank(kImperiumSlot, 50, 60000.0f, 50000.0f);
+    ai->m_pHuntUnits[0][1] = tank;
+    ai->m_nWavePointCount = 2;
+    const std::vector<uint8_t> saved = Record(ai);
+
+    ImperiumAi* loaded = FreshAi(true);
+    ASSERT_EQ(LoadInto(loaded, saved), 1);
+    loaded->RelinkAfterLoad();
+    EXPECT_EQ(loaded->m_pHuntUnits[0][1], tank);
+    EXPECT_EQ(loaded->m_nWavePointCount, 2);
+    EXPECT_EQ(Record(loaded), saved);
+    ClearLevel();
+
+    ImperiumAi* withSites = Start("I..");
+    ASSERT_EQ(withSites->m_nSiteCount, 3);
+    EXPECT_EQ(LoadInto(FreshAi(true), saved), 0);
+    ClearLevel();
+}
+
 TEST_F(SaveTest, ARecordThatDoesNotFitTheLevelOrTheTaskTableIsRefused)
 {
     CitadelSite stranger;   // a site of another level: an id past the table

@@ -1,7 +1,9 @@
 // What a player sees in the first seconds of each demo level, started from the command line
-// without the intro: the demo mission's ground of grass and bare earth with the Imperium's
-// tanks ahead; citadels.lfl's own site, its pads' pavement in view from the start. Each is
-// counted by its colour ramp in the 3D view (the HUD's panels and the radar left out).
+// without the intro: the demo mission's ground of grass and bare earth, a rocky hill rising
+// over the horizon and the Imperium's tanks ahead; battle.lfl's nearest Imperium tank ahead
+// within ten seconds; citadels.lfl's own site, its pads' pavement in view from the start.
+// Each is counted by its colour ramp in the 3D view (the HUD's panels and the radar left
+// out). And the ground is drawn from its textures, texel by texel, not a colour a polygon.
 #include "support/frames.h"
 #include "support/process.h"
 
@@ -14,14 +16,18 @@ namespace {
 
 // Palette ramps of the demo (16 colours each): the grass and the bare earth of the ground,
 // the Imperium's side colour, the pavement of the citadel sites.
-constexpr int kGrassRamp = 4, kEarthRamp = 8, kImperiumRamp = 1, kSiteRamp = 12;
+constexpr int kGreyRamp = 0, kGrassRamp = 4, kEarthRamp = 8, kImperiumRamp = 1, kSiteRamp = 12;
 
-// Pixels of the ramp in the 3D view: below the HUD's top panels, above its bottom panel,
-// the radar's corner left out.
-int RampPixels(const CapturedFrame& f, int ramp)
+// The 3D view's rows below the HUD's top panels and above its bottom panel; the rows above
+// the horizon of a level view.
+constexpr int32_t kViewTop = 90, kViewBottom = 440, kHorizon = 236;
+
+// Pixels of the ramp in the 3D view's rows from kViewTop to the last, the radar's corner
+// left out.
+int RampPixels(const CapturedFrame& f, int ramp, int32_t lastRow)
 {
     int n = 0;
-    for (int32_t y = 90; y < 440; ++y)
+    for (int32_t y = kViewTop; y < lastRow; ++y)
         for (int32_t x = 0; x < f.width; ++x)
             if (!(x >= 480 && y < 160) && f.At(x, y) >> 4 == ramp && f.At(x, y) < 240)
                 ++n;
@@ -32,6 +38,7 @@ struct Sight {
     int ramp;
     int atLeast;
     const char* what;
+    int32_t lastRow = kViewBottom;   // counted above this row
 };
 
 struct LevelView {
@@ -44,7 +51,11 @@ TEST(FirstViewE2eTest, EachDemoLevelShowsItsActionInTheFirstView)
 {
     const LevelView views[] = {
         {"demo.lfl", 120, 200,
-         {{kGrassRamp, 60000, "the grass"}, {kEarthRamp, 300, "bare earth"}, {kImperiumRamp, 500, "the Imperium's tanks ahead"}}},
+         {{kGrassRamp, 60000, "the grass"},
+          {kEarthRamp, 300, "bare earth"},
+          {kImperiumRamp, 500, "the Imperium's tanks ahead"},
+          {kGreyRamp, 3000, "the rock of a hill over the horizon", kHorizon}}},
+        {"battle.lfl", 40, 640, {{kImperiumRamp, 200, "the Imperium's nearest tank"}}},
         {"citadels.lfl", 120, 200, {{kSiteRamp, 300, "the own site's pavement"}}},
     };
     for (const LevelView& v : views) {
@@ -57,13 +68,39 @@ TEST(FirstViewE2eTest, EachDemoLevelShowsItsActionInTheFirstView)
             {{"TESSAROK_RUN_LIMIT_MS", std::to_string(v.lastFrame * 16 + 3000)}}, [&](int, const CapturedFrame& f) {
                 ++looked;
                 for (size_t i = 0; i < v.sights.size(); ++i)
-                    best[i] = std::max(best[i], RampPixels(f, v.sights[i].ramp));
+                    best[i] = std::max(best[i], RampPixels(f, v.sights[i].ramp, v.sights[i].lastRow));
             });
         EXPECT_EQ(r.status, 0) << v.level << "\n" << r.output;
         EXPECT_EQ(looked, (v.lastFrame - v.firstFrame) / 40 + 1) << v.level;
         for (size_t i = 0; i < v.sights.size(); ++i)
             EXPECT_GE(best[i], v.sights[i].atLeast) << v.level << ": " << v.sights[i].what;
     }
+}
+
+// The played build draws the mission's ground from its patch textures: along a row of the
+// near ground the colour changes from texel to texel (about a dozen times on the 340 pixels
+// looked at, the texels near the Wraith large), where a ground of one colour a triangle
+// changes only at the two to four triangle edges the row crosses.
+TEST(FirstViewE2eTest, TheGroundIsDrawnTexelByTexel)
+{
+    TempDir dir;
+    ASSERT_TRUE(CopyDemoContent(dir));
+    int looked = 0;
+    ProcessResult r = RunGameCapturingFrames(
+        dir, {"-dontshowintro", "demo.lfl"}, "", 125, 125, 1, {{"TESSAROK_RUN_LIMIT_MS", "5000"}},
+        [&](int, const CapturedFrame& f) {
+            ++looked;
+            // Right of the cockpit gun, between the horizon's tanks and the bottom panel.
+            constexpr int32_t kFirstRow = 300, kLeft = 300;
+            int changes = 0;
+            for (int32_t y = kFirstRow; y < kViewBottom; ++y)
+                for (int32_t x = kLeft + 1; x < f.width; ++x)
+                    changes += f.At(x, y) != f.At(x - 1, y);
+            const int perRow = changes / (kViewBottom - kFirstRow);
+            EXPECT_GE(perRow, 8) << "colour changes a row of the near ground";
+        });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(looked, 1);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_P(TickTrace, TwoThousandTicksGiveTheKeptTrace)
 
 INSTANTIATE_TEST_SUITE_P(DemoMission, TickTrace,
                          testing::Values(TraceCase{0, 0xd987bab4094d4428ull},
-                                         TraceCase{1000, 0x7a3018a19d72ddcfull}),
+                                         TraceCase{1000, 0xb5b950e08701cb31ull}),
                          [](const testing::TestParamInfo<TraceCase>& info) {
                              return std::to_string(info.param.tanks) + "Tanks";
                          });

@@ -56,9 +56,9 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
         uint32_t colour, depth;
     };
     const Expected expected[] = {{0x4aa8dd09, 0xcb83862c},
-                                 {0xb56866fb, 0xf5cd71e3},
-                                 {0x40645fc8, 0x38fb65a4},
-                                 {0x786d5756, 0x81d0ff26},
+                                 {0x4122e8a0, 0xf5cd71e3},
+                                 {0xb0fcee58, 0x38fb65a4},
+                                 {0x52cb072a, 0x81d0ff26},
                                  {0xca7c79e3, 0x6efe06ab},
                                  {0xe05bf3bb, 0x0bc7f649}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();

@@ -37,11 +37,11 @@ bool MakeBattle(kit::DemoContent& demo)
     AddWallField(block);
     kit::MapFile map;
     map.comments = {"The demo battle: four tanks a side across a field of walls."};
-    // The Imperium's start, then the human start in the field between the second and the
-    // third wall, facing the Imperium's nearest tank's place through the third wall's gap
-    // (heading 90 looks along +x, 180 along -z). The walls are low, but near them they hide
-    // what lies past them.
-    map.starts = {{150.5f, 128.5f, 270}, {130.0f, 62.5f, 132}};
+    // The Imperium's start, then the human start just past the third wall, facing the
+    // Imperium's nearest tank about 3000 units away (heading 90 looks along +x, 180 along -z):
+    // it turns on the Wraith in the first seconds, the human tanks behind. The walls are low,
+    // but near them they hide what lies past them.
+    map.starts = {{150.5f, 128.5f, 270}, {134.0f, 60.0f, 135}};
     for (float z : {50.5f, 70.5f, 160.5f, 190.5f})
         map.objects.push_back(kit::DemoHeavyTank(0, 118.5f, z, 90));
     for (float z : {55.5f, 75.5f, 155.5f, 185.5f})
@@ -51,6 +51,8 @@ bool MakeBattle(kit::DemoContent& demo)
     level.Comment("QUICKSTART CAMPAIGN")
         .Set("SLK_FILE", std::string("battle.slk"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
+        // The Imperium in play: without it its tanks of the map are not placed.
+        .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 0)
         .Set("INIT_ENERGY", 5000);
     return kit::WriteDemoMap(demo.root, "battle", map, block) &&

@@ -256,6 +256,7 @@ constexpr int kPlateau = 7;    // half width of the levelled ground, cells
 constexpr int kPlateauBlend = 6;
 
 const float kLakeX = 52, kLakeZ = 200, kLakeRadius = 8;
+const float kKnollX = 47, kKnollZ = 101;
 
 // The river's centre across the map: periodic in z.
 float RiverX(float z)
@@ -306,6 +307,9 @@ private:
                 const float home = std::max({22.0f - fx, fx - 60.0f, 46.0f - fz, fz - 96.0f, 0.0f});
                 float h = 900.0f + 2000.0f * m_base.At(fx, fz) +
                           950.0f * m_hills.At(fx, fz) * SmoothStep(0.0f, 10.0f, home);
+                // A rocky knoll past the home ground, in the first human's first view on the
+                // way to the nearer free site.
+                h += 1900.0f * (1.0f - SmoothStep(1.0f, 9.0f, std::hypot(fx - kKnollX, fz - kKnollZ)));
                 float range = SmoothStep(-0.05f, 0.35f, m_range.At(fx, fz));
                 float ridge = 1.0f - std::fabs(m_ridges.At(fx, fz));
                 h += range * 4200.0f * ridge * ridge * ridge;
@@ -555,8 +559,8 @@ bool kit::WriteDemoLandscape(const std::string& root)
     map.blockValues = {2, 0x2A};
     map.terrain = kit::BuildTerrainBlock(block).Data();
     // The first human starts just past its home site, facing away from it towards the two
-    // tanks (heading 0 looks along +z), its first fight, on the way to the nearer free site;
-    // the burning pool lies behind it.
+    // tanks (heading 0 looks along +z), its first fight, and the rocky knoll beyond them
+    // beside the track to the nearer free site; the burning pool lies behind it.
     map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 0}, {97.5f, 138.5f, 225}};
     for (int i = 0; i < int(std::size(kSites)); ++i) {
         const SiteDef& s = kSites[i];
