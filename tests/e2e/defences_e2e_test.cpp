@@ -1,14 +1,16 @@
 // The real program plays the demo's defences level: the player turns the Wraith toward the
 // Imperium's site, whose turrets show in their ramp; enters the tower of site B, whose head-up
 // display is the citadel gun's, levels and turns its gun, which turns the view, and holds it
-// on the free site, where the tower the Imperium's squads call in after their claim rises
-// out of its plinth, its ramp growing taller. The run ends at its limit cleanly, and a second
-// run of the same script shows the same frames.
+// on the free site, where the Imperium's squads claim it: the tower's turrets arrive in
+// teleport flashes, and its tower rises out of its plinth, its ramp growing taller. The run
+// ends at its limit cleanly, and a second run of the same script shows the same frames.
 #include "content/demodefences.h"
+#include "content/demoweapons.h"
 #include "support/frames.h"
 #include "support/process.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -30,6 +32,11 @@ constexpr int kTurretFrames[] = {200, 300, 400};
 // Frames while E is held whose skyline row is clear of the buildings that pass through the
 // view.
 constexpr int kTurningFrames[] = {584, 604, 624};
+// Once the site is claimed, the Imperium calls four gatlings in round its tower at once;
+// the one in the middle of the view arrives in its flash from frame 2232 and is drawn from
+// 2268, the flash's cooling ring thinning away by 2284.
+constexpr int kArrivalBefore = 2220, kArrivalAfter = 2300;
+constexpr int kArrivalFlash[] = {2236, 2248, 2260};
 constexpr int kRiseFirst = 2600, kRiseLast = 3900, kRiseStep = 50;
 // The 3D view above the citadel gun's bottom band and below the Wraith's top panel, without
 // the radar and the citadel gun's right frame piece.
@@ -40,25 +47,24 @@ bool InView(int x, int y)
     return y >= kViewTop && y < kViewBottom && x < kFrameLeft && !(x >= kRadarLeft && y < kRadarBottom);
 }
 
-std::string FrameList()
-{
-    std::string list;
-    for (int n : kTurretFrames)
-        list += std::to_string(n) + ",";
-    for (int n : kTurningFrames)
-        list += std::to_string(n) + ",";
-    for (int n = kRiseFirst; n <= kRiseLast; n += kRiseStep)
-        list += std::to_string(n) + (n + kRiseStep <= kRiseLast ? "," : "");
-    return list;
-}
-
 std::vector<int> AllFrames()
 {
     std::vector<int> all(std::begin(kTurretFrames), std::end(kTurretFrames));
     all.insert(all.end(), std::begin(kTurningFrames), std::end(kTurningFrames));
+    all.push_back(kArrivalBefore);
+    all.insert(all.end(), std::begin(kArrivalFlash), std::end(kArrivalFlash));
+    all.push_back(kArrivalAfter);
     for (int n = kRiseFirst; n <= kRiseLast; n += kRiseStep)
         all.push_back(n);
     return all;
+}
+
+std::string FrameList()
+{
+    std::string list;
+    for (int n : AllFrames())
+        list += (list.empty() ? "" : ",") + std::to_string(n);
+    return list;
 }
 
 struct DefencesRun {
@@ -153,6 +159,49 @@ int Horizon(const CapturedFrame& f)
     return -1;
 }
 
+// A ramp's pixels on the ground between columns left and right: within 24 rows of the
+// horizon. The cross-hair and the identification panel over an aimed-at turret fall in one
+// box with it, so PanelIn's would hide it; the panel sits higher and its icon draws in other
+// ramps.
+RampSeen OnGroundIn(const CapturedFrame& f, int ramp, int left, int right)
+{
+    RampSeen s;
+    s.top = s.left = 1 << 20;
+    const int horizon = Horizon(f);
+    for (int y = std::max(horizon - 24, kViewTop); y < std::min(horizon + 24, kViewBottom); ++y)
+        for (int x = std::max(left, 0); x <= right && x < f.width; ++x)
+            if (InView(x, y) && (f.At(x, y) >> 4) == ramp) {
+                ++s.pixels;
+                s.top = std::min(s.top, y), s.bottom = std::max(s.bottom, y);
+                s.left = std::min(s.left, x), s.right = std::max(s.right, x);
+            }
+    return s;
+}
+
+// The teleport flash's colours under the horizon between columns left and right: the hills
+// beyond draw in its hot ramp too, the ground, the cross-hair and the panel in neither.
+struct FlashSeen {
+    int hot = 0, cool = 0;
+    int left = 1 << 20, right = -1;   // of the hot ramp's pixels
+};
+
+FlashSeen FlashIn(const CapturedFrame& f, int left, int right)
+{
+    FlashSeen s;
+    for (int y = std::max(Horizon(f), kViewTop); y < kViewBottom; ++y)
+        for (int x = std::max(left, 0); x <= right && x < f.width; ++x) {
+            if (!InView(x, y))
+                continue;
+            const int ramp = f.At(x, y) >> 4;
+            if (ramp == kit::kDemoTeleportHotRamp) {
+                ++s.hot;
+                s.left = std::min(s.left, x), s.right = std::max(s.right, x);
+            }
+            s.cool += ramp == kit::kDemoTeleportCoolRamp;
+        }
+    return s;
+}
+
 // The horizontal shift that best matches a row of the view in two frames; the mismatch at
 // no shift and at the best shift.
 struct Shift {
@@ -177,7 +226,7 @@ Shift RowShift(const CapturedFrame& a, const CapturedFrame& b, int y)
     return s;
 }
 
-TEST(DefencesE2eTest, TurretsShowTheTowerIsDrivenAndTheClaimedSitesTowerRises)
+TEST(DefencesE2eTest, TurretsShowTheTowerIsDrivenAndTheClaimedSitesTurretsTeleportInAndItsTowerRises)
 {
     DefencesRun first = PlayDefences();
     ASSERT_EQ(first.result.status, 0) << first.result.output;
@@ -206,6 +255,37 @@ TEST(DefencesE2eTest, TurretsShowTheTowerIsDrivenAndTheClaimedSitesTowerRises)
         EXPECT_NE(turn.best, 0) << kTurningFrames[i];
         EXPECT_LT(turn.at * 2, turn.still) << "no shift of the view matches " << kTurningFrames[i];
     }
+
+    // Held on the free site: a turret of the tower arrives in a teleport flash. Where it
+    // stands once it is drawn, nothing shows before its call-in; the flash swells there,
+    // centred on it, while the turret is not yet drawn, and is gone once it stands.
+    const RampSeen turret = OnGroundIn(Frame(first, kArrivalAfter), kit::kDemoTurretRamp, 0, kRadarLeft - 1);
+    ASSERT_GT(turret.pixels, 100) << "no turret called in on the free site";
+    ASSERT_LT(turret.right - turret.left, 40) << "more than the one turret in the middle of the view";
+    const int place = (turret.left + turret.right) / 2;
+    // The flash's cooling ring spreads past the turret by about its width on either side.
+    const int width = turret.right - turret.left;
+    const int reachLeft = turret.left - width, reachRight = turret.right + width;
+    const FlashSeen before = FlashIn(Frame(first, kArrivalBefore), reachLeft, reachRight);
+    EXPECT_EQ(before.hot + before.cool, 0) << "a flash before the call-in";
+    EXPECT_EQ(OnGroundIn(Frame(first, kArrivalBefore), kit::kDemoTurretRamp, reachLeft, reachRight).pixels, 0);
+    std::vector<int> widths;
+    for (int n : kArrivalFlash) {
+        EXPECT_EQ(OnGroundIn(Frame(first, n), kit::kDemoTurretRamp, reachLeft, reachRight).pixels, 0)
+            << "the turret is drawn before its flash has brought it, frame " << n;
+        const FlashSeen flash = FlashIn(Frame(first, n), reachLeft, reachRight);
+        EXPECT_GT(flash.hot, 15) << "no flash at the turret's place in frame " << n;
+        if (flash.hot <= 15)
+            continue;
+        EXPECT_LE(std::abs((flash.left + flash.right) / 2 - place), 3) << "the flash is off the turret in frame " << n;
+        widths.push_back(flash.right - flash.left);
+    }
+    if (widths.size() == std::size(kArrivalFlash)) {
+        EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end())) << "the flash shrinks";
+        EXPECT_GT(widths.back(), widths.front()) << "the flash does not swell";
+    }
+    const FlashSeen after = FlashIn(Frame(first, kArrivalAfter), reachLeft, reachRight);
+    EXPECT_EQ(after.hot + after.cool, 0) << "the flash is still there once the turret stands";
 
     // Held on the free site: the Imperium's new tower stands in the middle of the view, its
     // body rising out of its plinth over the frames; the bottom stays on the ground.

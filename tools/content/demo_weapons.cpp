@@ -4,6 +4,7 @@
 #include "content/bdmwriter.h"
 #include "content/bmpwriter.h"
 #include "content/demo.h"
+#include "content/demoweapons.h"
 #include "content/palette.h"
 #include "content/sqcwriter.h"
 
@@ -88,8 +89,13 @@ bool MakeWeaponContent(kit::DemoContent& demo)
         int hot, cool;
     };
     // Demo palette rows: 3 yellow, 2 orange, 1 red, 0 grey, 6 blue.
-    const Art art[] = {{"exp2", 20, 3, 1}, {"bmb", 8, 3, 2},    {"Ndrk", 24, 2, 0}, {"Nndrk", 21, 1, 0},
-                       {"tele", 21, 6, 0}, {"bl", 9, 1, 0},     {"pwe3c", 20, 3, 2}};
+    const Art art[] = {{"exp2", 20, 3, 1},
+                       {"bmb", 8, 3, 2},
+                       {"Ndrk", 24, 2, 0},
+                       {"Nndrk", 21, 1, 0},
+                       {"tele", 21, kit::kDemoTeleportHotRamp, kit::kDemoTeleportCoolRamp},
+                       {"bl", 9, 1, 0},
+                       {"pwe3c", 20, 3, 2}};
     bool ok = true;
     for (const Art& a : art)
         ok = ok && demo.game.AddStored(std::string("sprites\\") + a.name + ".sqc", Blast(a.frames, a.hot, a.cool).Build().Data());
