@@ -193,7 +193,10 @@ void PlayBattle(const BattleRun& run)
         // The clients join one after another, so that each takes the slot of its number.
         for (int i = 1; i < n; ++i) {
             const bool before = i == 1 || LevelDefaultsAfterConnecting(log(i - 1)) >= 2;
-            if (before && log(i).find("Session list: 1 games") != std::string::npos)
+            // The list as it stands now: a refill over a lossy link may have come back empty.
+            const std::string& out = log(i);
+            const size_t listed = out.rfind("Session list: ");
+            if (before && listed != std::string::npos && out.compare(listed, 21, "Session list: 1 games") == 0)
                 give(i, "go.list");
             // Joined once the level is read: the defaults are set twice after the connection,
             // once as the slot is granted and once as the host's level is loaded.
@@ -332,12 +335,13 @@ TEST(NetBattleE2eTest, TwoMachinesOnLossyLinksAgreeAtTick3000)
     PlayBattle(run);
 }
 
-// The runs below meet open faults often enough to fail a suite now and then, so they run
-// only with TESSAROK_NET_SOAK=1: on lossy links a client that joins after another has now
-// and then stayed on "Waiting for response" for good; with almost a third of the datagrams
-// lost the clock exchange's six probes often leave a client unconfirmed; and once, with the
-// host killed at tick 1000, the survivors' digests at tick 3000 differed by one of the
-// Imperium's units.
+// The runs below fail a suite often enough that they run only with TESSAROK_NET_SOAK=1.
+// The clock exchange gives up on a client that has not confirmed once its six probes are
+// out, and one try needs the probe, its answer and the offset all to get through (0.8^3 of
+// them with a fifth lost, 0.7^3 with 30 %): four machines fail to start about one run in
+// twenty on the lossy links and one in four with 30 % lost. With the host killed at tick
+// 1000 the survivors' digests have differed by one of the Imperium's units: an announcement
+// the old host made to one survivor only is not made good by the take-over.
 bool SoakRuns() { return getenv("TESSAROK_NET_SOAK") && std::string(getenv("TESSAROK_NET_SOAK")) == "1"; }
 
 TEST(NetBattleE2eTest, FourMachinesOnLossyLinksAgreeAtTick3000)
