@@ -87,16 +87,15 @@ uint64_t MonotonicMs()
     return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
 }
 
-// TESSAROK_CLOCK: the real clock read from a chosen start at a chosen rate.
+// TESSAROK_CLOCK: the monotonic clock at a chosen rate, shifted by a chosen offset.
 HostClockSetting sClock;
-uint64_t sClockBase = 0;   // the monotonic reading the setting starts from
 
 uint32_t RealMs()
 {
     uint64_t now = MonotonicMs();
     if (!sClock.on)
         return uint32_t(now);
-    return uint32_t(uint64_t(sClock.offset) + uint64_t(double(now - sClockBase) * sClock.rate));
+    return uint32_t(uint64_t(sClock.offset) + uint64_t(double(now) * sClock.rate));
 }
 
 }  // namespace
@@ -236,7 +235,6 @@ bool HostParseClockSetting(const char* text, HostClockSetting* out)
             if (rest == item + 7 || *rest || item[7] == '-' || v > 0xFFFFFFFFull)
                 return false;
             s.offset = uint32_t(v);
-            s.offsetGiven = true;
         } else if (strncmp(item, "rate=", 5) == 0) {
             double r = strtod(item + 5, &rest);
             if (rest == item + 5 || *rest || !(r >= 0.01 && r <= 100.0))
@@ -251,16 +249,7 @@ bool HostParseClockSetting(const char* text, HostClockSetting* out)
     return true;
 }
 
-void HostSetClockSetting(const HostClockSetting& setting)
-{
-    sClockBase = MonotonicMs();
-    sClock = setting;
-    if (!sClock.on)
-        return;
-    // Without an offset the clock goes on from its present reading.
-    if (!setting.offsetGiven)
-        sClock.offset = uint32_t(sClockBase);
-}
+void HostSetClockSetting(const HostClockSetting& setting) { sClock = setting; }
 
 bool HostUsesVirtualClock() { return sVirtualClock; }
 void HostSetVirtualClock(bool on) { sVirtualClock = on; }

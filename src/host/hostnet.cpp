@@ -58,6 +58,7 @@ constexpr uint32_t kPingMs = 1000;
 constexpr uint32_t kEnumListenMs = 250;
 constexpr uint32_t kEnumFreshMs = 5000;
 constexpr uint32_t kEnumAskMs = 500;
+constexpr uint32_t kEnumRepeatMs = 50;
 constexpr uint32_t kJoinWaitMs = 5000;
 constexpr uint32_t kJoinAskMs = 250;
 constexpr size_t kInboxMax = 4096;
@@ -1281,9 +1282,11 @@ HostResult HostNetSession::EnumSessions(const HostSessionDesc& filter, uint32_t 
         return DPERR_NOCONNECTION;
     uint32_t now = HostTimeMs();
     bool async = (flags & HOSTNET_ENUM_ASYNC) != 0;
-    if (!async || !s.askedOnce || Elapsed(now, s.lastEnumAsk, kEnumAskMs)) {
+    // One request or its answer lost would leave the list empty until the next call: a call
+    // that listens asks again every kEnumRepeatMs while it does.
+    auto ask = [&] {
         s.askedOnce = true;
-        s.lastEnumAsk = now;
+        s.lastEnumAsk = HostTimeMs();
         std::vector<uint8_t> d = s.Header(kEnumRequest, 0);
         Writer w;
         w.Guid(filter.application);
@@ -1311,12 +1314,19 @@ HostResult HostNetSession::EnumSessions(const HostSessionDesc& filter, uint32_t 
                     s.Emit(a, d);
             }
         }
-    }
+    };
+    if (!async || !s.askedOnce || Elapsed(now, s.lastEnumAsk, kEnumAskMs))
+        ask();
     if (!async) {
         uint32_t wait = timeoutMs && timeoutMs < kEnumListenMs ? timeoutMs : kEnumListenMs;
         uint32_t start = HostTimeMs();
         while (!Elapsed(HostTimeMs(), start, wait)) {
             HostNetPumpAll(this);
+            // Not in the last moments, whose answers would come too late to count.
+            const uint32_t t = HostTimeMs();
+            if (wait > kEnumRepeatMs && Elapsed(t, s.lastEnumAsk, kEnumRepeatMs) &&
+                !Elapsed(t, start, wait - kEnumRepeatMs / 2))
+                ask();
             HostSleep(2);
         }
     }

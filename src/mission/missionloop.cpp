@@ -260,8 +260,7 @@ void PlayLevel()
             SetDrawSky(GetGraphicsOption(8) ? 1 : 0);
             DebugLog("About to enter start loop: now: %d start: %d\n", int(GetGameTime()), int(gAgreedStartTime));
             // Every machine starts at the agreed moment; the wait gives the processor back.
-            while (GetGameTime() < gAgreedStartTime)
-                HostSleep(1);
+            WaitForAgreedStart();
             gGameClockBase += gAgreedStartTime - 64;
             gGameTick = gPrevFrameTick = 1;
             // The moment every machine should share, on this machine's clock.

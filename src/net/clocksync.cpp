@@ -299,6 +299,22 @@ int ClientClockSynch()
     }
 }
 
+void WaitForAgreedStart()
+{
+    while (int32_t(GetGameTime() - gAgreedStartTime) < 0) {
+        if (gIsHost && int32_t(GetGameTime() + kStartQuietMs - gAgreedStartTime) < 0) {
+            HostNetId sender = 0;
+            int slot = -1;
+            // Only the clock's messages come before the start: every client still waits.
+            if (uint32_t size = ReceiveOne(&sender, &slot); size && gSessionMessage[0] == CLOCK_CONFIRM) {
+                AnswerLateClockSynch(slot);
+                continue;
+            }
+        }
+        HostSleep(1);
+    }
+}
+
 void AnswerLateClockSynch(int slot)
 {
     const int32_t id = GetPlayerDpid(slot);

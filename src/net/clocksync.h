@@ -40,5 +40,11 @@ int HostClockSynch();
 int ClientClockSynch();
 // Host during play: the confirmation again for a client still confirming.
 void AnswerLateClockSynch(int slot);
+// Either side after its exchange: waits until the mission clock reaches the agreed start.
+// The host meanwhile answers the confirmations of clients that missed its own, as it does
+// in play, so that they too start on time; it stops kStartQuietMs before the start, when
+// a client's first packets may be on their way.
+void WaitForAgreedStart();
+constexpr uint32_t kStartQuietMs = 250;
 // The 4-byte abort message of the type to every player once a second for 15 s.
 void SendWait(uint8_t type);

@@ -438,11 +438,15 @@ void ProcessAckRecord(int slot, const uint8_t* record, uint32_t length)
         uint32_t d = e.sequence - L;   // 1 .. 254 here
         return !listed[d];
     });
+    // Lost: what went out before a packet the peer has since heard, and is neither in order
+    // there nor held beyond a gap. With no gap listed the peer holds at most the one just
+    // above the next it waits for, so everything above the last in order counts: a last
+    // message lost with nothing after it would otherwise never go out again.
     for (int i = 0; i < r->queueCount; ++i) {
         const NetRecordEntry& e = r->queue[i];
         NetSendInfo& info = r->sendInfo[i];
-        if ((e.flags & RECORD_RELIABLE) && (e.flags & RECORD_SENT) && e.sequence <= H && info.sendTime &&
-            info.stamp && info.stamp < echo) {
+        if ((e.flags & RECORD_RELIABLE) && (e.flags & RECORD_SENT) && (e.sequence <= H || count == 0) &&
+            info.sendTime && info.stamp && info.stamp < echo) {
             info.sendTime = 0;
             info.stamp = 0;
             r->ackNow = 1;

@@ -10,6 +10,7 @@
 // The scripts wait where the network decides how long a step takes: the test watches each
 // machine's log and makes the file its script waits for ("wait <file>") once the machine
 // has listed the game, joined it, heard every client ready or started the mission.
+#include "host/hosttime.h"
 #include "support/frames.h"
 #include "support/process.h"
 
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -26,8 +28,11 @@
 
 namespace {
 
-// Every machine's clock runs twice as fast: 3000 of the mission's ticks take 48 s.
-constexpr const char* kClockRate = "rate=2";
+// Every machine's clock runs twice as fast: 3000 of the mission's ticks take 48 s. Each is
+// shifted to its own reading at start-up: one passes its 32-bit wrap a minute (of its
+// clock) in, as the clients join.
+constexpr double kClockRate = 2.0;
+constexpr uint32_t kClockAtStart[] = {4294907296u, 1000u, 2147463648u, 4294937296u};
 constexpr const char* kLossyLinks = "drop=0.2;dup=0.1;reorder=0.2;delay=40";
 // The digests: tick 1000 for the logs, then every 100 ticks from tick 3000 to tick 3500.
 constexpr const char* kDigestTicks = "1000,3000,3100,3200,3300,3400,3500";
@@ -152,12 +157,14 @@ void PlayBattle(const BattleRun& run)
         ASSERT_TRUE(CopyDemoContent(*dirs[i]));
         std::ofstream(dirs[i]->File("input.txt")) << (i == 0 ? HostScript(run) : ClientScript(run, i));
     }
+    std::vector<uint32_t> offset(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
+        offset[size_t(i)] = HostClockOffsetFor(kClockAtStart[i % 4], uint64_t(SteadyMs()), kClockRate);
         children.push_back(std::make_unique<ChildProcess>());
         ASSERT_TRUE(children[i]->Start(TESSAROK_BINARY, {"-dontshowintro"},
                                        {{"TESSAROK_HOST", "headless"},
                                         {"TESSAROK_REAL_CLOCK", "1"},
-                                        {"TESSAROK_CLOCK", kClockRate},
+                                        {"TESSAROK_CLOCK", "offset=" + std::to_string(offset[size_t(i)]) + ";rate=2"},
                                         {"TESSAROK_DEBUG", "1"},
                                         {"TESSAROK_NO_AUDIO", "1"},
                                         {"TESSAROK_LOCK_DIR", dirs[i]->Path()},
@@ -193,7 +200,10 @@ void PlayBattle(const BattleRun& run)
         // The clients join one after another, so that each takes the slot of its number.
         for (int i = 1; i < n; ++i) {
             const bool before = i == 1 || LevelDefaultsAfterConnecting(log(i - 1)) >= 2;
-            if (before && log(i).find("Session list: 1 games") != std::string::npos)
+            // The list as it stands now: a refill over a lossy link may have come back empty.
+            const std::string& out = log(i);
+            const size_t listed = out.rfind("Session list: ");
+            if (before && listed != std::string::npos && out.compare(listed, 21, "Session list: 1 games") == 0)
                 give(i, "go.list");
             // Joined once the level is read: the defaults are set twice after the connection,
             // once as the slot is granted and once as the host's level is loaded.
@@ -287,6 +297,17 @@ void PlayBattle(const BattleRun& run)
     }
     for (int i = first; i < n; ++i)
         EXPECT_NE(log(i).find("Complete.\n"), std::string::npos) << i << "\n" << log(i);
+    // Every machine's first mission tick, on its clock less the clock's offset, is the same
+    // moment of the machine they share (the killed host's too: it ran to tick 1000).
+    const std::string firstTick = "First mission tick at clock ";
+    std::vector<uint32_t> onMachine;
+    for (int i = 0; i < n; ++i) {
+        const std::string line = LineOf(log(i), firstTick);
+        ASSERT_FALSE(line.empty()) << i << "\n" << log(i);
+        onMachine.push_back(uint32_t(strtoul(line.c_str() + firstTick.size(), nullptr, 10)) - offset[size_t(i)]);
+    }
+    for (int i = 1; i < n; ++i)
+        EXPECT_LE(std::abs(int32_t(onMachine[size_t(i)] - onMachine[0])), 64) << i << "\n" << logs();
     // The battle goes on after the Wraiths stop firing: the Imperium's waves go on meeting
     // the citadels' defences. A kill, a new unit or a score from the last ticks before a
     // digest may still be on its way (scores go out at most every two seconds, a lost
@@ -332,12 +353,13 @@ TEST(NetBattleE2eTest, TwoMachinesOnLossyLinksAgreeAtTick3000)
     PlayBattle(run);
 }
 
-// The runs below meet open faults often enough to fail a suite now and then, so they run
-// only with TESSAROK_NET_SOAK=1: on lossy links a client that joins after another has now
-// and then stayed on "Waiting for response" for good; with almost a third of the datagrams
-// lost the clock exchange's six probes often leave a client unconfirmed; and once, with the
-// host killed at tick 1000, the survivors' digests at tick 3000 differed by one of the
-// Imperium's units.
+// The runs below fail a suite often enough that they run only with TESSAROK_NET_SOAK=1.
+// The clock exchange gives up on a client that has not confirmed once its six probes are
+// out, and one try needs the probe, its answer and the offset all to get through (0.8^3 of
+// them with a fifth lost, 0.7^3 with 30 %): four machines fail to start about one run in
+// twenty on the lossy links and one in four with 30 % lost. With the host killed at tick
+// 1000 the survivors' digests have differed by one of the Imperium's units: an announcement
+// the old host made to one survivor only is not made good by the take-over.
 bool SoakRuns() { return getenv("TESSAROK_NET_SOAK") && std::string(getenv("TESSAROK_NET_SOAK")) == "1"; }
 
 TEST(NetBattleE2eTest, FourMachinesOnLossyLinksAgreeAtTick3000)

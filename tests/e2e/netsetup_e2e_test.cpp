@@ -1,12 +1,14 @@
 // Four real programs on loopback set up a network game through the front end: the host
 // creates it (MULTI, TCP/IP, CREATE, its name, CREATE, DEATHMATCH), three clients join it
 // (MULTI, TCP/IP, JOIN, their names, the listed game, JOIN), all four tick READY and the
-// host starts. Each machine's clock reads its own time from start-up on, the host's
-// passing its 32-bit wrap during the set-up and another a minute after start-up. Each
+// host starts. Each machine's clock is shifted to read its own time from start-up on, the
+// host's passing its 32-bit wrap during the set-up and another a minute after start-up. Each
 // set-up page shows the four names with READY ticked; each machine's clock exchange ends
 // "Complete." and its first mission tick falls on the same moment.
 #include "support/frames.h"
 #include "support/process.h"
+
+#include "host/hosttime.h"
 
 #include <gtest/gtest.h>
 
@@ -108,15 +110,18 @@ TEST(NetSetupE2eTest, FourMachinesSetUpADeathmatchAndStartOnTheSameTick)
         ASSERT_TRUE(CopyDemoContent(dirs[i]));
         std::ofstream(dirs[i].File("input.txt")) << (i == 0 ? HostScript() : ClientScript(i));
     }
-    // The machines start one after another; their clocks count from their own start-up.
+    // The machines start one after another, each clock reading its own value at start-up:
+    // the machine's clock shifted by the offset.
     long long startedAt[kMachines] = {};
+    uint32_t offset[kMachines] = {};
     for (int i = 0; i < kMachines; ++i) {
         startedAt[i] = SteadyMs();
+        offset[i] = HostClockOffsetFor(kClockAtStart[i], uint64_t(startedAt[i]), 1.0);
         children[i] = std::make_unique<ChildProcess>();
         ASSERT_TRUE(children[i]->Start(TESSAROK_BINARY, {"-dontshowintro"},
                                        {{"TESSAROK_HOST", "headless"},
                                         {"TESSAROK_REAL_CLOCK", "1"},
-                                        {"TESSAROK_CLOCK", "offset=" + std::to_string(kClockAtStart[i])},
+                                        {"TESSAROK_CLOCK", "offset=" + std::to_string(offset[i])},
                                         {"TESSAROK_DEBUG", "1"},
                                         {"TESSAROK_NO_AUDIO", "1"},
                                         {"TESSAROK_LOCK_DIR", dirs[i].Path()},
@@ -144,6 +149,7 @@ TEST(NetSetupE2eTest, FourMachinesSetUpADeathmatchAndStartOnTheSameTick)
         ASSERT_LT(SteadyMs(), deadline);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    uint32_t onMachine[kMachines] = {};   // each first tick on the machine's clock
     for (int i = 0; i < kMachines; ++i) {
         const ProcessResult& r = children[i]->Result();
         EXPECT_EQ(r.status, 0) << i << r.output;
@@ -152,15 +158,15 @@ TEST(NetSetupE2eTest, FourMachinesSetUpADeathmatchAndStartOnTheSameTick)
         ASSERT_NE(complete, std::string::npos) << i << r.output;
         ASSERT_NE(at, std::string::npos) << i << r.output;
         EXPECT_LT(complete, at) << i;
-        // The logged clock less the clock's start is the time since start-up, across the
-        // wrap: as long as the test saw pass since it started the machine, less the
-        // machine's own start-up (which, under the sanitizers on a loaded machine, may take
-        // seconds).
+        // The logged clock less the clock's reading at the machine's start is the time
+        // since the test started it, across the wrap: at most what the test saw pass until
+        // the line reached it.
         const uint32_t logged = uint32_t(strtoul(r.output.c_str() + at + firstTick.size(), nullptr, 10));
+        onMachine[i] = logged - offset[i];
         const uint32_t sinceStart = logged - kClockAtStart[i];
-        const long long startUp = seenAt[i] - startedAt[i] - sinceStart;
-        EXPECT_GE(startUp, -2) << i << ": " << sinceStart;
-        EXPECT_LT(startUp, 30000) << i << ": " << sinceStart;
+        const long long late = seenAt[i] - startedAt[i] - sinceStart;
+        EXPECT_GE(late, -2) << i << ": " << sinceStart;
+        EXPECT_LT(late, 30000) << i << ": " << sinceStart;
         CapturedFrame setUp;
         ASSERT_TRUE(FindReadySetUp(dirs[i].File("shots"), &setUp)) << i;
         // Four names, each in its slot's own colour: the grid behind them is the
@@ -177,8 +183,12 @@ TEST(NetSetupE2eTest, FourMachinesSetUpADeathmatchAndStartOnTheSameTick)
         }
         EXPECT_EQ(colours.size(), size_t(kMachines)) << i;
     }
-    for (int i = 1; i < kMachines; ++i)
+    // Each logged first tick less its clock's offset is the same moment of the machine's
+    // clock, as the test saw it too.
+    for (int i = 1; i < kMachines; ++i) {
+        EXPECT_LE(std::abs(int32_t(onMachine[i] - onMachine[0])), 64) << i;
         EXPECT_LE(std::llabs(seenAt[i] - seenAt[0]), 64) << i;
+    }
 }
 
 }  // namespace

@@ -479,6 +479,26 @@ TEST_F(HostNetTest, ImpairedLinksStillFormTheSessionAndDuplicateOrLoseGameMessag
     EXPECT_EQ(third.Texts(), std::vector<std::string>{"everyone"});
 }
 
+// A listing asks again while it listens: over links that lose half the datagrams each way
+// (a quarter of the request-answer pairs get through) most calls still find the session,
+// where a single request would find it in about one call of four.
+TEST_F(HostNetTest, AListingOverLossyLinksAsksAgainWhileItListens)
+{
+    Peer& host = Create("lossy");
+    ASSERT_TRUE(host.s->SetImpairment("drop=0.5;seed=3"));
+    int found = 0;
+    const int calls = 20;
+    for (int i = 0; i < calls; ++i) {
+        // A new session object each time: nothing heard before counts.
+        HostNetSession* lister = HostNetCreate(kHostNetTcpIpProvider);
+        ASSERT_NE(lister, nullptr);
+        ASSERT_TRUE(lister->SetImpairment(("drop=0.5;seed=" + std::to_string(100 + i)).c_str()));
+        found += List(lister, host.s->LocalPort()).size() == 1;
+        lister->Release();
+    }
+    EXPECT_GE(found, 14) << found << " of " << calls;
+}
+
 // A datagram as the wire format has it.
 std::vector<uint8_t> Datagram(uint8_t kind, uint32_t token, uint32_t sender, const std::vector<uint8_t>& body,
                               uint8_t version = 1, uint8_t mark = 'T')

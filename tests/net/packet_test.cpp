@@ -590,7 +590,9 @@ std::vector<uint8_t> RunMessage(bool reliable, int sender, uint32_t n)
     return b.Data();
 }
 
-void LongRun(int machines, uint64_t seed, int frames)
+// With filler, traffic goes on after the run (as a mission's bundles do); without it only
+// the layer's own idle acknowledgements follow.
+void LongRun(int machines, uint64_t seed, int frames, bool filler = true)
 {
     Game game(machines, seed);
     Wire& w = game.GetWire();
@@ -631,8 +633,7 @@ void LongRun(int machines, uint64_t seed, int frames)
         for (int s = 0; s < machines; ++s)
             collect(s);
     }
-    // The layer finds a loss from later traffic, so traffic goes on (as a mission's bundles
-    // do) until everything sent has arrived.
+    // Until everything sent has arrived.
     auto complete = [&] {
         for (const auto& [key, n] : sentReliable)
             if (gotReliable[key].size() < n)
@@ -640,10 +641,10 @@ void LongRun(int machines, uint64_t seed, int frames)
         return true;
     };
     for (int f = 0; f < 3000 && !complete(); ++f) {
-        for (int s = 0; s < machines; ++s)
+        for (int s = 0; s < machines && filler; ++s)
             game[s].Run([&] {
-                std::vector<uint8_t> filler = {'H', 30, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-                QueueForEveryPeer(uint32_t(filler.size()), filler.data(), kQueueReliable);
+                std::vector<uint8_t> more = {'H', 30, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+                QueueForEveryPeer(uint32_t(more.size()), more.data(), kQueueReliable);
             });
         game.Frame(40);
         for (int s = 0; s < machines; ++s)
@@ -665,12 +666,52 @@ void LongRun(int machines, uint64_t seed, int frames)
             EXPECT_EQ(game[s].timeout[p], 0) << s << " sees " << p;
 }
 
+// The last messages lost with nothing reliable after them: the idle acknowledgements
+// alone bring them out again.
+TEST_F(PacketTest, ALostLastMessageGoesOutAgainWithNothingAfterIt)
+{
+    uint8_t m[4] = {'H', 1, 2, 3};
+    g[0].Run([&] {
+        for (int i = 0; i < 3; ++i)
+            QueuePacket(1, 4, m, kQueueReliable);
+        gGameTick += kSendPassTicks;
+        SendPackets(gNetGame);
+        PlayerNetRecord* r = gPlayerNetRecords[1];
+        ASSERT_EQ(r->queueCount, 3);
+        const uint32_t stamp = r->sendInfo[0].stamp;
+        // The peer has only 1 and nothing beyond, and has heard a later packet of ours.
+        kit::Bytes ack;
+        ack.U16(uint16_t(kAckRecordSize));
+        ack.U16(RECORD_ACK);
+        ack.U32(1);
+        ack.U32(78);
+        ack.U32(stamp + 1);
+        ProcessAckRecord(1, ack.Data().data(), uint32_t(ack.Size()));
+        ASSERT_EQ(r->queueCount, 2);
+        EXPECT_EQ(r->sendInfo[0].sendTime, 0u);
+        EXPECT_EQ(r->sendInfo[1].sendTime, 0u);
+        EXPECT_EQ(r->ackNow, 1);
+        // Not before that later packet was heard.
+        gGameTick += kSendPassTicks;
+        SendPackets(gNetGame);
+        ack.Data()[12] = uint8_t(r->sendInfo[0].stamp);
+        ack.Data()[13] = uint8_t(r->sendInfo[0].stamp >> 8);
+        ack.Data()[14] = ack.Data()[15] = 0;
+        ProcessAckRecord(1, ack.Data().data(), uint32_t(ack.Size()));
+        EXPECT_NE(r->sendInfo[0].sendTime, 0u);
+    });
+}
+
 TEST(PacketRunTest, EveryReliableMessageOnceAndInOrderUnderLossDuplicationAndReordering)
 {
     for (uint64_t seed : {1u, 2u, 3u})
         LongRun(2, seed, 400);
     LongRun(4, 9, 300);
     LongRun(8, 12, 150);
+    // Nothing after the run: what was lost last still arrives.
+    for (uint64_t seed : {4u, 5u, 6u})
+        LongRun(2, seed, 200, false);
+    LongRun(4, 10, 150, false);
 }
 
 }  // namespace

@@ -564,6 +564,32 @@ TEST_F(ClockTest, TheClientTakesTheHostsLastOffsetAndAConfirmEndsItsWait)
     EXPECT_EQ(gGameClockBase, 222u);
 }
 
+// A client that missed the host's confirmation still confirms every 750 ms: the host,
+// waiting for the start, answers it then, not only once play has begun.
+TEST_F(ClockTest, TheHostAnswersLateConfirmsWhileItWaitsForTheStart)
+{
+    Seat(0, {1});
+    gGameClockBase = HostTimeMs();
+    gAgreedStartTime = 3000;
+    std::vector<uint8_t> confirm(8, 0);
+    confirm[0] = CLOCK_CONFIRM;
+    m_fake.inbox = {{IdOf(1), confirm}};
+    m_fake.answer = [](const Sent&) {};
+    WaitForAgreedStart();
+    EXPECT_GE(int32_t(GetGameTime() - gAgreedStartTime), 0);
+    const std::vector<Sent> answers = m_fake.Of(CLOCK_CONFIRM, IdOf(1));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_LT(answers[0].at, 100u);
+    EXPECT_EQ(answers[0].bytes.size(), size_t(kClockShortSize));
+    // In the last moments before the start nothing is taken: a client's first packet may be
+    // among them.
+    gGameClockBase = HostTimeMs();
+    m_fake.inbox = {{IdOf(1), confirm}};
+    gAgreedStartTime = kStartQuietMs - 10;
+    WaitForAgreedStart();
+    EXPECT_EQ(m_fake.inbox.size(), 1u);
+}
+
 TEST_F(ClockTest, AClientAbortReachesTheOthersAndASilentHostEndsTheWait)
 {
     Seat(1, {2});
