@@ -115,7 +115,7 @@ bool HostSoundDecoder::Open(const char* gamePath, const HostMediaKind& kind)
         Close();
         return false;
     }
-    AVChannelLayout in;
+    AVChannelLayout in = {};   // the copy below frees what an old layout held: start empty
     if (m_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&in, m_codec->ch_layout.nb_channels);
     else if (av_channel_layout_copy(&in, &m_codec->ch_layout) < 0)
@@ -123,7 +123,7 @@ bool HostSoundDecoder::Open(const char* gamePath, const HostMediaKind& kind)
     // Mono stays mono through the resampler and is doubled here: heard on both sides at
     // the level it was made at.
     m_channels = in.nb_channels == 1 ? 1 : 2;
-    AVChannelLayout out;
+    AVChannelLayout out = {};
     av_channel_layout_default(&out, m_channels);
     int made = swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_S16, int(kHostMixRate), &in, m_codec->sample_fmt,
                                    m_codec->sample_rate, 0, nullptr);
