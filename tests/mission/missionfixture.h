@@ -7,6 +7,7 @@
 #include "mission/missionsetup.h"
 #include "net/netgame.h"
 #include "player/wraith.h"
+#include "support/worldsum.h"
 #include "platform/gameclock.h"
 #include "platform/startup.h"
 #include "shell/shell.h"
@@ -91,33 +92,18 @@ protected:
     // restored mission's table is read from its start again) and the game tick.
     static uint64_t WorldChecksum(bool withRandomIndex = true)
     {
-        uint64_t sum = 1469598103934665603ull;
-        auto mix = [&sum](uint64_t v) { sum = (sum ^ v) * 1099511628211ull; };
-        auto bits = [](float f) {
-            uint32_t b;
-            memcpy(&b, &f, 4);
-            return uint64_t(b);
-        };
-        auto object = [&](const WorldObject* o) {
-            mix(o->m_type);
-            mix(o->m_guid);
-            mix(bits(o->m_position.x));
-            mix(bits(o->m_position.y));
-            mix(bits(o->m_position.z));
-            mix(o->m_heading);
-            mix(uint64_t(uint32_t(o->m_hitPoints)));
-        };
-        for (Player* p : gPlayers) {
-            if (p->IsHuman() && static_cast<HumanPlayer*>(p)->m_pWraith)
-                object(static_cast<HumanPlayer*>(p)->m_pWraith);
-            for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listC, &p->m_listD})
-                for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-                    object(o);
-        }
+        WorldSum sum;
+        ForEachPlayersObject([&](const WorldObject* o) {
+            sum.Mix(o->m_type);
+            sum.Mix(o->m_guid);
+            sum.MixPosition(*o);
+            sum.Mix(o->m_heading);
+            sum.Mix(uint64_t(uint32_t(o->m_hitPoints)));
+        });
         if (withRandomIndex)
-            mix(uint64_t(gRandomIndex));
-        mix(uint64_t(gGameTick));
-        return sum;
+            sum.Mix(uint64_t(gRandomIndex));
+        sum.Mix(uint64_t(gGameTick));
+        return sum.sum;
     }
 
     const char* m_level = "demo.lfl";   // the level played; a derived fixture may name another

@@ -13,6 +13,7 @@
 #include "net/session.h"
 #include "render/terrainheight.h"
 #include "support/missiontables.h"
+#include "support/worldsum.h"
 #include "ui/display.h"
 #include "world/objects/obbank.h"
 #include "world/paths/localpath.h"
@@ -113,40 +114,26 @@ struct DemoBattle {
     // GUID of its target (0 for none); then the game tick and the shared random index.
     static uint64_t TraceTicks(int ticks)
     {
-        uint64_t sum = 1469598103934665603ull;
-        auto mix = [&sum](uint64_t v) { sum = (sum ^ v) * 1099511628211ull; };
-        auto bits = [](float f) {
-            uint32_t b;
-            memcpy(&b, &f, 4);
-            return uint64_t(b);
-        };
+        WorldSum sum;
         auto object = [&](const WorldObject* o) {
-            mix(o->m_type);
-            mix(o->m_guid);
-            mix(bits(o->m_position.x));
-            mix(bits(o->m_position.y));
-            mix(bits(o->m_position.z));
-            mix(uint64_t(uint32_t(o->m_hitPoints)));
+            sum.Mix(o->m_type);
+            sum.Mix(o->m_guid);
+            sum.MixPosition(*o);
+            sum.Mix(uint64_t(uint32_t(o->m_hitPoints)));
             if (o->m_flags & kObjectUnit) {
                 const auto* u = static_cast<const Unit*>(o);
-                mix(u->HasTarget() ? u->m_targetGuid : 0);
+                sum.Mix(u->HasTarget() ? u->m_targetGuid : 0);
             }
         };
         for (int t = 1; t <= ticks; ++t) {
             Tick();
             if (t % 100)
                 continue;
-            for (Player* p : gPlayers) {
-                if (p->IsHuman() && static_cast<HumanPlayer*>(p)->m_pWraith)
-                    object(static_cast<HumanPlayer*>(p)->m_pWraith);
-                for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listC, &p->m_listD})
-                    for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-                        object(o);
-            }
-            mix(uint64_t(gGameTick));
-            mix(uint64_t(gRandomIndex));
+            ForEachPlayersObject(object);
+            sum.Mix(uint64_t(gGameTick));
+            sum.Mix(uint64_t(gRandomIndex));
         }
-        return sum;
+        return sum.sum;
     }
 
     // TraceTicks of the demo mission with n tanks added, played in a child process from the
