@@ -32,12 +32,24 @@ struct Entry {
     uint8_t alive;
 };
 
-// A transport ship is left out: each machine flies its own from when it heard of the call
-// and sends it back to the bank when it is up again, so its end follows that flight.
+constexpr uint8_t kTypeMine = 16;
+
+// Objects that exist on one machine only, or end there on their own, are left out:
+// - a transport ship: each machine flies its own from when it heard of the call and sends
+//   it back to the bank when it is up again, so its end follows that flight;
+// - a computer side's land mine: the host's AI lays it and it is never announced, so it
+//   stands on the host alone (a human's mines go to every peer and stay in).
+bool Shared(const WorldObject& o)
+{
+    if (o.m_guid == 0 || (o.m_guid & 0x80000000u) || o.m_type == kTypeTransportShip)
+        return false;
+    return !(o.m_type == kTypeMine && int(o.m_guid & 63) >= kImperiumSlot);
+}
+
 void Collect(WorldObject* head, std::vector<Entry>* out)
 {
     for (WorldObject* o = head ? head->m_pOwnerNext : nullptr; o; o = o->m_pOwnerNext)
-        if (o->m_guid != 0 && !(o->m_guid & 0x80000000u) && o->m_type != kTypeTransportShip)
+        if (Shared(*o))
             out->push_back({o->m_guid, o->m_type, uint8_t(o->m_hitPoints > 0)});
 }
 
@@ -94,9 +106,13 @@ std::string NetDigestLine(int32_t tick)
         h.Add(uint32_t(owner));
         citadels += " " + std::to_string(owner);
     }
+    // The Imperium's money received stays out, its counters in. Its energy buildings pay it
+    // on every machine from the tick they stand there, which differs by the delivery's
+    // delay, and its earnings leave the changed flag alone, so the host sends its score
+    // only when a kill or loss changes; each machine's sum drifts between those.
     for (int slot = 0; slot < kPlayerSlots; ++slot) {
         Player* p = gPlayers[slot];
-        h.Add(p ? uint32_t(p->m_counters.m_moneyReceived) : 0);
+        h.Add(p && slot != kImperiumSlot ? uint32_t(p->m_counters.m_moneyReceived) : 0);
         for (int i = 0; i < kKillCounters; ++i)
             h.Add(p ? uint32_t(p->m_counters.m_killCounts[i]) : 0);
     }

@@ -1,10 +1,12 @@
 // Tick messages on the wire and the host's hand-over: every type leaves at its size, checks
 // drop what a peer may not send (each reason counted), the watchdog's time-out, the
 // take-over with its citadel list, two announcements settling on the lower slot, a leaving
-// host's count of live players, and the script and player messages' receivers.
+// host's count of live players, the script and player messages' receivers, and the scores
+// the digest keeps.
 #include "net/tickmsg.h"
 
 #include "host/hosttime.h"
+#include "net/netdigest.h"
 #include "net/netgame.h"
 #include "net/playermsg.h"
 #include "net/takeover.h"
@@ -535,6 +537,38 @@ TEST(ScoreUpdateTest, ChangedStatisticsGoOutEveryTwoSeconds)
         HostAdvanceTime(2000);
         SendScoreUpdates();
         EXPECT_EQ(Queued(1).size(), before + 2);
+        gLastScoreUpdate = 0;
+    });
+}
+
+// The Imperium's earnings leave its changed flag alone, so the host does not send them and
+// each machine's sum of its energy income stands apart: the digest leaves that sum out and
+// keeps its kill and loss counters, which the host counts and sends, and a human's score.
+TEST(ScoreUpdateTest, TheDigestKeepsWhatTheScoresCarry)
+{
+    Game g(2);
+    g[0].Run([&] {
+        gLastScoreUpdate = 0;
+        Player* imperium = gPlayers[kImperiumSlot];
+        ASSERT_NE(imperium, nullptr);
+        const std::string before = NetDigestLine(0);
+        const size_t queued = Queued(1).size();
+        imperium->EarnMoney(4);
+        EXPECT_EQ(imperium->m_counters.m_moneyReceived, 4);
+        SendScoreUpdates();
+        EXPECT_EQ(Queued(1).size(), queued);
+        EXPECT_EQ(NetDigestLine(0), before);
+
+        // A kill as the host counts it.
+        ++imperium->m_counters.m_killCounts[0];
+        imperium->m_counters.m_changed = 1;
+        const std::string afterKill = NetDigestLine(0);
+        EXPECT_NE(afterKill, before);
+        SendScoreUpdates();
+        EXPECT_EQ(Queued(1).size(), queued + 1);
+
+        gPlayers[0]->m_counters.m_moneyReceived += 7;
+        EXPECT_NE(NetDigestLine(0), afterKill);
         gLastScoreUpdate = 0;
     });
 }

@@ -1,6 +1,7 @@
 // The kit's models of the units: its size check against a model's class, and the missile
-// launcher read back through the game's loader, its sphere groups, muzzle pair and the
-// unfold and fold the launcher's launch states play and read back.
+// launcher read back through the game's loader, its sphere groups, the muzzle pair a
+// missile clears the ground from and the unfold and fold the launcher's launch states play
+// and read back.
 #include "content/archivewriter.h"
 #include "content/demomodels.h"
 #include "content/demotanks.h"
@@ -112,7 +113,14 @@ TEST_F(LauncherModel, BothSidesUnfoldToTheFoldPitchWithTheTurntableUpAndFoldFlat
         EXPECT_EQ(counts[2], 2) << name;
         ASSERT_EQ(guns, 2) << name;
         EXPECT_EQ(gunPoints[0].x, -gunPoints[1].x) << name;
-        EXPECT_GT(gunPoints[0].z, 200.0f) << name;
+        // The launch fires from these points through the carrier's own frame (its centre
+        // half[1] above the ground) with the arm raised to -369: the demo's ballistic missile,
+        // 200 long and 40 thick either way of its centre, pitched up so, leaves them with its
+        // tail above the ground; one pitched up from inside the hull hits the ground on its
+        // first tick.
+        const float up = SineOf(369), level = CosineOf(369);
+        for (int g = 0; g < 2; ++g)
+            EXPECT_GT(gunPoints[g].y - 200.0f * up - 40.0f * level, -half[1]) << name << " muzzle " << g;
         ModelNode* turret = hull->m_pFirstChild;
         ASSERT_NE(turret, nullptr);
         ModelNode* arm = turret->m_pFirstChild;

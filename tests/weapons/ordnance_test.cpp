@@ -1,13 +1,15 @@
 // The ordnance objects: teleport flashes (completion at tick 18, early recycle, jammers,
 // sizes, no exit for an unknown building), wrecks (variants, spin, life from landing, slopes,
 // water, small wrecks, the crash warning, fires), mines (life, the nuke, the canister's arc,
-// the saved selector, the stalled layer), power-ups (amounts, refused kinds, timed life,
+// the saved selector, the stalled layer, the announced ones in the network digest), power-ups (amounts, refused kinds, timed life,
 // falling ones), the K-Sat beam and the energy shield.
 #include "mission/level.h"
+#include "net/netdigest.h"
 #include "platform/savestream.h"
 #include "render/builtmesh.h"
 #include "render/modelnode.h"
 #include "render/terrainheight.h"
+#include "support/recordingnet.h"
 #include "support/savedgame.h"
 #include "units/jammer.h"
 #include "weaponworld.h"
@@ -456,6 +458,31 @@ TEST_F(MineTest, ACanisterLandsOnItsTargetWhateverTheDirectionOfTheThrow)
         }
         canister->Recycle();
     }
+}
+
+// On the host a human's mine goes to the peers and the network digest counts it; the
+// Imperium's is never announced, stands on the host alone and stays out of the digest, so
+// machines that agree on everything they share still write the same digest.
+TEST_F(MineTest, OnlyAnnouncedMinesEnterTheNetworkDigest)
+{
+    SetRecord(m_record, 16, 0, 0, 0, 100, 0, 0xFFFF);
+    RecordingNetGame net;
+    gNetGame = &net;
+    gIsMultiplayer = 1;
+    gIsHost = 1;
+    const std::string before = NetDigestLine(0);
+    LayMine(16, kImperiumSlot, {50000, 0, 50000}, &m_record);
+    EXPECT_TRUE(net.m_sentMessages.empty());
+    EXPECT_EQ(NetDigestLine(0), before);
+    Mine* human = LayMine(16, 0, {60000, 0, 60000}, &m_record);
+    ASSERT_EQ(net.m_sentMessages.size(), 1u);
+    EXPECT_EQ(net.m_sentMessages[0].type, 19);
+    EXPECT_EQ(net.m_sentMessages[0].guid, human->m_guid);
+    const std::string withHumanMine = NetDigestLine(0);
+    EXPECT_NE(withHumanMine, before);
+    EXPECT_NE(withHumanMine.find(" objects 1 "), std::string::npos) << withHumanMine;
+    gIsMultiplayer = 0;
+    gNetGame = nullptr;
 }
 
 TEST_F(MineTest, ALoadedMineWithAnUnknownSelectorTakesItsOwnersBaseRecord)

@@ -1,10 +1,10 @@
 // The demo's Imperium level "grids\imperium.lfl" with its map: the Imperium's strategic AI in
-// play over six sites. Two human sites in the west with their towers and an upgrade
-// building each, a field of human tanks before them; two Imperium sites in the east with
-// the soldier, tank, AAV and bomber upgrade buildings its call-ins need; two free sites
-// between, the nearer one the initial squad's. The human start lies in a corridor between
-// two rock walls, south-west of the nearer free site and just far enough from it that once
-// the Imperium holds it its tower, swinging in under the transport ship, counts as
+// play over six sites. Two human sites in the west with their towers and upgrade
+// buildings (two on the first, one on the second), a field of human tanks before them; two
+// Imperium sites in the east with the soldier, tank, AAV and bomber upgrade buildings its
+// call-ins need; two free sites between, the nearer one the initial squad's. The human
+// start lies in a corridor between two rock walls, south-west of the nearer free site and
+// just far enough from it that once the Imperium holds it its tower, swinging in under the transport ship, counts as
 // threatened while the site's defenders and the player stay out of each other's reach and
 // the player is exposed to a hunt, whose routes the walls keep few. The level's keys make expansion, defence, waves and hunts come within the
 // first minutes, and give the Imperium the money for its base plan, the KillerSat booster
@@ -49,7 +49,10 @@ bool MakeImperium(kit::DemoContent& demo)
     // player's reach, the tower in it as the ship swings it in from the south-east.
     map.starts = {{230.5f, 110.5f, 270}, {122.3f, 146.5f, 0}};
     map.citadels = {
-        Site(0, 50, 60, 1, 0, 0),                                   // human, soldier upgrade
+        // The first human site, the launcher's first target, holds a soldier and a tank
+        // upgrade: its pads lie under the salvo's scatter, and a building there may fall
+        // before the tower or with it; the second is the pad the sweep moves on to then.
+        Site(0, 50, 60, 1, 2, 0),                                   // human, soldier and tank upgrades
         Site(0, 50, 160, 2, 0, 0),                                  // human, tank upgrade
         Site(-1, 150, 111, 0, 0, 0),                                // free, the nearer
         Site(-1, 150, 210, 0, 0, 0),                                // free, the farther

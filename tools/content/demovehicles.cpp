@@ -33,7 +33,7 @@ SizedModel Launcher(const char* bodyBitmap)
         AppendBox(arm, {21, 21, 6}, {x, 30, 252}, 3);     // its mouth
     }
     const Point turretPivot = {0, 70, -50}, armPivot = {0, 40, -55};
-    constexpr float kRise = 35.0f, kFoldPitch = -153.0f;
+    constexpr float kRise = 35.0f, kFoldPitch = -153.0f, kLaunchPitch = -369.0f;
     const int last = kDemoLauncherKeys - 1, mid = last / 2;
     for (int k = 0; k <= last; ++k) {
         const float unfolded = float(k <= mid ? k : last - k) / float(mid);
@@ -43,6 +43,13 @@ SizedModel Launcher(const char* bodyBitmap)
         arm.rotationKeys.push_back({std::sin(theta / 2), 0, 0, std::cos(theta / 2)});
         arm.translationKeys.push_back(armPivot);
     }
+    // The launch fires through the carrier's own frame, not the arm's: its muzzles are the
+    // tubes' mouths (30 up and 258 out along the arm) with the turntable up and the arm raised
+    // to the launch pitch, the turntable facing forward. Taken from the folded arm they would
+    // lie inside the hull, and a missile pitched up from there meets the ground on its first tick.
+    const float launch = -kLaunchPitch * 3.14159265f / 1024.0f;
+    const float mouthY = turretPivot[1] + kRise + armPivot[1] + 30.0f * std::cos(launch) + 258.0f * std::sin(launch);
+    const float mouthZ = turretPivot[2] + armPivot[2] + 258.0f * std::cos(launch) - 30.0f * std::sin(launch);
     BdmCollision collision;
     collision.radius = 260;
     collision.halfSize = {120, 70, 200};
@@ -53,7 +60,7 @@ SizedModel Launcher(const char* bodyBitmap)
                                     {{0, 90, -50}, MakeBox({70, 15, 70}, {0, 0, 0}, 1)}};
     return SizedTurreted(kModelVersion, {bodyBitmap, bodyBitmap, "dtrack.bmp", "dwgun.bmp"}, hull, turret, arm,
                             collision, 2, 1, {turretPivot, armPivot, Point{0, 0, 0}},
-                            {{-28, 30, 258}, {28, 30, 258}}, wrecks);
+                            {{-28, mouthY, mouthZ}, {28, mouthY, mouthZ}}, wrecks);
 }
 
 enum class Load { Canvas, Crates, Tank, Van };
