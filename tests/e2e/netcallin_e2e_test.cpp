@@ -36,19 +36,19 @@ long long SteadyMs()
 
 std::string At(int realMs) { return std::to_string(realMs * kRate); }
 
-// After the mission's start: the site grabbed (F11), its two buildings called (keys 1 and
-// 2), then a light tank (F2) and three soldiers (F1) asked for every 4 s of the machine's
-// clock until about tick 2600.
+// After the mission's start: the site grabbed (F11, asked again in case the Wraith was not
+// yet in its square), its two buildings called (keys 1 and 2, asked again in case the grab
+// came late), then a light tank (F2) and three soldiers (F1) asked for every 4 s of the
+// machine's clock until about tick 2600.
 std::string MissionScript(int at)
 {
     std::ostringstream s;
-    s << at << " wait go.mission\n"
-      << at + 1000 << " keydown W\n"
-      << at + 1500 << " keyup W\n"
-      << at + 4000 << " key F11\n"
-      << at + 6000 << " key 1\n"
-      << at + 8000 << " key 2\n";
-    for (int t = at + 20000; t < at + 84000; t += 4000)
+    s << at << " wait go.mission\n" << at + 1000 << " keydown W\n" << at + 1500 << " keyup W\n";
+    for (int t = at + 4000; t < at + 10000; t += 1500)
+        s << t << " key F11\n";
+    for (int t = at + 10000; t < at + 20000; t += 4000)
+        s << t << " key 1\n" << t + 2000 << " key 2\n";
+    for (int t = at + 22000; t < at + 84000; t += 4000)
         s << t << " key F2\n" << t + 1000 << " key F1\n";
     s << at + 86000 << " wait go.quit\n" << at + 86100 << " quit\n";
     return s.str();
