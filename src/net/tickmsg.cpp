@@ -5,7 +5,6 @@
 #include "net/bundle.h"
 #include "net/netgame.h"
 #include "net/packet.h"
-#include "net/remoteobjects.h"
 #include "net/session.h"
 #include "platform/debuglog.h"
 #include "player/wraith.h"
@@ -13,10 +12,13 @@
 #include "units/aav.h"
 #include "units/upgrade.h"
 #include "net/takeover.h"
+#include "weapons/ksatstrike.h"
+#include "weapons/mines.h"
 #include "weapons/weapon.h"
 #include "world/objects/weaponrecord.h"
 #include "weapons/powerup.h"
 #include "world/objects/obbank.h"
+#include "world/objects/objtype.h"
 #include "world/sides/humanplayer.h"
 #include "world/units/unit.h"
 
@@ -99,10 +101,23 @@ namespace {
 
 constexpr uint32_t kLocalGuidBit = 0x80000000u;
 constexpr uint32_t kObjectKeepFlag = 0x20000;
+constexpr uint8_t kTypeNuke = 8;
+constexpr uint8_t kTypeMine = 16;
+constexpr uint8_t kTypeKillerSat = 67;
 
 uint32_t U32(const uint8_t* p) { return uint32_t(ReadWireInt(p)); }
 
 bool Shared(uint32_t guid) { return guid != 0 && !(guid & kLocalGuidBit); }
+
+// A GUID a peer names an object to be made under: a shared one; a local-only GUID (bit 31)
+// would collide with this machine's own numbers, and is counted.
+bool SharedFromPeer(uint32_t guid)
+{
+    if (Shared(guid))
+        return true;
+    CountMessageDrop(kDropBadOwner);
+    return false;
+}
 
 // A world point read from a message; counts the drop when it is none.
 bool ReadPoint(const uint8_t* p, Vec3* out)
@@ -241,17 +256,43 @@ void ProcessRemove(const uint8_t* m, uint32_t, int sender)
     });
 }
 
+// The record a peer's mine or nuke of the owner is laid with: a human owner's from its
+// Wraith's weapon of that type (none while that Wraith or weapon is missing or dead), a
+// computer side's its own.
+WeaponRecord* RemoteMineRecord(Player* owner, uint8_t type)
+{
+    if (!owner->IsHuman())
+        return MineRecordOf(owner, owner->m_slot == kImperiumSlot ? kMineRecordImperium : kMineRecordBase);
+    WraithUnit* wraith = static_cast<HumanPlayer*>(owner)->m_pWraith;
+    if (!wraith) {
+        DebugLog("Bugging out -- no tank\n");
+        return nullptr;
+    }
+    if (wraith->m_hitPoints <= 0) {
+        DebugLog("Bugging out -- tank is dead\n");
+        return nullptr;
+    }
+    Weapon* weapon = wraith->WeaponOfType(type);
+    if (!weapon || !weapon->m_pRecord) {
+        DebugLog("Bugging out -- mine not available\n");
+        return nullptr;
+    }
+    return weapon->m_pRecord;
+}
+
+// Type 19: a mine (16) or tactical nuke (8) laid on the owner's machine, laid here under its
+// GUID with the source type of byte 26.
 void ProcessMine(const uint8_t* m, uint32_t, int sender)
 {
     uint32_t guid = U32(m + 4);
-    Player* owner = OwnerOf(guid);
-    uint8_t type = m[27];
-    if (type != 16 && type != 8) {
+    uint8_t type = m[27], sourceType = m[26];
+    if ((type != kTypeMine && type != kTypeNuke) || sourceType >= kObjectTypeCount) {
         CountMessageDrop(kDropBadType);
         return;
     }
+    Player* owner = OwnerOf(guid);
     Vec3 p;
-    if (!ReadPoint(m + 8, &p) || !owner)
+    if (!ReadPoint(m + 8, &p) || !owner || !SharedFromPeer(guid))
         return;
     if (!SenderRunsOwner(owner->m_slot, sender)) {
         CountMessageDrop(kDropAuthority);
@@ -262,29 +303,61 @@ void ProcessMine(const uint8_t* m, uint32_t, int sender)
             return;
         o->Recycle();
     }
+    WeaponRecord* record = RemoteMineRecord(owner, type);
+    if (!record)
+        return;
+    const int16_t variant = int16_t(record->m_variant);
+    if (!CanTakeObject(type, variant)) {
+        CountMessageDrop(kDropBadType);
+        return;
+    }
     ApplyGuarded([&] {
-        LayRemoteMine(owner, guid, type, p, uint16_t(ReadWireShort(m + 20)), uint16_t(ReadWireShort(m + 22)),
-                      uint16_t(ReadWireShort(m + 24)), m[26]);
+        auto* mine = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(type, variant)));
+        if (!mine)
+            return;
+        if (!mine->Place(guid, p, uint16_t(ReadWireShort(m + 20)), uint16_t(ReadWireShort(m + 22)),
+                         uint16_t(ReadWireShort(m + 24)), record, sourceType)) {
+            mine->Recycle();
+            return;
+        }
+        owner->AddObject(mine);
+        owner->usenewGUID(guid);
     });
 }
 
+// Type 20: the owner's satellite strike landed at a map spot; landed here too, unless a
+// jammer refuses it on this machine.
 void ProcessStrike(const uint8_t* m, uint32_t, int sender)
 {
     uint32_t guid = U32(m + 4);
     Player* owner = OwnerOf(guid);
     Vec3 p;
-    if (!ReadPoint(m + 8, &p) || !owner)
+    if (!ReadPoint(m + 8, &p) || !owner || !SharedFromPeer(guid))
         return;
     if (!SenderRunsOwner(owner->m_slot, sender)) {
         CountMessageDrop(kDropAuthority);
         return;
     }
     if (WorldObject* o = FindObjectByGuid(guid)) {
-        if (o->m_type == 67)
+        if (o->m_type == kTypeKillerSat)
             return;
         o->Recycle();
     }
-    ApplyGuarded([&] { LandRemoteStrike(owner, guid, p); });
+    if (!CanTakeObject(kTypeKillerSat, 0)) {
+        CountMessageDrop(kDropBadType);
+        return;
+    }
+    ApplyGuarded([&] {
+        auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKillerSat, 0)));
+        if (!strike)
+            return;
+        if (!strike->TryPlace(guid, p)) {
+            strike->Recycle();
+            return;
+        }
+        owner->AddObject(strike);
+        owner->usenewGUID(guid);
+    });
 }
 
 // The turret mount of the owner whose tower has the GUID, or null.
@@ -307,7 +380,7 @@ void ProcessCreate(const uint8_t* m, uint32_t, int sender)
     uint8_t type = m[8];
     Player* owner = OwnerOf(guid);
     Vec3 p;
-    if (!ReadPoint(m + 12, &p) || !owner || !Shared(guid))
+    if (!ReadPoint(m + 12, &p) || !owner || !SharedFromPeer(guid))
         return;
     if (!SenderRunsOwner(owner->m_slot, sender)) {
         CountMessageDrop(kDropAuthority);

@@ -13,6 +13,13 @@
 #include "netfixture.h"
 #include "mission/debrieftext.h"
 #include "player/msglog.h"
+#include "player/wraith.h"
+#include "render/terrain.h"
+#include "weapons/ksatstrike.h"
+#include "weapons/mines.h"
+#include "weapons/weapon.h"
+#include "world/bankslot.h"
+#include "world/objects/weaponrecord.h"
 
 #include <cmath>
 #include <functional>
@@ -155,6 +162,15 @@ uint32_t DropsFrom(Game& g, const std::vector<uint8_t>& m, MessageDropReason rea
     return drops;
 }
 
+// A mine of the GUID and type laid by the source type, at a point in the world (type 19).
+void Mine19(std::vector<uint8_t>& m, uint32_t guid, uint8_t type, uint8_t source)
+{
+    WriteWireInt(m.data() + 4, int32_t(guid));
+    WriteWireFloat(m.data() + 8, 100.0f);
+    m[26] = source;
+    m[27] = type;
+}
+
 TEST(TickCheckTest, EveryMendRowIsDroppedAndCounted)
 {
     Game g(3);
@@ -172,6 +188,7 @@ TEST(TickCheckTest, EveryMendRowIsDroppedAndCounted)
     };
     std::vector<uint8_t> shortScores = Message(21);
     shortScores.pop_back();
+
     const Case cases[] = {
         {"shorter than its type", shortScores, kDropShort, 1},
         {"type 45", {'H', 45, 0, 0, 0, 0, 0, 0}, kDropBadType, 1},
@@ -210,6 +227,27 @@ TEST(TickCheckTest, EveryMendRowIsDroppedAndCounted)
         {"a host announcement for slot 300", with(35, [](auto& m) { WriteWireInt(m.data() + 4, 300); }),
          kDropBadIndex, 1},
         {"a quitting host of slot 200", with(42, [](auto& m) { m[2] = 200; }), kDropBadIndex, 1},
+        {"a mine of type 9", with(19, [](auto& m) { Mine19(m, 0x41, 9, 21); }), kDropBadType, 1},
+        {"a mine laid by type 200", with(19, [](auto& m) { Mine19(m, 0x41, 16, 200); }), kDropBadType, 1},
+        {"a mine of owner 10", with(19, [](auto& m) { Mine19(m, 0x4A, 16, 21); }), kDropBadOwner, 1},
+        {"a mine under a local GUID", with(19, [](auto& m) { Mine19(m, 0x80000041u, 16, 21); }), kDropBadOwner, 1},
+        {"a mine at infinity", with(19, [&](auto& m) {
+             Mine19(m, 0x41, 16, 21);
+             WriteWireFloat(m.data() + 16, std::numeric_limits<float>::infinity());
+         }), kDropBadFloat, 1},
+        {"another machine's mine", with(19, [](auto& m) { Mine19(m, 0x42, 16, 21); }), kDropAuthority, 1},
+        {"a strike outside the world", with(20, [](auto& m) {
+             WriteWireInt(m.data() + 4, 0x41);
+             WriteWireFloat(m.data() + 8, -1.0f);
+         }), kDropBadFloat, 1},
+        {"a strike under a local GUID", with(20, [](auto& m) {
+             WriteWireInt(m.data() + 4, int32_t(0x80000041u));
+             WriteWireFloat(m.data() + 8, 100.0f);
+         }), kDropBadOwner, 1},
+        {"the Imperium's strike from a client", with(20, [](auto& m) {
+             WriteWireInt(m.data() + 4, 0x48);
+             WriteWireFloat(m.data() + 8, 100.0f);
+         }), kDropAuthority, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DropsFrom(g, c.m, c.reason, c.sender), 1u) << c.what;
@@ -265,6 +303,133 @@ TEST(TickPlayerTest, TheScriptsAndPlayersMessagesAsTheyArrive)
         ProcessTickMessage(end.data(), uint32_t(end.size()), 0);
         EXPECT_EQ(gMissionExitRequested, 0);
     });
+}
+
+// A weapon of the Wraith that only carries its record.
+class CarriedWeapon : public Weapon {
+public:
+    explicit CarriedWeapon(WeaponRecord* record) : Weapon(nullptr, record, 0, nullptr) {}
+    int Fire(const Matrix34&) override { return 0; }
+    int FireAngles(uint16_t, uint16_t, uint16_t, const Matrix34&) override { return 0; }
+    void Launch(const Vec3&, const Matrix34&, uint16_t, uint16_t, uint16_t) override {}
+};
+
+// Two machines on flat ground whose bank makes mines, nukes and satellite strikes; slot 0's
+// Wraith carries the land mine and the nuke.
+class RemoteObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(AllocTerrainCells(), 1);
+        for (int i = 0; i < kTerrainCellCount; ++i)
+            gTerrainCells[i] = {};
+        const float half[3] = {20.0f, 20.0f, 20.0f};
+        BankSlot(16) = new Mine(half, 20.0f, nullptr, 0, nullptr);
+        BankSlot(8) = new TacticalNuke(half, 20.0f, nullptr, 0, nullptr);
+        BankSlot(67) = new KsatStrike(half, 20.0f, nullptr, 0, nullptr);
+        Applying(g);
+        wraith = new WraithUnit;
+        wraith->m_guid = gPlayers[0]->NewGlobalGuid();
+        wraith->m_hitPoints = 100;
+        wraith->m_pWeapons[16] = new CarriedWeapon(&mineRecord);
+        wraith->m_pWeapons[8] = new CarriedWeapon(&nukeRecord);
+        Human()->m_pWraith = wraith;
+    }
+    void TearDown() override
+    {
+        Human()->m_pWraith = nullptr;
+        delete wraith;
+        // The prototypes and the clones back on their free lists are the test's to free.
+        for (uint8_t type : {16, 8, 67}) {
+            ObjectRoot* prototype = BankSlot(type);
+            while (ObjectRoot* clone = prototype->m_next) {
+                prototype->m_next = clone->m_next;
+                clone->m_next = clone->m_prev = nullptr;
+                delete static_cast<WorldObject*>(clone);
+            }
+            delete static_cast<WorldObject*>(prototype);
+            BankSlot(type) = nullptr;
+        }
+        FreeTerrain();
+    }
+    static HumanPlayer* Human() { return static_cast<HumanPlayer*>(gPlayers[0]); }
+
+    // What machine 0 made, taken away again, as machine 1 never had it.
+    static void Forget(WorldObject* o) { o->Recycle(); }
+
+    Game g{2};
+    WraithUnit* wraith = nullptr;
+    WeaponRecord mineRecord, nukeRecord;
+};
+
+TEST_F(RemoteObjectsTest, AMineAndAStrikeMadeOnOneMachineAppearOnTheOther)
+{
+    const Vec3 minePoint{20000.0f, 300.0f, 21000.0f}, strikePoint{40000.0f, 9000.0f, 41000.0f};
+    WeaponRecord layerRecord;   // what machine 0 laid them with
+    uint32_t mineGuid = 0, nukeGuid = 0, strikeGuid = 0;
+    int32_t counter = 0;
+    g[0].Run([&] {
+        counter = gPlayers[0]->m_sharedGuidCounter;
+        auto* mine = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(16, 0)));
+        mineGuid = gPlayers[0]->NewGlobalGuid();
+        ASSERT_EQ(mine->Place(mineGuid, minePoint, 100, 200, 300, &layerRecord, 21), 1);
+        gPlayers[0]->AddObject(mine);
+        auto* nuke = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(8, 0)));
+        nukeGuid = gPlayers[0]->NewGlobalGuid();
+        ASSERT_EQ(nuke->Place(nukeGuid, Vec3{minePoint.x + 2000.0f, 0.0f, minePoint.z}, 0, 0, 0, &layerRecord, 21), 1);
+        gPlayers[0]->AddObject(nuke);
+        auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)));
+        strikeGuid = gPlayers[0]->NewGlobalGuid();
+        ASSERT_EQ(strike->TryPlace(strikeGuid, strikePoint), 1);
+        gPlayers[0]->AddObject(strike);
+    });
+    for (uint32_t guid : {mineGuid, nukeGuid, strikeGuid})
+        Forget(FindObjectByGuid(guid));
+    gPlayers[0]->m_sharedGuidCounter = counter;
+    for (int f = 0; f < 5; ++f)
+        g.Frame();
+    auto* mine = dynamic_cast<Mine*>(FindObjectByGuid(mineGuid));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->m_type, 16);
+    EXPECT_EQ(mine->OwnerPlayer(), gPlayers[0]);
+    EXPECT_EQ(mine->m_position.x, minePoint.x);
+    EXPECT_EQ(mine->m_position.z, minePoint.z);
+    EXPECT_EQ(mine->m_position.y, 0.0f);   // on the ground, as every mine is laid
+    EXPECT_EQ(mine->m_heading, 100);
+    EXPECT_EQ(mine->m_pitch, 200);
+    EXPECT_EQ(mine->m_roll, 300);
+    EXPECT_EQ(mine->m_sourceType, 21);
+    EXPECT_EQ(mine->m_pRecord, &mineRecord);   // made here with the owner's Wraith's land mine
+    auto* nuke = dynamic_cast<TacticalNuke*>(FindObjectByGuid(nukeGuid));
+    ASSERT_NE(nuke, nullptr);
+    EXPECT_EQ(nuke->m_pRecord, &nukeRecord);
+    auto* strike = dynamic_cast<KsatStrike*>(FindObjectByGuid(strikeGuid));
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->m_position.x, strikePoint.x);
+    EXPECT_EQ(strike->m_position.y, strikePoint.y);
+    // Slot 0's own numbers go on past what was made.
+    EXPECT_GT(gPlayers[0]->m_sharedGuidCounter, int32_t(strikeGuid >> 6));
+    // Made while applying: machine 1 sends none of them on.
+    g[1].Run([&] {
+        for (const SentMessage& s : g[1].net->m_sentMessages)
+            EXPECT_TRUE(s.type != 19 && s.type != 20) << int(s.type);
+    });
+    // Announced again (a repeat), nothing changes; a Wraith that is dead makes no mine.
+    std::vector<uint8_t> again = Message(19);
+    WriteWireInt(again.data() + 4, int32_t(mineGuid));
+    WriteWireVec(again.data() + 8, Vec3{minePoint.x + 500.0f, 0.0f, minePoint.z});
+    again[26] = 21;
+    again[27] = 16;
+    g[1].Run([&] { ProcessTickMessage(again.data(), uint32_t(again.size()), 0); });
+    EXPECT_EQ(FindObjectByGuid(mineGuid), mine);
+    EXPECT_EQ(mine->m_position.x, minePoint.x);
+    wraith->m_hitPoints = 0;
+    const uint32_t fresh = (900u << 6) | 0;
+    WriteWireInt(again.data() + 4, int32_t(fresh));
+    g[1].Run([&] { ProcessTickMessage(again.data(), uint32_t(again.size()), 0); });
+    EXPECT_EQ(FindObjectByGuid(fresh), nullptr);
+    for (uint32_t guid : {mineGuid, nukeGuid, strikeGuid})
+        Forget(FindObjectByGuid(guid));
 }
 
 // Runs the machines of the slots one frame each, with the watchdog; then the clock moves on.

@@ -56,6 +56,17 @@ std::vector<HostileMessage> HostileTraffic(int self, int victim, bool host)
     add(Tick(37, 8), kDropBadType);
     add(Tick(uint8_t(-3), 16), kDropBadType);
     add(Create(Guid(0x101, self), 250, 5000.0f, 5000.0f), kDropBadType);
+    {
+        // A mine of a type that is no mine, and one laid by a type code outside the table.
+        std::vector<uint8_t> m = Full(19);
+        Put(m, 4, int32_t(Guid(0x10C, self)));
+        PutPoint(m, 8, 5000.0f, 0.0f, 5000.0f);
+        m[27] = 9;
+        add(m, kDropBadType);
+        m[27] = 16;
+        m[26] = 200;
+        add(m, kDropBadType);
+    }
 
     // Owners of 10 and more.
     add(Create(Guid(0x102, 12), 40, 5000.0f, 5000.0f), kDropBadOwner);
@@ -64,6 +75,9 @@ std::vector<HostileMessage> HostileTraffic(int self, int victim, bool host)
         Put(m, 4, int32_t(Guid(0x103, 63)));
         PutPoint(m, 8, 5000.0f, 0.0f, 5000.0f);
         m[27] = 16;
+        add(m, kDropBadOwner);
+        // A mine under a local-only GUID, which would collide with the receiver's own.
+        Put(m, 4, int32_t(0x80000000u | Guid(0x10D, self)));
         add(m, kDropBadOwner);
     }
 
