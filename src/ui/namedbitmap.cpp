@@ -40,6 +40,14 @@ NamedBitmap* FindNamedBitmap(const char* name)
     return nullptr;
 }
 
+NamedBitmap* FindOrLoadNamedBitmap(const char* path)
+{
+    if (NamedBitmap* bitmap = FindNamedBitmap(path))
+        return bitmap;
+    BitmapImage image;
+    return LoadLevelBitmapImage(&image, path) ? GetNamedBitmap(AddNamedBitmap(&image, 0, path)) : nullptr;
+}
+
 NamedBitmap* GetNamedBitmap(int32_t index)
 {
     if (index < 0 || index >= gNamedBitmapCount)

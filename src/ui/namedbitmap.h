@@ -24,6 +24,9 @@ extern int32_t gNamedBitmapCount;
 int32_t AddNamedBitmap(const BitmapImage* image, int32_t unused, const char* name);
 // Linear search by exact name; null when absent.
 NamedBitmap* FindNamedBitmap(const char* name);
+// The bitmap registered under the path, or else the level's file of that path loaded and
+// registered under it; null when neither can be had.
+NamedBitmap* FindOrLoadNamedBitmap(const char* path);
 // Null for an index that holds no record.
 NamedBitmap* GetNamedBitmap(int32_t index);
 // Empties the registry (its names are not freed: FreeNamedBitmapNames does that).

@@ -169,12 +169,7 @@ FlameArt::FlameArt(int16_t variant)
                                                                                     : "flame.bmp";
     char path[96];
     snprintf(path, sizeof path, "bitmaps\\%s", name);
-    NamedBitmap* bitmap = FindNamedBitmap(path);
-    if (!bitmap) {
-        BitmapImage image;
-        if (LoadLevelBitmapImage(&image, path))
-            bitmap = GetNamedBitmap(AddNamedBitmap(&image, 0, path));
-    }
+    NamedBitmap* bitmap = FindOrLoadNamedBitmap(path);
     if (!bitmap)
         EndForContentError(kExitFlameBitmap, "Error", "Error loading bitmap %s in function FlameArt::FlameArt\n%s", path,
                            GameFileProblem());

@@ -95,12 +95,7 @@ SplineShot* MakeSplineShotPrototype(int16_t variant)
                                                                                     : "spline.bmp";
     char path[64];
     snprintf(path, sizeof path, "bitmaps\\%s", name);
-    NamedBitmap* bitmap = FindNamedBitmap(path);
-    if (!bitmap) {
-        BitmapImage image;
-        if (LoadLevelBitmapImage(&image, path))
-            bitmap = GetNamedBitmap(AddNamedBitmap(&image, 0, path));
-    }
+    NamedBitmap* bitmap = FindOrLoadNamedBitmap(path);
     if (!bitmap)
         EndForContentError(kExitSplineBitmap, "Error", "The spline gun's bitmap %s cannot be loaded.\n%s", path,
                            GameFileProblem());

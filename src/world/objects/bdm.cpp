@@ -146,12 +146,7 @@ void BdmFile::ReadBitmapName(const char* name, BitmapEntry* entry)
 {
     char path[sizeof "bitmaps\\" + kBdmMaxLine];
     snprintf(path, sizeof path, "%s%s", "bitmaps\\", name);
-    NamedBitmap* bitmap = FindNamedBitmap(path);
-    if (!bitmap) {
-        BitmapImage image;
-        if (LoadLevelBitmapImage(&image, path))
-            bitmap = GetNamedBitmap(AddNamedBitmap(&image, 0, path));
-    }
+    NamedBitmap* bitmap = FindOrLoadNamedBitmap(path);
     if (!bitmap) {
         DebugLog("Failed to load bitmap %s name from binobj.\n", name);
         EndForContentError(0, "Error", "The bitmap %s of the model %s cannot be loaded.\n%s", path, m_source,
