@@ -12,6 +12,7 @@
 // has listed the game, joined it, heard every client ready or started the mission.
 #include "host/hosttime.h"
 #include "support/frames.h"
+#include "support/netlogs.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,10 @@
 #include <vector>
 
 namespace {
+
+using netlogs::LevelDefaultsAfterConnecting;
+using netlogs::LineOf;
+using netlogs::SteadyMs;
 
 // Every machine's clock runs twice as fast: 3000 of the mission's ticks take 48 s. Each is
 // shifted to its own reading at start-up: one passes its 32-bit wrap a minute (of its
@@ -56,12 +61,6 @@ struct BattleRun {
 };
 
 int HostPort() { return 41000 + int(getpid() % 20000); }
-
-long long SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The mission part of every script, after the wait for its start: the Wraith drives into
 // the call-in square ahead of its start and grabs the site, calls in a light tank, infantry
@@ -122,28 +121,6 @@ std::string ClientScript(const BattleRun& run, int slot)
            " click 250 80\n" + At(7100) + " char " + std::to_string(48 + slot) + "\n" + At(7500) + " wait go.list\n" +
            At(8000) + " click 100 148\n" + At(8800) + " click 540 388\n" + At(9000) + " wait go.joined\n" + At(10500) +
            " click 358 " + std::to_string(202 + 33 * slot) + "\n" + Tail(run, slot, 11000 * kRate);
-}
-
-// How often a machine's log set the level defaults after it began connecting to the game.
-int LevelDefaultsAfterConnecting(const std::string& log)
-{
-    size_t at = log.find("Connecting to game");
-    int count = 0;
-    while (at != std::string::npos && (at = log.find("Set levfunds", at)) != std::string::npos) {
-        ++count;
-        ++at;
-    }
-    return count;
-}
-
-// The whole line that starts with the prefix, "" when there is none.
-std::string LineOf(const std::string& log, const std::string& prefix)
-{
-    const size_t at = log.find(prefix);
-    if (at == std::string::npos)
-        return "";
-    const size_t end = log.find('\n', at);
-    return end == std::string::npos ? "" : log.substr(at, end - at);
 }
 
 void PlayBattle(const BattleRun& run)

@@ -7,6 +7,7 @@
 // units for each human side and the same citadel owners at tick 3000: an open drift between
 // the machines (objects counted apart, now and then a human unit) fails that now and then.
 #include "support/frames.h"
+#include "support/netlogs.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,14 @@
 
 namespace {
 
+using netlogs::LevelDefaultsAfterConnecting;
+using netlogs::LineOf;
+using netlogs::SteadyMs;
+
 constexpr int kRate = 2;   // every machine's clock runs twice as fast
 constexpr const char* kLossyLinks = "drop=0.2;dup=0.1;reorder=0.2;delay=40";
 
 int HostPort() { return 43000 + int(getpid() % 20000); }
-
-long long SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string At(int realMs) { return std::to_string(realMs * kRate); }
 
@@ -68,27 +67,6 @@ std::string ClientScript()
            " click 250 80\n" + At(7100) + " char 49\n" + At(7500) + " wait go.list\n" + At(8000) +
            " click 100 148\n" + At(8800) + " click 540 388\n" + At(9000) + " wait go.joined\n" + At(10500) +
            " click 358 235\n" + MissionScript(11000 * kRate);
-}
-
-// How often the log set the level defaults after it began connecting: twice once joined.
-int LevelDefaultsAfterConnecting(const std::string& log)
-{
-    size_t at = log.find("Connecting to game");
-    int count = 0;
-    while (at != std::string::npos && (at = log.find("Set levfunds", at)) != std::string::npos) {
-        ++count;
-        ++at;
-    }
-    return count;
-}
-
-std::string LineOf(const std::string& log, const std::string& prefix)
-{
-    const size_t at = log.find(prefix);
-    if (at == std::string::npos)
-        return "";
-    const size_t end = log.find('\n', at);
-    return end == std::string::npos ? "" : log.substr(at, end - at);
 }
 
 // The count of units the digest line gives the slot, -1 when it names none.

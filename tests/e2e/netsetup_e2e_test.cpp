@@ -6,6 +6,7 @@
 // set-up page shows the four names with READY ticked; each machine's clock exchange ends
 // "Complete." and its first mission tick falls on the same moment.
 #include "support/frames.h"
+#include "support/netlogs.h"
 #include "support/process.h"
 
 #include "host/hosttime.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+using netlogs::SteadyMs;
+
 constexpr int kMachines = 4;
 constexpr uint8_t kReadyOn = 251;   // the READY box's ticked picture
 // Each machine's clock at start-up: the host's wraps 30 s in, as the clients join; the
@@ -34,11 +37,6 @@ constexpr uint32_t kClockAtStart[kMachines] = {4294937296u, 4294907296u, 2147463
 // clients must name it.
 int HostPort() { return 40000 + int(getpid() % 20000); }
 
-long long SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string HostScript()
 {
