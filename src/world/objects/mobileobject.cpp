@@ -323,30 +323,16 @@ WorldObject* MobileObject::FindColliderFiltered(const Vec3& previousPosition, Ve
 {
     if (preferred->TestCollision(this, contact, &previousPosition))
         return preferred;
-    CellNeighbourhood* around = gWorldGrid.GetNeighbourhood(m_position.x, m_position.z);
-    if (!around)
-        return nullptr;
-    bool wraith = m_type == kTypeWraith;
-    WorldObject* found = nullptr;
-    VisitNeighbourhood(*around, [&](ObjectRoot* node) {
-        WorldObject* other = static_cast<WorldObject*>(node);
-        if (other == this || other == preferred || (other->m_flags & kObjectIgnoredByQueries))
-            return false;
-        if (wraith) {
-            if (other->m_type == 22 && !(static_cast<WraithUnit*>(this)->m_stateFlags & kWraithOnGround))
-                return false;
-            if (other->m_type == 66 && static_cast<Wreckage*>(other)->m_passable)
-                return false;
-        }
-        if (!other->TestCollision(this, contact, &previousPosition))
-            return false;
-        found = other;
-        return true;
-    });
-    return found;
+    return FirstColliderAround(previousPosition, contact, preferred, m_type == kTypeWraith);
 }
 
 WorldObject* MobileObject::FindCollider(const Vec3& previousPosition, Vec3* contact)
+{
+    return FirstColliderAround(previousPosition, contact, nullptr, false);
+}
+
+WorldObject* MobileObject::FirstColliderAround(const Vec3& previousPosition, Vec3* contact, const WorldObject* skip,
+                                               bool wraithPasses)
 {
     CellNeighbourhood* around = gWorldGrid.GetNeighbourhood(m_position.x, m_position.z);
     if (!around)
@@ -354,8 +340,14 @@ WorldObject* MobileObject::FindCollider(const Vec3& previousPosition, Vec3* cont
     WorldObject* found = nullptr;
     VisitNeighbourhood(*around, [&](ObjectRoot* node) {
         WorldObject* other = static_cast<WorldObject*>(node);
-        if (other == this || (other->m_flags & kObjectIgnoredByQueries))
+        if (other == this || other == skip || (other->m_flags & kObjectIgnoredByQueries))
             return false;
+        if (wraithPasses) {
+            if (other->m_type == 22 && !(static_cast<WraithUnit*>(this)->m_stateFlags & kWraithOnGround))
+                return false;
+            if (other->m_type == 66 && static_cast<Wreckage*>(other)->m_passable)
+                return false;
+        }
         if (!other->TestCollision(this, contact, &previousPosition))
             return false;
         found = other;

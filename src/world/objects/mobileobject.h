@@ -73,4 +73,8 @@ private:
     void AllocateRenderArrays();
     // Whether the own type's or the other's rules take o out of this object's collisions.
     int IsExcludedFromCollisions(WorldObject* other);
+    // The first object around, other than skip, whose collision test this object touches;
+    // with wraithPasses, the Wraith passes soldiers while airborne and passable wreckage.
+    WorldObject* FirstColliderAround(const Vec3& previousPosition, Vec3* contact, const WorldObject* skip,
+                                     bool wraithPasses);
 };
