@@ -7,72 +7,37 @@
 #include "render/terrain.h"
 #include "units/aav.h"
 #include "units/bomber.h"
-#include "units/field.h"
-#include "units/tank.h"
 #include "units/transportship.h"
-#include "units/upgrade.h"
+#include "support/unitfield.h"
 #include "world/sides/citadelplayer.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class AirField {
+// The field's ground rises to the east: the bombers' terrain following has work to do.
+class AirField : public bench::UnitField {
 public:
     AirField()
     {
-        if (!mkdtemp(m_dir) || chdir(m_dir) != 0)
+        if (!Ok())
             return;
-        kit::ArchiveWriter game;
-        m_ok = field::AddModels(game) && game.Write("tessarok.cln") && field::Enter();
-        // Ground rising to the east: the bombers' terrain following has work to do.
         for (int i = 0; i < kTerrainCellCount; ++i)
             gTerrainCells[i].height = int16_t((i % 256) * 20);
         ResetBomberAltitude();
     }
-    ~AirField()
-    {
-        if (m_ok) {
-            Clear();
-            FreeCitadelSites();
-            FreeUpgradePool();
-            field::Leave();
-        }
-        unlink("tessarok.cln");
-        rmdir(m_dir);
-    }
-    bool Ok() const { return m_ok; }
 
     void Clear()
     {
-        for (int slot : {0, 8})
-            for (WorldObject* head : {&gPlayers[slot]->m_listA, &gPlayers[slot]->m_listB, &gPlayers[slot]->m_listD})
-                while (WorldObject* o = head->m_pOwnerNext) {
-                    o->UnlinkFromOwnerList();
-                    if (head->m_pOwnerNext == o)
-                        head->m_pOwnerNext = o->m_pOwnerNext;
-                    o->Recycle();
-                }
+        Withdraw();
         ResetBomberAltitude();
     }
 
-    // n heavy tanks, half a side, that nothing destroys.
-    void Tanks(int n, int owners)
-    {
-        for (int i = 0; i < n; ++i) {
-            int side = owners == 2 ? i % 2 : 1, k = owners == 2 ? i / 2 : i;
-            float x = float((side ? 138 + (k % 10) * 4 : 118 - (k % 10) * 4) * 512 + 256);
-            float z = float((16 + (k / 10) * 4 % 224) * 512 + 256);
-            if (TankUnit* t = field::Place<TankUnit>(side ? 8 : 0, 23, x, z, side ? 1536 : 512))
-                t->m_hitPoints = 1 << 30;
-        }
-    }
     void Aavs(int n)
     {
         for (int i = 0; i < n; ++i) {
@@ -109,32 +74,7 @@ public:
                 return false;
         return true;
     }
-    static double TickNs(int ticks, bool near)
-    {
-        auto start = Clock::now();
-        for (int i = 0; i < ticks; ++i) {
-            memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid);
-            field::Tick();
-        }
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / ticks;
-    }
-
-private:
-    char m_dir[32] = "/tmp/tessarok-bench-XXXXXX";
-    bool m_ok = false;
 };
-
-// The heavy tank's cost per tank in the tank battle's world: 100 tanks, none near.
-double TankCost(AirField& f)
-{
-    f.Clear();
-    const double empty = AirField::TickNs(500, false);
-    f.Tanks(100, 2);
-    AirField::TickNs(100, false);
-    const double full = AirField::TickNs(500, false);
-    f.Clear();
-    return (full - empty) / 100.0;
-}
 
 }  // namespace
 
@@ -148,9 +88,10 @@ static void BM_AircraftTick(benchmark::State& state)
     }
     const int kind = int(state.range(0)), n = int(state.range(1));
     const bool near = state.range(2) != 0;
-    const double tank = TankCost(f);
+    f.Clear();
+    const double tank = f.HeavyTankCost(AirField::TickNs(500, false));
     if (kind == 0)
-        f.Tanks(100, 1);
+        f.DeployHeavyTanks(100, false);
     const double empty = AirField::TickNs(500, near);
     if (kind == 0)
         f.Aavs(n);

@@ -8,26 +8,24 @@
 // the empty tick and of the heavy tank's cost per tank in bench/tanks' kind of battle (100
 // heavy tanks, none near), all measured in the same run.
 #include "support/padupgrade.h"
+#include "support/unitfield.h"
 #include "units/citadel.h"
 #include "units/citadelturret.h"
 #include "units/energybuilding.h"
-#include "units/field.h"
 #include "units/jammer.h"
 #include "units/tank.h"
 #include "units/turret.h"
 #include "units/unitbuilding.h"
-#include "units/upgrade.h"
 #include "player/wraith.h"
 #include "weapons/ksatstrike.h"
+#include "world/objects/worldgrid.h"
 #include "world/sides/citadelplayer.h"
 #include "world/sides/humanplayer.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <memory>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,53 +36,18 @@ enum Scene { kTurrets = 0, kTowers = 1, kEnergy = 2, kUnitBuildings = 3, kStrike
 
 constexpr int kStrikeCalls = 1000;
 
-class BuildingField {
+class BuildingField : public bench::UnitField {
 public:
-    BuildingField()
-    {
-        if (!mkdtemp(m_dir) || chdir(m_dir) != 0)
-            return;
-        kit::ArchiveWriter game;
-        m_ok = field::AddModels(game) && game.Write("tessarok.cln") && field::Enter();
-    }
     ~BuildingField()
     {
-        if (m_ok) {
+        if (Ok())
             Withdraw();
-            field::Leave();
-        }
-        unlink("tessarok.cln");
-        rmdir(m_dir);
     }
-    bool Ok() const { return m_ok; }
 
-    template <class T>
-    T* Put(int owner, uint8_t type, float x, float z, uint16_t heading = 0)
-    {
-        T* u = field::Place<T>(owner, type, x, z, heading);
-        if (u) {
-            u->m_hitPoints = 1 << 30;   // nothing is destroyed while it is measured
-            m_objects.push_back(u);
-        }
-        return u;
-    }
     template <class T>
     T* Take(uint8_t type)
     {
         return static_cast<T*>(static_cast<WorldObject*>(TakeObject(type, 0)));
-    }
-
-    // The heavy tanks of bench/tanks' battle, half a side, none near.
-    int DeployHeavyTanks(int n)
-    {
-        Withdraw();
-        for (int i = 0; i < n; ++i) {
-            const int side = i % 2, k = i / 2;
-            const float x = float((side ? 138 + (k % 10) * 4 : 118 - (k % 10) * 4) * 512 + 256);
-            const float z = float((16 + (k / 10) * 4 % 224) * 512 + 256);
-            Put<TankUnit>(side ? 8 : 0, 23, x, z, side ? 1536 : 512);
-        }
-        return n;
     }
 
     // The scene's objects; how many objects the cost is counted over.
@@ -114,7 +77,7 @@ public:
                 const Vec3 at = {float(20000 + (i % 5) * 20000), 300.0f, float(30000 + (i / 5) * 30000)};
                 if (tower->PlaceOnCitadel(gPlayers[i % 2 ? 8 : 0]->NewGlobalGuid(), at, 0, 0, 0, nullptr)) {
                     gPlayers[i % 2 ? 8 : 0]->AddObject(tower);
-                    m_objects.push_back(tower);
+                    m_units.push_back(tower);
                 }
             }
             gSessionState = kSessionNone;
@@ -134,7 +97,7 @@ public:
                 const Vec3 at = {float(10000 + (i % 10) * 10000), 0.0f, float(10000 + (i / 10) * 10000)};
                 if (b->PlaceUpgrade(gPlayers[0]->NewGlobalGuid(), at, 0, 0, 0, m_controllers.back().get(), 1)) {
                     gPlayers[0]->AddObject(b);
-                    m_objects.push_back(b);
+                    m_units.push_back(b);
                 }
             }
             return 100;
@@ -148,7 +111,7 @@ public:
                 const Vec3 at = {64000.0f + 12000.0f * std::sin(a), 0.0f, 64000.0f + 12000.0f * std::cos(a)};
                 if (b->Place(gPlayers[8]->NewGlobalGuid(), at, 0, 0, 0)) {
                     gPlayers[8]->AddObject(b);
-                    m_objects.push_back(b);
+                    m_units.push_back(b);
                 }
             }
             return 100;
@@ -161,7 +124,8 @@ public:
     }
 
     // kStrikeCalls placements by the human player, alternately inside a jammer's circle and
-    // between the circles; the placements refused.
+    // between the circles; the placements refused. A placed strike leaves the grid again, so
+    // that every call places it afresh, as the game's each place a strike of their own.
     int PlaceStrikes(KsatStrike* strike)
     {
         int refused = 0;
@@ -169,27 +133,18 @@ public:
             const int j = i % 100;
             const float off = i % 2 ? 6000.0f : 100.0f;
             const Vec3 at = {float(10000 + (j % 10) * 12000) + off, 0.0f, float(10000 + (j / 10) * 12000) + off};
-            refused += strike->TryPlace(gPlayers[0]->NewGlobalGuid(), at) == 0;
+            if (strike->TryPlace(gPlayers[0]->NewGlobalGuid(), at) == 0)
+                ++refused;
+            else
+                gWorldGrid.Unregister(strike);
         }
         return refused;
     }
 
+    // The field's own sites and pad controllers go too, and the Wraith with them.
     void Withdraw()
     {
-        for (WorldObject* o : m_objects)
-            if (o->m_guid) {
-                o->UnlinkFromOwnerList();
-                o->Recycle();
-            }
-        m_objects.clear();
-        for (int slot : {0, 8})
-            for (WorldObject* head : {&gPlayers[slot]->m_listA, &gPlayers[slot]->m_listB})
-                while (WorldObject* o = head->m_pOwnerNext) {
-                    o->UnlinkFromOwnerList();
-                    if (head->m_pOwnerNext == o)
-                        head->m_pOwnerNext = o->m_pOwnerNext;
-                    o->Recycle();
-                }
+        UnitField::Withdraw();
         m_controllers.clear();
         m_sites.clear();
         if (HumanPlayer* h = static_cast<HumanPlayer*>(gPlayers[0])) {
@@ -201,22 +156,12 @@ public:
     // A rising tower that has stood up starts its rise again, so that all of them rise.
     void Rerise()
     {
-        for (WorldObject* o : m_objects)
+        for (WorldObject* o : m_units)
             if (o->m_type == kTypeCitadelTurret && static_cast<CitadelTurret*>(o)->m_raiseStep >= kTowerRiseSteps) {
                 auto* t = static_cast<CitadelTurret*>(o);
                 t->m_raiseStep = 0;
                 t->m_raiseStartTick = gGameTick;
             }
-    }
-
-    static double TickNs(int ticks, bool near)
-    {
-        auto start = Clock::now();
-        for (int i = 0; i < ticks; ++i) {
-            memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid);
-            field::Tick();
-        }
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / ticks;
     }
 
 private:
@@ -231,12 +176,9 @@ private:
         h->m_pWraith = wraith;
         h->m_pControlledVehicle = h->m_pCameraSubject = wraith;
         h->AddObject(wraith);
-        m_objects.push_back(wraith);
+        m_units.push_back(wraith);
     }
 
-    char m_dir[32] = "/tmp/tessarok-bench-XXXXXX";
-    bool m_ok = false;
-    std::vector<WorldObject*> m_objects;
     std::vector<std::unique_ptr<CitadelSite>> m_sites;
     std::vector<std::unique_ptr<PadUpgrade>> m_controllers;
 };
@@ -253,11 +195,7 @@ static void BM_BuildingsTick(benchmark::State& state)
     const auto scene = Scene(state.range(0));
     const bool near = state.range(1) != 0;
     const double empty = BuildingField::TickNs(2000, near);
-    // The heavy tank's cost per tank, as bench/tanks measures it (100 tanks, none near).
-    const int heavies = field.DeployHeavyTanks(100);
-    BuildingField::TickNs(200, false);
-    const double perHeavy = (BuildingField::TickNs(500, false) - empty) / double(heavies);
-    field.Withdraw();
+    const double perHeavy = field.HeavyTankCost(empty);
 
     const int objects = field.Deploy(scene);
     KsatStrike* strike = scene == kStrikes ? static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)))

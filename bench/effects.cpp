@@ -34,6 +34,7 @@
 #include "world/maths/util3d.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -371,8 +372,11 @@ private:
     std::vector<std::unique_ptr<EffectObject>> m_effects;
 };
 
+// The demo world in the headless screen, as the other drawing benchmarks have it: a machine
+// without a display runs them too.
 DemoScene& Scene()
 {
+    setenv("TESSAROK_HOST", "headless", 1);
     static DemoScene scene;
     return scene;
 }

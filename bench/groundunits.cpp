@@ -8,18 +8,14 @@
 // same run.
 #include "units/bmslauncher.h"
 #include "units/convoy.h"
-#include "units/field.h"
 #include "units/soldier.h"
 #include "units/tanks.h"
-#include "units/upgrade.h"
+#include "support/unitfield.h"
 #include "world/sides/citadelplayer.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,28 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 enum Scene { kSoldiers = 0, kTrucks = 1, kEscorts = 2, kLaunchers = 3 };
 
-class GroundField {
+class GroundField : public bench::UnitField {
 public:
-    GroundField()
-    {
-        if (!mkdtemp(m_dir) || chdir(m_dir) != 0)
-            return;
-        kit::ArchiveWriter game;
-        m_ok = field::AddModels(game) && game.Write("tessarok.cln") && field::Enter();
-    }
-    ~GroundField()
-    {
-        if (m_ok) {
-            Withdraw();
-            FreeCitadelSites();
-            FreeUpgradePool();
-            field::Leave();
-        }
-        unlink("tessarok.cln");
-        rmdir(m_dir);
-    }
-    bool Ok() const { return m_ok; }
-
     // Ten human citadels in the west (tower and three buildings, none can be destroyed) and,
     // for the launchers, ten Imperium citadels in the east with two launchers each.
     bool RaiseCitadels(bool launchers)
@@ -75,17 +51,6 @@ public:
                     u->m_pStructure->m_hitPoints = 1 << 30;
         }
         return true;
-    }
-
-    template <class T>
-    T* Put(int owner, uint8_t type, float x, float z, uint16_t heading = 0)
-    {
-        T* u = field::Place<T>(owner, type, x, z, heading);
-        if (u) {
-            u->m_hitPoints = 1 << 30;
-            m_units.push_back(u);
-        }
-        return u;
     }
 
     // The scene's units; how many units the cost is counted over.
@@ -136,34 +101,6 @@ public:
         }
         return n;
     }
-    // The heavy tanks of bench/tanks' battle, half a side, none near.
-    int DeployHeavyTanks(int n)
-    {
-        Withdraw();
-        for (int i = 0; i < n; ++i) {
-            const int side = i % 2, k = i / 2;
-            const float x = float((side ? 138 + (k % 10) * 4 : 118 - (k % 10) * 4) * 512 + 256);
-            const float z = float((16 + (k / 10) * 4 % 224) * 512 + 256);
-            Put<TankUnit>(side ? 8 : 0, 23, x, z, side ? 1536 : 512);
-        }
-        return n;
-    }
-    void Withdraw()
-    {
-        for (WorldObject* u : m_units)
-            if (u->m_guid) {
-                u->UnlinkFromOwnerList();
-                u->Recycle();
-            }
-        m_units.clear();
-        for (int slot : {0, 8})
-            while (WorldObject* o = gPlayers[slot]->m_listA.m_pOwnerNext) {
-                o->UnlinkFromOwnerList();
-                if (gPlayers[slot]->m_listA.m_pOwnerNext == o)
-                    gPlayers[slot]->m_listA.m_pOwnerNext = o->m_pOwnerNext;
-                o->Recycle();
-            }
-    }
     // Every standing launcher of the Imperium asked to fire at the human citadel across.
     static void OrderSalvos()
     {
@@ -177,20 +114,11 @@ public:
     }
     static double TickNs(int ticks, bool near, bool salvos = false)
     {
-        auto start = Clock::now();
-        for (int i = 0; i < ticks; ++i) {
-            memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid);
+        return UnitField::TickNs(ticks, near, [salvos] {
             if (salvos)
                 OrderSalvos();
-            field::Tick();
-        }
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / ticks;
+        });
     }
-
-private:
-    char m_dir[32] = "/tmp/tessarok-bench-XXXXXX";
-    bool m_ok = false;
-    std::vector<WorldObject*> m_units;
 };
 
 }  // namespace
@@ -206,11 +134,7 @@ static void BM_GroundUnitsTick(benchmark::State& state)
     const int n = int(state.range(1));
     const bool near = state.range(2) != 0;
     const double empty = GroundField::TickNs(2000, near);
-    // The heavy tank's cost per tank, as bench/tanks measures it (100 tanks, none near).
-    const int heavies = field.DeployHeavyTanks(100);
-    GroundField::TickNs(200, false);
-    const double perHeavy = (GroundField::TickNs(500, false) - empty) / double(heavies);
-    field.Withdraw();
+    const double perHeavy = field.HeavyTankCost(empty);
     if ((scene == kSoldiers || scene == kLaunchers) && !field.RaiseCitadels(scene == kLaunchers)) {
         state.SkipWithError("the citadels could not be raised");
         return;

@@ -16,13 +16,12 @@
 //   ticks of the same world with the AI away. What the call-ins bring is taken away again
 //   between rounds, so each round starts from the same world.
 // Each ratio's baseline is measured in the same run.
-#include "units/field.h"
-#include "units/tank.h"
 #include "ai/imperiumai.h"
 #include "ai/imperiumsettings.h"
 #include "ai/planner.h"
 #include "mission/level.h"
 #include "support/padupgrade.h"
+#include "support/unitfield.h"
 #include "world/objects/proximity.h"
 #include "world/paths/areapath.h"
 #include "world/sides/imperiumplayer.h"
@@ -42,27 +41,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kCycleTicks = 32;
 
-class ImperiumField {
+class ImperiumField : public bench::UnitField {
 public:
-    ImperiumField()
-    {
-        if (!mkdtemp(m_dir) || chdir(m_dir) != 0)
-            return;
-        kit::ArchiveWriter game;
-        m_ok = field::AddModels(game) && game.Write("tessarok.cln") && field::Enter();
-    }
-    ~ImperiumField()
-    {
-        if (m_ok) {
-            FreeCitadelSites();
-            FreeUpgradePool();
-            field::Leave();   // the AI goes with the Imperium's objects
-        }
-        gImperiumInPlay = 0;
-        unlink("tessarok.cln");
-        rmdir(m_dir);
-    }
-    bool Ok() const { return m_ok; }
+    // The field, left by the base, takes the AI with the Imperium's objects.
+    ~ImperiumField() { gImperiumInPlay = 0; }
 
     // Sixteen sites in a 4 x 4 grid: the Imperium's in the east column, free ones next to
     // it, the human side's in the two west columns, each owned one with its tower.
@@ -123,8 +105,6 @@ public:
     size_t Units() const { return m_tanks.size(); }
 
 private:
-    char m_dir[32] = "/tmp/tessarok-bench-XXXXXX";
-    bool m_ok = false;
     std::vector<TankUnit*> m_tanks;
 };
 

@@ -1,18 +1,17 @@
 // The map objects' share of a game tick, each over the empty tick (the same field without
 // them) measured in the same run: 100 gate lines of 10 segments rippling (opened and closed
 // in turn) and at rest, with the moving lines also as a multiple of the heavy tank's cost per
-// tank (100 heavy tanks of the tanks benchmark's kind, measured in the same run); 1000
-// scenery objects and 100 teleporters beaming near the camera; and a Wraith's collision scan
-// as it drives through a field of 1000 checkpoint markers.
+// tank (100 heavy tanks of the tanks benchmark's kind, none near, measured in the same run);
+// 1000 scenery objects and 100 teleporters beaming near the camera; and a Wraith's collision
+// scan as it drives through a field of 1000 checkpoint markers.
 #include "player/camera.h"
 #include "player/wraith.h"
 #include "units/checkpoint.h"
-#include "units/field.h"
 #include "units/gate.h"
 #include "units/pathlines.h"
 #include "units/scenery.h"
-#include "units/tank.h"
 #include "units/teleporter.h"
+#include "support/unitfield.h"
 #include "world/objects/worldgrid.h"
 #include "world/sides/humanplayer.h"
 
@@ -20,44 +19,29 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class MapObjectField {
+class MapObjectField : public bench::UnitField {
 public:
     MapObjectField()
     {
-        if (!mkdtemp(m_dir) || chdir(m_dir) != 0)
-            return;
-        kit::ArchiveWriter game;
-        m_ok = field::AddModels(game) && game.Write("tessarok.cln") && field::Enter();
         m_camera.x = m_camera.z = 60000.0f;
         gCurrentCamera = &m_camera;
     }
     ~MapObjectField()
     {
         gCurrentCamera = nullptr;
-        if (m_ok) {
+        if (Ok()) {
             FreeGateLines();
             FreeCheckpointLines();
-            field::Leave();
         }
-        unlink("tessarok.cln");
-        rmdir(m_dir);
     }
-    bool Ok() const { return m_ok; }
 
-    static double TickNs(int ticks)
-    {
-        auto start = Clock::now();
-        for (int i = 0; i < ticks; ++i)
-            field::Tick();
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / ticks;
-    }
+    static double TickNs(int ticks) { return UnitField::TickNs(ticks, false); }
 
     // n lines of 10 segments (a leg of 4800 units each), 1500 apart.
     void MakeGateLines(int n)
@@ -85,33 +69,7 @@ public:
         }
     }
 
-    // The heavy tank's cost per tank: 100 of them on open ground.
-    double TankNsPerTank(double empty)
-    {
-        std::vector<TankUnit*> tanks;
-        for (int i = 0; i < 100; ++i) {
-            int side = i % 2, k = i / 2;
-            float x = float((side ? 138 + (k % 10) * 4 : 118 - (k % 10) * 4) * 512 + 256);
-            float z = float((16 + (k / 10) * 4) * 512 + 256);
-            if (TankUnit* t = field::Place<TankUnit>(side ? 8 : 0, 23, x, z, side ? 1536 : 512)) {
-                t->m_hitPoints = 1 << 30;
-                tanks.push_back(t);
-            }
-        }
-        memset(gTankProximityGrid, 1, sizeof gTankProximityGrid);
-        TickNs(100);
-        double perTank = (TickNs(300) - empty) / double(tanks.size());
-        for (TankUnit* t : tanks)
-            if (t->m_guid) {
-                t->UnlinkFromOwnerList();
-                t->Recycle();
-            }
-        return perTank;
-    }
-
 private:
-    char m_dir[32] = "/tmp/tessarok-bench-XXXXXX";
-    bool m_ok = false;
     FixedCamera m_camera;
 };
 
@@ -126,7 +84,7 @@ static void BM_GateLinesTick(benchmark::State& state)
     }
     const bool rippling = state.range(0) != 0;
     const double empty = MapObjectField::TickNs(1000);
-    const double tank = rippling ? field.TankNsPerTank(empty) : 0.0;
+    const double tank = rippling ? field.HeavyTankCost(empty) : 0.0;
     field.MakeGateLines(100);
     double total = 0.0;
     int64_t ticks = 0;

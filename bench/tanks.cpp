@@ -5,48 +5,30 @@
 // tower and three buildings on their pads). Reported: the cost per tank, (tick - empty
 // tick) / tanks, as a multiple of the empty tick (the same world without units or citadels)
 // measured in the same run.
-#include "units/field.h"
-#include "units/tank.h"
-#include "units/upgrade.h"
+#include "support/unitfield.h"
 #include "world/sides/citadelplayer.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The battlefield from an archive in a temporary folder, with the wall field blocked.
-class TankField {
+// The battlefield with the wall field blocked.
+class TankField : public bench::UnitField {
 public:
     TankField()
     {
-        if (!mkdtemp(m_dir) || chdir(m_dir) != 0)
+        if (!Ok())
             return;
-        kit::ArchiveWriter game;
-        m_ok = field::AddModels(game) && game.Write("tessarok.cln") && field::Enter();
         // Three rows of walls with staggered gaps between the hosts.
         const int rows[3] = {123, 127, 132};
         for (int row = 0; row < 3; ++row)
             for (int z = 8; z < 248; z += 24)
                 field::Block(rows[row], z + (row == 1 ? 12 : 0), rows[row] + 1, z + (row == 1 ? 12 : 0) + 17);
     }
-    ~TankField()
-    {
-        if (m_ok) {
-            FreeCitadelSites();
-            FreeUpgradePool();
-            field::Leave();
-        }
-        unlink("tessarok.cln");
-        rmdir(m_dir);
-    }
-    bool Ok() const { return m_ok; }
 
     // Ten citadels a side behind the hosts, every one with its tower and a soldier, a tank and
     // an AAV upgrade building, as a level load leaves them; none of them can be destroyed.
@@ -80,46 +62,8 @@ public:
     void Deploy(int n)
     {
         Withdraw();
-        for (int i = 0; i < n; ++i) {
-            int side = i % 2, k = i / 2;
-            float x = float((side ? 138 + (k % 10) * 4 : 118 - (k % 10) * 4) * 512 + 256);
-            float z = float((16 + (k / 10) * 4 % 224) * 512 + 256);
-            if (TankUnit* t = field::Place<TankUnit>(side ? 8 : 0, 23, x, z, side ? 1536 : 512)) {
-                t->m_hitPoints = 1 << 30;   // the battle goes on as long as it is measured
-                m_tanks.push_back(t);
-            }
-        }
+        DeployHeavyTanks(n);
     }
-    void Withdraw()
-    {
-        for (TankUnit* t : m_tanks)
-            if (t->m_guid) {
-                t->UnlinkFromOwnerList();
-                t->Recycle();
-            }
-        m_tanks.clear();
-        for (int slot : {0, 8})
-            while (WorldObject* o = gPlayers[slot]->m_listA.m_pOwnerNext) {
-                o->UnlinkFromOwnerList();
-                if (gPlayers[slot]->m_listA.m_pOwnerNext == o)
-                    gPlayers[slot]->m_listA.m_pOwnerNext = o->m_pOwnerNext;
-                o->Recycle();
-            }
-    }
-    static double TickNs(int ticks, bool near)
-    {
-        auto start = Clock::now();
-        for (int i = 0; i < ticks; ++i) {
-            memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid);
-            field::Tick();
-        }
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / ticks;
-    }
-
-private:
-    char m_dir[32] = "/tmp/tessarok-bench-XXXXXX";
-    bool m_ok = false;
-    std::vector<TankUnit*> m_tanks;
 };
 
 }  // namespace
