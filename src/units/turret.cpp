@@ -284,14 +284,7 @@ void Turret::Think()
 
 void Turret::FixedTurretThink()
 {
-    if (m_pThreat && m_pThreat->m_guid != m_threatGuid) {
-        m_pThreat = nullptr;
-        m_threatGuid = 0;
-    }
-    if (m_pTarget && m_pTarget->m_guid != m_targetGuid) {
-        m_pTarget = nullptr;
-        m_targetGuid = 0;
-    }
+    DropReusedLinks();
     UpdateTurret();
 }
 

@@ -295,7 +295,7 @@ void Unit::Think()
         UpdateController();
 }
 
-void Unit::HandleUniverseTick()
+void Unit::DropReusedLinks()
 {
     if (m_pThreat && m_pThreat->m_guid != m_threatGuid) {
         m_pThreat = nullptr;
@@ -305,6 +305,11 @@ void Unit::HandleUniverseTick()
         m_pTarget = nullptr;
         m_targetGuid = 0;
     }
+}
+
+void Unit::HandleUniverseTick()
+{
+    DropReusedLinks();
     Move();
     if (m_conversionMeter > 99 && IsPointNearCamera(m_position)) {
         m_conversionMeter = 100;

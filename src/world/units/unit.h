@@ -239,6 +239,9 @@ public:
     uint32_t m_avoidedObjectGuid;
 
 protected:
+    // The threat and the target let go when their objects went back to the bank and came out
+    // again as others since (their GUIDs changed).
+    void DropReusedLinks();
     // A route from the point's obstacle cell to the unit's own with the local pathfinder, at
     // most kRouteSearchCalls slices: 1 with the route (waypoint orders dropped first; the
     // route simplified unless asked to keep every cell), 0 when the search failed or was
