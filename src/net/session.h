@@ -49,6 +49,8 @@ extern int32_t gSlotCount;       // 8 in a local game, 2 to 8 in a network game
 extern char gGameName[kSessionTextSize];
 extern char gSessionPassword[kSessionTextSize];
 // The level folder is mission/level.h's gLevelFolder.
+// The chosen network level is a racetrack (also called gRacingGame): every player in the
+// game is then marked on the radar and the map.
 extern int32_t gRacetrackLevel;
 // The chosen level's game type name: "DEATHMATCH", "RACING" or "NORMAL"; empty for none.
 extern char gLevelTypeName[16];

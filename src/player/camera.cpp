@@ -6,7 +6,6 @@
 #include "mission/viewrect.h"
 #include "platform/gameclock.h"
 #include "player/headsup.h"
-#include "player/playercalls.h"
 #include "player/target.h"
 #include "player/wraith.h"
 #include "render/billboard.h"
@@ -15,6 +14,7 @@
 #include "render/terrainheight.h"
 #include "render/view.h"
 #include "units/citadelturret.h"
+#include "units/turreted.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/tickmessage.h"
 #include "world/objects/worldgrid.h"
@@ -320,7 +320,7 @@ void ObjectCamera::Update()
         z = target->m_position.z;
         ApplyTerrainFloor(50.0f, true);
         pitch = int16_t(target->m_pitch & kAngleMask);
-        int h = (target->m_flags & kObjectAimHeight) ? GetTurretHeading(target) : target->m_heading;
+        int h = (target->m_flags & kObjectAimHeight) ? TurretHeadingOf(*target) : target->m_heading;
         heading = uint16_t(h & kAngleMask);
         roll = int16_t(target->m_roll & kAngleMask);
         FinishUpdate();

@@ -16,7 +16,6 @@
 #include "player/keymap.h"
 #include "player/overhead.h"
 #include "player/pausemenu.h"
-#include "player/playercalls.h"
 #include "player/radar.h"
 #include "player/target.h"
 #include "player/wraith.h"

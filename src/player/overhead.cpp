@@ -20,7 +20,6 @@
 #include "player/input.h"
 #include "player/msglog.h"
 #include "player/pausemenu.h"
-#include "player/playercalls.h"
 #include "player/wraith.h"
 #include "render/billboard.h"
 #include "render/effectpoly.h"
@@ -507,7 +506,7 @@ void DrawPlayerMarkers()
         auto* player = static_cast<HumanPlayer*>(gPlayers[slot]);
         if (!player || !player->m_inGame || !player->m_pWraith)
             continue;
-        bool shown = gRacingGame || (player != local && gAlliances[slot * 10 + local->m_slot]);
+        bool shown = gRacetrackLevel || (player != local && gAlliances[slot * 10 + local->m_slot]);
         if (!shown)
             continue;
         Vec3 p = DrawnPosition(player->m_pWraith);
@@ -803,7 +802,7 @@ void DrawDiamondMarker(int32_t x, int32_t y, int32_t r, uint8_t colour)
     DrawLine(x, y - r, x + r, y, c);
     DrawLine(x + r, y, x, y + r, c);
     DrawLine(x, y + r, x - r, y, c);
-    if (!gRacingGame && gDefaultFont) {
+    if (!gRacetrackLevel && gDefaultFont) {
         const char glyph[2] = {'n', '\0'};
         CharSet* font = SetFont(gDefaultFont);
         // The text drawn after the marker keeps its own colour.

@@ -7,7 +7,6 @@
 #include "player/camera.h"
 #include "player/headsup.h"
 #include "player/overhead.h"
-#include "player/playercalls.h"
 #include "player/wraith.h"
 #include "render/effectpoly.h"
 #include "ui/display.h"
@@ -285,7 +284,7 @@ void DrawRadarBlips()
             auto* player = static_cast<HumanPlayer*>(gPlayers[slot]);
             if (!player || !player->m_inGame || !player->m_pWraith)
                 continue;
-            bool shown = gRacingGame || (player != local && gAlliances[slot * 10 + local->m_slot]);
+            bool shown = gRacetrackLevel || (player != local && gAlliances[slot * 10 + local->m_slot]);
             if (shown)
                 DrawRadarMarker(player->m_pWraith->m_position.x, player->m_pWraith->m_position.z);
         }

@@ -1,4 +1,12 @@
-// STAND-IN until the turreted classes carry aim-height fields.
 #include "units/turreted.h"
 
-float GetAimHeights(const WorldObject&) { return 0.0f; }
+#include "units/bmslauncher.h"
+#include "units/tank.h"
+#include "world/maths/util3d.h"
+
+int TurretHeadingOf(const WorldObject& object)
+{
+    if (object.m_type == kTypeBmsLauncher)
+        return (object.m_heading + static_cast<const BmsLauncher&>(object).m_turretYaw) & kAngleMask;
+    return static_cast<const TankUnit&>(object).m_turretYaw & kAngleMask;
+}

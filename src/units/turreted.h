@@ -1,8 +1,9 @@
-// Turreted units and buildings. STAND-IN: the aim heights that aiming at a flagged object
-// adds, until the turreted classes carry aim-height fields.
+// What others read of the turret of a turreted object (flagged kObjectAimHeight: every tank
+// and turret of the tank family, and the missile launcher).
 #pragma once
 
 class WorldObject;
 
-// The sum of the object's two aim-height fields; no class carries them yet, so 0.
-float GetAimHeights(const WorldObject& object);
+// The world heading the object's turret points in, 0..2047: the tank family keeps it, the
+// launcher's turret turns on its hull.
+int TurretHeadingOf(const WorldObject& object);

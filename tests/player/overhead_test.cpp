@@ -7,7 +7,7 @@
 #include "content/palette.h"
 #include "content/savewriter.h"
 #include "content/tgawriter.h"
-#include "player/playercalls.h"
+#include "net/session.h"
 #include "host/hostdisplay.h"
 #include "mission/level.h"
 #include "platform/savestream.h"
@@ -77,7 +77,7 @@ protected:
         FreeOverheadMap();
         HostReleaseSurface(target);
         gFogOfWar = 0;
-        gRacingGame = 0;
+        gRacetrackLevel = 0;
         gOverheadRes = -1;
         ClearWaypointMarkers();
         texts.reset();
@@ -347,7 +347,7 @@ TEST_F(OverheadTest, InARacingGameEveryWraithShowsElseTheAlliesOtherThanThePlaye
     };
     const Case cases[] = {{1, 0, true, true}, {0, 0, false, false}, {0, 1, false, true}};
     for (const Case& c : cases) {
-        gRacingGame = c.racing;
+        gRacetrackLevel = c.racing;
         gAlliances[1 * 10 + 0] = c.allied;
         std::vector<uint8_t> frame = DrawMarks();
         for (const WraithUnit* w : {static_cast<const WraithUnit*>(wraith), static_cast<const WraithUnit*>(otherWraith)}) {

@@ -4,6 +4,7 @@
 // idle sweep near human players only, and the lead.
 #include "fieldworld.h"
 
+#include "units/turreted.h"
 #include "weapons/projectile.h"
 #include "world/objects/worldrules.h"
 
@@ -77,6 +78,19 @@ TEST_F(TankAimTest, UnderGuardOrdersATanksTurretTakesNoTarget)
     tank->UpdateTurret();
     EXPECT_EQ(tank->m_pTarget, static_cast<WorldObject*>(enemy));
     EXPECT_NE(tank->m_yawTurn, 0.0f);
+}
+
+TEST_F(TankAimTest, TheObjectCameraLooksAlongTheTurretNotTheHull)
+{
+    tank = PlaceTank(0, 23, 30000, 30000);
+    ASSERT_NE(tank->m_flags & kObjectAimHeight, 0u);
+    tank->m_heading = 100;
+    tank->m_turretYaw = 1900;
+    EXPECT_EQ(TurretHeadingOf(*tank), 1900);
+    tank->m_turretYaw = int16_t(2048 + 5);   // kept within a turn
+    EXPECT_EQ(TurretHeadingOf(*tank), 5);
+    tank->UnlinkFromOwnerList();
+    tank->Recycle();
 }
 
 TEST_F(TankAimTest, AnAlignedReadyGunFiresAtExactlyItsRangeAndNotBeyond)

@@ -1,7 +1,6 @@
 // The alliance table, targeting rules, aiming and grid references.
 #include "world/objects/worldrules.h"
 
-#include "units/turreted.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldobject.h"
 
@@ -33,9 +32,8 @@ void AimAngles(uint16_t* heading, uint16_t* pitch, const Vec3& point, const Worl
 {
     float dx = point.x - object.m_position.x;
     float dz = point.z - object.m_position.z;
+    // From the object's origin: none of the turreted classes keeps aim heights to lift it by.
     float dy = point.y - object.m_position.y;
-    if (object.m_flags & kObjectAimHeight)
-        dy -= GetAimHeights(object);
     *heading = uint16_t(Atan2Angle(dx, dz == 0.0f ? 0.01f : dz) & kAngleMask);
     float d = std::sqrt(dx * dx + dz * dz);
     if (d == 0.0f)

@@ -11,7 +11,6 @@
 #include "shell/callbacks.h"
 #include "sound/soundman.h"
 #include "units/citadel.h"
-#include "units/siteguard.h"
 #include "units/unitstats.h"
 #include "units/upgrade.h"
 #include "weapons/damagetable.h"
@@ -148,10 +147,8 @@ void WorldObject::TakeDamage(WorldObject* attacker, float, float, float, const V
     if (!IsFallingUpgrade(*attacker) && !(attacker->m_flags & kObjectDamaging) && !IsBlast(*attacker) &&
         kind != kTypeWreckage && kind != kTypeSatelliteStrike)
         return;
+    // A hit on a building would also calm the unit its site names; no site record names one.
     bool building = (m_flags & kObjectBuilding) != 0;
-    if (building)
-        if (Unit* guard = GetBuildingSiteUnit(*this))
-            guard->m_calmTicks = 0;
 
     int32_t damage = ComputeDamage(attacker);
     m_hitPoints -= damage;
