@@ -1,8 +1,10 @@
 // The missile launcher on its pad: a human owner's charge and the strike it counts, the
 // launch toward a target due north, the twelve-missile salvo and a new target taken by the
-// missiles still to come, and the strike handed back when a launcher with one ready goes.
+// missiles still to come, the strike handed back when a launcher with one ready goes, and
+// the saved charge with its refusals.
 #include "citadelfixture.h"
 
+#include "support/savedgame.h"
 #include "units/bmslauncher.h"
 #include "weapons/ballisticmissile.h"
 #include "world/sides/humanplayer.h"
@@ -151,6 +153,38 @@ TEST_F(LauncherTest, ASalvoIsTwelveMissilesAndANewTargetMidSalvoTakesTheRest)
     EXPECT_EQ(launcher->m_launchRequested, 1);
     ASSERT_TRUE(TicksUntilState(launcher, 1, 1000));
     EXPECT_TRUE(TicksUntilState(launcher, 5, 1000));
+}
+
+TEST_F(LauncherTest, TheSavedChargeComesBackAndAChargeOutsideMinusOneToNeededPlusOneIsRefused)
+{
+    BmsLauncher* launcher = Raise(0);
+    ASSERT_NE(launcher, nullptr);
+    const float needed = launcher->m_chargeNeeded;
+    struct Case {
+        float charge;
+        bool loads;
+    };
+    for (const Case& c : {Case{-1.0f, true}, Case{123.0f, true}, Case{needed + 1.0f, true}, Case{-1.5f, false},
+                          Case{needed + 2.0f, false}}) {
+        launcher->m_charge = c.charge;
+        SavedGame game;
+        SaveStream out = game.Writer();
+        launcher->Save(out);
+        ASSERT_FALSE(out.Failed());
+        auto* fresh = static_cast<BmsLauncher*>(static_cast<WorldObject*>(
+            TakeObject(kTypeBmsLauncher, int16_t(gPlayers[0]->GetStat(kTypeBmsLauncher, kUnitStatModelVariant, 0)))));
+        ASSERT_NE(fresh, nullptr);
+        gLoadingPlayer = gPlayers[0];
+        SaveStream in = game.Reader();
+        const int loaded = fresh->Load(in);
+        gLoadingPlayer = nullptr;
+        EXPECT_EQ(loaded != 0, c.loads) << c.charge;
+        if (loaded) {
+            EXPECT_EQ(fresh->m_charge, c.charge);
+            EXPECT_EQ(fresh->m_chargeNeeded, needed);
+            fresh->Recycle();
+        }
+    }
 }
 
 }  // namespace
