@@ -189,19 +189,6 @@ double MicrosSince(Clock::time_point t0)
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
 }
 
-// The fastest of a number of runs, in microseconds.
-template <class Fn>
-double FastestMicros(int runs, Fn fn)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = Clock::now();
-        fn();
-        best = std::min(best, MicrosSince(t0));
-    }
-    return best;
-}
-
 // One breadth-first flood of the area grid from a cell with the searches' step rule (eight
 // neighbours, a diagonal only past two free side cells), each reachable cell visited once:
 // the floor for any search that may visit every cell. The grid has a blocked frame of one
@@ -213,10 +200,19 @@ int FloodAreaGrid(int sx, int sz)
 {
     static uint16_t queue[kAreaGrid * kAreaGrid];
     static const int kStep[8] = {-1, -kFramed, 1, kFramed, -1 - kFramed, 1 - kFramed, 1 + kFramed, -1 + kFramed};
+    // The bits of the area grid as bytes, eight at a time: byte i of an entry is bit i of its
+    // index.
+    static const auto kBytesOfBits = [] {
+        std::array<uint64_t, 256> bytes{};
+        for (int bits = 0; bits < 256; ++bits)
+            for (int i = 0; i < 8; ++i)
+                bytes[size_t(bits)] |= uint64_t((bits >> i) & 1) << (8 * i);
+        return bytes;
+    }();
     memset(sFlooded, 1, sizeof sFlooded);
     for (int z = 0; z < kAreaGrid; ++z)
-        for (int x = 0; x < kAreaGrid; ++x)
-            sFlooded[(z + 1) * kFramed + x + 1] = gAreaPathfinder.IsBaseBlocked(x, z) ? 1 : 0;
+        for (int b = 0; b < kAreaGrid / 8; ++b)
+            memcpy(&sFlooded[(z + 1) * kFramed + 1 + 8 * b], &kBytesOfBits[gAreaPathfinder.m_baseGrid[z * 16 + b]], 8);
     int head = 0, tail = 0;
     int start = (sz + 1) * kFramed + sx + 1;
     queue[tail++] = uint16_t(start);
@@ -267,7 +263,7 @@ void BM_AreaCornerToCorner(benchmark::State& state)
     auto [sx, sz] = NearestCell(2, 2, flooded);
     auto [gx, gz] = NearestCell(125, 125, flooded);
     int visited = 0;
-    double flood = FastestMicros(200, [&] { visited = FloodAreaGrid(sx, sz); });
+    double flood = 1e30;
     std::vector<double> slices;
     auto keep = [&](size_t i, double us) {
         if (slices.size() <= i)
@@ -279,9 +275,16 @@ void BM_AreaCornerToCorner(benchmark::State& state)
     // One search first, so that the pools are warm as in a running game.
     for (int id = gAreaPathfinder.FindRoute(uint8_t(sx), uint8_t(sz), uint8_t(gx), uint8_t(gz), &out, -1.0f); id;)
         id = gAreaPathfinder.RunSearch(id, &out);
+    // The flood runs in every iteration next to the search, so that both are the fastest of as
+    // many runs taken over the same spell of the machine's load; it is timed the second time,
+    // warm, as every slice of the search but the first runs after a slice of the search.
     for (auto _ : state) {
         size_t n = 0;
+        FloodAreaGrid(sx, sz);
         auto t0 = Clock::now();
+        visited = FloodAreaGrid(sx, sz);
+        flood = std::min(flood, MicrosSince(t0));
+        t0 = Clock::now();
         int id = gAreaPathfinder.FindRoute(uint8_t(sx), uint8_t(sz), uint8_t(gx), uint8_t(gz), &out, -1.0f);
         keep(n++, MicrosSince(t0));
         while (id) {

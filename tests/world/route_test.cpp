@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -448,6 +449,62 @@ TEST(RouteSearchCore, RemoveIfWorseKeepsAnEqualRouteAndDropsAWorseOne)
     EXPECT_EQ(search.OpenCount(), 0);
     EXPECT_EQ(search.FirstOpen(), -1);
     search.FreeScratchRoute();
+}
+
+// A search over the whole 256 x 256 grid with its table of the open route at each cell.
+struct GridSearch : CellRouteSearch<GridSearch, 256 * 256> {
+    int CellIndex(int x, int z) const { return x * 256 + z; }
+};
+
+int WalkedOpen(const RouteSearch& search)
+{
+    int n = 0;
+    for (int32_t node = search.FirstOpen(); node >= 0; node = search.NextOpen(node))
+        ++n;
+    return n;
+}
+
+// A better route to a cell drops the open one there; when its own push then finds no memory
+// the cell is left with no open route, not one naming the dropped node, so that the next
+// route to the cell is pushed as to a fresh cell.
+TEST(RouteSearchCore, APushThatFindsNoMemoryLeavesItsCellWithoutAnOpenRoute)
+{
+    auto search = std::make_unique<GridSearch>();
+    search->Begin(64, 64, 0.0f, 0);
+    int32_t start = search->PushStart(0, 0);
+    // Two routes of one estimate (4 from the goal at cost 10): the drop of one leaves their
+    // estimate in the list, so the better route's estimate needs a place of its own.
+    search->Extend(start, 60, 64, 10.0f, 0, 10.0f);
+    search->Extend(start, 68, 64, 10.0f, 0, 10.0f);
+    gPoolFailAfter = 0;
+    // Routes of estimates far apart until the open list has no room for another estimate.
+    bool full = false;
+    for (int i = 0; i < 256 * 8 && !full; ++i) {
+        int before = search->OpenCount();
+        float cost = 1000.0f * float(i + 1);
+        search->Extend(start, i % 256, 150 + i / 256, cost, 0, cost);
+        full = search->OpenCount() == before;
+        if (full) {
+            EXPECT_EQ(search->Entry(i % 256, 150 + i / 256), -1);
+        }
+    }
+    ASSERT_TRUE(full);
+    int open = search->OpenCount();
+    EXPECT_EQ(search->Extend(start, 60, 64, 1.0f, 0, 1.0f), 1);
+    EXPECT_EQ(search->Entry(60, 64), -1);
+    EXPECT_EQ(search->OpenCount(), open - 1);
+    EXPECT_EQ(WalkedOpen(*search), open - 1);
+
+    gPoolFailAfter = -1;
+    EXPECT_EQ(search->Extend(start, 60, 64, 0.5f, 0, 0.5f), 1);
+    int32_t pushed = search->Entry(60, 64);
+    ASSERT_GE(pushed, 0);
+    EXPECT_EQ(search->Node(pushed).cost, 0.5f);
+    EXPECT_EQ(search->OpenCount(), open);
+    EXPECT_EQ(WalkedOpen(*search), open);
+    EXPECT_EQ(search->PopNode(), pushed);
+    search->Begin(0, 0, 0.0f, 0);
+    search->FreeScratchRoute();
 }
 
 TEST(RouteSearchCore, BeginReleasesTheOpenRoutesAndClearsTheBestRoute)

@@ -262,7 +262,13 @@ int AreaPathfinder::RunSearch(int id, Route* out)
         const int x = popped.x;
         const int z = popped.z;
         const float total = float(popped.penalty) + popped.cost;
-        m_search.PrefetchAround(x, z);
+        // The entries of the cells round the next head, asked for one expansion ahead.
+        if (int32_t next = m_search.FirstOpen(); next >= 0) {
+            int cell = AreaRouteSearch::CellOf(m_search.Node(next).x, m_search.Node(next).z);
+            m_search.PrefetchCell(cell - kAreaGrid - 1);
+            m_search.PrefetchCell(cell - 1);
+            m_search.PrefetchCell(cell + kAreaGrid - 1);
+        }
         if (popped.cost >= m_costBound) {
             givenUp = true;
             break;
@@ -293,7 +299,8 @@ int AreaPathfinder::RunSearch(int id, Route* out)
             const SearchStep& step = kSearchSteps[__builtin_ctz(steps)];
             int nx = x + step.dx;
             int nz = z + step.dz;
-            count += m_search.Extend(r, nx, nz, step.cost, PenaltyAt(nx, nz), total + step.cost);
+            count += m_search.ExtendCell(r, AreaRouteSearch::CellOf(nx, nz), nx, nz, step.cost, PenaltyAt(nx, nz),
+                                         total + step.cost);
         }
         // The cell is closed now; its entry must not outlive the route.
         m_search.SetEntry(x, z, -1);

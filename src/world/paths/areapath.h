@@ -19,8 +19,10 @@ class AreaRouteSearch : public CellRouteSearch<AreaRouteSearch, kAreaGrid * kAre
 public:
     int CellIndex(int x, int z) const
     {
-        return x >= 0 && x < kAreaGrid && z >= 0 && z < kAreaGrid ? x * kAreaGrid + z : -1;
+        return x >= 0 && x < kAreaGrid && z >= 0 && z < kAreaGrid ? CellOf(x, z) : -1;
     }
+    // The entry of a cell inside the grid.
+    static int CellOf(int x, int z) { return x * kAreaGrid + z; }
 };
 
 class AreaPathfinder {

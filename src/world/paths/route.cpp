@@ -417,7 +417,7 @@ float RouteSearch::Heuristic(const Route& route) const
 
 // ---- nodes ----
 
-int32_t RouteSearch::NewNode()
+inline int32_t RouteSearch::NewNode()
 {
     if (m_freeNode >= 0) {
         int32_t node = m_freeNode;
@@ -488,21 +488,25 @@ inline int32_t RouteSearch::Open(int32_t node)
         DropNode(node);
         return -1;
     }
-    float total = float(n.penalty) + n.cost;
-    if (m_bestEmpty || n.heuristic < m_bestHeuristic || (n.heuristic == m_bestHeuristic && total < m_bestTotal)) {
-        if (n.route) {
-            CopyBest(*n.route);
-        } else {
-            int32_t chunks = int32_t((n.length + kRouteChunkCells - 1) / kRouteChunkCells);
-            if (chunks < m_bestLeastChunks)
-                m_bestLeastChunks = chunks;
-            m_bestNode = node;
-            m_bestEmpty = false;
-            m_bestHeuristic = n.heuristic;
-            m_bestTotal = total;
-        }
-    }
+    KeepIfBest(node, n.heuristic, float(n.penalty) + n.cost, n.length);
     return node;
+}
+
+inline void RouteSearch::KeepIfBest(int32_t node, float heuristic, float total, uint32_t length)
+{
+    if (!(m_bestEmpty || heuristic < m_bestHeuristic || (heuristic == m_bestHeuristic && total < m_bestTotal)))
+        return;
+    if (m_nodes[node].route) {
+        CopyBest(*m_nodes[node].route);
+        return;
+    }
+    int32_t chunks = int32_t((length + kRouteChunkCells - 1) / kRouteChunkCells);
+    if (chunks < m_bestLeastChunks)
+        m_bestLeastChunks = chunks;
+    m_bestNode = node;
+    m_bestEmpty = false;
+    m_bestHeuristic = heuristic;
+    m_bestTotal = total;
 }
 
 int32_t RouteSearch::PushChild(int32_t parent, uint8_t x, uint8_t z, float stepCost, int32_t penalty)
@@ -511,22 +515,33 @@ int32_t RouteSearch::PushChild(int32_t parent, uint8_t x, uint8_t z, float stepC
     if (node < 0)
         return -1;
     const RouteNode& from = m_nodes[parent];
-    // Everything read before the byte stores, which the compiler must assume may change it.
+    // Everything read and worked out before the stores, which the compiler must assume may
+    // change what it read.
     const uint32_t length = from.length + 1;
     const float cost = from.cost + stepCost;
-    const int32_t total = from.penalty + penalty;
+    const int32_t sum = from.penalty + penalty;
     const uint8_t firstX = from.firstX, firstZ = from.firstZ;
-    RouteNode& n = m_nodes[node];
+    const float heuristic = HeuristicOf(firstX, firstZ, x, z, cost);
+    const float estimate = heuristic + cost + float(sum);
+    RouteNode* nodes = m_nodes;
+    RouteNode& n = nodes[node];
     n.parent = parent;
     n.length = length;
     n.cost = cost;
-    n.penalty = total;
+    n.heuristic = heuristic;
+    n.estimate = estimate;
+    n.penalty = sum;
     n.route = nullptr;
     n.x = x;
     n.z = z;
     n.firstX = firstX;
     n.firstZ = firstZ;
-    return Open(node);
+    if (!m_open.Insert(nodes, node)) {
+        DropNode(node);
+        return -1;
+    }
+    KeepIfBest(node, heuristic, float(sum) + cost, length);
+    return node;
 }
 
 int32_t RouteSearch::PushStartCell(uint8_t x, uint8_t z)

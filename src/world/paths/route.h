@@ -193,12 +193,17 @@ public:
     {
         if (node < 0)
             return 0;
-        const RouteNode& n = m_nodes[node];
-        if (float(n.penalty) + n.cost - newTotal - float(newPenalty) <= 0.000001f)
+        return RemoveNodeIfWorse(node, NodeTotal(node), newTotal, newPenalty);
+    }
+    // The same with the open node's total (penalty + cost) given.
+    int RemoveNodeIfWorse(int32_t node, float total, float newTotal, int32_t newPenalty)
+    {
+        if (total - newTotal - float(newPenalty) <= 0.000001f)
             return 1;
         DropOpen(node);
         return 0;
     }
+    float NodeTotal(int32_t node) const { return float(m_nodes[node].penalty) + m_nodes[node].cost; }
     const RouteNode& Node(int32_t node) const { return m_nodes[node]; }
     // Makes out a copy of the node's route, as Route::CopyFrom would.
     void CopyNodeTo(int32_t node, Route* out) const;
@@ -239,6 +244,9 @@ private:
     }
     int32_t NewNode();
     int32_t Open(int32_t node);
+    // The best route becomes the open node's when that is better: a smaller heuristic, or the
+    // same one with a smaller total.
+    void KeepIfBest(int32_t node, float heuristic, float total, uint32_t length);
     void DropNode(int32_t node);
     void DropOpen(int32_t node);
     void SyncBest() const;
@@ -290,7 +298,7 @@ public:
     {
         int cell = Cell(x, z);
         if (cell >= 0)
-            m_table.Set(cell, node);
+            m_table.Set(cell, node, node >= 0 ? NodeTotal(node) : 0.0f);
     }
     // PushStartCell, recorded in the table.
     int32_t PushStart(uint8_t x, uint8_t z)
@@ -306,21 +314,26 @@ public:
     int Extend(int32_t parent, int x, int z, float stepCost, int32_t penalty, float newTotal)
     {
         int cell = Cell(x, z);
-        if (RemoveNodeIfWorse(cell < 0 ? -1 : m_table.Get(cell), newTotal, penalty))
+        if (cell < 0)
+            return PushChild(parent, uint8_t(x), uint8_t(z), stepCost, penalty), 1;
+        return ExtendCell(parent, cell, x, z, stepCost, penalty, newTotal);
+    }
+    // Extend for a cell the table holds, by its entry.
+    int ExtendCell(int32_t parent, int cell, int x, int z, float stepCost, int32_t penalty, float newTotal)
+    {
+        int32_t existing = m_table.Get(cell);
+        if (existing >= 0 && RemoveNodeIfWorse(existing, m_table.Total(cell), newTotal, penalty))
             return 0;
         int32_t node = PushChild(parent, uint8_t(x), uint8_t(z), stepCost, penalty);
-        if (node >= 0 && cell >= 0)
-            m_table.Set(cell, node);
+        // A push that found no memory leaves the cell without an open route.
+        m_table.Set(cell, node, node >= 0 ? NodeTotal(node) : 0.0f);
         return 1;
     }
-    // Asks for the table entries of the cells around (x, z) ahead of an expansion's reads.
-    void PrefetchAround(int x, int z) const
+    // Asks for the table entry of a cell; any index, only those the table holds are asked for.
+    void PrefetchCell(int cell) const
     {
-        for (int dx = -1; dx <= 1; ++dx) {
-            int cell = Cell(x + dx, z - 1 >= 0 ? z - 1 : z);
-            if (cell >= 0)
-                m_table.Prefetch(cell);
-        }
+        if (unsigned(cell) < unsigned(kCells))
+            m_table.Prefetch(cell);
     }
     // Empties the table and records the open nodes in it again.
     void RebuildTable()
