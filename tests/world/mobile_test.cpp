@@ -403,6 +403,89 @@ TEST_F(MobileTest, HandleCollisionsTellsWhetherAnObjectCameCloser)
     EXPECT_EQ(ContactCount(mover), 0);
 }
 
+// The collision walk passes over some objects by their bounding spheres without asking them:
+// through a crowd of tanks, scenery and turrets of human and computer sides, with none to
+// three world spheres, some reaching out past the bounding sphere, it still records exactly
+// the objects whose own test touches the mover, newest first, with the same points.
+TEST_F(MobileTest, HandleCollisionsRecordsEveryObjectThatTouchesTheMover)
+{
+    uint32_t seed = 99;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    const Vec3 centre = {61000.0f, 0.0f, 61000.0f};
+    const uint8_t types[3] = {23, 108, 30};
+    const uint32_t sides[3] = {0x40, 0x48, 0x49};   // slots 0, 8 and 9
+    for (int i = 0; i < 300; ++i) {
+        Target* o = Keep(new Target);
+        o->m_type = types[next(3)];
+        o->m_guid = sides[next(3)] + 64u * uint32_t(i);
+        o->m_radius = float(20 + next(180));
+        o->m_position = {centre.x + float(next(1400) - 700), float(next(200)), centre.z + float(next(1400) - 700)};
+        int count = next(4);
+        if (count > 0) {
+            CollisionSphere list[3];
+            o->m_pWorldSphereCentres = static_cast<Vec3*>(PoolAlloc(sizeof(Vec3) * size_t(count)));
+            for (int k = 0; k < count; ++k) {
+                // Up to 300 units out: past the bounding sphere for many.
+                Vec3 offset = {float(next(600) - 300), float(next(100)), float(next(600) - 300)};
+                list[k] = {offset, float(10 + next(120))};
+                o->m_pWorldSphereCentres[k] = {o->m_position.x + offset.x, o->m_position.y + offset.y,
+                                               o->m_position.z + offset.z};
+            }
+            o->m_pSpheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * size_t(count)));
+            for (int k = 0; k < count; ++k)
+                o->m_pSpheres[k] = list[k];
+            o->m_sphereCount = int16_t(count);
+        }
+        gWorldGrid.Register(o);
+    }
+    for (uint32_t side : sides) {
+        for (int spheres : {0, 3}) {
+            BallisticObject mover;
+            mover.m_type = 23;
+            mover.m_guid = side;
+            mover.m_radius = 150.0f;
+            mover.m_position = centre;
+            if (spheres) {
+                mover.m_pSpheres = MakeSpheres({{{0, 0, 0}, 60.0f}, {{0, 40, 90}, 40.0f}, {{0, 60, -200}, 30.0f}});
+                mover.m_pWorldSphereCentres = static_cast<Vec3*>(PoolAlloc(sizeof(Vec3) * 3));
+                for (int k = 0; k < 3; ++k)
+                    mover.m_pWorldSphereCentres[k] = {centre.x + mover.m_pSpheres[k].centre.x,
+                                                      centre.y + mover.m_pSpheres[k].centre.y,
+                                                      centre.z + mover.m_pSpheres[k].centre.z};
+                mover.m_sphereCount = 3;
+            }
+            // Each object asked in the walk's order, the newest contact first.
+            std::vector<std::pair<WorldObject*, Vec3>> expected;
+            for (ObjectRoot* head : gWorldGrid.GetNeighbourhood(centre.x, centre.z)->cells) {
+                for (ObjectRoot* node = head->m_next; node; node = node->m_next) {
+                    auto* other = static_cast<WorldObject*>(node);
+                    Vec3 point;
+                    if (other->CollideWith(&mover, &point))
+                        expected.insert(expected.begin(), {other, point});
+                }
+            }
+            ASSERT_GT(expected.size(), 10u);
+            mover.HandleCollisions(Vec3{centre.x + 500.0f, 0.0f, centre.z});
+            std::vector<std::pair<WorldObject*, Vec3>> recorded;
+            for (PoolNode* node = mover.m_pContacts; node; node = node->m_next) {
+                auto* record = static_cast<ObjectRecord*>(node);
+                recorded.push_back({record->m_object, {record->m_values[0], record->m_values[1], record->m_values[2]}});
+            }
+            ASSERT_EQ(recorded.size(), expected.size()) << "side " << side << ", spheres " << spheres;
+            for (size_t k = 0; k < recorded.size(); ++k) {
+                EXPECT_EQ(recorded[k].first, expected[k].first);
+                EXPECT_EQ(recorded[k].second.x, expected[k].second.x);
+                EXPECT_EQ(recorded[k].second.y, expected[k].second.y);
+                EXPECT_EQ(recorded[k].second.z, expected[k].second.z);
+            }
+            mover.ReleaseContacts();
+        }
+    }
+}
+
 TEST_F(MobileTest, TestCollisionNeedsAnApproachingMover)
 {
     float half[3] = {10, 10, 10};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "weapons/effectobject.h"
@@ -308,6 +309,85 @@ TEST(VisitLists, VisitsInThePlainWalksOrderAndStopsWhenAsked)
         }));
         EXPECT_EQ(visited, std::vector<ObjectRoot*>(plain.begin(), plain.begin() + long(stop) + 1));
     }
+}
+
+// The scans read the grid's layer-0 cells from arrays kept beside the lists: through objects
+// going out, moving and coming back in, into either layer, and objects unregistered twice,
+// VisitLists over the cells (one cell more crowded than a batch, heads of other lists and
+// the empty head among them) visits exactly the plain walk of the lists, and stops where
+// asked.
+TEST_F(WorldGridTest, CellScansFollowTheListsThroughMovesInAndOut)
+{
+    // Cells (0, 0), (0, 1), (1, 0) and (1, 1); the first three hundred objects start in (0, 0).
+    const float spots[4][2] = {{100.0f, 100.0f}, {200.0f, 4200.0f}, {4300.0f, 300.0f}, {4400.0f, 4400.0f}};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::vector<bool> linked;
+    for (int i = 0; i < 700; ++i) {
+        const float* at = spots[i < 300 ? 0 : next(4)];
+        // One in five goes to layer 1 (flag 0x1000000), whose lists the arrays leave alone.
+        WorldObject* o = Make(at[0] + float(i), at[1], 23, next(5) == 0 ? 0x1000000u : 0u);
+        gWorldGrid.Register(o);
+        linked.push_back(true);
+    }
+    ObjectRoot foreignHead, foreignNode;
+    foreignHead.m_next = &foreignNode;
+    foreignNode.m_prev = &foreignHead;
+    ObjectRoot* heads[] = {&gWorldGrid.m_layer0[0],  &gWorldGrid.m_layer0[1], gWorldGrid.GetEmptyHead(),
+                           &gWorldGrid.m_layer0[32], &gWorldGrid.m_layer1[0], &gWorldGrid.m_layer0[33],
+                           &foreignHead,             &gWorldGrid.m_layer0[0]};
+    constexpr int kHeads = int(sizeof heads / sizeof heads[0]);
+
+    for (int round = 0; round < 40; ++round) {
+        for (int step = 0; step < 60; ++step) {
+            size_t i = next(uint32_t(m_objects.size()));
+            WorldObject* o = m_objects[i];
+            gWorldGrid.Unregister(o);
+            if (next(4) == 0) {
+                gWorldGrid.Unregister(o);   // not linked: nothing changes
+                linked[i] = false;
+                continue;
+            }
+            const float* at = spots[next(4)];
+            o->m_position = {at[0] + float(next(3000)), 0.0f, at[1] + float(next(3000))};
+            o->m_flags = next(5) == 0 ? 0x1000000u : 0u;
+            gWorldGrid.Register(o);
+            linked[i] = true;
+        }
+        std::vector<ObjectRoot*> plain;
+        for (ObjectRoot* head : heads)
+            for (ObjectRoot* node = head->m_next; node; node = node->m_next)
+                plain.push_back(node);
+        std::vector<ObjectRoot*> visited;
+        EXPECT_FALSE(VisitLists(heads, kHeads, [&](ObjectRoot* node) {
+            visited.push_back(node);
+            return false;
+        }));
+        ASSERT_EQ(visited, plain) << "round " << round;
+        size_t stop = next(uint32_t(plain.size()));
+        visited.clear();
+        EXPECT_TRUE(VisitLists(heads, kHeads, [&](ObjectRoot* node) {
+            visited.push_back(node);
+            return node == plain[stop];
+        }));
+        // The first node equal to the stop node ends it (cell (0, 0) is walked twice).
+        size_t first = size_t(std::find(plain.begin(), plain.end(), plain[stop]) - plain.begin());
+        ASSERT_EQ(visited, std::vector<ObjectRoot*>(plain.begin(), plain.begin() + long(first) + 1));
+    }
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        if (linked[i])
+            gWorldGrid.Unregister(m_objects[i]);
+    for (int cell : {0, 1, 32, 33})
+        EXPECT_EQ(gWorldGrid.m_layer0[cell].m_next, nullptr);
+    int walked = 0;
+    VisitLists(heads, kHeads, [&](ObjectRoot*) {
+        ++walked;
+        return false;
+    });
+    EXPECT_EQ(walked, 1);   // the foreign list's node alone
 }
 
 TEST(ViewSectors, CellInSector)

@@ -50,6 +50,20 @@ const Vec3* DrawnCentres(WorldObject* object)
     return object->m_pWorldSphereCentres;
 }
 
+// Whether other->CollideWith(mover) is sure to answer 0, read from other's bounding sphere
+// without the call. Only for the types whose classes keep WorldObject's sphere test (heavy
+// tanks, wreckage and scenery: TankUnit, Wreckage and Scenery override no CollideWith), and
+// only where that test begins with the bounding spheres, which it skips for an object of
+// one or two world spheres tested precisely. A miss there returns 0 with no other effect.
+bool MissesByBoundingSphere(const WorldObject& other, const WorldObject& mover)
+{
+    if (other.m_type != 23 && other.m_type != 66 && other.m_type != 108)
+        return false;
+    if (other.m_pWorldSphereCentres && (other.m_sphereCount == 1 || other.m_sphereCount == 2))
+        return false;
+    return !SpheresTouch(other.m_position, other.m_radius, mover.m_position, mover.m_radius);
+}
+
 }  // namespace
 
 MobileObject::MobileObject()
@@ -304,6 +318,8 @@ int MobileObject::HandleCollisions(const Vec3& previousPosition)
     VisitNeighbourhood(*around, [&](ObjectRoot* node) {
         WorldObject* other = static_cast<WorldObject*>(node);
         if (other == this || (other->m_flags & kObjectTeleportingIn))
+            return false;
+        if (MissesByBoundingSphere(*other, *this))
             return false;
         if (IsExcludedFromCollisions(other))
             return false;

@@ -118,8 +118,13 @@ ObjectLink* WorldGrid::GetAnimatedCell(int cx, int cz)
 void WorldGrid::Link(WorldObject* object)
 {
     int index = CellIndex(CellOf(object->m_position.x), CellOf(object->m_position.z));
-    ObjectRoot* head = GoesToLayer1(object) ? &m_layer1[index] : &m_layer0[index];
-    PushFront<ObjectRoot>(head, object);
+    if (GoesToLayer1(object)) {
+        PushFront<ObjectRoot>(&m_layer1[index], object);
+    } else {
+        PushFront<ObjectRoot>(&m_layer0[index], object);
+        m_cellArrays[index].push_back(object);
+        object->m_gridCell = int16_t(index);
+    }
     if (object->m_flags & kFlagLayer3) PushFront<ObjectLink>(&m_layer3[index], object);
 }
 
@@ -155,6 +160,17 @@ int WorldGrid::TryRegister(WorldObject* object)
 
 void WorldGrid::Unregister(WorldObject* object)
 {
+    if (object->m_gridCell >= 0) {
+        // Moving objects were linked last, so they are found from the array's end.
+        std::vector<ObjectRoot*>& cell = m_cellArrays[object->m_gridCell];
+        for (size_t i = cell.size(); i-- > 0;) {
+            if (cell[i] == object) {
+                cell.erase(cell.begin() + ptrdiff_t(i));
+                break;
+            }
+        }
+        object->m_gridCell = -1;
+    }
     Unlink<ObjectRoot>(object);
     Unlink<ObjectLink>(object);
 }

@@ -5,6 +5,7 @@
 // owns the view-sector tables that tell the renderer which cells lie ahead of the camera.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/nodepool.h"
 #include "world/maths/util3d.h"
@@ -33,53 +34,14 @@ struct CellNeighbourhood {
     ObjectRoot* cells[9];
 };
 
-// Calls visit(node) for every node of the given lists in the order of a plain walk, one list
-// after the other, until visit answers true (then true). The first nodes of up to 16 lists at
-// a time are read ahead side by side, so that their cache misses overlap instead of following
-// one another; visit must leave the lists as they are.
-template <typename Visit>
-bool VisitLists(ObjectRoot* const* heads, int count, Visit visit)
+// Asks for the lines of an object's first 128 bytes, which a scan reads (its links, type,
+// flags, position, sizes and spheres), before they are needed.
+inline void PrefetchObject(const ObjectRoot* object)
 {
-    constexpr int kLists = 16, kAhead = 32;
-    for (int first = 0; first < count; first += kLists) {
-        const int lists = count - first < kLists ? count - first : kLists;
-        ObjectRoot* ahead[kLists][kAhead];
-        ObjectRoot* rest[kLists];
-        int counts[kLists] = {};
-        for (int i = 0; i < lists; ++i)
-            rest[i] = heads[first + i]->m_next;
-        for (int step = 0; step < kAhead; ++step) {
-            bool more = false;
-            for (int i = 0; i < lists; ++i) {
-                if (ObjectRoot* node = rest[i]) {
-                    // The object's next line too: its position and sizes lie there.
-                    __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
-                    ahead[i][step] = node;
-                    counts[i] = step + 1;
-                    rest[i] = node->m_next;
-                    more = true;
-                }
-            }
-            if (!more)
-                break;
-        }
-        for (int i = 0; i < lists; ++i) {
-            for (int k = 0; k < counts[i]; ++k)
-                if (visit(ahead[i][k]))
-                    return true;
-            for (ObjectRoot* node = rest[i]; node; node = node->m_next)
-                if (visit(node))
-                    return true;
-        }
-    }
-    return false;
-}
-
-// VisitLists over the nine lists of a neighbourhood.
-template <typename Visit>
-bool VisitNeighbourhood(const CellNeighbourhood& around, Visit visit)
-{
-    return VisitLists(around.cells, 9, visit);
+    const char* bytes = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 127);
 }
 
 class WorldGrid {
@@ -133,12 +95,83 @@ public:
     ObjectRoot m_emptyHead;
     ObjectRoot m_spareHead;
 
+    // The objects of a layer-0 list in the reverse of the list's order (its head object
+    // last), kept with the list by Register and Unregister, so that the scans read a cell
+    // from one array instead of following the links object by object. Null for a head that
+    // is not a layer-0 cell's.
+    const std::vector<ObjectRoot*>* CellArray(const ObjectRoot* head) const
+    {
+        uintptr_t offset = reinterpret_cast<uintptr_t>(head) - reinterpret_cast<uintptr_t>(m_layer0);
+        if (offset >= sizeof m_layer0)
+            return nullptr;
+        return &m_cellArrays[offset / sizeof(ObjectRoot)];
+    }
+
 private:
     ObjectRoot* RootLayer(int layer);
     void Link(WorldObject* object);
+
+    std::vector<ObjectRoot*> m_cellArrays[kGridCellCount];
 };
 
 extern WorldGrid gWorldGrid;
+
+// Calls visit(node) for every node of the given lists in the order of a plain walk, one list
+// after the other, until visit answers true (then true). Layer-0 lists are read from their
+// cells' arrays, gathered a batch at a time, and the objects some way ahead are fetched
+// early so that their cache misses overlap instead of following one another; other lists
+// are walked by their links. visit must leave the lists as they are.
+template <typename Visit>
+bool VisitLists(ObjectRoot* const* heads, int count, Visit visit)
+{
+    constexpr int kBatch = 256, kAhead = 16;
+    ObjectRoot* batch[kBatch];
+    int i = 0;
+    size_t left = 0;       // the objects of list i not gathered yet, once it is started
+    bool started = false;
+    while (i < count) {
+        const std::vector<ObjectRoot*>* cell = gWorldGrid.CellArray(heads[i]);
+        if (!cell) {
+            for (ObjectRoot* node = heads[i]->m_next; node; node = node->m_next)
+                if (visit(node))
+                    return true;
+            ++i;
+            continue;
+        }
+        // This and the following layer-0 lists, newest object first, as far as the batch
+        // holds; a list that does not fit goes on in the next batch.
+        int n = 0;
+        while (n < kBatch) {
+            if (!started) {
+                left = cell->size();
+                started = true;
+            }
+            while (left > 0 && n < kBatch)
+                batch[n++] = (*cell)[--left];
+            if (left > 0)
+                break;
+            started = false;
+            if (++i >= count || !(cell = gWorldGrid.CellArray(heads[i])))
+                break;
+        }
+        for (int k = 0; k < n && k < kAhead; ++k)
+            PrefetchObject(batch[k]);
+        for (int k = 0; k < n; ++k) {
+            if (k + kAhead < n)
+                PrefetchObject(batch[k + kAhead]);
+            if (visit(batch[k]))
+                return true;
+        }
+    }
+    return false;
+}
+
+// VisitLists over the nine lists of a neighbourhood.
+template <typename Visit>
+bool VisitNeighbourhood(const CellNeighbourhood& around, Visit visit)
+{
+    return VisitLists(around.cells, 9, visit);
+}
 
 // View sectors: the cell offsets of each of the 32 sectors of a quarter turn, and the cells
 // collected by the last CollectViewCells.

@@ -184,6 +184,9 @@ public:
     int32_t m_armorClass;
     uint32_t m_controllerTick;
     uint8_t m_controllerSlot;
+    // The layer-0 cell whose list and array the world grid keeps this object in; -1 when
+    // it is in none. Written by the grid only.
+    int16_t m_gridCell = -1;
 
 protected:
     // Placement the world cannot take (outside it, or on a blocked cell). From a peer it is

@@ -131,16 +131,15 @@ struct TargetChoice {
 
     void Consider(WorldObject* o)
     {
-        // The tests before the sight line have no effects, so the cheapest, the range, goes
-        // first: most of a crowded cell is out of range.
+        // The tests have no effects (the sight line's hit point is read only by the trace
+        // that makes it), so they go cheapest first: the range, as most of a crowded cell is
+        // out of range, and the sight line last.
         float d2 = DistanceSquared(unit.m_position, o->m_position);
         if (d2 > rangeSquared)
             return;
         if (!CanTarget(*o, &unit) || (o->m_flags & kObjectNeverTarget) || o->m_hitPoints <= 0)
             return;
         if (m == flagMask && !(o->m_flags & flagMask))
-            return;
-        if (needSight && !HasLineOfSight(unit.m_position, o->m_position))
             return;
         int32_t rating = unit.GetDamageAgainst(record, o);
         if (rating <= 0)
@@ -164,6 +163,9 @@ struct TargetChoice {
                     return;
             }
         }
+        // The sight line last, the dearest: only an object that would be taken needs it.
+        if (needSight && !HasLineOfSight(unit.m_position, o->m_position))
+            return;
         bestRating = rating;
         bestDistance = d2;
         m = o->m_flags & flagMask;
