@@ -9,14 +9,12 @@
 #include "render/rasterspans.h"
 #include "render/view.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <emmintrin.h>
 #include <utility>
-#include <vector>
 
 float gRasterReciprocals[kRasterMaxRow + 4];
 uint8_t gOpaqueMaskRow[kRasterMaxRow + 4];
@@ -118,26 +116,7 @@ struct Target {
     int32_t width, height;   // what may be written
 };
 
-// Which part of a scanline's span is drawn: a to b, nothing when a >= b.
-struct RowSpan {
-    int16_t a, b;
-};
-
-// A polygon ready to draw: its set-up, its edges (from edgeAt in the edge pool), where its
-// chains start, and (when hidden spans are skipped) the part of each of its rows inside the
-// target to draw, from rowAt in the row pool for rows rowFirst .. rowFirst + rowCount - 1.
-struct Prepared {
-    const Polygon* polygon;
-    PolygonSetup s;
-    Target t;
-    int32_t edgeAt, edgeCount, minFirst, maxLast, left, right;
-    int32_t rowAt, rowFirst, rowCount;
-    bool sprites;
-};
-
-std::vector<Edge> sEdgePool;
-std::vector<Prepared> sPrepared;
-std::vector<RowSpan> sRowPool;
+Edge sEdges[kRasterMaxPolygonVertices];
 
 // d/dx and d/dy of each attribute from vertices 0, 1 and 2; false when the polygon has no
 // area there or a gradient is not a number.
@@ -238,8 +217,8 @@ Outcome SetUpAttributes(const Polygon& p, PolygonSetup* s)
 // The edges of the polygon in order; their count, or -1 when a position or slope is out of
 // range. Also the smallest first scanline with the first and last edge starting on it, and
 // the largest last scanline.
-int32_t BuildEdges(const Polygon& p, const PolygonSetup& s, bool attributes, Edge* edges, int32_t* minFirst,
-                   int32_t* firstAtMin, int32_t* lastAtMin, int32_t* maxLast)
+int32_t BuildEdges(const Polygon& p, const PolygonSetup& s, bool attributes, int32_t* minFirst, int32_t* firstAtMin,
+                   int32_t* lastAtMin, int32_t* maxLast)
 {
     int32_t count = 0;
     *minFirst = 0x7FFFFFFF;
@@ -259,7 +238,7 @@ int32_t BuildEdges(const Polygon& p, const PolygonSetup& s, bool attributes, Edg
             std::swap(va, vb);
             std::swap(ya, yb);
         }
-        Edge& e = edges[count];
+        Edge& e = sEdges[count];
         e.first = ya + 1;
         e.last = yb;
         e.upper = a;
@@ -424,22 +403,9 @@ void PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, cons
     *zLast = Zl;
 }
 
-// Where a polygon's depth goes without a test: straight into the buffer over its whole
-// span (depth write or fog, no depth line), or masked by its stages (depth write with a
-// depth line). Hidden spans never change the depth buffer: the first kind keeps its whole
-// depth span, the second is drawn whole.
-inline bool DirectDepth(uint32_t f) { return (f & (kPolyDepthWrite | kPolyFog)) && !(f & kDepthLineFlags); }
-inline bool MaskedDepth(uint32_t f) { return (f & kPolyDepthWrite) && (f & kDepthLineFlags); }
-// A polygon whose colour replaces every pixel of its span whatever the frame and depth
-// buffer hold: what it covers, no polygon before it shows.
-inline bool Covers(uint32_t f) { return !(f & (kPolyDepthTest | kPolyColourKey | kPolyTranslucent)); }
-
 // One scanline of the polygon between the two edges: the colour and depth spans, then the
-// pixel stages the flags select, each over the part of the span inside the target; with
-// shown, the colour and the stages only over its part (the depth span going straight into
-// the buffer still over the whole span).
-void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, const Edge& right, int32_t y,
-                  const RowSpan* shown)
+// pixel stages the flags select, each over the part of the span inside the target.
+void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, const Edge& right, int32_t y)
 {
     const int32_t xl = left.Pixel(), xr = right.Pixel();
     const int32_t first = xl > 0 ? xl : 0;
@@ -447,12 +413,8 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
     if (xl >= xr || first >= end)
         return;
     const uint32_t f = s.flags;
-    const int32_t cf = shown ? shown->a : first, ce = shown ? shown->b : end;   // the colour's part
-    const bool coloured = cf < ce;
-    if (!coloured && !DirectDepth(f))
-        return;
-    const int32_t n = ce - cf;
-    const uint32_t skip = uint32_t(cf - xl);   // pixels of the span left of the part drawn
+    const int32_t n = end - first;
+    const uint32_t skip = uint32_t(first - xl);   // pixels of the span left of the target
     uint8_t* frameRow = t.bits + ptrdiff_t(y) * t.pitch;
     uint16_t* depthRow = t.depth ? t.depth + ptrdiff_t(y) * t.depthWidth : nullptr;
     uint8_t* colour = (f & kColourLineFlags) ? sColourLine : frameRow;
@@ -460,25 +422,24 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
 
     float zFirst = 0.0f, zLast = 0.0f;
     bool haveZ = false;
-    if (!coloured) {
-    } else if (f & kPolyTextured) {
+    if (f & kPolyTextured) {
         if (f & kPolyPerspective) {
-            PerspectiveSpan(colour, s, left, right, xl, xr, cf, ce, &zFirst, &zLast);
+            PerspectiveSpan(colour, s, left, right, xl, xr, first, end, &zFirst, &zLast);
             haveZ = true;
         } else {
             uint32_t u0 = FloorWord(left.value.u * kFixedOne), v0 = FloorWord(left.value.v * kFixedOne);
             // A keyed texture and nothing else: the fused loop writes the frame directly.
             if ((f & kKeyedOnlyMask) == (kPolyTextured | kPolyColourKey) &&
-                KeyedTextureSpan(frameRow + cf, n, s.texels, s.width, s.lastTexel, u0 + skip * s.du,
+                KeyedTextureSpan(frameRow + first, n, s.texels, s.width, s.lastTexel, u0 + skip * s.du,
                                  v0 + skip * s.dv, s.du, s.dv))
                 return;
-            TextureSpan(colour + cf, n, s.texels, s.width, s.lastTexel, u0 + skip * s.du, v0 + skip * s.dv, s.du,
+            TextureSpan(colour + first, n, s.texels, s.width, s.lastTexel, u0 + skip * s.du, v0 + skip * s.dv, s.du,
                         s.dv);
         }
     } else if (f & kPolyShaded) {
-        ShadeSpan(colour + cf, n, FloorWord(left.value.shade * kFixedOne) + skip * s.dShade, s.dShade);
+        ShadeSpan(colour + first, n, FloorWord(left.value.shade * kFixedOne) + skip * s.dShade, s.dShade);
     } else {
-        FillSpan(colour + cf, n, s.colour);
+        FillSpan(colour + first, n, s.colour);
     }
 
     if (f & kDepthFlags) {
@@ -495,19 +456,16 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
             d0 = FloorWord(left.value.depth * kFixedOne);
             step = s.dDepth;
         }
-        const int32_t df = DirectDepth(f) ? first : cf, de = DirectDepth(f) ? end : ce;
-        if (df < de)
-            DepthSpan(depth + df, de - df, d0 + uint32_t(df - xl) * step, step);
+        DepthSpan(depth + first, n, d0 + skip * step, step);
     }
-    if (!coloured)
-        return;
 
     // A depth relief without any other stage still takes effect, with its depth write.
     if (!(f & (kStageFlags | kPolyDepthRelief)))
         return;
     // Without a second texture or fog the remaining stages and the writes take one pass.
     if (!(f & (kPolySecondTexture | kPolyFog)) &&
-        FusedStages({colour + cf, depth ? depth + cf : nullptr, frameRow + cf, depthRow ? depthRow + cf : nullptr,
+        FusedStages({colour + first, depth ? depth + first : nullptr, frameRow + first,
+                     depthRow ? depthRow + first : nullptr,
                      s.shadeTable},
                     n, f & kPolyDepthTest, f & kPolyColourKey, f & kPolyShadeTable, f & kPolyTranslucent,
                     f & kPolyDepthWrite))
@@ -515,27 +473,27 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
     uint8_t* mask = (f & (kPolyDepthTest | kPolyColourKey)) ? sMaskLine : gOpaqueMaskRow;
     if (f & kPolySecondTexture) {
         uint32_t u0 = FloorWord(left.value.u2 * kFixedOne), v0 = FloorWord(left.value.v2 * kFixedOne);
-        TextureSpan(sTextureLine + cf, n, s.texels2, s.width2, s.lastTexel2, u0 + skip * s.du2, v0 + skip * s.dv2,
+        TextureSpan(sTextureLine + first, n, s.texels2, s.width2, s.lastTexel2, u0 + skip * s.du2, v0 + skip * s.dv2,
                     s.du2, s.dv2);
         if (f & kPolyLightMap)
-            LightMapSpan(colour + cf, sTextureLine + cf, s.blendTable, n);
+            LightMapSpan(colour + first, sTextureLine + first, s.blendTable, n);
         else
-            ReliefSpan(depth + cf, sTextureLine + cf, n);
+            ReliefSpan(depth + first, sTextureLine + first, n);
     }
     if (f & kPolyDepthTest)
-        DepthTestSpan(mask + cf, depth + cf, depthRow + cf, n);
+        DepthTestSpan(mask + first, depth + first, depthRow + first, n);
     if (f & kPolyColourKey)
-        ColourKeySpan(mask + cf, colour + cf, n, f & kPolyDepthTest);
+        ColourKeySpan(mask + first, colour + first, n, f & kPolyDepthTest);
     if (f & kPolyShadeTable)
-        RemapSpan(colour + cf, s.shadeTable, n);
+        RemapSpan(colour + first, s.shadeTable, n);
     if (f & kPolyTranslucent)
-        TranslucentSpan(colour + cf, frameRow + cf, n);
+        TranslucentSpan(colour + first, frameRow + first, n);
     if ((f & kPolyFog) && gFogTable)
-        FogSpan(colour + cf, depth + cf, n);
+        FogSpan(colour + first, depth + first, n);
     if (f & kColourLineFlags)
-        MaskedColourWrite(frameRow + cf, colour + cf, mask + cf, n);
+        MaskedColourWrite(frameRow + first, colour + first, mask + first, n);
     if ((f & kPolyDepthWrite) && (f & kDepthLineFlags))
-        MaskedDepthWrite(depthRow + cf, depth + cf, mask + cf, n);
+        MaskedDepthWrite(depthRow + first, depth + first, mask + first, n);
 }
 
 bool PositionInRange(const PolyVertex* v)
@@ -543,9 +501,7 @@ bool PositionInRange(const PolyVertex* v)
     return v && std::fabs(v->x) <= kCoordinateLimit && std::fabs(v->y) <= kCoordinateLimit;
 }
 
-// Everything a polygon is drawn with, its edges into the edge pool; kDrawn when it is to be
-// drawn.
-Outcome PreparePolygon(const Polygon& p, uint32_t flags, Target t, Prepared* out)
+Outcome DrawPolygon(const Polygon& p, uint32_t flags, Target t)
 {
     if (p.count > kRasterMaxPolygonVertices)
         return Outcome::kRefused;
@@ -597,11 +553,7 @@ Outcome PreparePolygon(const Polygon& p, uint32_t flags, Target t, Prepared* out
     }
 
     int32_t minFirst, firstAtMin, lastAtMin, maxLast;
-    const size_t edgeAt = sEdgePool.size();
-    sEdgePool.resize(edgeAt + size_t(p.count));
-    Edge* pool = sEdgePool.data() + edgeAt;
-    int32_t edges = BuildEdges(p, s, attributes, pool, &minFirst, &firstAtMin, &lastAtMin, &maxLast);
-    sEdgePool.resize(edgeAt + size_t(edges >= 2 ? edges : 0));
+    int32_t edges = BuildEdges(p, s, attributes, &minFirst, &firstAtMin, &lastAtMin, &maxLast);
     if (edges < 0)
         return Outcome::kRefused;
     if (edges < 2)
@@ -609,74 +561,27 @@ Outcome PreparePolygon(const Polygon& p, uint32_t flags, Target t, Prepared* out
 
     // Of the first and the last edge starting on the top scanline, the one further left
     // (then the one with the smaller slope, then the last) is the left edge.
-    const Edge& a = pool[firstAtMin];
-    const Edge& b = pool[lastAtMin];
+    const Edge& a = sEdges[firstAtMin];
+    const Edge& b = sEdges[lastAtMin];
     bool aLeft = int32_t(a.x) != int32_t(b.x) ? int32_t(a.x) < int32_t(b.x) : int32_t(a.slope) < int32_t(b.slope);
-    *out = Prepared{&p, s, t, int32_t(edgeAt), edges, minFirst, maxLast, aLeft ? firstAtMin : lastAtMin,
-                    aLeft ? lastAtMin : firstAtMin, 0, 0, 0, false};
-    return Outcome::kDrawn;
-}
+    int32_t li = aLeft ? firstAtMin : lastAtMin;
+    int32_t ri = aLeft ? lastAtMin : firstAtMin;
 
-// The scanline walk of a prepared polygon: at each scanline visit(y, left, right) with the
-// edges at it, then the step to the next with step(edge, isLeft).
-template <typename Visit, typename Step>
-inline void WalkScanlines(Edge* edges, const Prepared& d, Visit visit, Step step)
-{
-    int32_t li = d.left, ri = d.right;
-    for (int32_t y = d.minFirst;;) {
-        visit(y, edges[li], edges[ri]);
-        if (++y > d.maxLast)
+    for (int32_t y = minFirst;;) {
+        if (y >= 0 && y < t.height)
+            DrawScanline(t, s, sEdges[li], sEdges[ri], y);
+        if (++y > maxLast)
             break;
-        if (y > edges[li].last)
-            li = li + 1 < d.edgeCount ? li + 1 : 0;   // the left chain goes on with the next edge
+        if (y > sEdges[li].last)
+            li = li + 1 < edges ? li + 1 : 0;   // the left chain goes on with the next edge
         else
-            step(edges[li], true);
-        if (y > edges[ri].last)
-            ri = ri > 0 ? ri - 1 : d.edgeCount - 1;   // the right chain with the previous one
+            StepEdge(sEdges[li], s, true);
+        if (y > sEdges[ri].last)
+            ri = ri > 0 ? ri - 1 : edges - 1;   // the right chain with the previous one
         else
-            step(edges[ri], false);
+            StepEdge(sEdges[ri], s, false);
     }
-}
-
-// Draws a prepared polygon; rows (when hidden spans are skipped) says what of each row.
-void DrawPrepared(const Prepared& d, const RowSpan* rows)
-{
-    const Target& t = d.t;
-    WalkScanlines(
-        sEdgePool.data() + d.edgeAt, d,
-        [&](int32_t y, const Edge& l, const Edge& r) {
-            if (y >= 0 && y < t.height)
-                DrawScanline(t, d.s, l, r, y, rows ? rows + (y - d.rowFirst) : nullptr);
-        },
-        [&](Edge& e, bool left) { StepEdge(e, d.s, left); });
-}
-
-// The part of each row of a prepared polygon inside the target, from its edges' x alone
-// (stepped as the drawing steps them), into the row pool.
-void RecordRows(Prepared& d)
-{
-    const int32_t rowFirst = d.minFirst > 0 ? d.minFirst : 0;
-    const int32_t rowLast = d.maxLast < d.t.height - 1 ? d.maxLast : d.t.height - 1;
-    d.rowAt = int32_t(sRowPool.size());
-    d.rowFirst = rowFirst;
-    d.rowCount = rowLast >= rowFirst ? rowLast - rowFirst + 1 : 0;
-    if (d.rowCount == 0)
-        return;
-    sRowPool.resize(sRowPool.size() + size_t(d.rowCount));
-    RowSpan* rows = sRowPool.data() + d.rowAt;
-    Edge edges[kRasterMaxPolygonVertices];
-    std::copy_n(sEdgePool.data() + d.edgeAt, d.edgeCount, edges);
-    const int32_t width = d.t.width;
-    WalkScanlines(
-        edges, d,
-        [&](int32_t y, const Edge& l, const Edge& r) {
-            if (y < rowFirst || y > rowLast)
-                return;
-            const int32_t xl = l.Pixel(), xr = r.Pixel();
-            const int32_t first = xl > 0 ? xl : 0, end = xr < width ? xr : width;
-            rows[y - rowFirst] = xl < xr && first < end ? RowSpan{int16_t(first), int16_t(end)} : RowSpan{0, 0};
-        },
-        [](Edge& e, bool) { e.x += e.slope; });
+    return Outcome::kDrawn;
 }
 
 // The points of a point-sprite record as small depth-tested dots of its colour.
@@ -745,82 +650,6 @@ Outcome DrawPointSprites(const Polygon& p, const Target& t)
     return Outcome::kDrawn;
 }
 
-
-// The covered part of one row while the list is walked from its end: up to kCoverRuns
-// runs of pixels, in order, neither touching nor overlapping. A run that does not fit is
-// left out, which only means that less is skipped.
-constexpr int32_t kCoverRuns = 12;
-struct RowCover {
-    int32_t count;
-    int16_t from[kCoverRuns], to[kCoverRuns];
-
-    // The part of a to b not covered, from its first to its last pixel not covered.
-    RowSpan Shown(int16_t a, int16_t b) const
-    {
-        for (int32_t k = 0; k < count; ++k)
-            if (from[k] <= a && a < to[k]) {
-                a = to[k];
-                break;
-            }
-        for (int32_t k = count - 1; k >= 0; --k)
-            if (from[k] < b && b <= to[k]) {
-                b = from[k];
-                break;
-            }
-        return a < b ? RowSpan{a, b} : RowSpan{0, 0};
-    }
-    void Add(int16_t a, int16_t b)
-    {
-        int32_t k = 0;
-        while (k < count && to[k] < a)
-            ++k;
-        int32_t j = k;   // runs k .. j - 1 touch or overlap a to b and merge with it
-        while (j < count && from[j] <= b) {
-            a = from[j] < a ? from[j] : a;
-            b = to[j] > b ? to[j] : b;
-            ++j;
-        }
-        const int32_t after = count - (j - k) + 1;
-        if (after > kCoverRuns)
-            return;
-        memmove(from + k + 1, from + j, size_t(count - j) * sizeof from[0]);
-        memmove(to + k + 1, to + j, size_t(count - j) * sizeof to[0]);
-        from[k] = a;
-        to[k] = b;
-        count = after;
-    }
-};
-std::vector<RowCover> sCover;
-
-// The spans of the prepared polygons that later ones cover, walked from the list's end:
-// each row of a polygon keeps only the part from its first to its last pixel that no later
-// covering polygon draws over (a polygon fogged by depth groups is kept whole or not at all,
-// one that writes depth through its stages always whole).
-void SkipHiddenSpans(int32_t height)
-{
-    sCover.assign(size_t(height), RowCover{});
-    for (size_t i = sPrepared.size(); i-- > 0;) {
-        const Prepared& d = sPrepared[i];
-        if (d.sprites || d.rowCount == 0)
-            continue;
-        const uint32_t f = d.s.flags;
-        const bool whole = MaskedDepth(f), allOrNothing = f & kPolyFog, covers = Covers(f);
-        RowSpan* rows = sRowPool.data() + d.rowAt;
-        for (int32_t r = 0; r < d.rowCount; ++r) {
-            const RowSpan span = rows[r];
-            if (span.a >= span.b)
-                continue;
-            RowCover& cover = sCover[size_t(d.rowFirst + r)];
-            if (!whole) {
-                const RowSpan shown = cover.Shown(span.a, span.b);
-                rows[r] = shown.a < shown.b && allOrNothing ? span : shown;
-            }
-            if (covers)
-                cover.Add(span.a, span.b);
-        }
-    }
-}
-
 }  // namespace
 
 void RasterizePolygons(uint8_t* bits, int32_t pitch, uint16_t* depthBuffer, int32_t depthWidth, Polygon* list,
@@ -830,43 +659,10 @@ void RasterizePolygons(uint8_t* bits, int32_t pitch, uint16_t* depthBuffer, int3
         return;
     const Target t = {bits, pitch, depthBuffer, depthWidth, targetWidth < kRasterMaxRow ? targetWidth : kRasterMaxRow,
                       targetHeight};
-    sEdgePool.clear();
-    sPrepared.clear();
-    sRowPool.clear();
-    // With the loops that skip hidden spans, every polygon is made ready first, then what
-    // later polygons cover is found, then all are drawn in list order; the plain loops draw
-    // each polygon whole in turn. (No texture may lie in the target, as for every span loop.)
-    const bool prepareAll = HiddenSpansSkipped() && list && list->next;
     for (Polygon* p = list; p; p = p->next) {
         const uint32_t flags = p->flags & kPolyRasterFlags;
-        if (flags & kPolyPointSprites) {
-            if (prepareAll)
-                sPrepared.push_back(Prepared{p, {}, t, 0, 0, 0, 0, 0, 0, 0, 0, 0, true});
-            else if (DrawPointSprites(*p, t) == Outcome::kRefused)
-                ++gRasterRefused;
-            continue;
-        }
-        Prepared d;
-        const Outcome o = PreparePolygon(*p, flags, t, &d);
+        Outcome o = (flags & kPolyPointSprites) ? DrawPointSprites(*p, t) : DrawPolygon(*p, flags, t);
         if (o == Outcome::kRefused)
-            ++gRasterRefused;
-        if (o != Outcome::kDrawn)
-            continue;
-        if (!prepareAll) {
-            DrawPrepared(d, nullptr);
-            sEdgePool.clear();
-            continue;
-        }
-        RecordRows(d);
-        sPrepared.push_back(d);
-    }
-    if (sPrepared.empty())
-        return;
-    SkipHiddenSpans(t.height);
-    for (const Prepared& d : sPrepared) {
-        if (!d.sprites)
-            DrawPrepared(d, sRowPool.data() + d.rowAt);
-        else if (DrawPointSprites(*d.polygon, d.t) == Outcome::kRefused)
             ++gRasterRefused;
     }
 }

@@ -230,15 +230,14 @@ using TexelBlocksLoop = void (*)(uint8_t*, const uint8_t*, int32_t, int32_t, con
 struct Loops {
     TexelRunLoop texels, keyed;
     TexelBlocksLoop blocks;
-    bool fused;         // the stages in one pass
-    bool skipHidden;    // spans that later polygons cover left out
+    bool fused;   // the stages in one pass
 };
 
 // The plain loops fuse nothing: the rasteriser runs the stages one by one.
-constexpr Loops kPlainLoops = {TexelRunPlain, nullptr, TexelBlocksPlain, false, false};
+constexpr Loops kPlainLoops = {TexelRunPlain, nullptr, TexelBlocksPlain, false};
 // Without AVX2: the texels one at a time, the key and the stages fused.
-constexpr Loops kSse2Loops = {TexelRunPlain, KeyedTexelRunScalar, TexelBlocksPlain, true, true};
-constexpr Loops kAvx2Loops = {TexelRunAvx2, KeyedTexelRunAvx2, TexelBlocksAvx2, true, true};
+constexpr Loops kSse2Loops = {TexelRunPlain, KeyedTexelRunScalar, TexelBlocksPlain, true};
+constexpr Loops kAvx2Loops = {TexelRunAvx2, KeyedTexelRunAvx2, TexelBlocksAvx2, true};
 
 bool HasAvx2()
 {
@@ -275,8 +274,6 @@ bool UseSpanLoops(SpanLoops loops)
     sLoops = &kPlainLoops;
     return true;
 }
-
-bool HiddenSpansSkipped() { return sLoops->skipHidden; }
 
 void TextureSpan(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict texels, int32_t width,
                  int64_t lastTexel, uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv)

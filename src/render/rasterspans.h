@@ -19,9 +19,6 @@ void DepthSpan(uint16_t* dst, int32_t n, uint32_t d0, uint32_t step);
 // loops asked for run on this processor (the loops in use stay otherwise).
 enum class SpanLoops { kFastest, kAvx2, kSse2, kPlain };
 bool UseSpanLoops(SpanLoops loops);
-// Whether the rasteriser leaves out the parts of spans that later polygons of its list
-// cover (the fast loops); the plain loops draw every span whole.
-bool HiddenSpansSkipped();
 
 // dst[i] = texels[row v * width + column u] of u0 + i * du and v0 + i * dv (integer parts
 // signed, the address modulo 2^32), the address kept within 0 .. lastTexel.

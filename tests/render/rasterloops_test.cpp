@@ -239,9 +239,10 @@ TEST_F(RasterLoopsTest, RandomPolygonsGiveTheSameBytesWithTheFastAndThePlainLoop
     WithEachSetOfFastLoops(CompareWithThePlainLoops);
 }
 
-// Long lists of overlapping polygons, each of its own random combination of stages, with
-// some that cover the whole frame: the fast loops leave out what later polygons cover, the
-// plain ones draw everything in turn, and the frame and depth buffer must come out the same.
+// Long lists of overlapping polygons, each of its own random combination of stages, some
+// with no test, key or translucency (they replace what lies under them): each polygon reads
+// the frame and depth the ones before it left, and the fast and plain loops must leave the
+// same frame and depth buffer.
 void CompareMixedListsWithThePlainLoops(SpanLoops loops)
 {
     Random r;
@@ -262,7 +263,7 @@ void CompareMixedListsWithThePlainLoops(SpanLoops loops)
         for (int32_t i = 0; i < kPolygons; ++i) {
             uint32_t flags = combinations[r.Below(uint32_t(combinations.size()))];
             if (r.Below(4) == 0)
-                flags &= ~(kPolyDepthTest | kPolyColourKey | kPolyTranslucent);   // one that covers
+                flags &= ~(kPolyDepthTest | kPolyColourKey | kPolyTranslucent);   // replaces what lies under it
             shapes.push_back(RandomPolygon(r, flags, kWidth, kHeight, tex));
             Polygon& p = shapes.back()->p;
             p.shadeTable = tables.shade;
