@@ -123,6 +123,33 @@ void Scatter(Canvas& c, Random& r)
         }
 }
 
+// Random tables: the shade table, fog rows of their own, a polygon shade and blend table.
+struct PolygonTables {
+    uint8_t shade[256], blend[256];
+    explicit PolygonTables(Random& r)
+    {
+        for (int i = 0; i < 256 * 256; ++i)
+            gShadeTable[i] = uint8_t(r.engine());
+        static uint8_t fog[256 * 256];
+        for (uint8_t& f : fog)
+            f = uint8_t(r.engine());
+        for (int d = 0; d < 256; ++d)
+            gFogRows[d] = fog + 256 * d;
+        gFogTable = fog;
+        for (int i = 0; i < 256; ++i) {
+            shade[i] = uint8_t(r.engine());
+            blend[i] = uint8_t(r.engine());
+        }
+    }
+};
+
+// The combinations of stage flags that differ: a shade is not drawn under a texture, and a
+// light map takes the second texture from a relief.
+bool Distinct(uint32_t flags)
+{
+    return !((flags & kPolyTextured) && (flags & kPolyShaded)) && (flags & kPolySecondTexture) != kPolySecondTexture;
+}
+
 class RasterLoopsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -148,20 +175,9 @@ void CompareWithThePlainLoops(SpanLoops loops)
 {
     Random r;
     Textures tex(r);
-    // Random tables: the shade table, fog rows of their own, a polygon shade and blend table.
-    for (int i = 0; i < 256 * 256; ++i)
-        gShadeTable[i] = uint8_t(r.engine());
-    static uint8_t fog[256 * 256];
-    for (uint8_t& f : fog)
-        f = uint8_t(r.engine());
-    for (int d = 0; d < 256; ++d)
-        gFogRows[d] = fog + 256 * d;
-    gFogTable = fog;
-    static uint8_t shadeTable[256], blendTable[256];
-    for (int i = 0; i < 256; ++i) {
-        shadeTable[i] = uint8_t(r.engine());
-        blendTable[i] = uint8_t(r.engine());
-    }
+    const PolygonTables tables(r);
+    const uint8_t* shadeTable = tables.shade;
+    const uint8_t* blendTable = tables.blend;
 
     struct Size {
         int32_t width, height, polygons;
@@ -172,9 +188,7 @@ void CompareWithThePlainLoops(SpanLoops loops)
     for (const Size& size : sizes) {
         for (uint32_t combination = 0; combination < kCombinations; ++combination) {
             const uint32_t flags = FlagsOf(combination);
-            // A shade is not drawn under a texture, and a light map takes the second
-            // texture from a relief: those combinations repeat others.
-            if (((flags & kPolyTextured) && (flags & kPolyShaded)) || (flags & kPolySecondTexture) == kPolySecondTexture)
+            if (!Distinct(flags))
                 continue;
             std::vector<std::unique_ptr<Shape>> shapes;
             for (int32_t i = 0; i < size.polygons; ++i) {
@@ -206,15 +220,75 @@ void CompareWithThePlainLoops(SpanLoops loops)
     EXPECT_GT(changed, 300000);
 }
 
-TEST_F(RasterLoopsTest, RandomPolygonsGiveTheSameBytesWithTheFastAndThePlainLoops)
+// A comparison with the SSE2 loops, then with the AVX2 ones where the processor has them.
+void WithEachSetOfFastLoops(void (*compare)(SpanLoops))
 {
-    SCOPED_TRACE("SSE2");
-    CompareWithThePlainLoops(SpanLoops::kSse2);
+    {
+        SCOPED_TRACE("SSE2");
+        compare(SpanLoops::kSse2);
+    }
     if (!UseSpanLoops(SpanLoops::kAvx2)) {
         GTEST_SKIP() << "this processor has no AVX2";
     }
     SCOPED_TRACE("AVX2");
-    CompareWithThePlainLoops(SpanLoops::kAvx2);
+    compare(SpanLoops::kAvx2);
+}
+
+TEST_F(RasterLoopsTest, RandomPolygonsGiveTheSameBytesWithTheFastAndThePlainLoops)
+{
+    WithEachSetOfFastLoops(CompareWithThePlainLoops);
+}
+
+// Long lists of overlapping polygons, each of its own random combination of stages, some
+// with no test, key or translucency (they replace what lies under them): each polygon reads
+// the frame and depth the ones before it left, and the fast and plain loops must leave the
+// same frame and depth buffer.
+void CompareMixedListsWithThePlainLoops(SpanLoops loops)
+{
+    Random r;
+    Textures tex(r);
+    PolygonTables tables(r);
+    std::vector<uint32_t> combinations;
+    for (uint32_t c = 0; c < kCombinations; ++c)
+        if (Distinct(FlagsOf(c)))
+            combinations.push_back(FlagsOf(c));
+    constexpr int32_t kWidth = 96, kHeight = 48, kLists = 150, kPolygons = 40;
+    int64_t changed = 0;
+    for (int32_t list = 0; list < kLists; ++list) {
+        Canvas fast(kWidth, kHeight), plain(kWidth, kHeight);
+        Scatter(fast, r);
+        plain.frame = fast.frame;
+        plain.depth = fast.depth;
+        std::vector<std::unique_ptr<Shape>> shapes;
+        for (int32_t i = 0; i < kPolygons; ++i) {
+            uint32_t flags = combinations[r.Below(uint32_t(combinations.size()))];
+            if (r.Below(4) == 0)
+                flags &= ~(kPolyDepthTest | kPolyColourKey | kPolyTranslucent);   // replaces what lies under it
+            shapes.push_back(RandomPolygon(r, flags, kWidth, kHeight, tex));
+            Polygon& p = shapes.back()->p;
+            p.shadeTable = tables.shade;
+            p.blendTable = tables.blend;
+            if (i > 0)
+                shapes[size_t(i - 1)]->p.next = &p;
+        }
+        const std::vector<uint8_t> before = fast.frame;
+        UseSpanLoops(loops);
+        fast.Draw(&shapes.front()->p);
+        UseSpanLoops(SpanLoops::kPlain);
+        plain.Draw(&shapes.front()->p);
+
+        SCOPED_TRACE(testing::Message() << "list " << list);
+        ASSERT_TRUE(fast.frame == plain.frame) << "colour differs";
+        ASSERT_TRUE(fast.depth == plain.depth) << "depth differs";
+        for (size_t i = 0; i < before.size(); ++i)
+            changed += before[i] != fast.frame[i];
+    }
+    EXPECT_GT(changed, int64_t(kLists) * kWidth * kHeight / 2);
+}
+
+TEST_F(RasterLoopsTest, MixedListsOfOverlappingPolygonsGiveTheSameBytesWithTheFastAndThePlainLoops)
+{
+    WithEachSetOfFastLoops(CompareMixedListsWithThePlainLoops);
 }
 
 }  // namespace
