@@ -171,17 +171,36 @@ int HostClockSynch()
     const uint32_t latency = uint32_t(gLinkLatency > 0 ? gLinkLatency : 100);
     gAgreedStartTime = GetGameTime() + 18 * latency + 2000;
     ShowBannerNow("%s", kHostProbeBanner);
+    // The first six probes leave three latencies apart; while a client has not confirmed,
+    // later ones go on under the same six numbers (each number's send time replaced) until
+    // the exchange must end to leave its confirmation time before the start.
+    // (A number comes back six retries, three latencies, later: after its round trip.)
+    const uint32_t retry = latency / 2 > kClockRetryMs ? latency / 2 : kClockRetryMs;
+    const uint32_t sixthAnswered = 3 * latency + kConfirmRepeatMs;
+    const uint32_t giveUp = gAgreedStartTime - kClockFinishMs;
     uint32_t probeSent[kClockProbes] = {};
     int probes = 0;
+    uint32_t lastProbe = 0;
+    uint32_t sixthProbe = 0;
+    uint8_t offsetSent[kSessionSlots][kClockLongSize] = {};   // each slot's last offset
+    HostNetId offsetTo[kSessionSlots] = {};
     for (;;) {
         if (HostAsyncKeyHeld(kVkEscape))
             return HostAborts();
-        const uint32_t lastProbe = probes ? probeSent[probes - 1] : 0;
-        if (probes < kClockProbes && GetGameTime() - lastProbe > 3 * latency) {
-            uint8_t m[kClockLongSize] = {CLOCK_PROBE, uint8_t(probes), 0, 0};
+        const uint32_t spacing = probes < kClockProbes ? 3 * latency : retry;
+        const bool retrying = probes >= kClockProbes;
+        if (GetGameTime() - lastProbe > spacing && (!retrying || int32_t(GetGameTime() + retry - giveUp) < 0)) {
+            uint8_t m[kClockLongSize] = {CLOCK_PROBE, uint8_t(probes % kClockProbes), 0, 0};
             WirePut32(m + 4, gAgreedStartTime);
             Send(0, m, sizeof m);
-            probeSent[probes++] = GetGameTime();
+            lastProbe = probeSent[probes % kClockProbes] = GetGameTime();
+            if (++probes == kClockProbes)
+                sixthProbe = lastProbe;
+            // A client that has its offset but is not confirmed has lost the offset or its
+            // confirmation: the offset again, so that it need not wait for a whole round.
+            for (int slot = 0; retrying && slot < kSessionSlots; ++slot)
+                if (!confirmed[slot] && offsetTo[slot])
+                    Send(offsetTo[slot], offsetSent[slot], kClockLongSize);
             ShowBannerNow("%s", kHostProbeBanner);
         }
         HostNetId sender = 0;
@@ -189,13 +208,15 @@ int HostClockSynch()
         if (uint32_t size = ReceiveOne(&sender, &senderSlot); size >= LayoutSize(gSessionMessage[0]) && size) {
             const uint8_t type = gSessionMessage[0];
             const int probe = gSessionMessage[1];
-            if (type == CLOCK_PROBE && size >= kClockLongSize && probe < probes) {
+            if (type == CLOCK_PROBE && size >= kClockLongSize && probe < probes && probe < kClockProbes) {
                 // The client's reading less the probe's mid-point between send and answer.
                 const uint32_t clientClock = WireGet32(gSessionMessage + 4);
                 const uint32_t mid = uint32_t((uint64_t(GetGameTime()) + probeSent[probe]) / 2);
                 uint8_t m[kClockLongSize] = {CLOCK_OFFSET, uint8_t(probe), 0, 0};
                 WirePut32(m + 4, clientClock - mid);
                 Send(sender, m, sizeof m);
+                memcpy(offsetSent[senderSlot], m, sizeof m);
+                offsetTo[senderSlot] = sender;
             } else if (type == CLOCK_CONFIRM) {
                 confirmed[senderSlot] = true;
             } else if (type == CLOCK_HOST_ABORT || type == CLOCK_CLIENT_ABORT) {
@@ -211,10 +232,10 @@ int HostClockSynch()
             Send(0, m, sizeof m);
             return 1;
         }
-        // A client still unconfirmed once the last probe has had its answers' time (as long
-        // as the probes' spacing, and a lost confirm its one repeat) fails the start: every
+        // A client still unconfirmed when the exchange must end (and not before the sixth
+        // probe's answers and one repeat of a confirm had their time) fails the start: every
         // machine is told, so none waits on.
-        if (probes == kClockProbes && GetGameTime() - probeSent[kClockProbes - 1] > 3 * latency + kConfirmRepeatMs) {
+        if (retrying && int32_t(GetGameTime() - giveUp) >= 0 && GetGameTime() - sixthProbe > sixthAnswered) {
             DebugLog("Clock synch failed after %d probes\n", probes);
             SendWait(CLOCK_HOST_ABORT);
             return 0;
@@ -301,8 +322,15 @@ int ClientClockSynch()
 
 void WaitForAgreedStart()
 {
+    uint32_t lastConfirm = GetGameTime();
     while (int32_t(GetGameTime() - gAgreedStartTime) < 0) {
         if (gIsHost && int32_t(GetGameTime() + kStartQuietMs - gAgreedStartTime) < 0) {
+            // The confirmation again to everybody: one lost on its way leaves no client behind.
+            if (GetGameTime() - lastConfirm >= kClockRetryMs) {
+                const uint8_t m[kClockShortSize] = {CLOCK_CONFIRM, 0, 0, 0};
+                Send(0, m, sizeof m);
+                lastConfirm = GetGameTime();
+            }
             HostNetId sender = 0;
             int slot = -1;
             // Only the clock's messages come before the start: every client still waits.

@@ -1,5 +1,6 @@
 // Start-of-game clock synchronisation. Before a network mission's loop, the host waits until
-// every client has said hello, then sends up to six timed probes (three latencies apart)
+// every client has said hello, then sends timed probes (six three latencies apart, then more
+// under the same numbers while a client has not confirmed, until a second before the start)
 // carrying the agreed start; each client answers with its raw clock, the host replies with
 // the offset that makes the client's mission clock read the host's, the client confirms, and
 // once every client has confirmed (after at least four probes) the host confirms to all.
@@ -40,10 +41,16 @@ int HostClockSynch();
 int ClientClockSynch();
 // Host during play: the confirmation again for a client still confirming.
 void AnswerLateClockSynch(int slot);
+// Probes after the sixth, while a client has not confirmed, leave this far apart (or half a
+// latency, when that is longer); the exchange gives up kClockFinishMs before the agreed
+// start, so that its confirmation has time to reach everybody.
+constexpr uint32_t kClockRetryMs = 50;
+constexpr uint32_t kClockFinishMs = 1000;
 // Either side after its exchange: waits until the mission clock reaches the agreed start.
-// The host meanwhile answers the confirmations of clients that missed its own, as it does
-// in play, so that they too start on time; it stops kStartQuietMs before the start, when
-// a client's first packets may be on their way.
+// The host meanwhile sends its confirmation to everybody again every kClockRetryMs and
+// answers the confirmations of clients that missed it, as it does in play, so that they
+// too start on time; it stops kStartQuietMs before the start, when a client's first packets
+// may be on their way.
 void WaitForAgreedStart();
 constexpr uint32_t kStartQuietMs = 250;
 // The 4-byte abort message of the type to every player once a second for 15 s.

@@ -330,19 +330,8 @@ TEST(NetBattleE2eTest, TwoMachinesOnLossyLinksAgreeAtTick3000)
     PlayBattle(run);
 }
 
-// The runs below fail a suite often enough that they run only with TESSAROK_NET_SOAK=1.
-// The clock exchange gives up on a client that has not confirmed once its six probes are
-// out, and one try needs the probe, its answer and the offset all to get through (0.8^3 of
-// them with a fifth lost, 0.7^3 with 30 %): four machines fail to start about one run in
-// twenty on the lossy links and one in four with 30 % lost. With the host killed at tick
-// 1000 the survivors' digests have differed by one of the Imperium's units: an announcement
-// the old host made to one survivor only is not made good by the take-over.
-bool SoakRuns() { return getenv("TESSAROK_NET_SOAK") && std::string(getenv("TESSAROK_NET_SOAK")) == "1"; }
-
 TEST(NetBattleE2eTest, FourMachinesOnLossyLinksAgreeAtTick3000)
 {
-    if (!SoakRuns())
-        GTEST_SKIP() << "TESSAROK_NET_SOAK=1 runs it";
     BattleRun run;
     run.machines = 4;
     PlayBattle(run);
@@ -351,8 +340,6 @@ TEST(NetBattleE2eTest, FourMachinesOnLossyLinksAgreeAtTick3000)
 // The four machines' set-up and battle with almost a third of the datagrams lost.
 TEST(NetBattleE2eTest, FourMachinesSetUpAndAgreeWithThirtyPercentLost)
 {
-    if (!SoakRuns())
-        GTEST_SKIP() << "TESSAROK_NET_SOAK=1 runs it";
     BattleRun run;
     run.machines = 4;
     run.impair = "drop=0.3";
@@ -378,6 +365,11 @@ TEST(NetBattleE2eTest, EscOnAClientInTheClockExchangeAbortsTheOthers)
     run.impair = "";
     PlayBattle(run);
 }
+
+// It fails a suite often enough that it runs only with TESSAROK_NET_SOAK=1: with the host
+// killed at tick 1000 the survivors' digests have differed by one of the Imperium's units (an
+// announcement the old host made to one survivor only is not made good by the take-over).
+bool SoakRuns() { return getenv("TESSAROK_NET_SOAK") && std::string(getenv("TESSAROK_NET_SOAK")) == "1"; }
 
 TEST(NetBattleE2eTest, ThreeMachinesGoOnWhenTheHostIsKilledAtTick1000)
 {

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
@@ -483,19 +484,28 @@ TEST_F(ClockTest, TheHostProbesEveryThreeLatenciesAndAgreesAt3800)
     m_fake.inbox.push_back({IdOf(1), Short(CLOCK_HELLO, 1)});
     m_fake.inbox.push_back({IdOf(1), Short(CLOCK_HELLO, 8)});   // a slot out of range: nothing
     m_fake.answer = [](const Sent&) {};
-    ASSERT_EQ(HostClockSynch(), 0);   // never confirmed: fails after the sixth probe
+    ASSERT_EQ(HostClockSynch(), 0);   // never confirmed: fails a second before the start
     EXPECT_EQ(gAgreedStartTime, 3800u);
     const std::vector<Sent> probes = m_fake.Of(CLOCK_PROBE, 0);
-    ASSERT_EQ(probes.size(), 6u);
+    ASSERT_GT(probes.size(), 6u);
     for (size_t i = 0; i < probes.size(); ++i) {
-        EXPECT_NEAR(double(probes[i].at), 300.0 * double(i + 1), 10.0) << i;
-        EXPECT_EQ(probes[i].bytes[1], i);
+        // Six three latencies apart; then, the client still unconfirmed, one every half
+        // latency under the same numbers, the last leaving the exchange its second before
+        // the start.
+        if (i < 6)
+            EXPECT_NEAR(double(probes[i].at), 300.0 * double(i + 1), 10.0) << i;
+        else
+            EXPECT_NEAR(double(probes[i].at - probes[i - 1].at), 52.0, 3.0) << i;
+        EXPECT_EQ(probes[i].bytes[1], i % 6);
         EXPECT_EQ(WireGet32(&probes[i].bytes[4]), 3800u);
     }
-    // The failure is told to every machine, once the sixth probe's answers had their time.
+    EXPECT_LT(probes.back().at, 3800u - kClockFinishMs);
+    EXPECT_GE(probes.back().at + 100, 3800u - kClockFinishMs);
+    // The failure is told to every machine once the exchange must end.
     const std::vector<Sent> aborts = m_fake.Of(CLOCK_HOST_ABORT, 0);
     ASSERT_FALSE(aborts.empty());
-    EXPECT_GT(aborts[0].at, probes.back().at + 300 + kConfirmRepeatMs);
+    EXPECT_GE(aborts[0].at, 3800u - kClockFinishMs);
+    EXPECT_LT(aborts[0].at, 3800u - kClockFinishMs + 100);
 }
 
 TEST_F(ClockTest, AnAnsweringClientGetsItsOffsetAndTheHostConfirms)
@@ -588,6 +598,167 @@ TEST_F(ClockTest, TheHostAnswersLateConfirmsWhileItWaitsForTheStart)
     gAgreedStartTime = kStartQuietMs - 10;
     WaitForAgreedStart();
     EXPECT_EQ(m_fake.inbox.size(), 1u);
+}
+
+// Three clients behind a link that loses a share of the messages each way (and delays the
+// rest by up to 3 ms), each following the client's side of the exchange: hellos every
+// 500 ms until probed, each probe answered with its own clock (5000 ms apart from the next
+// client's), each offset taken and confirmed, a confirmation repeated every 750 ms, the
+// host's confirmation ending its wait.
+class LossyClockLink : public HostNetSession {
+public:
+    LossyClockLink(double loss, uint32_t seed) : HostNetSession(DatagramSeam{}), m_loss(loss), m_random(seed) {}
+
+    struct Client {
+        int phase = 1;
+        bool sent = false;
+        uint32_t lastSend = 0;
+        uint32_t base = 0;
+        uint32_t agreed = 0;
+        std::vector<uint8_t> confirm;
+        bool done = false;
+        uint32_t doneAt = 0;   // the host's mission time of the host's confirmation
+        uint32_t RawClock(int slot) const { return HostPeekTimeMs() + 5000u * uint32_t(slot); }
+    };
+    Client clients[4];
+
+    HostResult Send(HostNetId, HostNetId to, uint32_t, const void* data, uint32_t size) override
+    {
+        const auto* b = static_cast<const uint8_t*>(data);
+        for (int slot = 1; slot <= 3; ++slot)
+            if (to == 0 || to == IdOf(slot))
+                Carry(IdOf(0), IdOf(slot), std::vector<uint8_t>(b, b + size));
+        return DP_OK;
+    }
+    HostResult Receive(HostNetId* from, HostNetId* to, uint32_t, void* buffer, uint32_t* size) override
+    {
+        Pump();
+        for (auto it = m_flight.begin(); it != m_flight.end(); ++it) {
+            if (it->to != IdOf(0) || int32_t(HostPeekTimeMs() - it->at) < 0)
+                continue;
+            memcpy(buffer, it->bytes.data(), it->bytes.size());
+            *size = uint32_t(it->bytes.size());
+            *from = it->from;
+            *to = it->to;
+            m_flight.erase(it);
+            return DP_OK;
+        }
+        return DPERR_NOMESSAGES;
+    }
+    HostResult GetPlayerFlags(HostNetId id, uint32_t* flags) override
+    {
+        *flags = id == IdOf(0) ? HOSTNET_PLAYER_SERVER : 0;
+        return DP_OK;
+    }
+    void DrawRandom(void* out, uint32_t size) override { memset(out, 0x5a, size); }
+    bool ReadDatagram(uint8_t*, uint32_t, uint32_t*, uint32_t*, uint16_t*) override { return false; }
+    void WriteDatagram(uint32_t, uint16_t, const uint8_t*, uint32_t) override {}
+
+private:
+    struct InFlight {
+        uint32_t at;
+        HostNetId from, to;
+        std::vector<uint8_t> bytes;
+    };
+    void Carry(HostNetId from, HostNetId to, std::vector<uint8_t> bytes)
+    {
+        if (std::uniform_real_distribution<double>(0, 1)(m_random) < m_loss)
+            return;
+        const uint32_t delay = std::uniform_int_distribution<uint32_t>(0, 3)(m_random);
+        m_flight.push_back({HostPeekTimeMs() + delay, from, to, std::move(bytes)});
+    }
+    // The clients' own sends, and the messages that reached them.
+    void Pump()
+    {
+        const uint32_t now = HostPeekTimeMs();
+        for (int slot = 1; slot <= 3; ++slot) {
+            Client& c = clients[slot];
+            if (c.done)
+                continue;
+            if (c.phase == 1 && (!c.sent || now - c.lastSend > kHelloRepeatMs)) {
+                std::vector<uint8_t> hello = {CLOCK_HELLO, 0, uint8_t(slot), 0};
+                Carry(IdOf(slot), IdOf(0), hello);
+                c.sent = true;
+                c.lastSend = now;
+            } else if (c.phase == 3 && now - c.lastSend > kConfirmRepeatMs) {
+                Carry(IdOf(slot), IdOf(0), c.confirm);
+                c.lastSend = now;
+            }
+        }
+        for (size_t i = 0; i < m_flight.size();) {
+            InFlight m = m_flight[i];
+            if (m.to == IdOf(0) || int32_t(now - m.at) < 0) {
+                ++i;
+                continue;
+            }
+            m_flight.erase(m_flight.begin() + long(i));
+            const int slot = int(m.to / 0x100) - 1;
+            Client& c = clients[slot];
+            if (c.done)
+                continue;
+            std::vector<uint8_t> reply = m.bytes;
+            switch (m.bytes[0]) {
+            case CLOCK_PROBE:
+                c.phase = c.phase == 1 ? 2 : c.phase;
+                c.agreed = WireGet32(&m.bytes[4]);
+                WirePut32(&reply[4], c.RawClock(slot));
+                Carry(m.to, m.from, reply);
+                break;
+            case CLOCK_OFFSET:
+                c.base = WireGet32(&m.bytes[4]);
+                reply[0] = CLOCK_CONFIRM;
+                c.confirm = reply;
+                Carry(m.to, m.from, reply);
+                c.phase = 3;
+                c.lastSend = now;
+                break;
+            case CLOCK_CONFIRM:
+                c.done = true;
+                c.doneAt = GetGameTime();
+                break;
+            default: break;
+            }
+        }
+    }
+
+    double m_loss;
+    std::mt19937 m_random;
+    std::vector<InFlight> m_flight;
+};
+
+// With 30 % of the messages lost each way, four machines start (at the default latency and
+// at a measured 10 ms): every client has the host's confirmation before the agreed start and
+// a clock base that reads the host's time. Six probes alone (one try needing the probe, its
+// answer and the offset through) leave about half of such starts failing.
+TEST_F(ClockTest, FourMachinesStartOnTimeWithAThirdOfTheMessagesLost)
+{
+    Seat(0, {1, 2, 3});
+    int failed = 0, late = 0, worst = 0;
+    const int runs = 200;
+    for (uint32_t seed = 1; seed <= uint32_t(runs); ++seed) {
+        for (uint32_t latency : {100u, 10u}) {
+            LossyClockLink link(0.3, seed);
+            gDirectPlay = &link;
+            gLinkLatency = int32_t(latency);
+            if (HostClockSynch() != 1) {
+                ++failed;
+                continue;
+            }
+            WaitForAgreedStart();
+            for (int slot = 1; slot <= 3; ++slot) {
+                const LossyClockLink::Client& c = link.clients[slot];
+                late += !c.done || c.agreed != gAgreedStartTime || int32_t(c.doneAt - gAgreedStartTime) >= 0;
+                // The client's mission clock, its raw clock less its base, against the host's.
+                const int32_t error = int32_t(c.RawClock(slot) - c.base - GetGameTime());
+                worst = std::max(worst, std::abs(error));
+            }
+        }
+    }
+    gDirectPlay = &m_fake;
+    EXPECT_LE(failed, 1) << "of " << 2 * runs;
+    EXPECT_LE(late, 1);
+    // Half the banner's frame (drawn after each probe leaves) and the links' 3 ms.
+    EXPECT_LE(worst, 12);
 }
 
 TEST_F(ClockTest, AClientAbortReachesTheOthersAndASilentHostEndsTheWait)
