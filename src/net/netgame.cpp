@@ -42,6 +42,7 @@ NetGame::NetGame(int32_t linkSpeed, int32_t linkLatency) : NetGameBase(linkSpeed
     }
     gLastSendTick = 0;
     gLocalHostQuitting = 0;
+    ForgetEarlyEnds();
 }
 
 NetGame::~NetGame()

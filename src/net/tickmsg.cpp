@@ -47,6 +47,38 @@ uint32_t TotalMessageDrops()
     return n;
 }
 
+namespace {
+
+uint32_t sEarlyEnds[kEarlyEnds];
+int sEarlyEndNext = 0;
+
+// A kill or removal of a shared GUID that names nothing here.
+void KeepEarlyEnd(uint32_t guid)
+{
+    if (guid == 0 || (guid & 0x80000000u) || EndedBeforeCreated(guid))
+        return;
+    sEarlyEnds[sEarlyEndNext] = guid;
+    sEarlyEndNext = (sEarlyEndNext + 1) % kEarlyEnds;
+}
+
+}  // namespace
+
+void ForgetEarlyEnds()
+{
+    memset(sEarlyEnds, 0, sizeof sEarlyEnds);
+    sEarlyEndNext = 0;
+}
+
+bool EndedBeforeCreated(uint32_t guid)
+{
+    if (guid == 0)
+        return false;
+    for (uint32_t kept : sEarlyEnds)
+        if (kept == guid)
+            return true;
+    return false;
+}
+
 void LogMessageDrops()
 {
     if (TotalMessageDrops() != 0) {
@@ -239,6 +271,8 @@ void ProcessUnitOrderRecord(const uint8_t* m, uint32_t, int sender) { ApplyUnitO
 void ProcessRemove(const uint8_t* m, uint32_t, int sender)
 {
     WorldObject* o = FindObjectByGuid(U32(m + 4));
+    if (!o)
+        KeepEarlyEnd(U32(m + 4));
     if (!o || (o->m_flags & kObjectKeepFlag))
         return;
     if (!SenderRuns(o, sender)) {
@@ -296,6 +330,11 @@ void ProcessMine(const uint8_t* m, uint32_t, int sender)
         return;
     if (!SenderRunsOwner(owner->m_slot, sender)) {
         CountMessageDrop(kDropAuthority);
+        return;
+    }
+    if (EndedBeforeCreated(guid)) {
+        DebugLog("Mine %x laid after its end\n", unsigned(guid));
+        owner->usenewGUID(guid);
         return;
     }
     if (WorldObject* o = FindObjectByGuid(guid)) {
@@ -384,6 +423,11 @@ void ProcessCreate(const uint8_t* m, uint32_t, int sender)
         return;
     if (!SenderRunsOwner(owner->m_slot, sender)) {
         CountMessageDrop(kDropAuthority);
+        return;
+    }
+    if (EndedBeforeCreated(guid)) {
+        DebugLog("Object %x created after its end\n", unsigned(guid));
+        owner->usenewGUID(guid);
         return;
     }
     int16_t variant;
@@ -486,6 +530,8 @@ void ProcessPowerUp(const uint8_t* m, uint32_t, int sender)
 void ProcessKill(const uint8_t* m, uint32_t, int)
 {
     WorldObject* victim = FindObjectByGuid(U32(m + 4));
+    if (!victim)
+        KeepEarlyEnd(U32(m + 4));
     if (!victim || victim->m_hitPoints <= 0 || (victim->m_flags & kObjectKeepFlag))
         return;
     uint32_t killerGuid = U32(m + 8);

@@ -54,6 +54,15 @@ uint32_t TotalMessageDrops();
 // The counts to the debug log (the session's release), then back to 0.
 void LogMessageDrops();
 
+// A kill travels from whichever machine sees it, a creation from the machine that runs the
+// object: over different links a kill can overtake the creation of what it ends, and the
+// creation would then stand on this machine alone. Kills and removals of GUIDs not (yet)
+// known here are kept (the last kEarlyEnds of them), and a creation or mine for a kept GUID
+// is made no more. A new network game forgets them.
+constexpr int kEarlyEnds = 256;
+void ForgetEarlyEnds();
+bool EndedBeforeCreated(uint32_t guid);
+
 
 // One 'H' message from the machine of senderSlot (-1 for none): checked, then applied by
 // its type's handler. The type byte is read signed; outside 0..44 and 37: "Bad tick type".

@@ -1,7 +1,7 @@
 // The world objects' tick messages applied on a receiving machine: hit points only in the
 // message's direction, a creation for a known GUID, a creation not announced again, a
 // power-up for the local player numbered here, removals and orders only from the machine
-// that runs the object, and kills.
+// that runs the object, kills, and an end that overtakes its creation.
 #include "unit_fixture.h"
 
 #include "world/bankslot.h"
@@ -180,6 +180,48 @@ TEST_F(TickReplicationTest, AKillCountsForTheMachinesThatRunTheSides)
         losses += gPlayers[0]->m_counters.m_killCounts[i];
     EXPECT_EQ(losses, lossesBefore + (KillCategoryOf(23) >= 0 ? 1 : 0));
     EXPECT_EQ(gApplyingNetMessage, 0);
+}
+
+// A kill from a third machine can overtake the creation it ends (the runner's removal can
+// after a take-over): the creation that comes after it makes nothing, which the other
+// machines, where the object ended, agree with. The owner's numbers still go past it.
+TEST_F(TickReplicationTest, AnEndThatOvertakesItsCreationKeepsTheObjectFromBeingMade)
+{
+    Take(23)->Recycle();   // the bank has the type
+    struct Case {
+        const char* what;
+        uint8_t type;
+        int sender;
+        uint32_t serial;
+    };
+    const Case cases[] = {{"a kill from another machine", 32, 3, 710}, {"the runner's removal", 18, 2, 720}};
+    for (const Case& c : cases) {
+        const uint32_t guid = (c.serial << 6) | 2;
+        Apply(Message(c.type, guid), c.sender);
+        EXPECT_TRUE(EndedBeforeCreated(guid)) << c.what;
+        std::vector<uint8_t> create = Message(26, guid);
+        create[8] = 23;
+        WriteWireFloat(create.data() + 12, 6000.0f);
+        WriteWireFloat(create.data() + 20, 6000.0f);
+        Apply(create, 2);
+        EXPECT_EQ(FindObjectByGuid(guid), nullptr) << c.what;
+        EXPECT_GT(gPlayers[2]->m_sharedGuidCounter, int32_t(c.serial)) << c.what;
+        // The next object of that owner is made.
+        WriteWireInt(create.data() + 4, int32_t(guid + 64));
+        Apply(create, 2);
+        ASSERT_NE(FindObjectByGuid(guid + 64), nullptr) << c.what;
+        FindObjectByGuid(guid + 64)->Recycle();
+    }
+    // A kill of an object that is here ends it and keeps nothing.
+    TestUnit* u = Placed(23, 2, Vec3{5000, 0, 5000});
+    const uint32_t known = u->m_guid;
+    Apply(Message(32, known), 3);
+    EXPECT_EQ(FindObjectByGuid(known), nullptr);
+    EXPECT_FALSE(EndedBeforeCreated(known));
+    // The next network game starts with none kept.
+    RecordingNetGame next;
+    EXPECT_FALSE(EndedBeforeCreated((710u << 6) | 2));
+    gNetGame = &m_net;
 }
 
 }  // namespace

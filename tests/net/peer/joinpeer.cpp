@@ -20,17 +20,31 @@
 //
 //   netpeer host <shared folder> <player name> <game name> <password> <slot count> [lobby <n>]
 //   netpeer join <shared folder> <player name> <password> <tag> [lobby <n>]
+//
+// Its mission mode joins a real program's game the same way and stays in the mission as a
+// hostile machine (Mission below):
+//   netpeer mission <shared folder> <player name> <attack tick>
 #include "content/cstwriter.h"
 #include "host/host.h"
 #include "host/hostlobby.h"
 #include "host/hostsys.h"
 #include "host/hosttime.h"
+#include "hostiletraffic.h"
+#include "mission/missionloop.h"
+#include "net/clocksync.h"
 #include "net/connect.h"
 #include "net/nameserver.h"
+#include "net/netgame.h"
+#include "net/packet.h"
 #include "net/session.h"
 #include "net/setuptimer.h"
+#include "net/takeover.h"
+#include "net/tickmsg.h"
+#include "platform/debuglog.h"
+#include "platform/gameclock.h"
 #include "platform/startup.h"
 #include "shell/shell.h"
+#include "support/recordingnet.h"
 #include "ui/button.h"
 #include "ui/display.h"
 #include "ui/scrolllist.h"
@@ -44,6 +58,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 int RunSetUpPeer(int argc, char** argv);
 
@@ -224,17 +239,11 @@ int Host(const char* player, const char* game, const char* password, const char*
     return 0;
 }
 
-int Join(const char* player, const char* password, const char* tag)
+// The join page's steps: the name and password entered, the list refilled until a game
+// shows, its item clicked and JOIN pressed. The chosen game's label and whether the join
+// left the session marked open are returned beside JoinGame's result.
+int JoinListedGame(const char* player, const char* password, uint32_t start, std::string* session, int* opened)
 {
-    const uint32_t start = HostTimeMs();
-    std::string port;
-    while ((port = ReadShared("host")).empty()) {
-        if (HostTimeMs() - start > kGiveUpMs)
-            Fail("no host");
-        HostSleep(20);
-    }
-    if (!sLobby)
-        setenv("TESSAROK_NET_HOSTS", ("127.0.0.1:" + std::to_string(atoi(port.c_str()))).c_str(), 1);
     int32_t font = 1, x = 20, y = 200, w = 200, h = 20;
     auto* entry = new TextEntry(700, &font, "", &x, &y, &w, &h);
     Enter(entry, player, OnPlayerNameEntered);
@@ -265,11 +274,28 @@ int Join(const char* player, const char* password, const char* tag)
         item = list->GetItem(0);
     }
     const char* label = GetItemText(static_cast<Button*>(item));
-    const std::string session = label ? label : "";
+    *session = label ? label : "";
     ClickItem(list, item);
     const int joined = JoinGame(nullptr, 0, 0);
-    const int opened = gSessionOpen;
+    *opened = gSessionOpen;
     CloseSessionList();
+    return joined;
+}
+
+int Join(const char* player, const char* password, const char* tag)
+{
+    const uint32_t start = HostTimeMs();
+    std::string port;
+    while ((port = ReadShared("host")).empty()) {
+        if (HostTimeMs() - start > kGiveUpMs)
+            Fail("no host");
+        HostSleep(20);
+    }
+    if (!sLobby)
+        setenv("TESSAROK_NET_HOSTS", ("127.0.0.1:" + std::to_string(atoi(port.c_str()))).c_str(), 1);
+    std::string session;
+    int opened = 0;
+    const int joined = JoinListedGame(player, password, start, &session, &opened);
     WriteShared("joined." + std::string(tag), "done\n");
     if (joined)
         RunSetUp(tag);
@@ -282,13 +308,124 @@ int Join(const char* player, const char* password, const char* tag)
     return 0;
 }
 
+// Raw datagrams the packet layer must bound: a record that claims more bytes than the
+// packet has, one longer than any message, and one whose zero runs expand past any message.
+std::vector<std::vector<uint8_t>> MalformedPackets()
+{
+    std::vector<uint8_t> cut = {kPacketMark, 200, 0, RECORD_RELIABLE, 0, 1, 0, 0, 0, 'H', 44, 0, 0};
+    std::vector<uint8_t> longRecord(1 + 8 + kMaxNetMessage + 4, 0);
+    longRecord[0] = kPacketMark;
+    longRecord[1] = uint8_t((8 + kMaxNetMessage + 4) & 0xFF);
+    longRecord[2] = uint8_t((8 + kMaxNetMessage + 4) >> 8);
+    longRecord[5] = 1;
+    longRecord[9] = 'H';
+    longRecord[10] = 26;
+    std::vector<uint8_t> runs = {kPacketMark, 14, 0, RECORD_COMPRESSED, 0, 0, 0, 0, 0, 'H', 2, 0, 0xFF, 0, 0xFF};
+    return {cut, longRecord, runs};
+}
+
+// Joins the game on TESSAROK_NET_HOSTS as a player once "go.join" appears, says it is ready
+// once the host's level is read, goes through the clock exchange when the host starts, and
+// then stands in the mission as a machine that runs nothing: it services the network, and
+// at the attack tick it sends every other machine in the game the hostile traffic, reliably,
+// and the malformed datagrams. It prints "mission slot <s> attacked at tick <t>" and, at the
+// end, what each machine attacked must have dropped, "expect <reason>=<n>...".
+int Mission(const char* player, int attackTick)
+{
+    uint32_t start = HostTimeMs();
+    while (!SharedExists("go.join")) {
+        if (HostTimeMs() - start > kGiveUpMs)
+            Fail("never told to join");
+        HostSleep(20);
+    }
+    start = HostTimeMs();
+    std::string session;
+    int opened = 0;
+    if (!JoinListedGame(player, "", start, &session, &opened))
+        Fail("JoinGame");
+    // The set-up page's receive step until the final configuration sends this machine to
+    // the start; READY is ticked once the host's level is read here (and again after the
+    // host's changes untick it).
+    gSetupScreenUp = 1;
+    while (gSetupScreenUp) {
+        if (HostTimeMs() - start > kGiveUpMs)
+            Fail("the host never started");
+        gShellTime = HostTimeMs();
+        ConfigTimer(0, 1010, 0);
+        auto* local = static_cast<HumanPlayer*>(gLocalPlayer);
+        if (local && gLevelAvailable && !local->m_ready) {
+            local->m_ready = 1;
+            gOwnRecordChanged = 1;
+        }
+        HostSleep(5);
+    }
+    if (!gDirectPlay || gSessionState != kSessionSetUp)
+        Fail("left the set-up");
+    // As the mission's start does on a client: the players in the game take part.
+    for (int slot = 0; slot < kHumanSlots; ++slot)
+        if (gPlayers[slot] && static_cast<HumanPlayer*>(gPlayers[slot])->m_inGame)
+            gPlayers[slot]->Activate();
+    gSessionState = kSessionMissionInit;
+    if (!ClientClockSynch())
+        Fail("clock exchange");
+    WaitForAgreedStart();
+    gGameClockBase += gAgreedStartTime - 64;
+    gGameTick = 1;
+    DebugLog("First mission tick at clock %u\n", unsigned(HostTimeMs()));
+    gSessionState = kSessionMission;
+    // What arrives is recorded, not applied: this machine has no world to apply it to.
+    auto* net = new RecordingNetGame(gLinkBaud, gLinkLatency);
+    net->m_applyReceived = false;
+    gNetGame = net;
+    const int self = LocalSlot();
+    uint32_t expected[kMessageDropReasons] = {};
+    bool attacked = false;
+    while (!SharedExists("stop")) {
+        gGameTick = GetRealGameTick();
+        if (!attacked && gGameTick >= attackTick) {
+            attacked = true;
+            for (int slot = 0; slot < kHumanSlots; ++slot) {
+                auto* p = static_cast<HumanPlayer*>(gPlayers[slot]);
+                if (slot == self || !p || !p->m_inGame)
+                    continue;
+                for (const HostileMessage& m : HostileTraffic(self, slot, false)) {
+                    if (!QueuePacket(slot, uint32_t(m.bytes.size()), m.bytes.data(), kQueueReliable))
+                        Fail("hostile traffic not queued");
+                    expected[m.reason] += slot == 0;   // the same for every machine
+                }
+                for (const std::vector<uint8_t>& d : MalformedPackets())
+                    gDirectPlay->Send(HostNetId(gLocalDpid), HostNetId(p->m_networkId), 0, d.data(), uint32_t(d.size()));
+            }
+            printf("mission slot %d attacked at tick %d\n", self, int(gGameTick));
+            fflush(stdout);
+        }
+        net->Service();
+        net->ExecuteBundles();
+        CheckPlayerTimeouts();
+        net->m_receivedTicks.clear();
+        HostSleep(4);
+    }
+    printf("expect");
+    for (int r = 0; r < kMessageDropReasons; ++r) {
+        std::string name = kMessageDropNames[r];
+        for (char& c : name)
+            c = c == ' ' ? '_' : c;
+        printf(" %s=%u", name.c_str(), expected[r]);
+    }
+    printf("\n");
+    delete gNetGame;
+    gNetGame = nullptr;
+    return 0;
+}
+
 }  // namespace
 
 int RunSetUpPeer(int argc, char** argv)
 {
     const std::string mode = argv[1];
-    const int plain = mode == "host" ? 7 : 6;
-    if (!((mode == "host" || mode == "join") && (argc == plain || (argc == plain + 2 && !strcmp(argv[plain], "lobby")))))
+    const int plain = mode == "host" ? 7 : mode == "join" ? 6 : 5;
+    if (!((mode == "host" || mode == "join" || mode == "mission") &&
+          (argc == plain || (mode != "mission" && argc == plain + 2 && !strcmp(argv[plain], "lobby")))))
         return 2;
     sLobby = argc == plain + 2 ? atoi(argv[plain + 1]) : 0;
     if (argc == plain + 2 && (sLobby < 1 || sLobby > kLobbyCount))
@@ -304,7 +441,9 @@ int RunSetUpPeer(int argc, char** argv)
     CreatePlayers();
     gIsMultiplayer = 1;
     ChooseTcpIp();
-    const int status = mode == "host" ? Host(argv[3], argv[4], argv[5], argv[6]) : Join(argv[3], argv[4], argv[5]);
+    const int status = mode == "host"   ? Host(argv[3], argv[4], argv[5], argv[6])
+                       : mode == "join" ? Join(argv[3], argv[4], argv[5])
+                                        : Mission(argv[3], atoi(argv[4]));
     fflush(stdout);
     if (gDirectPlay) {
         gDirectPlay->Release();

@@ -22,7 +22,8 @@
 // (its digest line, its pause) is as before the attack. Neither sends the test traffic.
 //
 // Its set-up modes ("host" and "join", joinpeer.cpp) host and join a game through the front
-// end's operations instead.
+// end's operations instead; its "mission" mode joins a real program's game that way and
+// sends the hostile traffic into the running mission.
 #include "hostiletraffic.h"
 #include "host/host.h"
 #include "host/hostnet.h"
@@ -256,7 +257,7 @@ int RunSetUpPeer(int argc, char** argv);
 int main(int argc, char** argv)
 {
     InstallGameHooks();
-    if (argc >= 2 && (strcmp(argv[1], "host") == 0 || strcmp(argv[1], "join") == 0))
+    if (argc >= 2 && (strcmp(argv[1], "host") == 0 || strcmp(argv[1], "join") == 0 || strcmp(argv[1], "mission") == 0))
         return RunSetUpPeer(argc, argv);
     if (argc == 8 && strcmp(argv[6], "hostile") == 0)
         gHostile = atoi(argv[7]);
