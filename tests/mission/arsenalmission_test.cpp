@@ -38,6 +38,7 @@ namespace {
 constexpr uint8_t kTypeImperiumTank = 23;
 constexpr uint8_t kTypeJaeger = 1, kTypeMortar = 2, kTypeSpline = 14, kTypeDisc = 18, kTypeAnvil = 19;
 constexpr uint8_t kTypeExplosion = 54, kTypeWreck = 66;
+constexpr int32_t kPowerupWeapon = 4;      // the power-up kind that loads one weapon
 constexpr uint32_t kHomeScanCode = 199;   // WEAPONS CYCLE FORWARD in the default key map
 constexpr uint32_t kMenuScanCode = 42;    // left Shift: the HUD menu
 constexpr size_t kFirstInputFrame = 120;
@@ -116,9 +117,12 @@ protected:
         if (!w || frame < kFirstInputFrame)
             return;
         // A weapon fires the load its record gives it; the mortar, the probe, the disc and the
-        // anvil have none at any level (their statistics carry 0), so the fixture loads ten.
-        if (frame == kFirstInputFrame && w->m_pWeapons[in.type] && w->m_pWeapons[in.type]->m_ammunition == 0)
-            w->m_pWeapons[in.type]->m_ammunition = 10;
+        // anvil have none at any level (their statistics carry 0) and get their rounds from a
+        // weapon power-up: one of amount 1 that chose the weapon, as its report applies it.
+        if (frame == kFirstInputFrame && w->m_pWeapons[in.type] && w->m_pWeapons[in.type]->m_ammunition == 0) {
+            ProcessPowerup(0, kPowerupWeapon, 1, in.type);
+            ASSERT_EQ(w->m_pWeapons[in.type]->m_ammunition, gWeaponTable[in.type].ammoPerPowerUp);
+        }
         if (in.keyDown) {
             if (in.keyDown == kMenuScanCode)
                 WeaponButtonPressed(in.type);
