@@ -18,6 +18,7 @@
 #include "support/frames.h"
 #include "support/process.h"
 #include "weapons/missiles.h"
+#include "weapons/powerup.h"
 #include "weapons/weapon.h"
 #include "weapons/shells.h"
 #include "weapons/splineshot.h"
@@ -344,6 +345,71 @@ TEST_F(ArsenalMission, AJaegerFiredFiveDegreesOffTheFarTankBendsOntoIt)
     };
     EXPECT_LT(newColours(*before), 80) << "before the hit the tank stands (" << bx << ", " << by << ")";
     EXPECT_GT(newColours(*blast), 150) << "the blast shows at the tank (" << bx << ", " << by << ")";
+}
+
+// The remote health, reached with Home and fired, drops a health power-up ahead of the
+// Wraith; where it rests the frames show it in its own model's red ("wpu1", the health
+// power-up's model), which was not there before it fell.
+TEST_F(ArsenalMission, TheRemoteHealthDropsAHealthPowerupThatShowsInItsOwnRed)
+{
+    constexpr uint8_t kTypeRemoteHealth = 12, kTypePowerup = 69;
+    constexpr int kHealthKind = 1, kHealthRamp = 1;
+    constexpr int kCaptureEvery = 4, kCaptures = 150;
+    TempDir folder;
+    std::vector<int> captured;
+    for (int n = 1; n <= kCaptures * kCaptureEvery; n += kCaptureEvery)
+        captured.push_back(n);
+    Input in;
+    in.type = kTypeRemoteHealth;
+    Powerup* dropped = nullptr;
+    uint32_t droppedGuid = 0;
+    int droppedKind = -1;
+    std::map<int, std::pair<float, float>> restingAt;   // capture number -> screen point
+    m_onFrame = [&](size_t frame) {
+        ASSERT_NE(Wraith(), nullptr);
+        if (frame == kFirstInputFrame)
+            ASSERT_TRUE(HostSetCaptureRequest(("frames=" + CaptureList(captured) + ";dir=" + folder.Path()).c_str()));
+        Drive(in, frame);
+        if (!dropped)
+            for (Player* p : gPlayers)
+                if (p)
+                    for (WorldObject* o : Owned(p, kTypePowerup)) {
+                        dropped = static_cast<Powerup*>(o);
+                        droppedGuid = o->m_guid;
+                        droppedKind = dropped->m_kind;
+                    }
+        if (dropped && dropped->m_guid == droppedGuid && !(dropped->m_state & 1)) {
+            float x = 0.0f, y = 0.0f;
+            if (ScreenPoint(dropped->m_position, &x, &y))
+                restingAt[int(frame - kFirstInputFrame) + 1] = {x, y};
+        }
+    };
+    Play(FramesUpTo(int(kFirstInputFrame + kCaptures * kCaptureEvery) * 16));
+    ASSERT_NE(in.fireFrame, 0u) << "the remote health was selected and fired";
+    ASSERT_NE(dropped, nullptr) << "it dropped a power-up";
+    EXPECT_EQ(droppedKind, kHealthKind);
+    ASSERT_FALSE(restingAt.empty()) << "the power-up came to rest in view";
+    const std::vector<CapturedFrame> frames = ReadFrames(folder.Path(), captured);
+    ASSERT_EQ(frames.size(), captured.size());
+    auto redAround = [&](const CapturedFrame& f, float px, float py) {
+        int n = 0;
+        for (int y = int(py) - 12; y <= int(py) + 12; ++y)
+            for (int x = int(px) - 12; x <= int(px) + 12; ++x)
+                if (x >= 0 && y >= 0 && x < f.width && y < f.height)
+                    n += f.At(x, y) / 16 == kHealthRamp;
+        return n;
+    };
+    int shown = 0, looked = 0;
+    for (size_t i = 0; i < captured.size(); ++i) {
+        auto it = restingAt.find(captured[i]);
+        if (it == restingAt.end())
+            continue;
+        ++looked;
+        const auto [px, py] = it->second;
+        shown += redAround(frames[i], px, py) > redAround(frames[0], px, py) + 12;
+    }
+    ASSERT_GT(looked, 5);
+    EXPECT_GT(shown * 4, looked * 3) << "drawn in red where it rests: " << shown << " of " << looked;
 }
 
 // The carried weapons hold the ammunition of their records at the carried level: the Jaeger
