@@ -1,7 +1,8 @@
 // The demo's arsenal level played in process with every Wraith weapon carried in at level 2
 // (or its highest),
 // as the front end's technology screen leaves them (a level started from the command line
-// carries none: its tech-level keys arm the computer sides only). Each weapon is selected as
+// carries only what its tech credits buy at the start: its tech-level keys arm the computer
+// sides only). Each weapon is selected as
 // a player selects it, with the default key map's WEAPONS CYCLE FORWARD key (Home) through
 // the Wraith's key handler, and fired with the right mouse button through its mouse handler;
 // the shots are followed in the world, and the Jaeger's flight is captured (TESSAROK_CAPTURE's
