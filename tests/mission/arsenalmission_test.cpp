@@ -368,8 +368,9 @@ TEST_F(ArsenalMission, TheRemoteHealthDropsAHealthPowerupThatShowsInItsOwnRed)
     std::map<int, std::pair<float, float>> restingAt;   // capture number -> screen point
     m_onFrame = [&](size_t frame) {
         ASSERT_NE(Wraith(), nullptr);
-        if (frame == kFirstInputFrame)
+        if (frame == kFirstInputFrame) {
             ASSERT_TRUE(HostSetCaptureRequest(("frames=" + CaptureList(captured) + ";dir=" + folder.Path()).c_str()));
+        }
         Drive(in, frame);
         if (!dropped)
             for (Player* p : gPlayers)
