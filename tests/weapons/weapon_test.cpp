@@ -383,9 +383,11 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
     std::set<WorldObject*> canisters;
     for (int t = 0; t < 2000 && launched->m_guid; ++t) {
         RunTick();
-        for (WorldObject* c : OfType(0, 70))
-            if (canisters.insert(c).second)
+        for (WorldObject* c : OfType(0, 70)) {
+            if (canisters.insert(c).second) {
                 EXPECT_EQ(static_cast<MineCanister*>(c)->m_pRecord, &minesRecord);
+            }
+        }
     }
     EXPECT_EQ(launched->m_guid, 0u) << "the layer has ended";
     EXPECT_EQ(canisters.size(), 2u);
