@@ -5,6 +5,7 @@
 
 #include "ai/teamsim.h"
 #include "host/hostsys.h"
+#include "mission/level.h"
 #include "mission/missionloop.h"
 #include "net/netgame.h"
 #include "net/session.h"
@@ -29,6 +30,7 @@
 #include "world/objects/weapontable.h"
 #include "world/sides/humanplayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -358,12 +360,13 @@ void WraithUnit::ApplyPowerup(int32_t kind, int32_t amount, int32_t chosenType, 
                 gHudMessages->Post("Full Weapon Refresh", 0);
             break;
         }
-        // The owner's rule on every machine: a third of the full load, up to the full load.
+        // Every machine adds the amount times the level's rounds per power-up of the weapon
+        // (its weapon-table row's), beyond the full load: the weapons whose records carry no
+        // rounds get theirs this way. An unlimited weapon stays unlimited.
         int32_t old = w->m_ammunition;
-        int32_t full = w->m_pRecord ? w->m_pRecord->m_ammunition : 0;
-        if (old >= 0 && full > 0 && old < full) {
-            int32_t raised = SaturatingAdd(old, full / 3);
-            w->m_ammunition = raised < full ? raised : full;
+        if (old >= 0) {
+            const int64_t rounds = int64_t(amount > 0 ? amount : 0) * gLevelPowerupQuantity[chosenType];
+            w->m_ammunition = SaturatingAdd(old, int32_t(std::clamp<int64_t>(rounds, 0, INT32_MAX)));
         }
         int32_t gained = w->m_ammunition - old;
         if (tell) {

@@ -240,7 +240,7 @@ void MineLayer::HandleUniverseTick()
     if (BlockedUnder(m_position.x, m_position.z) && (m_velocity.x == 0.0f || m_velocity.z == 0.0f)) {
         m_velocity.x = m_velocity.z = 0.0f;
         // Stalled: the mine it would lay here counts without being laid.
-        if (MineFits(m_pRecord, {m_position.x, ground, m_position.z}))
+        if (MineFits(MinesRecord(), {m_position.x, ground, m_position.z}))
             ++m_minesLaid;
     }
     if (m_position.y < ground + 200.0f)
@@ -251,18 +251,25 @@ void MineLayer::HandleUniverseTick()
     if (m_launchTick + kMineLayerLifeTicks < gGameTick || m_minesLaid >= count) {
         Detonate(m_position, nullptr, 0);
         Player* ticking = TickingOrOwner(*this);
+        WeaponRecord* mines = MinesRecord();
         auto* mine = ticking ? static_cast<Mine*>(static_cast<WorldObject*>(
-                                   TakeObject(kTypeMine, int16_t(m_pRecord ? m_pRecord->m_variant : 0))))
+                                   TakeObject(kTypeMine, int16_t(mines ? mines->m_variant : 0))))
                              : nullptr;
         if (mine) {
             Vec3 at = {m_position.x, ground, m_position.z};
             if (!mine->IsSpaceFree(at))
                 mine->Recycle();
-            else if (mine->Place(ticking->NewLocalGuid(), at, 0, 0, 0, m_pRecord, kMineSourceLayer))
+            else if (mine->Place(ticking->NewLocalGuid(), at, 0, 0, 0, mines, kMineSourceLayer))
                 ticking->AddObject(mine);
         }
         Recycle();
     }
+}
+
+WeaponRecord* MineLayer::MinesRecord()
+{
+    WeaponRecord* mines = MineRecordOf(OwnerPlayer(), kMineRecordLayer);
+    return mines ? mines : m_pRecord;
 }
 
 void MineLayer::ApplyGravity()
@@ -347,8 +354,9 @@ int MineLayer::DropCanister()
     if (BlockedUnder(target.x, target.z))
         return 0;
     Vec3 start = {m_position.x, m_position.y + m_radius - 50.0f, m_position.z};
+    WeaponRecord* mines = MinesRecord();
     auto* canister = static_cast<MineCanister*>(static_cast<WorldObject*>(
-        TakeObject(kTypeCanister, int16_t(m_pRecord ? m_pRecord->m_variant : 0))));
+        TakeObject(kTypeCanister, int16_t(mines ? mines->m_variant : 0))));
     if (!canister)
         return 0;
     target.y = GetTerrainHeight(target.x, target.z);
@@ -358,7 +366,7 @@ int MineLayer::DropCanister()
     }
     WorldObject* wraith = ticking->IsHuman() ? static_cast<WorldObject*>(static_cast<HumanPlayer*>(ticking)->m_pWraith)
                                              : nullptr;
-    canister->Launch(ticking->NewLocalGuid(), start, target, d, m_pRecord, wraith);
+    canister->Launch(ticking->NewLocalGuid(), start, target, d, mines, wraith);
     if (canister->m_guid == 0)
         return 0;
     ticking->AddObject(canister);

@@ -85,6 +85,9 @@ public:
     int DropCanister();
     // The layer's blast at the point with debris from its model.
     void Detonate(const Vec3& point, WorldObject* hitObject, int hitGround);
+    // The record of the canisters it throws and the mines they and it leave: its owner's
+    // mine-layer record (a mine's life, not a count of canisters), else its own.
+    WeaponRecord* MinesRecord();
 
     WorldObject* m_pShooter = nullptr;
     uint32_t m_shooterGuid = 0;

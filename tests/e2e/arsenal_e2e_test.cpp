@@ -2,8 +2,10 @@
 // toward the Imperium's tanks, fires its cannon (left button), steps to its missiles with the
 // default key map's WEAPONS CYCLE FORWARD key (Home) and fires them (right button). The run
 // ends cleanly with no report of the sanitizers, and the same script shows the same frames
-// twice. (A level started from the command line carries no bought weapons: the projectiles
-// that need them are followed in process, tests/mission/arsenalmission_test.cpp.)
+// twice. (A level started from the command line carries what its tech credits buy at the
+// start, never the mortar, the spline gun, the discs or the anvil, and the weapons whose
+// records carry no rounds get theirs from weapon power-ups only: those projectiles are
+// followed in process, tests/mission/arsenalmission_test.cpp.)
 #include "support/frames.h"
 #include "support/process.h"
 

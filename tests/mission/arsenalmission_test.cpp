@@ -1,7 +1,8 @@
 // The demo's arsenal level played in process with every Wraith weapon carried in at level 2
 // (or its highest),
 // as the front end's technology screen leaves them (a level started from the command line
-// carries none: its tech-level keys arm the computer sides only). Each weapon is selected as
+// carries only what its tech credits buy at the start: its tech-level keys arm the computer
+// sides only). Each weapon is selected as
 // a player selects it, with the default key map's WEAPONS CYCLE FORWARD key (Home) through
 // the Wraith's key handler, and fired with the right mouse button through its mouse handler;
 // the shots are followed in the world, and the Jaeger's flight is captured (TESSAROK_CAPTURE's
@@ -18,6 +19,7 @@
 #include "support/frames.h"
 #include "support/process.h"
 #include "weapons/missiles.h"
+#include "weapons/powerup.h"
 #include "weapons/weapon.h"
 #include "weapons/shells.h"
 #include "weapons/splineshot.h"
@@ -38,6 +40,7 @@ namespace {
 constexpr uint8_t kTypeImperiumTank = 23;
 constexpr uint8_t kTypeJaeger = 1, kTypeMortar = 2, kTypeSpline = 14, kTypeDisc = 18, kTypeAnvil = 19;
 constexpr uint8_t kTypeExplosion = 54, kTypeWreck = 66;
+constexpr int32_t kPowerupWeapon = 4;      // the power-up kind that loads one weapon
 constexpr uint32_t kHomeScanCode = 199;   // WEAPONS CYCLE FORWARD in the default key map
 constexpr uint32_t kMenuScanCode = 42;    // left Shift: the HUD menu
 constexpr size_t kFirstInputFrame = 120;
@@ -116,9 +119,12 @@ protected:
         if (!w || frame < kFirstInputFrame)
             return;
         // A weapon fires the load its record gives it; the mortar, the probe, the disc and the
-        // anvil have none at any level (their statistics carry 0), so the fixture loads ten.
-        if (frame == kFirstInputFrame && w->m_pWeapons[in.type] && w->m_pWeapons[in.type]->m_ammunition == 0)
-            w->m_pWeapons[in.type]->m_ammunition = 10;
+        // anvil have none at any level (their statistics carry 0) and get their rounds from a
+        // weapon power-up: one of amount 1 that chose the weapon, as its report applies it.
+        if (frame == kFirstInputFrame && w->m_pWeapons[in.type] && w->m_pWeapons[in.type]->m_ammunition == 0) {
+            ProcessPowerup(0, kPowerupWeapon, 1, in.type);
+            ASSERT_EQ(w->m_pWeapons[in.type]->m_ammunition, gWeaponTable[in.type].ammoPerPowerUp);
+        }
         if (in.keyDown) {
             if (in.keyDown == kMenuScanCode)
                 WeaponButtonPressed(in.type);
@@ -340,6 +346,72 @@ TEST_F(ArsenalMission, AJaegerFiredFiveDegreesOffTheFarTankBendsOntoIt)
     };
     EXPECT_LT(newColours(*before), 80) << "before the hit the tank stands (" << bx << ", " << by << ")";
     EXPECT_GT(newColours(*blast), 150) << "the blast shows at the tank (" << bx << ", " << by << ")";
+}
+
+// The remote health, reached with Home and fired, drops a health power-up ahead of the
+// Wraith; where it rests the frames show it in its own model's red ("wpu1", the health
+// power-up's model), which was not there before it fell.
+TEST_F(ArsenalMission, TheRemoteHealthDropsAHealthPowerupThatShowsInItsOwnRed)
+{
+    constexpr uint8_t kTypeRemoteHealth = 12, kTypePowerup = 69;
+    constexpr int kHealthKind = 1, kHealthRamp = 1;
+    constexpr int kCaptureEvery = 4, kCaptures = 150;
+    TempDir folder;
+    std::vector<int> captured;
+    for (int n = 1; n <= kCaptures * kCaptureEvery; n += kCaptureEvery)
+        captured.push_back(n);
+    Input in;
+    in.type = kTypeRemoteHealth;
+    Powerup* dropped = nullptr;
+    uint32_t droppedGuid = 0;
+    int droppedKind = -1;
+    std::map<int, std::pair<float, float>> restingAt;   // capture number -> screen point
+    m_onFrame = [&](size_t frame) {
+        ASSERT_NE(Wraith(), nullptr);
+        if (frame == kFirstInputFrame) {
+            ASSERT_TRUE(HostSetCaptureRequest(("frames=" + CaptureList(captured) + ";dir=" + folder.Path()).c_str()));
+        }
+        Drive(in, frame);
+        if (!dropped)
+            for (Player* p : gPlayers)
+                if (p)
+                    for (WorldObject* o : Owned(p, kTypePowerup)) {
+                        dropped = static_cast<Powerup*>(o);
+                        droppedGuid = o->m_guid;
+                        droppedKind = dropped->m_kind;
+                    }
+        if (dropped && dropped->m_guid == droppedGuid && !(dropped->m_state & 1)) {
+            float x = 0.0f, y = 0.0f;
+            if (ScreenPoint(dropped->m_position, &x, &y))
+                restingAt[int(frame - kFirstInputFrame) + 1] = {x, y};
+        }
+    };
+    Play(FramesUpTo(int(kFirstInputFrame + kCaptures * kCaptureEvery) * 16));
+    ASSERT_NE(in.fireFrame, 0u) << "the remote health was selected and fired";
+    ASSERT_NE(dropped, nullptr) << "it dropped a power-up";
+    EXPECT_EQ(droppedKind, kHealthKind);
+    ASSERT_FALSE(restingAt.empty()) << "the power-up came to rest in view";
+    const std::vector<CapturedFrame> frames = ReadFrames(folder.Path(), captured);
+    ASSERT_EQ(frames.size(), captured.size());
+    auto redAround = [&](const CapturedFrame& f, float px, float py) {
+        int n = 0;
+        for (int y = int(py) - 12; y <= int(py) + 12; ++y)
+            for (int x = int(px) - 12; x <= int(px) + 12; ++x)
+                if (x >= 0 && y >= 0 && x < f.width && y < f.height)
+                    n += f.At(x, y) / 16 == kHealthRamp;
+        return n;
+    };
+    int shown = 0, looked = 0;
+    for (size_t i = 0; i < captured.size(); ++i) {
+        auto it = restingAt.find(captured[i]);
+        if (it == restingAt.end())
+            continue;
+        ++looked;
+        const auto [px, py] = it->second;
+        shown += redAround(frames[i], px, py) > redAround(frames[0], px, py) + 12;
+    }
+    ASSERT_GT(looked, 5);
+    EXPECT_GT(shown * 4, looked * 3) << "drawn in red where it rests: " << shown << " of " << looked;
 }
 
 // The carried weapons hold the ammunition of their records at the carried level: the Jaeger

@@ -370,8 +370,8 @@ TEST_F(OrdnanceFrames, AMineLayerHoversAndScattersMines)
                 hovering += CountIn(*f, p, half, Ramp(kOliveRamp)) > 20 && CountIn(*before, p, half, Ramp(kOliveRamp)) == 0;
             }
     EXPECT_GT(hovering, 5) << "the layer's body drawn where it hovers";
-    // Each mine between its canister's landing and its going off (the mine layer's record
-    // gives it a life of a few ticks): the mine's red round it, more than before.
+    // Each mine in the first frames after its canister's landing: the mine's red round it,
+    // more than before.
     std::vector<ScreenPoint> shown;
     int inView = 0;
     for (auto& [guid, mine] : laid) {

@@ -7,6 +7,7 @@
 #include "hudlines.h"
 #include "support/recordingnet.h"
 #include "host/hostsys.h"
+#include "mission/level.h"
 #include "player/forceeffect.h"
 #include "player/rigidbody.h"
 #include "support/scriptedstick.h"
@@ -295,26 +296,47 @@ TEST_F(WraithHitTest, PowerUpsOnTheOwnerAndOnAReportedCopyEndTheSame)
     }
     EXPECT_EQ(m_human->m_powerUpsCollected, int32_t(std::size(cases)));
 
-    // Kind 4: the owner's machine draws the weapon and reports it; the reported copy adds
-    // the same third of the full load, never beyond it.
+    // Kind 4: the owner's machine draws the weapon and reports it; both machines add the amount
+    // times the level's rounds per power-up of that weapon, beyond the record's full load (a
+    // weapon whose record carries none gets rounds this way); unlimited stays unlimited and a
+    // sum saturates.
     gIsMultiplayer = 1;
     gNetGame = new RecordingNetGame;
     delete m_wraith->m_pWeapons[2];
     m_wraith->m_pWeapons[2] = new CountingWeapon(m_wraith, m_human->m_pWraithRecords[2], 25);
-    HostSrand(7);
-    auto four = Pickup(4, 2);
-    gHudMessages->Reset();
-    Hit(four.get());
-    ASSERT_EQ(Sent().size(), 1u);
-    EXPECT_EQ(Sent()[0].type, 34);
-    EXPECT_EQ(Sent()[0].guid, 2u);   // byte 12: the mortar, the only type 2..20 carried
-    EXPECT_EQ(m_wraith->m_pWeapons[2]->m_ammunition, 30);
-    EXPECT_EQ(Line0(), std::vector<std::string>{"5 ammo for " + std::string(gWeaponTable[2].shortName)});
-    m_wraith->m_pWeapons[2]->m_ammunition = 25;
-    gLocalPlayer = gPlayers[1];
-    ProcessPowerup(0, 4, 2, int32_t(Sent()[0].guid));
-    gLocalPlayer = gPlayers[0];
-    EXPECT_EQ(m_wraith->m_pWeapons[2]->m_ammunition, 30);
+    struct Four {
+        int32_t full, before, amount, quantity, after;
+        const char* text;
+    };
+    const Four fours[] = {
+        {30, 25, 2, 20, 65, "40 ammo for "},
+        {0, 0, 1, 20, 20, "20 ammo for "},
+        {0, 0, 3, 0, 0, "0 ammo for "},
+        {30, -1, 2, 20, -1, "0 ammo for "},
+        {30, INT32_MAX - 5, 1, 20, INT32_MAX, "5 ammo for "},
+    };
+    for (const Four& f : fours) {
+        SCOPED_TRACE(f.before);
+        mortar->m_ammunition = f.full;
+        gLevelPowerupQuantity[2] = f.quantity;
+        m_wraith->m_pWeapons[2]->m_ammunition = f.before;
+        static_cast<RecordingNetGame*>(gNetGame)->m_sentMessages.clear();
+        HostSrand(7);
+        auto four = Pickup(4, f.amount);
+        gHudMessages->Reset();
+        Hit(four.get());
+        ASSERT_EQ(Sent().size(), 1u);
+        EXPECT_EQ(Sent()[0].type, 34);
+        EXPECT_EQ(Sent()[0].guid, 2u);   // byte 12: the mortar, the only type 2..20 carried
+        EXPECT_EQ(m_wraith->m_pWeapons[2]->m_ammunition, f.after);
+        EXPECT_EQ(Line0(), std::vector<std::string>{f.text + std::string(gWeaponTable[2].shortName)});
+        m_wraith->m_pWeapons[2]->m_ammunition = f.before;
+        gLocalPlayer = gPlayers[1];
+        ProcessPowerup(0, 4, f.amount, int32_t(Sent()[0].guid));
+        gLocalPlayer = gPlayers[0];
+        EXPECT_EQ(m_wraith->m_pWeapons[2]->m_ammunition, f.after) << "the reported copy";
+    }
+    gLevelPowerupQuantity[2] = gWeaponTable[2].ammoPerPowerUp;
     // None carried: the cannon and missiles are refilled.
     delete m_wraith->m_pWeapons[2];
     m_wraith->m_pWeapons[2] = nullptr;

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -371,6 +372,35 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
     EXPECT_EQ(launched->m_position.y, 900.0f);
     EXPECT_EQ(launched->m_launchTick, 2000);
     EXPECT_EQ(layer.m_ammunition, 2);
+
+    // The layer's own record counts its canisters (life 2); the canisters and the mines they
+    // and the layer leave carry the owner's mine-layer record, whose life (0) is a mine's: the
+    // mines lie until something sets them off.
+    WeaponRecord minesRecord;
+    SetRecord(minesRecord, 16, 0.0f, 0, 0, 600, 3, 18);
+    static_cast<HumanPlayer*>(gPlayers[0])->m_pMineLayerRecord = &minesRecord;
+    layerRecord.m_life = 2;
+    std::set<WorldObject*> canisters;
+    for (int t = 0; t < 2000 && launched->m_guid; ++t) {
+        RunTick();
+        for (WorldObject* c : OfType(0, 70)) {
+            if (canisters.insert(c).second) {
+                EXPECT_EQ(static_cast<MineCanister*>(c)->m_pRecord, &minesRecord);
+            }
+        }
+    }
+    EXPECT_EQ(launched->m_guid, 0u) << "the layer has ended";
+    EXPECT_EQ(canisters.size(), 2u);
+    for (int t = 0; t < 300; ++t)
+        RunTick();
+    std::vector<WorldObject*> laid;
+    for (WorldObject* m = gPlayers[0]->m_listC.m_pOwnerNext; m; m = m->m_pOwnerNext)
+        if (m->m_type == 16 && m->m_guid && static_cast<Mine*>(m)->m_sourceType == kTypeWraith)
+            laid.push_back(m);
+    EXPECT_EQ(laid.size(), 3u) << "two from the canisters, one under the layer, all still there";
+    for (WorldObject* m : laid)
+        EXPECT_EQ(static_cast<Mine*>(m)->m_pRecord, &minesRecord);
+    static_cast<HumanPlayer*>(gPlayers[0])->m_pMineLayerRecord = nullptr;
 }
 
 class DisruptorTest : public WeaponTest {

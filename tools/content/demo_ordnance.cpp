@@ -130,8 +130,8 @@ bool AddOrdnanceModels(kit::DemoContent& demo)
     for (const Model& m : models)
         ok = ok && game.AddStored(std::string("models\\") + m.name + ".bdm", m.bytes.Data());
 
-    // The ten power-ups, each its own colour; "wpu1" is also the bomber's missile, written
-    // once by whichever part comes first.
+    // The ten power-ups, each its own colour; the health power-up's "wpu1" is also the model
+    // of the bomber's upgraded missile and of the remote health in the technology viewer.
     const int rampOf[10] = {kRed, kYellow, kBlue, kOlive, kOrange, kBrown, kGrey, 5, 7, 9};
     for (int i = 0; i < 10; ++i) {
         char bitmap[32], name[32];

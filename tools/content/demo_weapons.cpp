@@ -128,8 +128,7 @@ bool MakeWeaponContent(kit::DemoContent& demo)
                             {"wms1", 45, 10, "dmissile.bmp"},  {"ptam2", 200, 40, "dmissile.bmp"},
                             {"wlb1", 30, 30, "dshell.bmp"},    {"wrp1", 60, 30, "dmetal.bmp"},
                             {"frisbee", 40, 40, "dmetal.bmp"}, {"foot", 150, 120, "dmetal.bmp"},
-                            {"wbo1", 50, 25, "dshell.bmp"},    {"wka1", 60, 30, "dshell.bmp"},
-                            {"wpu1", 40, 20, "dmetal.bmp"}};
+                            {"wbo1", 50, 25, "dshell.bmp"},    {"wka1", 60, 30, "dshell.bmp"}};
     for (const Shape& shape : shapes)
         ok = ok && demo.game.AddStored(std::string("models\\") + shape.name + ".bdm",
                                        ShotModel(shape.halfLength, shape.halfWidth, shape.bitmap).Data());
