@@ -100,6 +100,13 @@ TEST(AirE2eTest, ACalledBomberCrossesTheViewAndLeavesWhileTheGunshipsFly)
     EXPECT_GT(bomber[beside].pixels, 0) << "the bomber is seen in one capture only";
     EXPECT_NE(int(bomber[seen].x), int(bomber[beside].x));
     EXPECT_NE(int(bomber[seen].y), int(bomber[beside].y));
+    // On its run it passes over the target: one of its sightings lies in the building's
+    // columns.
+    bool overTarget = false;
+    for (const RampSeen& b : bomber)
+        overTarget = overTarget || (b.pixels > 0 && b.x >= float(kTargetBuilding.left - 10) &&
+                                    b.x <= float(kTargetBuilding.right + 10));
+    EXPECT_TRUE(overTarget) << "the bomber was never seen over the target building";
     for (size_t i = bomber.size() - 5; i < bomber.size(); ++i)
         EXPECT_EQ(bomber[i].pixels, 0) << "frame " << kFirstFrame + kFrameStep * int(i);
     // The building stands ahead before the bomber comes and is gone after its run: what is

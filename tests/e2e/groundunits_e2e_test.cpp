@@ -1,9 +1,11 @@
 // The real program plays the demo's ground-unit levels headless. "infantry.lfl" for two
-// minutes: the soldiers the player calls in come out in their colours and run; the player
+// minutes: the soldiers the player calls in come out in their colours and run; the rebels'
+// squads come down to the human site, growing in the view; the player
 // turns to the Imperium's tower, locks it as the target, turns back to the missile launcher
 // and gives the strike command, and the launcher raises its arm for the salvo at the locked
 // tower; a collector rises to a wreck ahead and sinks with it; the run ends at its limit without a sanitizer report, and a second run shows the
-// same frames.
+// same frames. A shorter run turned toward the fight at the tank upgrade building shows the
+// called soldiers firing at the Imperium's, and the Imperium's firing back.
 // "convoy.lfl": the trucks the script sends down the road come nearer in captures ten
 // seconds apart, and the first one stops where it touches the player's Wraith, standing on
 // the road.
@@ -23,6 +25,17 @@ namespace {
 // The human soldiers' clothes (tools/content/demo_soldiers.cpp: look 0 on row 12) and the
 // convoy trucks' body (row 0, the grey of the placeholder and of the trucks' cab).
 constexpr int kHumanSoldierRamp = 12;
+// The infantry level's own palette (tools/content/palette.h) splits row 13: the Imperium's
+// soldiers in 208-215, the rebels' soldiers and tanks in 216-223. Every soldier's muzzle
+// flash is white.
+struct Colours {
+    uint8_t first, last;
+    bool Has(uint8_t c) const { return c >= first && c <= last; }
+};
+constexpr Colours kHumanSoldier = {16 * kHumanSoldierRamp, 16 * kHumanSoldierRamp + 15};
+constexpr Colours kImperiumSoldier = {208, 215};
+constexpr Colours kRebels = {216, 223};
+constexpr uint8_t kMuzzleFlash = 255;
 constexpr int kTruckRamp = 0;
 // The 3D view between the top panels and the Wraith's gun, the radar left out.
 constexpr UiRect kWorldBand = {0, 161, 639, 330};
@@ -48,6 +61,15 @@ RampSeen SeenIn(const CapturedFrame& f, const UiRect& r, int ramp)
     if (s.pixels)
         s.x /= float(s.pixels);
     return s;
+}
+
+int PixelsIn(const CapturedFrame& f, const UiRect& r, Colours colours)
+{
+    int n = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+            n += !(x >= kRadar.left && y <= kRadar.bottom) && colours.Has(f.At(x, y));
+    return n;
 }
 
 // Whether the ramp covers the same pixels of the rectangle in both frames (the target
@@ -119,15 +141,14 @@ constexpr int kSteelRamp = 0;
 
 // The Imperium's collectors (tools/content/demovehicles.h: ramp 5). The first wrecks of the
 // fighting lie 12 km ahead, where a collector stands hidden behind a citadel in the view's
-// centre or is a speck at its left. A piece of a kill some 4 km ahead lands at 97 s right of
-// the view's centre on the horizon, a block of the kit's grey (ramp 0), and at 100 s its
+// centre or is a speck at its left. A piece of a rebel tank killed some 4 km ahead lands at
+// 97 s right of the view's centre on the horizon, a block in the rebels' colours, and at 100 s its
 // collector rises out of the ground in front of it, takes it and sinks again within a
 // second. The head-up display's target box, left of the centre above the horizon, shares
 // the collector's ramp, and the strike's target marks stay left of the wreck; this rectangle
 // leaves them out.
 constexpr UiRect kCollectorView = {395, 225, 455, 255};
 constexpr int kCollectorRamp = 5;
-constexpr int kWreckRamp = 0;
 
 // The topmost row of the ramp in the rectangle, or the row below it when there is none.
 int32_t TopRow(const CapturedFrame& f, const UiRect& r, int ramp)
@@ -166,14 +187,25 @@ TEST(GroundUnitsE2eTest, CalledInSoldiersRunAndTwoMinutesOfInfantryPlayTheSameTw
         raised = std::min(raised, TopRow(frames[InfantryIndex(frame)], kLauncherView, kSteelRamp));
     EXPECT_LE(raised, folded - 20) << "the launch arm did not rise: " << folded << " " << raised;
 
+    // The rebels' squads: their tanks leave the building some 20 km beyond the human site,
+    // specks on the horizon in the first minute, and in the second stand at the site, at
+    // the tower ahead, many times larger.
+    int far = 0;
+    for (int frame = 1800; frame <= 2300; frame += kInfantryStep)
+        far = std::max(far, PixelsIn(frames[InfantryIndex(frame)], kWorldBand, kRebels));
+    EXPECT_GT(far, 0) << "no rebels on the horizon";
+    EXPECT_LT(far, 100);
+    for (int frame = 5600; frame <= 6450; frame += kInfantryStep)
+        EXPECT_GT(PixelsIn(frames[InfantryIndex(frame)], kWorldBand, kRebels), 10 * far) << "frame " << frame;
+
     // The collector: the wreck lying there alone, then the collector standing at it, then
     // both gone.
-    EXPECT_GT(SeenIn(frames[InfantryIndex(6200)], kCollectorView, kWreckRamp).pixels, 100);
+    EXPECT_GT(PixelsIn(frames[InfantryIndex(6200)], kCollectorView, kRebels), 100);
     EXPECT_EQ(SeenIn(frames[InfantryIndex(6200)], kCollectorView, kCollectorRamp).pixels, 0);
     EXPECT_GT(SeenIn(frames[InfantryIndex(6250)], kCollectorView, kCollectorRamp).pixels, 100);
-    EXPECT_GT(SeenIn(frames[InfantryIndex(6250)], kCollectorView, kWreckRamp).pixels, 50);
+    EXPECT_GT(PixelsIn(frames[InfantryIndex(6250)], kCollectorView, kRebels), 50);
     EXPECT_EQ(SeenIn(frames[InfantryIndex(6300)], kCollectorView, kCollectorRamp).pixels, 0);
-    EXPECT_EQ(SeenIn(frames[InfantryIndex(6300)], kCollectorView, kWreckRamp).pixels, 0);
+    EXPECT_EQ(PixelsIn(frames[InfantryIndex(6300)], kCollectorView, kRebels), 0);
 
     ProcessResult again;
     const std::vector<CapturedFrame> second = PlayInfantry(&again);
@@ -181,6 +213,46 @@ TEST(GroundUnitsE2eTest, CalledInSoldiersRunAndTwoMinutesOfInfantryPlayTheSameTw
     ASSERT_EQ(second.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i)
         EXPECT_TRUE(frames[i].rows == second[i].rows) << "frame " << kInfantryFirst + kInfantryStep * int(i);
+}
+
+// Whether a white pixel of the frame has the colours (and none of the other's) within 4
+// columns and 3 rows: a muzzle flash at a soldier's gun.
+bool FlashBeside(const CapturedFrame& f, Colours shooter, Colours other)
+{
+    for (int32_t y = kWorldBand.top + 3; y <= kWorldBand.bottom - 3; ++y)
+        for (int32_t x = 4; x < f.width - 4; ++x) {
+            if (f.At(x, y) != kMuzzleFlash)
+                continue;
+            bool mine = false, theirs = false;
+            for (int32_t v = y - 3; v <= y + 3; ++v)
+                for (int32_t u = x - 4; u <= x + 4; ++u) {
+                    mine = mine || shooter.Has(f.At(u, v));
+                    theirs = theirs || other.Has(f.At(u, v));
+                }
+            if (mine && !theirs)
+                return true;
+        }
+    return false;
+}
+
+// F1 calls the soldiers at one second; at three Q turns the Wraith half a second toward the
+// tank upgrade building, where they fight the Imperium's soldiers from ten seconds on. Every
+// second frame from 9.6 to 16 s.
+TEST(GroundUnitsE2eTest, CalledInSoldiersFireAtTheImperiumsAndTheyFireBack)
+{
+    TempDir dir;
+    ASSERT_TRUE(CopyDemoContent(dir));
+    int human = 0, imperium = 0;
+    ProcessResult r = RunGameCapturingFrames(dir, {"infantry.lfl"}, "1000 key F1\n3000 keydown Q\n3450 keyup Q\n", 600,
+                                             1000, 2, {{"TESSAROK_RUN_LIMIT_MS", "17000"}},
+                                             [&](int, const CapturedFrame& f) {
+                                                 human += FlashBeside(f, kHumanSoldier, kImperiumSoldier);
+                                                 imperium += FlashBeside(f, kImperiumSoldier, kHumanSoldier);
+                                             });
+    ExpectCleanEnd(r);
+    // A flash lasts a third of the fire sequence's 15 ticks: some five frames a shot.
+    EXPECT_GE(human, 10) << "the called soldiers were not seen firing";
+    EXPECT_GE(imperium, 10) << "the Imperium's soldiers were not seen firing";
 }
 
 // ---- convoy.lfl ----

@@ -5,7 +5,9 @@
 // tower within the view's reach of the start (a player turning round can lock it as the
 // strike's target) and within the launcher's, flat open ground where wrecks come to rest
 // and collectors fetch them every 10 s. The launcher stands on the site's west pad, the one
-// the rebels' squads reach last.
+// the rebels' squads reach last. The level has its own palette, "grids\palettes\infantry.bmp"
+// (kit::InfantryLevelPalette: the Imperium's and the rebels' soldiers and the rebels' tanks
+// in colours of their own).
 // "grids\convoy.lfl": three Imperium convoy trucks sent by the script "convoy.bws" along a
 // road toward the human start, which stands on the road looking down it at them.
 #include "content/demo.h"
@@ -13,8 +15,10 @@
 #include "content/demoplaces.h"
 #include "content/levelwriter.h"
 #include "content/mapwriter.h"
+#include "content/palette.h"
 #include "content/scriptwriter.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -55,6 +59,7 @@ bool MakeInfantry(kit::DemoContent& demo)
 
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
     level.Set("SLK_FILE", std::string("infantry.slk"))
+        .Set("PALETTE", std::string("infantry.bmp"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
         .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 1)
@@ -63,7 +68,13 @@ bool MakeInfantry(kit::DemoContent& demo)
         .Set("SOLDIER_RATE", 200)
         .Set("TANK_RATE", 400)
         .Set("COLLECTOR_RESPAWN_DELAY", 10);
-    return kit::WriteDemoMap(demo.root, "infantry", map, kit::FlatDemoTerrain(0.0f)) &&
+    // A level palette is read for its colour table only.
+    kit::Picture palette(1, 1);
+    palette.colours = kit::InfantryLevelPalette();
+    std::error_code made;
+    std::filesystem::create_directories(demo.root + "/grids/palettes", made);
+    return !made && kit::WriteBmp(demo.root + "/grids/palettes/infantry.bmp", palette) &&
+           kit::WriteDemoMap(demo.root, "infantry", map, kit::FlatDemoTerrain(0.0f)) &&
            kit::WriteTextFile(demo.root + "/grids/infantry.lfl", level.Text());
 }
 

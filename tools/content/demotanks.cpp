@@ -9,6 +9,7 @@
 #include "content/modelshapes.h"
 #include "content/palette.h"
 #include "content/sqcwriter.h"
+#include "content/unitart.h"
 
 #include <string>
 #include <vector>
@@ -130,6 +131,20 @@ Bytes MindBolt()
     return sprite.Build();
 }
 
+// The rebels' tanks' plates in the upper half of row 13 (the rebels' colours in the
+// infantry level's palette), kept to its brightest four shades: darkened by the light as
+// far as four steps, they stay in the half.
+Picture RebelPlate()
+{
+    const Picture plate = SurfaceTexture(0, Surface::Plate);
+    Picture p(32, 32);
+    p.colours = DemoPalette();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            p.At(x, y) = uint8_t(kRebelInfantryFirst + 4 + (plate.At(x, y) & 15) / 4);
+    return p;
+}
+
 }  // namespace
 
 bool AddDemoTankModels(ArchiveWriter& game)
@@ -146,10 +161,16 @@ bool AddDemoTankModels(ArchiveWriter& game)
         if (!game.AddStored(std::string("bitmaps\\") + t.name,
                                  BuildBmp(DemoTexture(t.ramp, t.stripes, false)).Data()))
             return false;
+    if (!game.AddStored("bitmaps\\drebeltank.bmp", BuildBmp(RebelPlate()).Data()))
+        return false;
     // The tracks' and guns' bitmaps are the demo models' (kit::AddDemoModels).
     return AddSizedModel(game, "sht1t", ModelClass::HeavyTank, ImperiumHeavyTank()) &&
            AddSizedModel(game, "plt1t", ModelClass::LightTank, LightTank("dlttank.bmp", "dltturret.bmp")) &&
            AddSizedModel(game, "slt1t", ModelClass::LightTank, LightTank("dswlttank.bmp", "dswltturret.bmp")) &&
+           // The rebels' tanks (variants 4 and 5 of the heavy tank's type): the placeholder's
+           // boxes in the rebels' colours.
+           game.AddStored("models\\ntnht.bdm", PlaceholderTurretedModel(100, "drebeltank.bmp").Data()) &&
+           game.AddStored("models\\ntnst.bdm", PlaceholderTurretedModel(100, "drebeltank.bmp").Data()) &&
            game.AddStored("models\\pmaw.bdm", HiveMissile().Data()) &&
            game.AddStored("models\\pmaw1.bdm", HiveMissile().Data()) &&
            game.AddStored("sprites\\mind.sqc", MindBolt().Data()) && AddDemoVehicleModels(game);

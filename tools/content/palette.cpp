@@ -12,6 +12,14 @@ void Ramp(std::vector<Rgb>& p, int row, Rgb base)
                                       uint8_t(base.blue * (k + 1) / 16)};
 }
 
+// Eight shades from just over half the base up to the base at index first + 7.
+void HalfRamp(std::vector<Rgb>& p, int first, Rgb base)
+{
+    for (int k = 0; k < 8; ++k)
+        p[size_t(first + k)] = Rgb{uint8_t(base.red * (k + 9) / 16), uint8_t(base.green * (k + 9) / 16),
+                                   uint8_t(base.blue * (k + 9) / 16)};
+}
+
 }  // namespace
 
 std::vector<Rgb> DemoPalette()
@@ -70,6 +78,14 @@ std::vector<Rgb> DemoLevelPalette()
     Ramp(p, 4, {150, 230, 60});    // a yellower green
     Ramp(p, 13, {210, 170, 110});  // darker sand
     Ramp(p, 14, {255, 170, 120});  // a dusk sky
+    return p;
+}
+
+std::vector<Rgb> InfantryLevelPalette()
+{
+    std::vector<Rgb> p = DemoPalette();
+    HalfRamp(p, kImperiumInfantryFirst, {255, 64, 128});   // rose
+    HalfRamp(p, kRebelInfantryFirst, {0, 200, 160});       // teal
     return p;
 }
 

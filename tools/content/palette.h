@@ -20,6 +20,14 @@ std::vector<Rgb> DemoPalette();
 // A level palette: the demo palette with other ramps in rows 4, 13 and 14.
 std::vector<Rgb> DemoLevelPalette();
 
+// The infantry level's palette: the demo palette (its grass and sky unchanged) with row 13
+// split into two ramps of 8 for sprites, which darken by at most 4 steps and so stay in
+// their half: the Imperium's soldiers in the lower half, the rebels' squads in the upper.
+std::vector<Rgb> InfantryLevelPalette();
+constexpr uint8_t kImperiumInfantryFirst = 208;
+constexpr uint8_t kRebelInfantryFirst = 216;
+constexpr uint8_t kInfantryHalfRamp = 8;
+
 constexpr uint8_t kDemoTransparent = 254;
 // The demo's shattered-object debris art draws in these steel colours only, which nothing
 // else of the demo mission shows.

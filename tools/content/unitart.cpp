@@ -40,9 +40,9 @@ Bytes PlaceholderPlainModel(float size)
                          {{{0, 0, 0}, Box(size / 2)}});
 }
 
-Bytes PlaceholderTurretedModel(float size)
+Bytes PlaceholderTurretedModel(float size, const char* bitmap)
 {
-    return BuildTurretedBdm(300, {"fixture.bmp"}, Box(size), Box(size / 2), Box(size / 4), PlaceholderCollision(size, 3), 1, 1,
+    return BuildTurretedBdm(300, {bitmap}, Box(size), Box(size / 2), Box(size / 4), PlaceholderCollision(size, 3), 1, 1,
                             {Point{0, size, 0}, Point{0, size / 2, 0}, Point{0, 0, 0}},
                             {{0, size, size}, {1, size, size}, {2, size, size}}, {{{0, 0, 0}, Box(size / 2)}});
 }

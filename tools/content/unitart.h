@@ -22,7 +22,8 @@ struct NamedModel {
 // size stacked up from the ground.
 BdmCollision PlaceholderCollision(float size, int spheres);
 Bytes PlaceholderPlainModel(float size);
-Bytes PlaceholderTurretedModel(float size);
+// Its one bitmap is "fixture.bmp" unless another is named.
+Bytes PlaceholderTurretedModel(float size, const char* bitmap = "fixture.bmp");
 Bytes PlaceholderStructureModel(float size);
 // A sprite set of frames x (angles / 2 + 1) 4 x 4 frames.
 Bytes PlaceholderSprites(int frames, int angles);
