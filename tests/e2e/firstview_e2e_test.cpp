@@ -1,6 +1,7 @@
 // What a player sees in the first seconds of each demo level, started from the command line
 // without the intro: the demo mission's ground of grass and bare earth, a rocky hill rising
-// over the horizon and the Imperium's tanks ahead; battle.lfl's nearest Imperium tank ahead
+// over the horizon and the Imperium's tanks ahead, and from its first frame the free site its
+// first objective asks the player to claim; battle.lfl's nearest Imperium tank ahead
 // within ten seconds; citadels.lfl's own site, its pads' pavement in view from the start.
 // Each is counted by its colour ramp in the 3D view (the HUD's panels and the radar left
 // out). And the ground is drawn from its textures, texel by texel, not a colour a polygon.
@@ -15,7 +16,7 @@
 namespace {
 
 // Palette ramps of the demo (16 colours each): the grass and the bare earth of the ground,
-// the Imperium's side colour, the pavement of the citadel sites.
+// the Imperium's side colour, the pavement of the citadel sites (their pads' ramp too).
 constexpr int kGreyRamp = 0, kGrassRamp = 4, kEarthRamp = 8, kImperiumRamp = 1, kSiteRamp = 12;
 
 // The 3D view's rows below the HUD's top panels and above its bottom panel; the rows above
@@ -75,6 +76,27 @@ TEST(FirstViewE2eTest, EachDemoLevelShowsItsActionInTheFirstView)
         for (size_t i = 0; i < v.sights.size(); ++i)
             EXPECT_GE(best[i], v.sights[i].atLeast) << v.level << ": " << v.sights[i].what;
     }
+}
+
+// The demo mission's first objective is to claim the citadels of the valley: the nearer free
+// site lies ahead beyond the two tanks, its pavement in the very first frame of the mission
+// (the home site, the only other paved ground near, lies behind the start).
+TEST(FirstViewE2eTest, TheDemoMissionsFirstFrameShowsTheSiteItsFirstObjectiveNames)
+{
+    TempDir dir;
+    ASSERT_TRUE(CopyDemoContent(dir));
+    int first = -1, pavement = 0;
+    ProcessResult r = RunGameCapturingFrames(
+        dir, {"-dontshowintro", "demo.lfl"}, "", 1, 150, 1, {{"TESSAROK_RUN_LIMIT_MS", "5000"}},
+        [&](int n, const CapturedFrame& f) {
+            if (first < 0 && ShowsDemoWorld(f)) {
+                first = n;
+                pavement = RampPixels(f, kSiteRamp, kViewBottom);
+            }
+        });
+    EXPECT_EQ(r.status, 0) << r.output;
+    ASSERT_GT(first, 0) << "no frame of the mission";
+    EXPECT_GE(pavement, 2500) << "the free site's pavement in frame " << first;
 }
 
 // The played build draws the mission's ground from its patch textures: along a row of the
