@@ -83,7 +83,7 @@ double MemsetNanos()
 // before its scans were sped up. It is played in a child process from the mission as its
 // set-up leaves it.
 // The same sum as tests/mission/ticktrace_test.cpp keeps.
-constexpr uint64_t kBattleTrace1000 = 0xb5b950e08701cb31ull;
+constexpr uint64_t kBattleTrace1000 = 0xb40947acf786a135ull;
 
 static void BM_TickTrace(benchmark::State& state)
 {

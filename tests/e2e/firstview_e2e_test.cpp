@@ -1,21 +1,25 @@
 // What a player sees in the first seconds of each demo level, started from the command line
 // without the intro: the demo mission's ground of grass and bare earth, a rocky hill rising
-// over the horizon and the Imperium's tanks ahead; battle.lfl's nearest Imperium tank ahead
-// within ten seconds; citadels.lfl's own site, its pads' pavement in view from the start.
-// Each is counted by its colour ramp in the 3D view (the HUD's panels and the radar left
-// out). And the ground is drawn from its textures, texel by texel, not a colour a polygon.
+// over the horizon and the Imperium's tanks ahead, from its first frame the free site its
+// first objective asks the player to claim, and the HUD's call-in entries pictured;
+// battle.lfl's nearest Imperium tank ahead within ten seconds; citadels.lfl's own site, its
+// pads' pavement in view from the start. Each is counted by its colour ramp in the 3D view
+// (the HUD's panels and the radar left out). And the ground is drawn from its textures,
+// texel by texel, not a colour a polygon.
 #include "support/frames.h"
 #include "support/process.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 // Palette ramps of the demo (16 colours each): the grass and the bare earth of the ground,
-// the Imperium's side colour, the pavement of the citadel sites.
+// the Imperium's side colour, the pavement of the citadel sites (their pads' ramp too).
 constexpr int kGreyRamp = 0, kGrassRamp = 4, kEarthRamp = 8, kImperiumRamp = 1, kSiteRamp = 12;
 
 // The 3D view's rows below the HUD's top panels and above its bottom panel; the rows above
@@ -75,6 +79,75 @@ TEST(FirstViewE2eTest, EachDemoLevelShowsItsActionInTheFirstView)
         for (size_t i = 0; i < v.sights.size(); ++i)
             EXPECT_GE(best[i], v.sights[i].atLeast) << v.level << ": " << v.sights[i].what;
     }
+}
+
+// The demo mission's first objective is to claim the citadels of the valley: the nearer free
+// site lies ahead beyond the two tanks, its pavement in the very first frame of the mission
+// (the home site, the only other paved ground near, lies behind the start).
+TEST(FirstViewE2eTest, TheDemoMissionsFirstFrameShowsTheSiteItsFirstObjectiveNames)
+{
+    TempDir dir;
+    ASSERT_TRUE(CopyDemoContent(dir));
+    int first = -1, pavement = 0;
+    ProcessResult r = RunGameCapturingFrames(
+        dir, {"-dontshowintro", "demo.lfl"}, "", 1, 150, 1, {{"TESSAROK_RUN_LIMIT_MS", "5000"}},
+        [&](int n, const CapturedFrame& f) {
+            if (first < 0 && ShowsDemoWorld(f)) {
+                first = n;
+                pavement = RampPixels(f, kSiteRamp, kViewBottom);
+            }
+        });
+    EXPECT_EQ(r.status, 0) << r.output;
+    ASSERT_GT(first, 0) << "no frame of the mission";
+    EXPECT_GE(pavement, 2500) << "the free site's pavement in frame " << first;
+}
+
+// The call-in row at the top of the Wraith's HUD at 640 x 480: six entries of 48 x 28 from
+// (97, 9), one every 49 pixels. Each shows a drawing of what it calls in over its name, both
+// in one colour on the entry's own (a figure below them only while free units are left):
+// no entry is a plain block of colour, and no two show the same drawing.
+TEST(FirstViewE2eTest, TheCallInEntriesArePictured)
+{
+    constexpr int32_t kLeft = 97, kTop = 9, kStep = 49, kWidth = 48, kHeight = 28;
+    constexpr int kEntries = 6;
+    TempDir dir;
+    ASSERT_TRUE(CopyDemoContent(dir));
+    int looked = 0;
+    ProcessResult r = RunGameCapturingFrames(
+        dir, {"-dontshowintro", "demo.lfl"}, "", 125, 125, 1, {{"TESSAROK_RUN_LIMIT_MS", "5000"}},
+        [&](int, const CapturedFrame& f) {
+            ++looked;
+            std::set<std::vector<bool>> drawings;
+            for (int i = 0; i < kEntries; ++i) {
+                const int32_t x0 = kLeft + kStep * i;
+                std::map<uint8_t, int> colours;
+                for (int32_t y = kTop + 1; y < kTop + kHeight - 1; ++y)
+                    for (int32_t x = x0 + 1; x < x0 + kWidth - 1; ++x)
+                        ++colours[f.At(x, y)];
+                const uint8_t ground =
+                    std::max_element(colours.begin(), colours.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+                // The drawing in the entry's upper rows, the name in the five below it.
+                std::vector<bool> drawing;
+                int drawn = 0, named = 0;
+                for (int32_t y = kTop + 1; y < kTop + kHeight - 1; ++y)
+                    for (int32_t x = x0 + 1; x < x0 + kWidth - 1; ++x) {
+                        const bool ink = f.At(x, y) != ground;
+                        if (y < kTop + 14) {
+                            drawing.push_back(ink);
+                            drawn += ink;
+                        } else if (y < kTop + 20) {
+                            named += ink;
+                        }
+                    }
+                EXPECT_GE(drawn, 15) << "entry " << i << ": no drawing";
+                EXPECT_GE(named, 40) << "entry " << i << ": no name";
+                drawings.insert(drawing);
+            }
+            EXPECT_EQ(drawings.size(), size_t(kEntries)) << "two entries show the same drawing";
+        });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(looked, 1);
 }
 
 // The played build draws the mission's ground from its patch textures: along a row of the

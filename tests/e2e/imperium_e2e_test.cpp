@@ -2,13 +2,13 @@
 // shows the Imperium at work in order of time: the initial squad's two AAVs called and a
 // free site becoming the Imperium's; tower turrets and defenders called to that site once
 // the human tank stands near it; a wave naming a human site, called in at the ends of its
-// routes and ordered; a hunt naming the human slot, called in near the player's tank; the
-// energy buildings its base plan and its KillerSat booster lack called onto its own pads,
-// then the missile launcher; mines laid round the site it took; a taunt with the grid
-// reference of the local player's citadel it chose and, 160 ticks later, strikes at that
-// citadel's pads every 64 ticks or so, the tower first and the next pad as each building
-// falls. Its survey of the map, every 32 ticks, counts the sites by owner as they change. A
-// second run traces the same.
+// routes and ordered; a hunt naming the human slot, called in near the player's tank inside
+// the first minute; the energy buildings its base plan and its KillerSat booster lack called
+// onto its own pads, then the missile launcher; mines laid round the site it took; a taunt
+// with the grid reference of the local player's citadel it chose and, 160 ticks later,
+// strikes at that citadel's pads every 64 ticks or so, the tower first and the next pad as
+// each building falls. Its survey of the map, every 32 ticks, counts the sites by owner as
+// they change. A second run traces the same.
 #include "support/process.h"
 
 #include <algorithm>
@@ -226,18 +226,28 @@ TEST(ImperiumE2eTest, TheImperiumExpandsDefendsAttacksHuntsBuildsAndStrikesAndTr
     const int orders = Find(lines, task, "wave orders " + target.substr(5), waveCalls);
     ASSERT_GT(orders, waveCalls) << r.output;
 
-    // A hunt of the human slot with its call-ins near the player's tank.
+    // A hunt of the human slot with its call-ins near the player's tank, the first of them
+    // inside the first minute (a tick is 32 ms) and within the radar's reach of the start:
+    // the waves come in where no human side threatens, away from the player, and the hunt
+    // is the Imperium's first attack to reach it.
     const int hunt = Find(lines, 2, "hunt slot 0 points ", orders);
     ASSERT_GT(hunt, orders) << r.output;
-    int near = 0;
+    constexpr int kMinute = 60000 / 32;
+    constexpr float kRadarReach = 10 * 4096.0f / 2.0f;   // the radar's start range: ten world cells across
+    int near = 0, firstNear = -1;
     for (int i = hunt; i < int(lines.size()); ++i) {
         int type = 0, count = 0, x = 0, z = 0;
         if (lines[size_t(i)].task == 2 &&
             sscanf(lines[size_t(i)].what.c_str(), "callin type %d count %d at %d %d", &type, &count, &x, &z) == 4 &&
-            std::fabs(float(x) - kHumanStartX) < 12000.0f && std::fabs(float(z) - kHumanStartZ) < 12000.0f)
+            std::fabs(float(x) - kHumanStartX) < 12000.0f && std::fabs(float(z) - kHumanStartZ) < 12000.0f) {
             ++near;
+            if (firstNear < 0 && std::hypot(float(x) - kHumanStartX, float(z) - kHumanStartZ) <= kRadarReach)
+                firstNear = lines[size_t(i)].tick;
+        }
     }
     EXPECT_GE(near, 6) << r.output;
+    ASSERT_GE(firstNear, 0) << r.output;
+    EXPECT_LT(firstNear, kMinute) << r.output;
 
     // A survey every 32 ticks: two sites each at first, then the squad's site the Imperium's
     // and threatened by the human tank (bit 2).

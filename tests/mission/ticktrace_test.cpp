@@ -25,8 +25,8 @@ TEST_P(TickTrace, TwoThousandTicksGiveTheKeptTrace)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoMission, TickTrace,
-                         testing::Values(TraceCase{0, 0xd987bab4094d4428ull},
-                                         TraceCase{1000, 0xb5b950e08701cb31ull}),
+                         testing::Values(TraceCase{0, 0x847075a3898eb181ull},
+                                         TraceCase{1000, 0xb40947acf786a135ull}),
                          [](const testing::TestParamInfo<TraceCase>& info) {
                              return std::to_string(info.param.tanks) + "Tanks";
                          });

@@ -56,11 +56,11 @@ TEST_F(DemoFrames, EachCameraDrawsItsFrameOfTheDemoWorld)
         uint32_t colour, depth;
     };
     const Expected expected[] = {{0x4aa8dd09, 0xcb83862c},
-                                 {0x4122e8a0, 0xf5cd71e3},
-                                 {0xb0fcee58, 0x38fb65a4},
-                                 {0x52cb072a, 0x81d0ff26},
-                                 {0xca7c79e3, 0x6efe06ab},
-                                 {0xe05bf3bb, 0x0bc7f649}};
+                                 {0xce797ab6, 0xf5cd71e3},
+                                 {0xf1c6d7c0, 0x38fb65a4},
+                                 {0x640f326c, 0x81d0ff26},
+                                 {0xca7e7646, 0x6efe06ab},
+                                 {0x504d3c4d, 0x0bc7f649}};
     const std::vector<SceneCamera>& cameras = DemoScene::Cameras();
     const int32_t quadDrops = gQuadDrops, haloRefusals = gLightHaloRefusals;
     const int64_t batchOverflows = int64_t(gBatchPolygons.overflows) + gBatchVertices.overflows +

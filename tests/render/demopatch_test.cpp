@@ -81,8 +81,8 @@ TEST_F(DemoSitePatches, TheFirstSiteTexturesAtEveryLevelBeforeAndAfterItsCraters
         const char* name;
         uint32_t checksums[4];
     };
-    const Stage before = {"before", {0xe0a11397, 0xc9a1e036, 0x7a364101, 0xf9037bbd}};
-    const Stage after = {"after", {0x2e06c37f, 0x9e44e048, 0xbf22c093, 0xa099d5a7}};
+    const Stage before = {"before", {0x712444d5, 0x40f32baa, 0x68e6a421, 0x3a27eab1}};
+    const Stage after = {"after", {0x78ed6993, 0x196d972b, 0xcf1f05d7, 0x5e418813}};
     auto check = [&](const Stage& stage) {
         for (int level = 0; level < 4; ++level) {
             uint32_t sum = Checksum(entries[level]);

@@ -23,10 +23,11 @@ bool MakeSaveGameLevel(kit::DemoContent& demo)
     // The Imperium's start (unused: its AI is not in play), then the human start past the home
     // citadel, facing away from it. An idle tank or tower sweeps its turret at random while the
     // Wraith is within four world-grid cells (of 8 x 8 terrain cells) of it: the start lies five
-    // or more from both towers' cells and from the tanks'.
+    // or more from both towers' cells and from the tanks'. The second citadel is the landscape's
+    // far free site, as the nearer one lies beside the start.
     map.starts = {{226.5f, 48.5f, 0}, {40.5f, 104.5f, 0}};
     map.citadels = {kit::DemoLandscapeSite(0, 0, {kTankUpgradeKind, kLightTankUpgradeKind, 0}),
-                    kit::DemoLandscapeSite(2, 0, {kTankUpgradeKind, 0, 0})};
+                    kit::DemoLandscapeSite(3, 0, {kTankUpgradeKind, 0, 0})};
     // The tanks are parked ahead, beyond those four cells even when their guard rounds bring
     // them nearer.
     for (float x : {40.5f, 42.5f, 44.5f, 46.5f})

@@ -207,9 +207,11 @@ kit::Picture TilePicture(int tile)
             }
             case kRiverbed2: c = Bright(6, level(2.0f + 1.2f * blotch + 0.6f * grain)); break;
             case kPavement1: {
+                // Pale slabs in the sites' own ramp (the pads' and the centre's), lighter
+                // than the earth and apart from the rock's grey.
                 bool joint = x % 16 == 0 || y % 16 == 0;
                 bool edge = x % 16 == 1 || y % 16 == 1;
-                c = Bright(0, joint ? 0 : edge ? 6 : 3 + int(n * 2.0f));
+                c = Bright(12, joint ? 1 : edge ? 7 : 5 + int(n * 2.0f));
                 break;
             }
             case kPavement2: {
@@ -245,11 +247,14 @@ struct SiteDef {
     int owner;           // as the map writes it
     bool withValue;
     int kinds[3];        // pads 1..3
+    float level = 0.0f;  // the height of its levelled ground; 0 for the mean of the ground it lies on
 };
 const SiteDef kSites[] = {
     {40, 64, 0, true, {11, 0, 0}},     // the first human's home
     {214, 60, 4, true, {2, 11, 0}},    // the Imperium's: kind 11 there stays empty
-    {84, 150, -1, true, {0, 0, 0}},
+    // The nearer free site, in the first human's first view: ahead to the right beyond the
+    // two tanks, a terrace below the start's ground, so that its pavement shows from above.
+    {32, 98, -1, true, {0, 0, 0}, 1150.0f},
     {212, 190, -1, false, {0, 0, 0}},  // a three-value line: claim value 5000
 };
 constexpr int kPlateau = 7;    // half width of the levelled ground, cells
@@ -340,14 +345,14 @@ private:
                 }
                 m_field.Corner(x, z) = h;
             }
-        // Level the citadel sites at the mean height of their ground.
+        // Level the citadel sites at their own level or the mean height of their ground.
         for (const SiteDef& s : kSites) {
             float sum = 0.0f;
             int n = 0;
             for (int z = s.cz - kPlateau; z <= s.cz + kPlateau; ++z)
                 for (int x = s.cx - kPlateau; x <= s.cx + kPlateau; ++x, ++n)
                     sum += Corner(x, z);
-            float level = std::max(sum / float(n), 400.0f);
+            float level = s.level > 0.0f ? s.level : std::max(sum / float(n), 400.0f);
             for (int z = s.cz - kPlateau - kPlateauBlend; z <= s.cz + kPlateau + kPlateauBlend; ++z)
                 for (int x = s.cx - kPlateau - kPlateauBlend; x <= s.cx + kPlateau + kPlateauBlend; ++x) {
                     float t = SmoothStep(float(kPlateau), float(kPlateau + kPlateauBlend), float(SiteDistance(s, x, z)));
@@ -365,7 +370,7 @@ private:
 
 // Dirt tracks between the sites, the village and the river, as legs in cells.
 const float kTracks[][4] = {
-    {40, 64, 84, 150}, {84, 150, 118, 150}, {214, 60, 178, 120}, {178, 120, 150, 118}, {212, 190, 178, 122},
+    {40, 64, 32, 98}, {32, 98, 84, 150}, {84, 150, 118, 150}, {214, 60, 178, 120}, {178, 120, 150, 118}, {212, 190, 178, 122},
 };
 
 float TrackDistance(float x, float z)
@@ -508,8 +513,10 @@ void AddObjects(kit::MapFile& map, const Landscape& land, const kit::TerrainBloc
     // Two in view ahead of the first human start, facing it, side by side.
     map.objects.push_back(row(33, 4, 40.5f, 85.5f, 180.0f));
     map.objects.push_back(row(33, 4, 44.5f, 85.5f, 180.0f));
-    // Guards round the unclaimed sites.
-    const float guards[][3] = {{78.5f, 140.5f, 45}, {91.5f, 142.5f, 315}, {205.5f, 180.5f, 90}, {220.5f, 199.5f, 180}};
+    // Guards round the unclaimed sites; the nearer site's stand beyond it, out of the reach
+    // a tank's scan has of the first human start (11000), so that its first fight stays the
+    // two tanks'.
+    const float guards[][3] = {{27.5f, 111.5f, 135}, {38.5f, 112.5f, 225}, {205.5f, 180.5f, 90}, {220.5f, 199.5f, 180}};
     for (const auto& g : guards)
         map.objects.push_back(row(33, 4, g[0], g[1], g[2]));
     // A village on the hills east of the river.
@@ -559,8 +566,8 @@ bool kit::WriteDemoLandscape(const std::string& root)
     map.blockValues = {2, 0x2A};
     map.terrain = kit::BuildTerrainBlock(block).Data();
     // The first human starts just past its home site, facing away from it towards the two
-    // tanks (heading 0 looks along +z), its first fight, and the rocky knoll beyond them
-    // beside the track to the nearer free site; the burning pool lies behind it.
+    // tanks (heading 0 looks along +z), its first fight, the rocky knoll beyond them and the
+    // nearer free site, its first objective; the burning pool lies behind it.
     map.starts = {{226.5f, 48.5f, 0}, {40.5f, 79.5f, 0}, {97.5f, 138.5f, 225}};
     for (int i = 0; i < int(std::size(kSites)); ++i) {
         const SiteDef& s = kSites[i];
