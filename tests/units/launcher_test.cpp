@@ -29,7 +29,7 @@ protected:
         if (!pad || !pad->m_pStructure || pad->m_pStructure->m_type != kTypeBmsLauncher)
             return nullptr;
         auto* launcher = static_cast<BmsLauncher*>(pad->m_pStructure);
-        launcher->m_hitPoints = 1 << 30;
+        launcher->m_hitPoints = 1 << 20;   // nothing it meets destroys it
         Ticks(70);   // unfolded: waiting for a launch
         EXPECT_EQ(launcher->m_launchState, 1);
         return launcher;
