@@ -102,6 +102,23 @@ TEST(FirstViewE2eTest, TheDemoMissionsFirstFrameShowsTheSiteItsFirstObjectiveNam
     EXPECT_GE(pavement, 2500) << "the free site's pavement in frame " << first;
 }
 
+// The demo mission's frame 125 (two seconds in), from the command line without the intro,
+// handed to look; the run ends cleanly and shows that one frame.
+template <typename Look>
+void LookAtDemoFrame125(Look look)
+{
+    TempDir dir;
+    ASSERT_TRUE(CopyDemoContent(dir));
+    int looked = 0;
+    ProcessResult r = RunGameCapturingFrames(dir, {"-dontshowintro", "demo.lfl"}, "", 125, 125, 1,
+                                             {{"TESSAROK_RUN_LIMIT_MS", "5000"}}, [&](int, const CapturedFrame& f) {
+                                                 ++looked;
+                                                 look(f);
+                                             });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(looked, 1);
+}
+
 // The call-in row at the top of the Wraith's HUD at 640 x 480: six entries of 48 x 28 from
 // (97, 9), one every 49 pixels. Each shows a drawing of what it calls in over its name, both
 // in one colour on the entry's own (a figure below them only while free units are left):
@@ -110,44 +127,36 @@ TEST(FirstViewE2eTest, TheCallInEntriesArePictured)
 {
     constexpr int32_t kLeft = 97, kTop = 9, kStep = 49, kWidth = 48, kHeight = 28;
     constexpr int kEntries = 6;
-    TempDir dir;
-    ASSERT_TRUE(CopyDemoContent(dir));
-    int looked = 0;
-    ProcessResult r = RunGameCapturingFrames(
-        dir, {"-dontshowintro", "demo.lfl"}, "", 125, 125, 1, {{"TESSAROK_RUN_LIMIT_MS", "5000"}},
-        [&](int, const CapturedFrame& f) {
-            ++looked;
-            std::set<std::vector<bool>> drawings;
-            for (int i = 0; i < kEntries; ++i) {
-                const int32_t x0 = kLeft + kStep * i;
-                std::map<uint8_t, int> colours;
-                for (int32_t y = kTop + 1; y < kTop + kHeight - 1; ++y)
-                    for (int32_t x = x0 + 1; x < x0 + kWidth - 1; ++x)
-                        ++colours[f.At(x, y)];
-                const uint8_t ground =
-                    std::max_element(colours.begin(), colours.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; })->first;
-                // The drawing in the entry's upper rows, the name in the five below it.
-                std::vector<bool> drawing;
-                int drawn = 0, named = 0;
-                for (int32_t y = kTop + 1; y < kTop + kHeight - 1; ++y)
-                    for (int32_t x = x0 + 1; x < x0 + kWidth - 1; ++x) {
-                        const bool ink = f.At(x, y) != ground;
-                        if (y < kTop + 14) {
-                            drawing.push_back(ink);
-                            drawn += ink;
-                        } else if (y < kTop + 20) {
-                            named += ink;
-                        }
+    LookAtDemoFrame125([&](const CapturedFrame& f) {
+        std::set<std::vector<bool>> drawings;
+        for (int i = 0; i < kEntries; ++i) {
+            const int32_t x0 = kLeft + kStep * i;
+            std::map<uint8_t, int> colours;
+            for (int32_t y = kTop + 1; y < kTop + kHeight - 1; ++y)
+                for (int32_t x = x0 + 1; x < x0 + kWidth - 1; ++x)
+                    ++colours[f.At(x, y)];
+            const uint8_t ground =
+                std::max_element(colours.begin(), colours.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+            // The drawing in the entry's upper rows, the name in the five below it.
+            std::vector<bool> drawing;
+            int drawn = 0, named = 0;
+            for (int32_t y = kTop + 1; y < kTop + kHeight - 1; ++y)
+                for (int32_t x = x0 + 1; x < x0 + kWidth - 1; ++x) {
+                    const bool ink = f.At(x, y) != ground;
+                    if (y < kTop + 14) {
+                        drawing.push_back(ink);
+                        drawn += ink;
+                    } else if (y < kTop + 20) {
+                        named += ink;
                     }
-                EXPECT_GE(drawn, 15) << "entry " << i << ": no drawing";
-                EXPECT_GE(named, 40) << "entry " << i << ": no name";
-                drawings.insert(drawing);
-            }
-            EXPECT_EQ(drawings.size(), size_t(kEntries)) << "two entries show the same drawing";
-        });
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(looked, 1);
+                }
+            EXPECT_GE(drawn, 15) << "entry " << i << ": no drawing";
+            EXPECT_GE(named, 40) << "entry " << i << ": no name";
+            drawings.insert(drawing);
+        }
+        EXPECT_EQ(drawings.size(), size_t(kEntries)) << "two entries show the same drawing";
+    });
 }
 
 // The played build draws the mission's ground from its patch textures: along a row of the
@@ -156,24 +165,16 @@ TEST(FirstViewE2eTest, TheCallInEntriesArePictured)
 // changes only at the two to four triangle edges the row crosses.
 TEST(FirstViewE2eTest, TheGroundIsDrawnTexelByTexel)
 {
-    TempDir dir;
-    ASSERT_TRUE(CopyDemoContent(dir));
-    int looked = 0;
-    ProcessResult r = RunGameCapturingFrames(
-        dir, {"-dontshowintro", "demo.lfl"}, "", 125, 125, 1, {{"TESSAROK_RUN_LIMIT_MS", "5000"}},
-        [&](int, const CapturedFrame& f) {
-            ++looked;
-            // Right of the cockpit gun, between the horizon's tanks and the bottom panel.
-            constexpr int32_t kFirstRow = 300, kLeft = 300;
-            int changes = 0;
-            for (int32_t y = kFirstRow; y < kViewBottom; ++y)
-                for (int32_t x = kLeft + 1; x < f.width; ++x)
-                    changes += f.At(x, y) != f.At(x - 1, y);
-            const int perRow = changes / (kViewBottom - kFirstRow);
-            EXPECT_GE(perRow, 8) << "colour changes a row of the near ground";
-        });
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(looked, 1);
+    LookAtDemoFrame125([&](const CapturedFrame& f) {
+        // Right of the cockpit gun, between the horizon's tanks and the bottom panel.
+        constexpr int32_t kFirstRow = 300, kLeft = 300;
+        int changes = 0;
+        for (int32_t y = kFirstRow; y < kViewBottom; ++y)
+            for (int32_t x = kLeft + 1; x < f.width; ++x)
+                changes += f.At(x, y) != f.At(x - 1, y);
+        const int perRow = changes / (kViewBottom - kFirstRow);
+        EXPECT_GE(perRow, 8) << "colour changes a row of the near ground";
+    });
 }
 
 }  // namespace
