@@ -151,6 +151,17 @@ bool SharedFromPeer(uint32_t guid)
     return false;
 }
 
+// A creation of a GUID whose kill or removal came first: nothing is made, and the owner's
+// counter moves past the GUID as the creation would have moved it.
+bool EndedAlready(Player* owner, uint32_t guid, const char* what)
+{
+    if (!EndedBeforeCreated(guid))
+        return false;
+    DebugLog("%s %x made after its end\n", what, unsigned(guid));
+    owner->usenewGUID(guid);
+    return true;
+}
+
 // A world point read from a message; counts the drop when it is none.
 bool ReadPoint(const uint8_t* p, Vec3* out)
 {
@@ -332,11 +343,8 @@ void ProcessMine(const uint8_t* m, uint32_t, int sender)
         CountMessageDrop(kDropAuthority);
         return;
     }
-    if (EndedBeforeCreated(guid)) {
-        DebugLog("Mine %x laid after its end\n", unsigned(guid));
-        owner->usenewGUID(guid);
+    if (EndedAlready(owner, guid, "Mine"))
         return;
-    }
     if (WorldObject* o = FindObjectByGuid(guid)) {
         if (o->m_type == type)
             return;
@@ -425,11 +433,8 @@ void ProcessCreate(const uint8_t* m, uint32_t, int sender)
         CountMessageDrop(kDropAuthority);
         return;
     }
-    if (EndedBeforeCreated(guid)) {
-        DebugLog("Object %x created after its end\n", unsigned(guid));
-        owner->usenewGUID(guid);
+    if (EndedAlready(owner, guid, "Object"))
         return;
-    }
     int16_t variant;
     uint8_t bankType = type;
     if (type >= 80 && type <= 107) {
