@@ -2,6 +2,7 @@
 #include "world/objects/worldgrid.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -114,6 +115,9 @@ ObjectLink* WorldGrid::GetAnimatedCell(int cx, int cz)
     if (!InsideGrid(cx, cz)) return nullptr;
     return &m_layer3[CellIndex(cx, cz)];
 }
+
+// An object's m_gridCell names any layer-0 cell.
+static_assert(kGridCellCount - 1 <= INT16_MAX, "a cell index fits m_gridCell");
 
 void WorldGrid::Link(WorldObject* object)
 {
