@@ -152,7 +152,7 @@ void ImperiumAi::FreeSiteArrays()
 
 void ImperiumAi::Start(uint32_t guid)
 {
-    m_guid = guid;
+    SetGuid(guid);
     ImperiumPlayer* imperium = Imperium();
 
     if (!gRebelsInPlay)

@@ -94,7 +94,7 @@ void SetUpRebelCommanders()
         if (!commander)
             continue;
         commander->AddBuilding();
-        commander->m_guid = rebels->NewGlobalGuid();
+        commander->SetGuid(rebels->NewGlobalGuid());
         commander->SetupForBuilding(o->m_type);
         building->m_pCommander = commander;
     }

@@ -123,7 +123,7 @@ WorldObject* MoleMine::Usable(WorldObject* target, uint32_t guid) const
 void MoleMine::Fire(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
                     WeaponRecord* record, WorldObject* shooter)
 {
-    m_guid = guid;   // the side the target is checked against
+    SetGuid(guid);   // the side the target is checked against
     const ModelPart* hump = HumpPart();
     if (m_pHump && hump)
         m_pHump->CopyMesh(hump);

@@ -125,7 +125,7 @@ int TeleportExplosion::Start(uint32_t guid, const Vec3& point, uint16_t heading,
                 object->m_flags |= kObjectTeleportingIn;
             }
         } else {
-            object->m_guid = 0;
+            object->SetGuid(0);
             object->Recycle();
         }
         if (cancelled) {

@@ -78,6 +78,78 @@ TEST_F(PlayerTest, FindObjectSearchesListDBeforeListC)
     building.UnlinkFromOwnerList();
 }
 
+// The GUID lookup answers as the walk of lists A, B, D, C does, through every way an object
+// joins, leaves or changes its GUID: links at the front, unlinks from anywhere, new GUIDs
+// given to listed and unlisted objects, and GUIDs held by several members at once.
+TEST_F(PlayerTest, FindObjectAnswersAsTheWalkOfTheListsThroughLinksUnlinksAndNewGuids)
+{
+    Player* p = gPlayers[1];
+    auto walk = [p](uint32_t guid) -> WorldObject* {
+        for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listD, &p->m_listC})
+            for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
+                if (o->m_guid == guid)
+                    return o;
+        return nullptr;
+    };
+    // The four lists: a projectile, a unit, a jammer, a building.
+    const struct {
+        uint8_t type;
+        uint32_t flags;
+    } kinds[4] = {{0, kObjectMobile}, {23, kUnitFlags}, {49, kObjectMobile}, {36, kObjectBuilding}};
+    constexpr int kObjects = 24;
+    WorldObject objects[kObjects];
+    bool listed[kObjects] = {};
+    for (int i = 0; i < kObjects; ++i) {
+        objects[i].m_type = kinds[i % 4].type;
+        objects[i].m_flags = kinds[i % 4].flags;
+    }
+    // Six GUIDs for 24 objects, so that most GUIDs are held by several members at a time.
+    const uint32_t guids[] = {0, 0x41, 0x81, 0xc1, 0x101, 0x80000041u};
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    int differing = 0, severalHeld = 0, oneHeld = 0;
+    for (int step = 0; step < 3000; ++step) {
+        int i = int(next(kObjects));
+        WorldObject& o = objects[i];
+        switch (next(3)) {
+        case 0:
+            if (!listed[i]) {
+                p->AddObject(&o);
+                listed[i] = true;
+            } else {
+                o.UnlinkFromOwnerList();
+                listed[i] = false;
+            }
+            break;
+        default:
+            o.SetGuid(guids[next(6)]);
+            break;
+        }
+        for (uint32_t g : guids) {
+            int holders = 0;
+            for (int k = 0; k < kObjects; ++k)
+                holders += listed[k] && objects[k].m_guid == g;
+            severalHeld += holders > 1;
+            oneHeld += holders == 1;
+            if (p->FindObject(g) != walk(g))
+                ++differing;
+        }
+        if (p->FindObject(0x141) != nullptr)
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    // The sequence reached both the index's own answers and the walk among several holders.
+    EXPECT_GT(severalHeld, 1000);
+    EXPECT_GT(oneHeld, 1000);
+    for (int i = 0; i < kObjects; ++i)
+        objects[i].UnlinkFromOwnerList();
+    for (uint32_t g : guids)
+        EXPECT_EQ(p->FindObject(g), nullptr);
+}
+
 TEST_F(PlayerTest, TheTickThinksUnitsThenTicksLivingObjectsOfEveryList)
 {
     Player* p = gPlayers[0];

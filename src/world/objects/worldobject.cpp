@@ -19,6 +19,7 @@
 #include "weapons/effectobject.h"
 #include "weapons/smokepuff.h"
 #include "weapons/projectile.h"
+#include "world/objects/guidindex.h"
 #include "world/objects/mobileobject.h"
 #include "world/objects/obbank.h"
 #include "world/sides/player.h"
@@ -61,6 +62,8 @@ void WorldObject::ClearFields()
     m_lastHitSegment = 0;
     m_pOwnerNext = nullptr;
     m_pOwnerPrev = nullptr;
+    m_pGuidIndex = nullptr;
+    m_indexedGuid = 0;
     m_pPrototype = nullptr;
     m_pModel = nullptr;
     m_hitPoints = 0;
@@ -126,11 +129,11 @@ uint8_t WorldObject::GetType() { return m_type; }
 int WorldObject::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll)
 {
     if (!IsInGrid(position)) {
-        m_guid = guid;
+        SetGuid(guid);
         return RefusePlacement(position, "outside the world", 666);
     }
 
-    m_guid = guid;
+    SetGuid(guid);
     Player* owner = OwnerPlayer();
     if (m_pModel && owner)
         m_pModel->SetColourRemap(owner->m_shadeRemap);
@@ -175,7 +178,7 @@ void WorldObject::Recycle()
         owner->ObjectRecycled(m_type);
     m_position = {0.0f, 0.0f, 0.0f};
     m_heading = m_pitch = m_roll = 0;
-    m_guid = 0;
+    SetGuid(0);
     if (m_pPrototype) {
         ObjectRoot* head = m_pPrototype;
         ObjectRoot* self = this;
@@ -361,7 +364,9 @@ void WorldObject::Save(SaveStream& stream)
 
 int WorldObject::Load(SaveStream& stream)
 {
-    stream.ReadUnsigned(&m_guid);
+    uint32_t guid = m_guid;
+    stream.ReadUnsigned(&guid);
+    SetGuid(guid);
     stream.ReadInt(&m_convertingPlayer);
     stream.ReadInt(&m_conversionMeter);
     float position[3] = {m_position.x, m_position.y, m_position.z};
@@ -445,6 +450,9 @@ void WorldObject::LinkIntoOwnerList(WorldObject* head)
     if (m_pOwnerNext)
         m_pOwnerNext->m_pOwnerPrev = this;
     head->m_pOwnerNext = this;
+    // A list head and every member of its list share the player's index.
+    if (head->m_pGuidIndex)
+        head->m_pGuidIndex->Add(this);
 }
 
 void WorldObject::UnlinkFromOwnerList()
@@ -452,10 +460,22 @@ void WorldObject::UnlinkFromOwnerList()
     // Only a listed object has a previous link; the next link of one already removed is stale.
     if (!m_pOwnerPrev)
         return;
+    if (m_pGuidIndex)
+        m_pGuidIndex->Remove(this);
     m_pOwnerPrev->m_pOwnerNext = m_pOwnerNext;
     if (m_pOwnerNext)
         m_pOwnerNext->m_pOwnerPrev = m_pOwnerPrev;
     m_pOwnerPrev = nullptr;
+}
+
+void WorldObject::SetGuid(uint32_t guid)
+{
+    GuidIndex* index = m_pOwnerPrev ? m_pGuidIndex : nullptr;
+    if (index)
+        index->Remove(this);
+    m_guid = guid;
+    if (index)
+        index->Add(this);
 }
 
 int WorldObject::EmitSmoke(const Vec3& point, int oneInN, int smokeKind)

@@ -12,6 +12,7 @@
 #include "platform/nodepool.h"
 #include "world/maths/util3d.h"
 
+class GuidIndex;
 class Player;
 class SaveStream;
 class Transform;
@@ -144,6 +145,8 @@ public:
     // Removes it and clears ownerPrev; ownerNext stays, so a walk along the list that
     // recycles the object it is on goes on.
     void UnlinkFromOwnerList();
+    // Gives the object a GUID; a listed object moves to it in its player's GUID index.
+    void SetGuid(uint32_t guid);
     // A type-58 smoke puff at the point (one time in n when n is nonzero), near the camera only.
     int EmitSmoke(const Vec3& point, int oneInN, int smokeKind);
     // 1 when no layer-0 object of the 3 x 3 neighbourhood overlaps this object at the point.
@@ -177,6 +180,10 @@ public:
     int32_t m_lastHitSegment;             // -1 none
     WorldObject* m_pOwnerNext;
     WorldObject* m_pOwnerPrev;
+    // The GUID index of the player whose list holds the object (a list head: its player's),
+    // and the GUID the object is indexed under. Written by the owner-list links and the index.
+    GuidIndex* m_pGuidIndex;
+    uint32_t m_indexedGuid;
     WorldObject* m_pPrototype;            // null for a prototype
     Transform* m_pModel;                  // owned
     int32_t m_hitPoints;

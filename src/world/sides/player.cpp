@@ -18,6 +18,7 @@
 #include "world/objects/weaponrecord.h"
 #include "world/objects/worldrules.h"
 
+#include <cstdlib>
 #include <cstring>
 
 Player* gPlayers[kPlayerSlots];
@@ -115,7 +116,12 @@ void DetachList(WorldObject& head)
 
 }  // namespace
 
-Player::Player(int slot) : m_slot(uint16_t(slot)) { m_counters.Reset(); }
+Player::Player(int slot) : m_slot(uint16_t(slot))
+{
+    m_counters.Reset();
+    for (WorldObject* head : {&m_listA, &m_listB, &m_listD, &m_listC})
+        head->m_pGuidIndex = &m_guidIndex;
+}
 
 Player::~Player()
 {
@@ -195,13 +201,30 @@ int Player::AddObject(WorldObject* object)
     return 1;
 }
 
-WorldObject* Player::FindObject(uint32_t guid)
+WorldObject* Player::WalkListsForGuid(uint32_t guid)
 {
     for (WorldObject* head : {&m_listA, &m_listB, &m_listD, &m_listC})
         for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
             if (o->m_guid == guid)
                 return o;
     return nullptr;
+}
+
+WorldObject* Player::FindObject(uint32_t guid)
+{
+    WorldObject* found;
+    if (m_guidIndex.Find(guid, &found) == GuidIndex::kSeveral)
+        return WalkListsForGuid(guid);
+#if TESSAROK_SANITIZED
+    // The sanitized builds hold every answer of the index to the walk's: a GUID written into a
+    // listed object other than by SetGuid, or a list changed other than by its links, shows.
+    if (WorldObject* walked = WalkListsForGuid(guid); walked != found) {
+        DebugLog("Player %d: the GUID index gives %p for %x, the lists %p\n", int(m_slot),
+                 static_cast<void*>(found), unsigned(guid), static_cast<void*>(walked));
+        abort();
+    }
+#endif
+    return found;
 }
 
 WorldObject* FindObjectByGuid(uint32_t guid)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/newnew.h"
+#include "world/objects/guidindex.h"
 #include "world/objects/objtype.h"
 #include "world/sides/playercounters.h"
 #include "world/objects/worldobject.h"
@@ -207,6 +208,8 @@ public:
     int32_t m_active = 0;
     int32_t m_sharedGuidCounter = kFirstSharedCounter;
     int32_t m_localGuidCounter = kFirstLocalCounter;
+    // The members of the four lists by GUID (before the heads, which go first).
+    GuidIndex m_guidIndex;
     WorldObject m_listA;   // movers that are neither units nor jammers
     WorldObject m_listB;   // units
     WorldObject m_listC;   // static objects
@@ -243,6 +246,8 @@ protected:
     void MakePrototypeAndPool(int type, int variant, int count);
 
 private:
+    // The first member of lists A, B, D, C (in that order) holding the GUID, walked.
+    WorldObject* WalkListsForGuid(uint32_t guid);
     // Stamps a node of the size class with kind and slot (first GUID 0); null when none.
     TickMessage* NewTick(uint8_t sizeClass, uint8_t kind);
     // Queues and, in multiplayer, sends it.

@@ -197,7 +197,7 @@ int Unit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t 
 {
     m_randomIndex = int32_t(guid);
     if (NeedsFreeCell(m_type) && IsOnBlockedCell(position)) {
-        m_guid = guid;
+        SetGuid(guid);
         return RefusePlacement(position, "on a blocked cell", 0);
     }
     if (!MobileObject::Place(guid, position, heading, pitch, roll))
@@ -412,7 +412,7 @@ void Unit::ConvertTo(Player* shooter)
     UnlinkFromOwnerList();
     if (old)
         old->ObjectRecycled(m_type);
-    m_guid = shooter->NewGlobalGuid();
+    SetGuid(shooter->NewGlobalGuid());
     shooter->AddObject(this);
     m_hitPoints = GetMaxHitPoints();
     EnsureOrderPriority(2);
