@@ -648,7 +648,7 @@ TEST_F(ScriptBlockTest, VariablesNamesAndTheDefaultVictorySwitchComeBack)
 
     gUseDefaultVictory = 1;
     Recompile(Script());
-    m_tank.m_guid = 0x81;   // what the saved game's own objects brought back
+    m_tank.SetGuid(0x81);   // what the saved game's own objects brought back
     ASSERT_EQ(Load(bytes), 1);
     EXPECT_EQ(gUseDefaultVictory, 0);
     EXPECT_EQ(gIntVariables.At(0)->m_value, 4);
@@ -664,7 +664,7 @@ TEST_F(ScriptBlockTest, VariablesNamesAndTheDefaultVictorySwitchComeBack)
     NamedObjectRef* tank = FindNamedObjectRef("TANK");
     EXPECT_EQ(tank->guid, 0x41u);
     EXPECT_EQ(tank->object, nullptr);
-    m_tank.m_guid = 0x41;
+    m_tank.SetGuid(0x41);
     ASSERT_EQ(Load(bytes), 1);
     EXPECT_EQ(tank->object, &m_tank);
     EXPECT_EQ(tank->IsValid(), 1);
