@@ -134,9 +134,10 @@ TEST(FrontScreensE2eTest, TheDemoLevelChoiceCustomizeAndStart)
 {
     TempDir dir;
     ASSERT_TRUE(CopyDemoContent(dir));
-    // SOLO > DEMO at 3-4 s; the level "demo" at 6.5 s; CUSTOMIZE at 7 s, OK at 9.5 s; START
+    // SOLO > DEMO at 3-4 s; the level "demo" (the list's third, after "arsenal" and
+    // "citadels") at 6.5 s; CUSTOMIZE at 7 s, OK at 9.5 s; START
     // at 11 s.
-    const std::string script = "3000 click 180 170\n4000 click 465 260\n6500 click 130 186\n7000 click 370 376\n"
+    const std::string script = "3000 click 180 170\n4000 click 465 260\n6500 click 130 197\n7000 click 370 376\n"
                                "9500 click 452 368\n11000 click 350 336\n22000 quit\n";
     std::vector<CapturedFrame> f;
     ProcessResult r = RunFrontEndAt(dir, script, {6000, 6900, 8500, 10500, 20000}, &f, kRunLimit);

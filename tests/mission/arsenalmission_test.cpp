@@ -7,10 +7,9 @@
 // the Wraith's key handler, and fired with the right mouse button through its mouse handler;
 // the shots are followed in the world, and the Jaeger's flight is captured (TESSAROK_CAPTURE's
 // request) and its hit looked for in the frames.
-#include "missionfixture.h"
+#include "carriedfixture.h"
 
 #include "host/hostdisplay.h"
-#include "mission/carry.h"
 #include "player/hudmenu.h"
 #include "player/keycommands.h"
 #include "player/target.h"
@@ -46,32 +45,14 @@ constexpr uint32_t kMenuScanCode = 42;    // left Shift: the HUD menu
 constexpr size_t kFirstInputFrame = 120;
 constexpr uint32_t kTurnLeftScanCode = 16, kTurnRightScanCode = 18;   // Q and E
 
-class ArsenalMission : public DemoMission {
+class ArsenalMission : public CarriedWeaponsMission {
 protected:
     void SetUp() override
     {
-        m_level = "arsenal.lfl";
-        DemoMission::SetUp();
-        ClearCampaignCarryState();
+        SetUpLevel("arsenal.lfl");
         // Level 2, or a weapon's highest where it has fewer levels.
         for (int w = 0; w < kWeaponCount; ++w)
-            gCampaignPlayerRecords[0].m_values[w] = std::min(2, HighestBuyableLevel(w));
-    }
-    void TearDown() override
-    {
-        HostSetCaptureRequest("");
-        ClearCampaignCarryState();
-        DemoMission::TearDown();
-    }
-
-    static std::vector<WorldObject*> Owned(Player* p, uint8_t type)
-    {
-        std::vector<WorldObject*> out;
-        for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listC, &p->m_listD})
-            for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-                if (o->m_type == type && o->m_guid)
-                    out.push_back(o);
-        return out;
+            Carry(w, std::min(2, HighestBuyableLevel(w)));
     }
     static WraithUnit* Wraith() { return Human(0)->m_pWraith; }
     static float Distance(const Vec3& a, const Vec3& b)
@@ -365,6 +346,7 @@ TEST_F(ArsenalMission, TheRemoteHealthDropsAHealthPowerupThatShowsInItsOwnRed)
     Powerup* dropped = nullptr;
     uint32_t droppedGuid = 0;
     int droppedKind = -1;
+    std::set<uint32_t> laid;
     std::map<int, std::pair<float, float>> restingAt;   // capture number -> screen point
     m_onFrame = [&](size_t frame) {
         ASSERT_NE(Wraith(), nullptr);
@@ -372,13 +354,19 @@ TEST_F(ArsenalMission, TheRemoteHealthDropsAHealthPowerupThatShowsInItsOwnRed)
             ASSERT_TRUE(HostSetCaptureRequest(("frames=" + CaptureList(captured) + ";dir=" + folder.Path()).c_str()));
         }
         Drive(in, frame);
+        // The level's own weapon power-ups lie on the way north from its first second; the
+        // drop is the one that appears after the remote health was fired.
         if (!dropped)
             for (Player* p : gPlayers)
                 if (p)
                     for (WorldObject* o : Owned(p, kTypePowerup)) {
-                        dropped = static_cast<Powerup*>(o);
-                        droppedGuid = o->m_guid;
-                        droppedKind = dropped->m_kind;
+                        if (!in.fireFrame) {
+                            laid.insert(o->m_guid);
+                        } else if (!laid.count(o->m_guid)) {
+                            dropped = static_cast<Powerup*>(o);
+                            droppedGuid = o->m_guid;
+                            droppedKind = dropped->m_kind;
+                        }
                     }
         if (dropped && dropped->m_guid == droppedGuid && !(dropped->m_state & 1)) {
             float x = 0.0f, y = 0.0f;

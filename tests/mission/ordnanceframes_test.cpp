@@ -8,12 +8,11 @@
 // onto the tank it touches; a mole mine's hump runs to a tank and bursts there. The weapons
 // are those the technology screen carries in (as the arsenal level's run has them), fired
 // with the right mouse button through the Wraith's mouse handler.
-#include "missionfixture.h"
+#include "carriedfixture.h"
 
 #include "host/hostdisplay.h"
 #include "host/hostinput.h"
 #include "host/hosttime.h"
-#include "mission/carry.h"
 #include "player/keycommands.h"
 #include "player/target.h"
 #include "render/pipeline.h"
@@ -35,7 +34,6 @@
 
 namespace {
 
-constexpr int kOrdnanceWeapons[] = {5, 6, 7, 8, 16, 17};
 constexpr uint8_t kTypeShield = 5, kTypeMole = 6, kTypeFlame = 17, kTypeMineLayer = 7, kTypeMine = 16, kTypeImperiumTank = 23;
 constexpr uint8_t kTypeWreck = 66, kTypePowerup = 69;
 // Demo palette ramps (16 colours each): the Imperium heavy tank's hull is red (1), its turret
@@ -76,15 +74,11 @@ int64_t CountIn(const CapturedFrame& f, const ScreenPoint& p, float half, const 
 }
 auto Ramp(int ramp) { return [ramp](uint8_t c) { return c >> 4 == ramp; }; }
 
-class OrdnanceFrames : public DemoMission {
+class OrdnanceFrames : public OrdnanceLevel {
 protected:
     void SetUp() override
     {
-        m_level = "ordnance.lfl";
-        DemoMission::SetUp();
-        ClearCampaignCarryState();
-        for (int w : kOrdnanceWeapons)
-            gCampaignPlayerRecords[0].m_values[w] = 2;
+        OrdnanceLevel::SetUp();
         // The frames are counted from the loop's first: capture n follows m_onFrame(n - 1).
         m_onLoopStart = [this] {
             std::string list;
@@ -92,12 +86,6 @@ protected:
                 list += (list.empty() ? "" : ",") + std::to_string(n);
             ASSERT_TRUE(HostSetCaptureRequest(("frames=" + list + ";dir=" + m_dir.Path()).c_str()));
         };
-    }
-    void TearDown() override
-    {
-        HostSetCaptureRequest("");
-        ClearCampaignCarryState();
-        DemoMission::TearDown();
     }
     void CaptureEvery(int first, int last, int step)
     {

@@ -4,10 +4,8 @@
 // Wraith's flame jet grows at its muzzle while the trigger is held, and a K-Sat strike
 // started 12000 above an Imperium tank narrows to the ground, scorches it and kills the
 // tank. The frames are kept (TESSAROK_CAPTURE's request) for a look.
-#include "missionfixture.h"
+#include "carriedfixture.h"
 
-#include "host/hostdisplay.h"
-#include "mission/carry.h"
 #include "render/terrainheight.h"
 #include "support/process.h"
 #include "weapons/flamegun.h"
@@ -20,35 +18,7 @@
 
 namespace {
 
-constexpr int kOrdnanceWeapons[] = {5, 6, 7, 8, 16, 17};
-
-class OrdnanceMission : public DemoMission {
-protected:
-    void SetUp() override
-    {
-        m_level = "ordnance.lfl";
-        DemoMission::SetUp();
-        // The carry state the technology screen leaves: only these entries set.
-        ClearCampaignCarryState();
-        for (int w : kOrdnanceWeapons)
-            gCampaignPlayerRecords[0].m_values[w] = 2;
-    }
-    void TearDown() override
-    {
-        HostSetCaptureRequest("");
-        ClearCampaignCarryState();
-        DemoMission::TearDown();
-    }
-    static std::vector<WorldObject*> Owned(Player* p, uint8_t type)
-    {
-        std::vector<WorldObject*> out;
-        for (WorldObject* head : {&p->m_listA, &p->m_listB, &p->m_listC, &p->m_listD})
-            for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-                if (o->m_type == type && o->m_guid)
-                    out.push_back(o);
-        return out;
-    }
-};
+using OrdnanceMission = OrdnanceLevel;
 
 TEST_F(OrdnanceMission, TheCarriedWeaponsArmTheWraithAndTheMapsMinesTakeTheMineLayerRecord)
 {

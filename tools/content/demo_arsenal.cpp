@@ -7,12 +7,17 @@
 // onto that far tank when fired a few degrees off it (a tank 30 degrees off is out of reach);
 // the Imperium's citadel is far to the north. The Wraith's weapons are the ones the front
 // end's technology screen carries in: the level's tech-level keys arm the computer sides only.
+// The level choice lists it (a quick-start level, with its description); four weapon
+// power-ups lie on the way north (placed by the script "arsenal.bws" at 1 s): each loads one
+// of the carried weapons, drawn at random, which is how the weapons whose records carry no
+// rounds (the mortar, the discs, the anvil) get theirs.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
 #include "content/kitfile.h"
 #include "content/levelwriter.h"
 #include "content/mapwriter.h"
+#include "content/scriptwriter.h"
 #include "content/terrainwriter.h"
 
 #include <cmath>
@@ -64,10 +69,42 @@ kit::MapFile ArsenalMap()
     return map;
 }
 
+// The weapon power-ups, one every 512 units from 2048 units ahead of the start (cells),
+// beyond the first stretch a run drives.
+constexpr float kPowerupsAhead = 4.0f, kPowerupStep = 1.0f;
+constexpr int kPowerups = 4;
+
+std::string ArsenalScript()
+{
+    kit::ScriptWriter script;
+    script.Comment("The demo's arsenal level: weapon power-ups on the way north.").VInt("placed", 0);
+    for (int i = 0; i < kPowerups; ++i)
+        script.VLoc("pack" + std::to_string(i + 1), kit::ScriptLoc::Cells(kStartX, kStartZ + kPowerupsAhead + kPowerupStep * float(i)));
+    script.If("AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 1 VBL_TEST placed EQUAL 0 )", false, [](kit::ScriptWriter& s) {
+        s.Evaluate("placed", "CREATE_FIXED_PU WEAPONPACK1 0 pack1 PU_SPECIAL_WEAPON_BOOST 1");
+        for (int i = 1; i < kPowerups; ++i)
+            s.Action("CREATE_FIXED_PU WEAPONPACK" + std::to_string(i + 1) + " 0 pack" + std::to_string(i + 1) +
+                     " PU_SPECIAL_WEAPON_BOOST 1");
+    });
+    return script.Text();
+}
+
+kit::MissionDescription ArsenalDescription()
+{
+    kit::MissionDescription d;
+    d.ranking = 2;
+    d.objectives = {"Try the Wraith's weapons on the Imperium's heavy tanks.",
+                    "Weapon power-ups lie on the way north."};
+    return d;
+}
+
 bool MakeArsenal(kit::DemoContent& demo)
 {
     kit::LevelSettingsWriter level("Tessarok 2 level settings");
-    level.Set("SLK_FILE", std::string("arsenal.slk"))
+    level.Comment("QUICKSTART")
+        .Set("SLK_FILE", std::string("arsenal.slk"))
+        .Set("MAP_TEXT", std::string("arsenal.txt"))
+        .Set("SCRIPT_FILE", std::string("arsenal.bws"))
         .Set("ENVIRONMENT_TYPE", std::string("GRASS_ENVIRONMENT"))
         .Set("USE_CLAN_AI", 1)
         .Set("USE_RABBLE", 0)
@@ -75,7 +112,9 @@ bool MakeArsenal(kit::DemoContent& demo)
         .Set("INIT_LIVES", 3)
         .Set("INIT_ENERGY", 5000);
     return kit::WriteDemoMap(demo.root, "arsenal", ArsenalMap(), ArsenalTerrain()) &&
-           kit::WriteTextFile(demo.root + "/grids/arsenal.lfl", level.Text());
+           kit::WriteTextFile(demo.root + "/grids/arsenal.lfl", level.Text()) &&
+           kit::WriteTextFile(demo.root + "/grids/arsenal.bws", ArsenalScript()) &&
+           kit::WriteTextFile(demo.root + "/grids/arsenal.txt", kit::BuildMissionDescription(ArsenalDescription()));
 }
 
 }  // namespace
