@@ -8,6 +8,7 @@
 
 #include "ai/imperiumai.h"
 #include "mission/map.h"
+#include "player/radar.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
 #include "world/sides/imperiumplayer.h"
@@ -48,7 +49,6 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
     bool soldierWithoutRoute = false;
     // The first tick a unit of the first wave was within the radar's reach of the player's
     // tank, and the nearest any of them came before then (for the failure message).
-    constexpr float kRadarReach = 10 * 4096.0f / 2.0f;   // the radar's start range: ten world cells across
     std::set<Unit*> firstWave;   // the units ordered in the tick of the first orders
     int32_t inRadarTick = -1;
     float nearest = 1e9f;
@@ -105,12 +105,13 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
                 break;
             }
             // A unit of the first wave, whatever it is doing now, against the radar's reach.
+            // The radar shows gRadarRange world cells across, round the player's tank.
             const WraithUnit* wraith = Human(0)->m_pWraith;
             if (inRadarTick < 0 && wraith && u->m_hitPoints > 0 && firstWave.count(u)) {
                 const float d =
                     std::hypot(u->m_position.x - wraith->m_position.x, u->m_position.z - wraith->m_position.z);
                 nearest = std::min(nearest, d);
-                if (d <= kRadarReach)
+                if (d <= float(gRadarRange) * 4096.0f / 2.0f)
                     inRadarTick = gGameTick;
             }
         }
@@ -137,8 +138,9 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
         EXPECT_GT(seen.second, kFarEnd) << int(seen.first);
     EXPECT_FALSE(soldierWithoutRoute);
 
-    // The first wave comes within the radar's reach of the player inside the first minute
-    // (a tick is 32 ms).
+    // The first wave comes within the radar's reach of the player (at its start range, 20480)
+    // inside the first minute (a tick is 32 ms).
+    EXPECT_EQ(gRadarRange, 10);
     EXPECT_GE(firstWave.size(), 3u);
     ASSERT_GE(inRadarTick, 0) << "nearest " << nearest;
     EXPECT_LT(inRadarTick, 60000 / 32);
