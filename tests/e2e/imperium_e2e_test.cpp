@@ -227,9 +227,7 @@ TEST(ImperiumE2eTest, TheImperiumExpandsDefendsAttacksHuntsBuildsAndStrikesAndTr
     ASSERT_GT(orders, waveCalls) << r.output;
 
     // A hunt of the human slot with its call-ins near the player's tank, the first of them
-    // inside the first minute (a tick is 32 ms) and within the radar's reach of the start:
-    // the waves come in where no human side threatens, away from the player, and the hunt
-    // is the Imperium's first attack to reach it.
+    // inside the first minute (a tick is 32 ms) and within the radar's reach of the start.
     const int hunt = Find(lines, 2, "hunt slot 0 points ", orders);
     ASSERT_GT(hunt, orders) << r.output;
     constexpr int kMinute = 60000 / 32;
@@ -250,7 +248,7 @@ TEST(ImperiumE2eTest, TheImperiumExpandsDefendsAttacksHuntsBuildsAndStrikesAndTr
     EXPECT_LT(firstNear, kMinute) << r.output;
 
     // A survey every 32 ticks: two sites each at first, then the squad's site the Imperium's
-    // and threatened by the human tank (bit 2).
+    // and, once its tower is in, threatened by the human tank (bit 2).
     const std::vector<Survey> surveys = Surveys(ai);
     ASSERT_GT(surveys.size(), 60u) << r.output;
     EXPECT_EQ(surveys[0].own, 2);
@@ -262,7 +260,11 @@ TEST(ImperiumE2eTest, TheImperiumExpandsDefendsAttacksHuntsBuildsAndStrikesAndTr
         ++claimed;
     ASSERT_LT(claimed, surveys.size()) << "the free site was never the Imperium's";
     EXPECT_EQ(surveys[claimed].own, 3);
-    EXPECT_EQ(surveys[claimed].threatened & (1u << kNearerFreeSite), 1u << kNearerFreeSite);
+    size_t threatened = claimed;
+    while (threatened < surveys.size() && !(surveys[threatened].threatened & (1u << kNearerFreeSite)))
+        ++threatened;
+    ASSERT_LT(threatened, surveys.size()) << "the squad's site was never threatened";
+    EXPECT_EQ(surveys[threatened].own, 3);
     for (size_t i = 0; i < surveys.size(); ++i) {
         EXPECT_EQ(surveys[i].tick, surveys[0].tick + 32 * int(i)) << i;
         EXPECT_EQ(surveys[i].own + surveys[i].free + surveys[i].enemy, 6) << i;

@@ -2,16 +2,20 @@
 // map's start to the nearer free site and take it, staying there as its first group; the
 // tower comes down on it after the claim; the waves then call their soldiers, AAVs and light
 // tanks in at the far ends of their routes and send them at a human site's tower (either of
-// the two).
+// the two). The first wave's units come within the radar's reach of the player's tank, at its
+// start, inside the first minute.
 #include "missionfixture.h"
 
 #include "ai/imperiumai.h"
 #include "mission/map.h"
+#include "player/radar.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
 #include "world/sides/imperiumplayer.h"
 #include "world/units/order.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -43,6 +47,11 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
     // The wave's units: their type and distance to their target tower when called in.
     std::map<Unit*, std::pair<uint8_t, float>> cameIn;
     bool soldierWithoutRoute = false;
+    // The first tick a unit of the first wave was within the radar's reach of the player's
+    // tank, and the nearest any of them came before then (for the failure message).
+    std::set<Unit*> firstWave;   // the units ordered in the tick of the first orders
+    int32_t inRadarTick = -1;
+    float nearest = 1e9f;
     // The human sites' towers, with their guids (a rebuilt tower is another object).
     std::map<WorldObject*, uint32_t> towers;
     m_onFrame = [&](size_t) {
@@ -91,11 +100,23 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
                 }
                 if (firstOrderTick < 0)
                     firstOrderTick = gGameTick;
+                if (gGameTick == firstOrderTick)
+                    firstWave.insert(u);
                 break;
+            }
+            // A unit of the first wave, whatever it is doing now, against the radar's reach.
+            // The radar shows gRadarRange world cells across, round the player's tank.
+            const WraithUnit* wraith = Human(0)->m_pWraith;
+            if (inRadarTick < 0 && wraith && u->m_hitPoints > 0 && firstWave.count(u)) {
+                const float d =
+                    std::hypot(u->m_position.x - wraith->m_position.x, u->m_position.z - wraith->m_position.z);
+                nearest = std::min(nearest, d);
+                if (d <= float(gRadarRange) * 4096.0f / 2.0f)
+                    inRadarTick = gGameTick;
             }
         }
     };
-    Play(FramesUpTo(45000));
+    Play(FramesUpTo(60000));
 
     // The squad: two AAVs, the nearer free site's first group once it is taken.
     ASSERT_EQ(squad.size(), 2u);
@@ -116,6 +137,13 @@ TEST_F(ImperiumMission, TheSquadsAavsTakeTheNearerFreeSiteAndTheWavesAreSentAtAH
     for (const auto& [unit, seen] : cameIn)
         EXPECT_GT(seen.second, kFarEnd) << int(seen.first);
     EXPECT_FALSE(soldierWithoutRoute);
+
+    // The first wave comes within the radar's reach of the player (at its start range, 20480)
+    // inside the first minute (a tick is 32 ms).
+    EXPECT_EQ(gRadarRange, 10);
+    EXPECT_GE(firstWave.size(), 3u);
+    ASSERT_GE(inRadarTick, 0) << "nearest " << nearest;
+    EXPECT_LT(inRadarTick, 60000 / 32);
 }
 
 }  // namespace

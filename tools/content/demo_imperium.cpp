@@ -4,11 +4,15 @@
 // Imperium sites in the east with the soldier, tank, AAV and bomber upgrade buildings its
 // call-ins need; two free sites between, the nearer one the initial squad's. The human
 // start lies in a corridor between two rock walls, south-west of the nearer free site and
-// just far enough from it that once the Imperium holds it its tower, swinging in under the transport ship, counts as
-// threatened while the site's defenders and the player stay out of each other's reach and
-// the player is exposed to a hunt, whose routes the walls keep few. The level's keys make expansion, defence, waves and hunts come within the
-// first minutes, and give the Imperium the money for its base plan, the KillerSat booster
-// whose launcher strikes the human citadels pad by pad, and mines round the sites it takes.
+// just far enough from it that once the Imperium holds it its tower, swinging in under the
+// transport ship, counts as threatened while the site's defenders and the player stay out of
+// each other's reach and the player is exposed to a hunt, whose routes the walls keep few.
+// The second human site, the one the Imperium's scores pick for its first wave, stands just
+// beyond the player's cover west of the corridor, so the wave's gunships come within the
+// radar's reach on their way to its tower. The level's keys make expansion, defence, waves
+// and hunts come within the first minutes, and give the Imperium the money for its base
+// plan, the KillerSat booster whose launcher strikes the human citadels pad by pad, and mines
+// round the sites it takes.
 #include "content/demo.h"
 #include "content/demolandscape.h"
 #include "content/demoplaces.h"
@@ -26,6 +30,19 @@ kit::MapCitadelDef Site(int owner, int cx, int cz, int kind1, int kind2, int kin
     kit::MapCitadelDef c = kit::DemoSite(owner, cx, cz, kind1);
     c.pads[1].kind = kind2;
     c.pads[2] = {float(cx) + 4.5f, float(cz) + 0.5f, 90, kind3};
+    return c;
+}
+
+// The second human site, west of the corridor and a little north of the player's start. Its
+// tower, the nearest of its buildings to the start, stands 32.8 cells west and 6 north of it:
+// farther than 18000 by the octagonal measure, so the player counts as out of the site's
+// cover and may be hunted, and farther than 16384 on one axis, so the launcher's target is
+// chosen (and taunted) rather than struck at once for its owner standing by it; yet 17100
+// straight, inside the radar's reach of 20480. Its tank upgrade stands on the pad beyond.
+kit::MapCitadelDef NearSite(int cx, int cz)
+{
+    kit::MapCitadelDef c = kit::DemoSite(0, cx, cz, 0);
+    c.pads[2].kind = 2;
     return c;
 }
 
@@ -53,7 +70,7 @@ bool MakeImperium(kit::DemoContent& demo)
         // upgrade: its pads lie under the salvo's scatter, and a building there may fall
         // before the tower or with it; the second is the pad the sweep moves on to then.
         Site(0, 50, 60, 1, 2, 0),                                   // human, soldier and tank upgrades
-        Site(0, 50, 160, 2, 0, 0),                                  // human, tank upgrade
+        NearSite(89, 140),                                          // human, tank upgrade
         Site(-1, 150, 111, 0, 0, 0),                                // free, the nearer
         Site(-1, 150, 210, 0, 0, 0),                                // free, the farther
         Site(kit::kDemoImperiumOwner, 210, 70, 1, 2, 0),            // soldier and tank upgrades
