@@ -70,14 +70,22 @@ struct Texels16 {
 
     __attribute__((target("avx2"))) Texels16(int32_t w, int32_t lastTexel, uint32_t u0, uint32_t v0, uint32_t du,
                                              uint32_t dv)
+        : Texels16(w, lastTexel, _mm_setr_epi32(int32_t(u0), int32_t(v0), int32_t(du), int32_t(dv)))
+    {
+    }
+    // From the words u0, v0, du and dv in one register.
+    __attribute__((target("avx2"))) Texels16(int32_t w, int32_t lastTexel, __m128i words)
     {
         const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(du))));
-        v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(dv))));
-        du8 = _mm256_set1_epi32(int32_t(du * 8));
-        dv8 = _mm256_set1_epi32(int32_t(dv * 8));
-        du16 = _mm256_set1_epi32(int32_t(du * 16));
-        dv16 = _mm256_set1_epi32(int32_t(dv * 16));
+        const __m256i du = _mm256_broadcastd_epi32(_mm_shuffle_epi32(words, _MM_SHUFFLE(2, 2, 2, 2)));
+        const __m256i dv = _mm256_broadcastd_epi32(_mm_shuffle_epi32(words, _MM_SHUFFLE(3, 3, 3, 3)));
+        u = _mm256_add_epi32(_mm256_broadcastd_epi32(words), _mm256_mullo_epi32(lane, du));
+        v = _mm256_add_epi32(_mm256_broadcastd_epi32(_mm_shuffle_epi32(words, _MM_SHUFFLE(1, 1, 1, 1))),
+                             _mm256_mullo_epi32(lane, dv));
+        du8 = _mm256_slli_epi32(du, 3);
+        dv8 = _mm256_slli_epi32(dv, 3);
+        du16 = _mm256_slli_epi32(du, 4);
+        dv16 = _mm256_slli_epi32(dv, 4);
         width = _mm256_set1_epi32(w);
         last = _mm256_set1_epi32(lastTexel);
     }
@@ -107,12 +115,10 @@ struct Texels16 {
     }
 };
 
-__attribute__((target("avx2"))) inline void TexelRunAvx2Inline(uint8_t* __restrict dst, int32_t n,
-                                                              const uint8_t* __restrict texels, int32_t width,
-                                                              int32_t last, uint32_t u0, uint32_t v0, uint32_t du,
-                                                              uint32_t dv)
+// The run's texels from its first sixteen a step, then eight, then the rest one by one.
+__attribute__((target("avx2"))) inline void DrawTexels16(uint8_t* __restrict dst, int32_t n,
+                                                        const uint8_t* __restrict texels, Texels16& run)
 {
-    Texels16 run(width, last, u0, v0, du, dv);
     int32_t i = 0;
     for (; i + 16 <= n; i += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), run.Next(texels));
@@ -129,6 +135,15 @@ __attribute__((target("avx2"))) inline void TexelRunAvx2Inline(uint8_t* __restri
     }
 }
 
+__attribute__((target("avx2"))) inline void TexelRunAvx2Inline(uint8_t* __restrict dst, int32_t n,
+                                                              const uint8_t* __restrict texels, int32_t width,
+                                                              int32_t last, uint32_t u0, uint32_t v0, uint32_t du,
+                                                              uint32_t dv)
+{
+    Texels16 run(width, last, u0, v0, du, dv);
+    DrawTexels16(dst, n, texels, run);
+}
+
 __attribute__((target("avx2"))) void TexelRunAvx2(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict texels,
                                                   int32_t width, int32_t last, uint32_t u0, uint32_t v0, uint32_t du,
                                                   uint32_t dv)
@@ -142,7 +157,8 @@ __attribute__((target("avx2"))) void TexelBlocksAvx2(uint8_t* __restrict dst, co
 {
     for (int32_t k = 0; k < count; ++k) {
         const TextureBlock& b = blocks[k];
-        TexelRunAvx2Inline(dst + b.at, b.n, texels, width, last, b.u0, b.v0, b.du, b.dv);
+        Texels16 run(width, last, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b.u0)));
+        DrawTexels16(dst + b.at, b.n, texels, run);
     }
 }
 
