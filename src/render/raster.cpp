@@ -364,8 +364,16 @@ float PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, con
     TextureBlock blocks[kEnds];
     int32_t drawn = 0;
     // The block of n pixels from `from` whose start and steps are these, cut to first .. end.
-    auto add = [&blocks, &drawn, first, end, one](int32_t from, int32_t n, __m128 start, __m128 steps) {
+    const bool cut = first != xl || end != xr;
+    auto add = [&blocks, &drawn, first, end, one, cut](int32_t from, int32_t n, __m128 start, __m128 steps) {
         const __m128i words = FloorWords4(_mm_movelh_ps(_mm_mul_ps(start, one), _mm_mul_ps(steps, one)));
+        if (!cut) {   // a span inside the target: every block drawn whole
+            TextureBlock& b = blocks[drawn++];
+            b.at = from;
+            b.n = n;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&b.u0), words);
+            return;
+        }
         const int32_t lo = from > first ? from : first, hi = from + n < end ? from + n : end;
         if (lo >= hi)
             return;

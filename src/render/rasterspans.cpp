@@ -90,11 +90,29 @@ struct Texels16 {
         last = _mm256_set1_epi32(lastTexel);
     }
 
+    // The addresses of the eight pixels at (uu, vv), kept within the texture.
+    __attribute__((target("avx2"))) __m256i Addresses(__m256i uu, __m256i vv) const
+    {
+        const __m256i a =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), width), _mm256_srai_epi32(uu, 16));
+        return _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()), last);
+    }
+
+    // The texels of the first count (up to eight) pixels at (uu, vv) straight into dst: the
+    // addresses through memory, each texel a load and a store.
+    __attribute__((target("avx2"))) void Store(uint8_t* __restrict dst, const uint8_t* __restrict texels, __m256i uu,
+                                               __m256i vv, int32_t count) const
+    {
+        alignas(32) uint32_t a[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(a), Addresses(uu, vv));
+        for (int32_t k = 0; k < count; ++k)
+            dst[k] = texels[a[k]];
+    }
+
     // The eight texels at (uu, vv) in the low eight bytes.
     __attribute__((target("avx2"))) __m128i Eight(const uint8_t* texels, __m256i uu, __m256i vv) const
     {
-        __m256i a = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), width), _mm256_srai_epi32(uu, 16));
-        a = _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()), last);
+        const __m256i a = Addresses(uu, vv);
         const __m128i lo = _mm256_castsi256_si128(a), hi = _mm256_extracti128_si256(a, 1);
         const uint64_t a0 = uint64_t(_mm_cvtsi128_si64(lo)), a1 = uint64_t(_mm_extract_epi64(lo, 1));
         const uint64_t a2 = uint64_t(_mm_cvtsi128_si64(hi)), a3 = uint64_t(_mm_extract_epi64(hi, 1));
@@ -115,24 +133,26 @@ struct Texels16 {
     }
 };
 
-// The run's texels from its first sixteen a step, then eight, then the rest one by one.
+// The run's texels eight pixels a step, each texel read and stored on its own (no bytes
+// gathered into a register), the last step only as far as the run goes.
 __attribute__((target("avx2"))) inline void DrawTexels16(uint8_t* __restrict dst, int32_t n,
                                                         const uint8_t* __restrict texels, Texels16& run)
 {
     int32_t i = 0;
-    for (; i + 16 <= n; i += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), run.Next(texels));
+    for (; i + 16 <= n; i += 16) {
+        run.Store(dst + i, texels, run.u, run.v, 8);
+        run.Store(dst + i + 8, texels, _mm256_add_epi32(run.u, run.du8), _mm256_add_epi32(run.v, run.dv8), 8);
+        run.u = _mm256_add_epi32(run.u, run.du16);
+        run.v = _mm256_add_epi32(run.v, run.dv16);
+    }
     if (i + 8 <= n) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), run.Eight(texels, run.u, run.v));
+        run.Store(dst + i, texels, run.u, run.v, 8);
         run.u = _mm256_add_epi32(run.u, run.du8);
         run.v = _mm256_add_epi32(run.v, run.dv8);
         i += 8;
     }
-    if (i < n) {
-        uint64_t rest = uint64_t(_mm_cvtsi128_si64(run.Eight(texels, run.u, run.v)));
-        for (; i < n; ++i, rest >>= 8)
-            dst[i] = uint8_t(rest);
-    }
+    if (i < n)
+        run.Store(dst + i, texels, run.u, run.v, n - i);
 }
 
 __attribute__((target("avx2"))) inline void TexelRunAvx2Inline(uint8_t* __restrict dst, int32_t n,
