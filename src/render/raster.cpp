@@ -193,8 +193,8 @@ Outcome SetUpAttributes(const Polygon& p, PolygonSetup* s)
     float dx[6], dy[6];
     if (!ComputeGradients(p, values, dx, dy, 6))
         return Outcome::kRefused;
-    s->dx = {dx[0], dx[1], dx[2], dx[3], dx[4], dx[5]};
-    s->dy = {dy[0], dy[1], dy[2], dy[3], dy[4], dy[5]};
+    s->dx = {dx[0], dx[1], dx[2], dx[3], dx[4], dx[5], {}};
+    s->dy = {dy[0], dy[1], dy[2], dy[3], dy[4], dy[5], {}};
 
     if (uv && !(f & kPolyPerspective) &&
         (OutsideAffineLimit(s->dy.u) || OutsideAffineLimit(s->dy.v) || OutsideAffineLimit(s->dx.u) ||
@@ -295,14 +295,14 @@ int32_t BuildEdges(const Polygon& p, const PolygonSetup& s, bool attributes, int
 
 // One scanline step of an edge: x by its slope and the attributes by their steps, plus
 // their d/dx when the fraction of x carried. The right edge steps only depth, u, v and shade.
-inline void StepEdge(Edge& e, const PolygonSetup& s, bool left)
+inline void StepEdge(Edge& e, const PolygonSetup& s, uint32_t f, bool left)
 {
     int32_t before = int32_t(e.x) >> 16;
     e.x += e.slope;
     // Both sums are made and the carry picks one by a mask: the carries of an edge follow
     // no pattern a branch could predict.
     const uint32_t carry = 0u - uint32_t((int32_t(e.x) >> 16) - before - e.slopeInt != 0);
-    if (!(s.flags & kGradientFlags))
+    if (!(f & kGradientFlags))
         return;
     // Each lane as the scalar sums give it; the lanes of attributes the polygon does not use
     // are stepped too, unread.
@@ -313,7 +313,7 @@ inline void StepEdge(Edge& e, const PolygonSetup& s, bool left)
         _mm_store_ps(value, _mm_or_ps(_mm_and_ps(mask, more), _mm_andnot_ps(mask, a)));
     };
     step(&e.value.depth, &e.step.depth, &s.dx.depth);
-    if (left && (s.flags & kPolySecondTexture))
+    if (left && (f & kPolySecondTexture))
         step(&e.value.u2, &e.step.u2, &s.dx.u2);
 }
 
@@ -407,15 +407,16 @@ float PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, con
 }
 
 // One scanline of the polygon between the two edges: the colour and depth spans, then the
-// pixel stages the flags select, each over the part of the span inside the target.
-void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, const Edge& right, int32_t y)
+// pixel stages the flags f (the polygon's) select, each over the part of the span inside
+// the target.
+__attribute__((always_inline)) inline void DrawScanline(const Target& t, const PolygonSetup& s, uint32_t f,
+                                                        const Edge& left, const Edge& right, int32_t y)
 {
     const int32_t xl = left.Pixel(), xr = right.Pixel();
     const int32_t first = xl > 0 ? xl : 0;
     const int32_t end = xr < t.width ? xr : t.width;
     if (xl >= xr || first >= end)
         return;
-    const uint32_t f = s.flags;
     const int32_t n = end - first;
     const uint32_t skip = uint32_t(first - xl);   // pixels of the span left of the target
     uint8_t* frameRow = t.bits + ptrdiff_t(y) * t.pitch;
@@ -498,6 +499,32 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
         MaskedDepthWrite(depthRow + first, depth + first, mask + first, n);
 }
 
+// In place of a flag combination: the polygon's own flags, tested as the scanlines are drawn.
+constexpr uint32_t kAnyFlags = 0xFFFFFFFFu;
+
+// The scanlines from the top one down, each edge chain going on with its next edge where
+// the current one ends. kFlags is the polygon's flags, or kAnyFlags.
+template <uint32_t kFlags>
+void WalkScanlines(const Target& t, const PolygonSetup& s, int32_t li, int32_t ri, int32_t edges, int32_t minFirst,
+                   int32_t maxLast)
+{
+    const uint32_t f = kFlags == kAnyFlags ? s.flags : kFlags;
+    for (int32_t y = minFirst;;) {
+        if (y >= 0 && y < t.height)
+            DrawScanline(t, s, f, sEdges[li], sEdges[ri], y);
+        if (++y > maxLast)
+            break;
+        if (y > sEdges[li].last)
+            li = li + 1 < edges ? li + 1 : 0;   // the left chain goes on with the next edge
+        else
+            StepEdge(sEdges[li], s, f, true);
+        if (y > sEdges[ri].last)
+            ri = ri > 0 ? ri - 1 : edges - 1;   // the right chain with the previous one
+        else
+            StepEdge(sEdges[ri], s, f, false);
+    }
+}
+
 bool PositionInRange(const PolyVertex* v)
 {
     return v && std::fabs(v->x) <= kCoordinateLimit && std::fabs(v->y) <= kCoordinateLimit;
@@ -569,19 +596,34 @@ Outcome DrawPolygon(const Polygon& p, uint32_t flags, Target t)
     int32_t li = aLeft ? firstAtMin : lastAtMin;
     int32_t ri = aLeft ? lastAtMin : firstAtMin;
 
-    for (int32_t y = minFirst;;) {
-        if (y >= 0 && y < t.height)
-            DrawScanline(t, s, sEdges[li], sEdges[ri], y);
-        if (++y > maxLast)
-            break;
-        if (y > sEdges[li].last)
-            li = li + 1 < edges ? li + 1 : 0;   // the left chain goes on with the next edge
-        else
-            StepEdge(sEdges[li], s, true);
-        if (y > sEdges[ri].last)
-            ri = ri > 0 ? ri - 1 : edges - 1;   // the right chain with the previous one
-        else
-            StepEdge(sEdges[ri], s, false);
+    // The flag combinations most drawn have scanline loops of their own, with every test of
+    // a flag settled when they are compiled; the rest share one that tests them.
+    switch (s.flags) {
+    case kPolyTextured:
+        WalkScanlines<kPolyTextured>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyPerspective:
+        WalkScanlines<kPolyTextured | kPolyPerspective>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyDepthWrite:
+        WalkScanlines<kPolyTextured | kPolyDepthWrite>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyPerspective | kPolyDepthWrite:
+        WalkScanlines<kPolyTextured | kPolyPerspective | kPolyDepthWrite>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyColourKey:
+        WalkScanlines<kPolyTextured | kPolyColourKey>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyFog:
+        WalkScanlines<kPolyTextured | kPolyFog>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyShadeTable:
+        WalkScanlines<kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyShadeTable>(t, s, li, ri, edges,
+                                                                                           minFirst, maxLast);
+        break;
+    default:
+        WalkScanlines<kAnyFlags>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
     }
     return Outcome::kDrawn;
 }
