@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <immintrin.h>
 #include <utility>
 
@@ -205,13 +204,17 @@ __attribute__((target("avx2"))) void KeyedTexelRunAvx2(uint8_t* __restrict frame
         __m128i* at = reinterpret_cast<__m128i*>(frame + i);
         _mm_storeu_si128(at, _mm_blendv_epi8(t, _mm_loadu_si128(at), _mm_cmpeq_epi8(t, key)));
     }
-    if (i < n) {
-        alignas(16) uint8_t rest[16];
-        memcpy(rest, frame + i, size_t(n - i));
-        const __m128i t = run.Next(texels);
-        const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
-        _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_blendv_epi8(t, old, _mm_cmpeq_epi8(t, key)));
-        memcpy(frame + i, rest, size_t(n - i));
+    // The rest eight pixels at a time, each texel read and kept or not on its own.
+    for (; i < n; i += 8) {
+        alignas(32) uint32_t a[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(a), run.Addresses(run.u, run.v));
+        const int32_t count = n - i < 8 ? n - i : 8;
+        for (int32_t k = 0; k < count; ++k) {
+            const uint8_t t = texels[a[k]];
+            frame[i + k] = t == 254 ? frame[i + k] : t;
+        }
+        run.u = _mm256_add_epi32(run.u, run.du8);
+        run.v = _mm256_add_epi32(run.v, run.dv8);
     }
 }
 
