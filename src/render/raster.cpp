@@ -9,7 +9,6 @@
 #include "render/rasterspans.h"
 #include "render/view.h"
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -72,9 +71,11 @@ inline float Reciprocal(int32_t k) { return k <= kRasterMaxRow + 2 ? RasterRecip
 
 inline bool Finite(float v) { return std::isfinite(v); }
 
-// The interpolated attributes; which ones a polygon uses follows from its flags.
-struct Attributes {
-    float depth, u, v, shade, u2, v2;
+// The interpolated attributes; which ones a polygon uses follows from its flags. Four to a
+// 16-byte row, so that an edge steps each row of them at once.
+struct alignas(16) Attributes {
+    float depth, u, v, shade;
+    float u2, v2, unused[2];
 };
 
 struct Edge {
@@ -192,8 +193,8 @@ Outcome SetUpAttributes(const Polygon& p, PolygonSetup* s)
     float dx[6], dy[6];
     if (!ComputeGradients(p, values, dx, dy, 6))
         return Outcome::kRefused;
-    s->dx = {dx[0], dx[1], dx[2], dx[3], dx[4], dx[5]};
-    s->dy = {dy[0], dy[1], dy[2], dy[3], dy[4], dy[5]};
+    s->dx = {dx[0], dx[1], dx[2], dx[3], dx[4], dx[5], {}};
+    s->dy = {dy[0], dy[1], dy[2], dy[3], dy[4], dy[5], {}};
 
     if (uv && !(f & kPolyPerspective) &&
         (OutsideAffineLimit(s->dy.u) || OutsideAffineLimit(s->dy.v) || OutsideAffineLimit(s->dx.u) ||
@@ -293,36 +294,27 @@ int32_t BuildEdges(const Polygon& p, const PolygonSetup& s, bool attributes, int
 }
 
 // One scanline step of an edge: x by its slope and the attributes by their steps, plus
-// their d/dx when the fraction of x carried. The right edge steps only depth, u and v.
-inline void StepEdge(Edge& e, const PolygonSetup& s, bool left)
+// their d/dx when the fraction of x carried. The right edge steps only depth, u, v and shade.
+inline void StepEdge(Edge& e, const PolygonSetup& s, uint32_t f, bool left)
 {
     int32_t before = int32_t(e.x) >> 16;
     e.x += e.slope;
     // Both sums are made and the carry picks one by a mask: the carries of an edge follow
     // no pattern a branch could predict.
     const uint32_t carry = 0u - uint32_t((int32_t(e.x) >> 16) - before - e.slopeInt != 0);
-    auto step = [carry](float& value, float perLine, float perPixel) {
-        value += perLine;
-        const float more = value + perPixel;
-        value = std::bit_cast<float>((std::bit_cast<uint32_t>(more) & carry) | (std::bit_cast<uint32_t>(value) & ~carry));
-    };
-    // Only the attributes the polygon's spans read (the same for all its scanlines).
-    Attributes& a = e.value;
-    const uint32_t f = s.flags;
-    if (f & (kPolyPerspective | kDepthFlags))
-        step(a.depth, e.step.depth, s.dx.depth);
-    if (f & kPolyTextured) {
-        step(a.u, e.step.u, s.dx.u);
-        step(a.v, e.step.v, s.dx.v);
-    }
-    if (!left)
+    if (!(f & kGradientFlags))
         return;
-    if ((f & (kPolyShaded | kPolyTextured)) == kPolyShaded)
-        step(a.shade, e.step.shade, s.dx.shade);
-    if (f & kPolySecondTexture) {
-        step(a.u2, e.step.u2, s.dx.u2);
-        step(a.v2, e.step.v2, s.dx.v2);
-    }
+    // Each lane as the scalar sums give it; the lanes of attributes the polygon does not use
+    // are stepped too, unread.
+    const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(int32_t(carry)));
+    auto step = [mask](float* value, const float* perLine, const float* perPixel) {
+        const __m128 a = _mm_add_ps(_mm_load_ps(value), _mm_load_ps(perLine));
+        const __m128 more = _mm_add_ps(a, _mm_load_ps(perPixel));
+        _mm_store_ps(value, _mm_or_ps(_mm_and_ps(mask, more), _mm_andnot_ps(mask, a)));
+    };
+    step(&e.value.depth, &e.step.depth, &s.dx.depth);
+    if (left && (f & kPolySecondTexture))
+        step(&e.value.u2, &e.step.u2, &s.dx.u2);
 }
 
 // FloorWord of four values at once: the truncation, less one where it lies above the
@@ -353,14 +345,14 @@ inline __m128 Project(__m128 uvw)
 
 // The perspective-correct texture of a span from xl to xr (drawing only first .. end):
 // exact values at each block of 16 and at the last pixel, affine steps between. Also the
-// depths 1 / w at the first and last pixel. U, V and W are stepped together, lane by lane
-// as one at a time; the block ends are stepped along the whole span but divided and drawn
-// only where the blocks meet the part drawn.
-void PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, const Edge& right, int32_t xl,
-                     int32_t xr, int32_t first, int32_t end, float* zFirst, float* zLast)
+// depth 1 / w at the last pixel (at the first, the caller's). U, V and W are stepped
+// together, lane by lane as one at a time; the block ends are stepped along the whole span
+// but divided and drawn only where the blocks meet the part drawn. A block's words (u0, v0,
+// du, dv) stay in one register from their conversion to the block record.
+float PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, const Edge& right, int32_t xl,
+                      int32_t xr, int32_t first, int32_t end)
 {
     constexpr int32_t kEnds = kRasterMaxRow / 16 + 4;   // blocks meeting a row, and one end
-    *zFirst = 1.0f / left.value.depth;
     __m128 at = _mm_setr_ps(left.value.u, left.value.v, left.value.depth, 0.0f);
     const __m128 step = _mm_setr_ps(16.0f * s.dx.u, 16.0f * s.dx.v, 16.0f * s.dx.depth, 0.0f);
     const __m128 one = _mm_set1_ps(kFixedOne), sixteenth = _mm_set1_ps(0.0625f);
@@ -371,24 +363,35 @@ void PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, cons
     }
     TextureBlock blocks[kEnds];
     int32_t drawn = 0;
-    auto add = [&](int32_t from, int32_t n, __m128i words) {
-        const int32_t lo = from > first ? from : first, hi = from + n < end ? from + n : end;
-        if (lo < hi) {
-            alignas(16) uint32_t w[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(w), words);
-            const uint32_t skip = uint32_t(lo - from);
-            blocks[drawn++] = {lo, hi - lo, w[0] + skip * w[2], w[1] + skip * w[3], w[2], w[3]};
+    // The block of n pixels from `from` whose start and steps are these, cut to first .. end.
+    const bool cut = first != xl || end != xr;
+    auto add = [&blocks, &drawn, first, end, one, cut](int32_t from, int32_t n, __m128 start, __m128 steps) {
+        const __m128i words = FloorWords4(_mm_movelh_ps(_mm_mul_ps(start, one), _mm_mul_ps(steps, one)));
+        if (!cut) {   // a span inside the target: every block drawn whole
+            TextureBlock& b = blocks[drawn++];
+            b.at = from;
+            b.n = n;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&b.u0), words);
+            return;
         }
-    };
-    // (u, v) of the block's start and its steps, as words: u0, v0, du, dv.
-    auto words = [&](__m128 start, __m128 steps) {
-        return FloorWords4(_mm_movelh_ps(_mm_mul_ps(start, one), _mm_mul_ps(steps, one)));
+        const int32_t lo = from > first ? from : first, hi = from + n < end ? from + n : end;
+        if (lo >= hi)
+            return;
+        TextureBlock& b = blocks[drawn++];
+        b.at = lo;
+        b.n = hi - lo;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&b.u0), words);
+        if (lo > from) {   // cut on the left: the block's values at its first pixel drawn
+            const uint32_t skip = uint32_t(lo - from);
+            b.u0 += skip * b.du;
+            b.v0 += skip * b.dv;
+        }
     };
     __m128 e0 = Project(at);
     while (xr - pos > 16 && pos < end) {
         at = _mm_add_ps(at, step);
         const __m128 e1 = Project(at);
-        add(pos, 16, words(e0, _mm_mul_ps(_mm_sub_ps(e1, e0), sixteenth)));
+        add(pos, 16, e0, _mm_mul_ps(_mm_sub_ps(e1, e0), sixteenth));
         e0 = e1;
         pos += 16;
     }
@@ -397,22 +400,23 @@ void PerspectiveSpan(uint8_t* dst, const PolygonSetup& s, const Edge& left, cons
     if (xr - pos <= 16) {   // the last, shorter block
         const int32_t n = xr - pos;
         const __m128 last = _mm_mul_ps(_mm_setr_ps(Ul, Vl, 0.0f, 0.0f), _mm_set1_ps(Zl));
-        add(pos, n, words(e0, _mm_mul_ps(_mm_sub_ps(last, e0), _mm_set1_ps(Reciprocal(n - 1)))));
+        add(pos, n, e0, _mm_mul_ps(_mm_sub_ps(last, e0), _mm_set1_ps(Reciprocal(n - 1))));
     }
     TextureBlocks(dst, s.texels, s.width, s.lastTexel, blocks, drawn);
-    *zLast = Zl;
+    return Zl;
 }
 
 // One scanline of the polygon between the two edges: the colour and depth spans, then the
-// pixel stages the flags select, each over the part of the span inside the target.
-void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, const Edge& right, int32_t y)
+// pixel stages the flags f (the polygon's) select, each over the part of the span inside
+// the target.
+__attribute__((always_inline)) inline void DrawScanline(const Target& t, const PolygonSetup& s, uint32_t f,
+                                                        const Edge& left, const Edge& right, int32_t y)
 {
     const int32_t xl = left.Pixel(), xr = right.Pixel();
     const int32_t first = xl > 0 ? xl : 0;
     const int32_t end = xr < t.width ? xr : t.width;
     if (xl >= xr || first >= end)
         return;
-    const uint32_t f = s.flags;
     const int32_t n = end - first;
     const uint32_t skip = uint32_t(first - xl);   // pixels of the span left of the target
     uint8_t* frameRow = t.bits + ptrdiff_t(y) * t.pitch;
@@ -420,11 +424,11 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
     uint8_t* colour = (f & kColourLineFlags) ? sColourLine : frameRow;
     uint16_t* depth = (f & kDepthLineFlags) ? sDepthLine : depthRow;
 
-    float zFirst = 0.0f, zLast = 0.0f;
+    float zLast = 0.0f;
     bool haveZ = false;
     if (f & kPolyTextured) {
         if (f & kPolyPerspective) {
-            PerspectiveSpan(colour, s, left, right, xl, xr, first, end, &zFirst, &zLast);
+            zLast = PerspectiveSpan(colour, s, left, right, xl, xr, first, end);
             haveZ = true;
         } else {
             uint32_t u0 = FloorWord(left.value.u * kFixedOne), v0 = FloorWord(left.value.v * kFixedOne);
@@ -445,10 +449,9 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
     if (f & kDepthFlags) {
         uint32_t d0, step;
         if (f & kPolyPerspective) {
-            if (!haveZ) {
-                zFirst = 1.0f / left.value.depth;
+            if (!haveZ)
                 zLast = 1.0f / (right.value.depth - s.dx.depth);
-            }
+            const float zFirst = 1.0f / left.value.depth;
             float a = zFirst * kFixedOne, b = zLast * kFixedOne;
             d0 = FloorWord(a);
             step = FloorWord((b - a) * Reciprocal(xr - xl + 1));
@@ -494,6 +497,32 @@ void DrawScanline(const Target& t, const PolygonSetup& s, const Edge& left, cons
         MaskedColourWrite(frameRow + first, colour + first, mask + first, n);
     if ((f & kPolyDepthWrite) && (f & kDepthLineFlags))
         MaskedDepthWrite(depthRow + first, depth + first, mask + first, n);
+}
+
+// In place of a flag combination: the polygon's own flags, tested as the scanlines are drawn.
+constexpr uint32_t kAnyFlags = 0xFFFFFFFFu;
+
+// The scanlines from the top one down, each edge chain going on with its next edge where
+// the current one ends. kFlags is the polygon's flags, or kAnyFlags.
+template <uint32_t kFlags>
+void WalkScanlines(const Target& t, const PolygonSetup& s, int32_t li, int32_t ri, int32_t edges, int32_t minFirst,
+                   int32_t maxLast)
+{
+    const uint32_t f = kFlags == kAnyFlags ? s.flags : kFlags;
+    for (int32_t y = minFirst;;) {
+        if (y >= 0 && y < t.height)
+            DrawScanline(t, s, f, sEdges[li], sEdges[ri], y);
+        if (++y > maxLast)
+            break;
+        if (y > sEdges[li].last)
+            li = li + 1 < edges ? li + 1 : 0;   // the left chain goes on with the next edge
+        else
+            StepEdge(sEdges[li], s, f, true);
+        if (y > sEdges[ri].last)
+            ri = ri > 0 ? ri - 1 : edges - 1;   // the right chain with the previous one
+        else
+            StepEdge(sEdges[ri], s, f, false);
+    }
 }
 
 bool PositionInRange(const PolyVertex* v)
@@ -567,19 +596,34 @@ Outcome DrawPolygon(const Polygon& p, uint32_t flags, Target t)
     int32_t li = aLeft ? firstAtMin : lastAtMin;
     int32_t ri = aLeft ? lastAtMin : firstAtMin;
 
-    for (int32_t y = minFirst;;) {
-        if (y >= 0 && y < t.height)
-            DrawScanline(t, s, sEdges[li], sEdges[ri], y);
-        if (++y > maxLast)
-            break;
-        if (y > sEdges[li].last)
-            li = li + 1 < edges ? li + 1 : 0;   // the left chain goes on with the next edge
-        else
-            StepEdge(sEdges[li], s, true);
-        if (y > sEdges[ri].last)
-            ri = ri > 0 ? ri - 1 : edges - 1;   // the right chain with the previous one
-        else
-            StepEdge(sEdges[ri], s, false);
+    // The flag combinations most drawn have scanline loops of their own, with every test of
+    // a flag settled when they are compiled; the rest share one that tests them.
+    switch (s.flags) {
+    case kPolyTextured:
+        WalkScanlines<kPolyTextured>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyPerspective:
+        WalkScanlines<kPolyTextured | kPolyPerspective>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyDepthWrite:
+        WalkScanlines<kPolyTextured | kPolyDepthWrite>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyPerspective | kPolyDepthWrite:
+        WalkScanlines<kPolyTextured | kPolyPerspective | kPolyDepthWrite>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyColourKey:
+        WalkScanlines<kPolyTextured | kPolyColourKey>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyFog:
+        WalkScanlines<kPolyTextured | kPolyFog>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
+    case kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyShadeTable:
+        WalkScanlines<kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyShadeTable>(t, s, li, ri, edges,
+                                                                                           minFirst, maxLast);
+        break;
+    default:
+        WalkScanlines<kAnyFlags>(t, s, li, ri, edges, minFirst, maxLast);
+        break;
     }
     return Outcome::kDrawn;
 }

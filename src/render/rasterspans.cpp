@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <immintrin.h>
 #include <utility>
 
@@ -70,23 +69,49 @@ struct Texels16 {
 
     __attribute__((target("avx2"))) Texels16(int32_t w, int32_t lastTexel, uint32_t u0, uint32_t v0, uint32_t du,
                                              uint32_t dv)
+        : Texels16(w, lastTexel, _mm_setr_epi32(int32_t(u0), int32_t(v0), int32_t(du), int32_t(dv)))
+    {
+    }
+    // From the words u0, v0, du and dv in one register.
+    __attribute__((target("avx2"))) Texels16(int32_t w, int32_t lastTexel, __m128i words)
     {
         const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(du))));
-        v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(dv))));
-        du8 = _mm256_set1_epi32(int32_t(du * 8));
-        dv8 = _mm256_set1_epi32(int32_t(dv * 8));
-        du16 = _mm256_set1_epi32(int32_t(du * 16));
-        dv16 = _mm256_set1_epi32(int32_t(dv * 16));
+        const __m256i du = _mm256_broadcastd_epi32(_mm_shuffle_epi32(words, _MM_SHUFFLE(2, 2, 2, 2)));
+        const __m256i dv = _mm256_broadcastd_epi32(_mm_shuffle_epi32(words, _MM_SHUFFLE(3, 3, 3, 3)));
+        u = _mm256_add_epi32(_mm256_broadcastd_epi32(words), _mm256_mullo_epi32(lane, du));
+        v = _mm256_add_epi32(_mm256_broadcastd_epi32(_mm_shuffle_epi32(words, _MM_SHUFFLE(1, 1, 1, 1))),
+                             _mm256_mullo_epi32(lane, dv));
+        du8 = _mm256_slli_epi32(du, 3);
+        dv8 = _mm256_slli_epi32(dv, 3);
+        du16 = _mm256_slli_epi32(du, 4);
+        dv16 = _mm256_slli_epi32(dv, 4);
         width = _mm256_set1_epi32(w);
         last = _mm256_set1_epi32(lastTexel);
+    }
+
+    // The addresses of the eight pixels at (uu, vv), kept within the texture.
+    __attribute__((target("avx2"))) __m256i Addresses(__m256i uu, __m256i vv) const
+    {
+        const __m256i a =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), width), _mm256_srai_epi32(uu, 16));
+        return _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()), last);
+    }
+
+    // The texels of the first count (up to eight) pixels at (uu, vv) straight into dst: the
+    // addresses through memory, each texel a load and a store.
+    __attribute__((target("avx2"))) void Store(uint8_t* __restrict dst, const uint8_t* __restrict texels, __m256i uu,
+                                               __m256i vv, int32_t count) const
+    {
+        alignas(32) uint32_t a[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(a), Addresses(uu, vv));
+        for (int32_t k = 0; k < count; ++k)
+            dst[k] = texels[a[k]];
     }
 
     // The eight texels at (uu, vv) in the low eight bytes.
     __attribute__((target("avx2"))) __m128i Eight(const uint8_t* texels, __m256i uu, __m256i vv) const
     {
-        __m256i a = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), width), _mm256_srai_epi32(uu, 16));
-        a = _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()), last);
+        const __m256i a = Addresses(uu, vv);
         const __m128i lo = _mm256_castsi256_si128(a), hi = _mm256_extracti128_si256(a, 1);
         const uint64_t a0 = uint64_t(_mm_cvtsi128_si64(lo)), a1 = uint64_t(_mm_extract_epi64(lo, 1));
         const uint64_t a2 = uint64_t(_mm_cvtsi128_si64(hi)), a3 = uint64_t(_mm_extract_epi64(hi, 1));
@@ -107,26 +132,35 @@ struct Texels16 {
     }
 };
 
+// The run's texels eight pixels a step, each texel read and stored on its own (no bytes
+// gathered into a register), the last step only as far as the run goes.
+__attribute__((target("avx2"))) inline void DrawTexels16(uint8_t* __restrict dst, int32_t n,
+                                                        const uint8_t* __restrict texels, Texels16& run)
+{
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        run.Store(dst + i, texels, run.u, run.v, 8);
+        run.Store(dst + i + 8, texels, _mm256_add_epi32(run.u, run.du8), _mm256_add_epi32(run.v, run.dv8), 8);
+        run.u = _mm256_add_epi32(run.u, run.du16);
+        run.v = _mm256_add_epi32(run.v, run.dv16);
+    }
+    if (i + 8 <= n) {
+        run.Store(dst + i, texels, run.u, run.v, 8);
+        run.u = _mm256_add_epi32(run.u, run.du8);
+        run.v = _mm256_add_epi32(run.v, run.dv8);
+        i += 8;
+    }
+    if (i < n)
+        run.Store(dst + i, texels, run.u, run.v, n - i);
+}
+
 __attribute__((target("avx2"))) inline void TexelRunAvx2Inline(uint8_t* __restrict dst, int32_t n,
                                                               const uint8_t* __restrict texels, int32_t width,
                                                               int32_t last, uint32_t u0, uint32_t v0, uint32_t du,
                                                               uint32_t dv)
 {
     Texels16 run(width, last, u0, v0, du, dv);
-    int32_t i = 0;
-    for (; i + 16 <= n; i += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), run.Next(texels));
-    if (i + 8 <= n) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), run.Eight(texels, run.u, run.v));
-        run.u = _mm256_add_epi32(run.u, run.du8);
-        run.v = _mm256_add_epi32(run.v, run.dv8);
-        i += 8;
-    }
-    if (i < n) {
-        uint64_t rest = uint64_t(_mm_cvtsi128_si64(run.Eight(texels, run.u, run.v)));
-        for (; i < n; ++i, rest >>= 8)
-            dst[i] = uint8_t(rest);
-    }
+    DrawTexels16(dst, n, texels, run);
 }
 
 __attribute__((target("avx2"))) void TexelRunAvx2(uint8_t* __restrict dst, int32_t n, const uint8_t* __restrict texels,
@@ -142,7 +176,8 @@ __attribute__((target("avx2"))) void TexelBlocksAvx2(uint8_t* __restrict dst, co
 {
     for (int32_t k = 0; k < count; ++k) {
         const TextureBlock& b = blocks[k];
-        TexelRunAvx2Inline(dst + b.at, b.n, texels, width, last, b.u0, b.v0, b.du, b.dv);
+        Texels16 run(width, last, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b.u0)));
+        DrawTexels16(dst + b.at, b.n, texels, run);
     }
 }
 
@@ -169,13 +204,17 @@ __attribute__((target("avx2"))) void KeyedTexelRunAvx2(uint8_t* __restrict frame
         __m128i* at = reinterpret_cast<__m128i*>(frame + i);
         _mm_storeu_si128(at, _mm_blendv_epi8(t, _mm_loadu_si128(at), _mm_cmpeq_epi8(t, key)));
     }
-    if (i < n) {
-        alignas(16) uint8_t rest[16];
-        memcpy(rest, frame + i, size_t(n - i));
-        const __m128i t = run.Next(texels);
-        const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
-        _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_blendv_epi8(t, old, _mm_cmpeq_epi8(t, key)));
-        memcpy(frame + i, rest, size_t(n - i));
+    // The rest eight pixels at a time, each texel read and kept or not on its own.
+    for (; i < n; i += 8) {
+        alignas(32) uint32_t a[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(a), run.Addresses(run.u, run.v));
+        const int32_t count = n - i < 8 ? n - i : 8;
+        for (int32_t k = 0; k < count; ++k) {
+            const uint8_t t = texels[a[k]];
+            frame[i + k] = t == 254 ? frame[i + k] : t;
+        }
+        run.u = _mm256_add_epi32(run.u, run.du8);
+        run.v = _mm256_add_epi32(run.v, run.dv8);
     }
 }
 

@@ -4,6 +4,7 @@
 // start + i * step (modulo 2^32), which is what stepping the value pixel by pixel with
 // carries into the integer part gives. Used by the rasteriser only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // dst[i] = colour.
@@ -46,10 +47,12 @@ struct StageSpan {
 bool FusedStages(const StageSpan& span, int32_t n, bool test, bool key, bool shade, bool translucent, bool write);
 
 // One run of a span drawn by TextureBlocks: n pixels from dst + at, as TextureSpan draws them.
+// The four words follow one another, so that the fast loops move them as one 16-byte value.
 struct TextureBlock {
     int32_t at, n;
     uint32_t u0, v0, du, dv;
 };
+static_assert(offsetof(TextureBlock, dv) == offsetof(TextureBlock, u0) + 12 && sizeof(TextureBlock) == 24);
 // TextureSpan for each block in turn, all of one texture.
 void TextureBlocks(uint8_t* dst, const uint8_t* texels, int32_t width, int64_t lastTexel, const TextureBlock* blocks,
                    int32_t count);
