@@ -293,7 +293,7 @@ __attribute__((always_inline)) inline int RouteOpenList::Insert(RouteNode* nodes
     return 1;
 }
 
-inline void RouteOpenList::Remove(RouteNode* nodes, int32_t node)
+__attribute__((always_inline)) inline void RouteOpenList::Remove(RouteNode* nodes, int32_t node)
 {
     RouteNode& n = nodes[node];
     const int32_t g = n.group;
