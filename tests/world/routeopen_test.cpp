@@ -104,8 +104,9 @@ TEST(RouteOpenList, KeepsTheOrderedListsOrderThroughPushesPopsAndRemovals)
                 model.clear();
             }
             ASSERT_EQ(open.Count(), int32_t(model.size())) << "seed " << seed << " op " << op;
-            if (op % 97 == 0 || model.size() < 40)
+            if (op % 97 == 0 || model.size() < 40) {
                 ASSERT_EQ(Walk(open, nodes), model) << "seed " << seed << " op " << op;
+            }
         }
         EXPECT_EQ(Walk(open, nodes), model);
         open.Clear(nodes.data());
