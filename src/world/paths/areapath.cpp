@@ -114,15 +114,6 @@ int AreaPathfinder::CanStep(int x, int z, int dx, int dz) const
     return 1;
 }
 
-unsigned AreaPathfinder::OpenSteps(int x, int z) const
-{
-    const unsigned outside = 7;
-    unsigned above = z > 0 ? SearchRowTriple(m_workingGrid + (z - 1) * 16, 16, x) : outside;
-    unsigned at = SearchRowTriple(m_workingGrid + z * 16, 16, x);
-    unsigned below = z < kAreaGrid - 1 ? SearchRowTriple(m_workingGrid + (z + 1) * 16, 16, x) : outside;
-    return ClearSearchSteps(above, at, below);
-}
-
 int AreaPathfinder::IsCandidateEnd(const Route& route) const
 {
     uint8_t fx, fz, lx, lz;

@@ -88,3 +88,12 @@ private:
 };
 
 extern AreaPathfinder gAreaPathfinder;
+
+inline unsigned AreaPathfinder::OpenSteps(int x, int z) const
+{
+    const unsigned outside = 7;
+    unsigned above = z > 0 ? SearchRowTriple(m_workingGrid + (z - 1) * 16, 16, x) : outside;
+    unsigned at = SearchRowTriple(m_workingGrid + z * 16, 16, x);
+    unsigned below = z < kAreaGrid - 1 ? SearchRowTriple(m_workingGrid + (z + 1) * 16, 16, x) : outside;
+    return ClearSearchSteps(above, at, below);
+}

@@ -417,34 +417,13 @@ float RouteSearch::Heuristic(const Route& route) const
 
 // ---- nodes ----
 
-inline int32_t RouteSearch::NewNode()
+int32_t RouteSearch::NoMoreNodes() const
 {
-    if (m_freeNode >= 0) {
-        int32_t node = m_freeNode;
-        m_freeNode = m_nodes[node].next;
-        return node;
-    }
-    if (m_nodeCount == m_nodeCapacity && !GrowSearchArray(m_nodes, m_nodeCount, &m_nodeCapacity, 2048)) {
-        DebugLog("RouteSearch: no memory for more than %d route nodes\n", m_nodeCount);
-        return -1;
-    }
-    return m_nodeCount++;
+    DebugLog("RouteSearch: no memory for more than %d route nodes\n", m_nodeCount);
+    return -1;
 }
 
-// A node that was never expanded has no node built on it and can be used again.
-void RouteSearch::DropNode(int32_t node)
-{
-    RouteNode& n = m_nodes[node];
-    if (node == m_bestNode)
-        BestRoute();
-    if (n.route) {
-        ReleaseRoute(n.route);
-        n.route = nullptr;
-        --m_ownedRoutes;
-    }
-    n.next = m_freeNode;
-    m_freeNode = node;
-}
+
 
 void RouteSearch::SyncBest() const
 {
@@ -492,57 +471,7 @@ inline int32_t RouteSearch::Open(int32_t node)
     return node;
 }
 
-inline void RouteSearch::KeepIfBest(int32_t node, float heuristic, float total, uint32_t length)
-{
-    if (!(m_bestEmpty || heuristic < m_bestHeuristic || (heuristic == m_bestHeuristic && total < m_bestTotal)))
-        return;
-    if (m_nodes[node].route) {
-        CopyBest(*m_nodes[node].route);
-        return;
-    }
-    int32_t chunks = int32_t((length + kRouteChunkCells - 1) / kRouteChunkCells);
-    if (chunks < m_bestLeastChunks)
-        m_bestLeastChunks = chunks;
-    m_bestNode = node;
-    m_bestEmpty = false;
-    m_bestHeuristic = heuristic;
-    m_bestTotal = total;
-}
 
-int32_t RouteSearch::PushChild(int32_t parent, uint8_t x, uint8_t z, float stepCost, int32_t penalty)
-{
-    int32_t node = NewNode();
-    if (node < 0)
-        return -1;
-    const RouteNode& from = m_nodes[parent];
-    // Everything read and worked out before the stores, which the compiler must assume may
-    // change what it read.
-    const uint32_t length = from.length + 1;
-    const float cost = from.cost + stepCost;
-    const int32_t sum = from.penalty + penalty;
-    const uint8_t firstX = from.firstX, firstZ = from.firstZ;
-    const float heuristic = HeuristicOf(firstX, firstZ, x, z, cost);
-    const float estimate = heuristic + cost + float(sum);
-    RouteNode* nodes = m_nodes;
-    RouteNode& n = nodes[node];
-    n.parent = parent;
-    n.length = length;
-    n.cost = cost;
-    n.heuristic = heuristic;
-    n.estimate = estimate;
-    n.penalty = sum;
-    n.route = nullptr;
-    n.x = x;
-    n.z = z;
-    n.firstX = firstX;
-    n.firstZ = firstZ;
-    if (!m_open.Insert(nodes, node)) {
-        DropNode(node);
-        return -1;
-    }
-    KeepIfBest(node, heuristic, float(sum) + cost, length);
-    return node;
-}
 
 int32_t RouteSearch::PushStartCell(uint8_t x, uint8_t z)
 {
@@ -601,11 +530,6 @@ Route* RouteSearch::PopHead()
     return route;
 }
 
-void RouteSearch::DropOpen(int32_t node)
-{
-    m_open.Remove(m_nodes, node);
-    DropNode(node);
-}
 
 int RouteSearch::RemoveIfWorse(Route* existing, float newTotal, int32_t newPenalty)
 {

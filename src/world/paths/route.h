@@ -240,9 +240,14 @@ private:
     {
         int dx = x1 - x2;
         int dz = z1 - z2;
-        return std::sqrt(float(dx * dx + dz * dz));
+        float squared = float(dx * dx + dz * dz);
+        // Never negative, so the square root needs no error path.
+        if (squared < 0.0f)
+            __builtin_unreachable();
+        return std::sqrt(squared);
     }
     int32_t NewNode();
+    int32_t NoMoreNodes() const;
     int32_t Open(int32_t node);
     // The best route becomes the open node's when that is better: a smaller heuristic, or the
     // same one with a smaller total.
@@ -267,6 +272,94 @@ private:
     mutable float m_bestHeuristic = 0.0f;
     mutable float m_bestTotal = 0.0f;
 };
+
+// ---- the node operations of every push and drop, inline in the searches ----
+
+inline int32_t RouteSearch::NewNode()
+{
+    if (m_freeNode >= 0) {
+        int32_t node = m_freeNode;
+        m_freeNode = m_nodes[node].next;
+        return node;
+    }
+    if (m_nodeCount == m_nodeCapacity && !GrowSearchArray(m_nodes, m_nodeCount, &m_nodeCapacity, 2048)) {
+        return NoMoreNodes();
+    }
+    return m_nodeCount++;
+}
+
+// A node that was never expanded has no node built on it and can be used again.
+inline void RouteSearch::DropNode(int32_t node)
+{
+    RouteNode& n = m_nodes[node];
+    if (node == m_bestNode)
+        BestRoute();
+    if (n.route) {
+        ReleaseRoute(n.route);
+        n.route = nullptr;
+        --m_ownedRoutes;
+    }
+    n.next = m_freeNode;
+    m_freeNode = node;
+}
+
+inline void RouteSearch::DropOpen(int32_t node)
+{
+    m_open.Remove(m_nodes, node);
+    DropNode(node);
+}
+
+inline void RouteSearch::KeepIfBest(int32_t node, float heuristic, float total, uint32_t length)
+{
+    if (!(m_bestEmpty || heuristic < m_bestHeuristic || (heuristic == m_bestHeuristic && total < m_bestTotal)))
+        return;
+    if (m_nodes[node].route) {
+        CopyBest(*m_nodes[node].route);
+        return;
+    }
+    int32_t chunks = int32_t((length + kRouteChunkCells - 1) / kRouteChunkCells);
+    if (chunks < m_bestLeastChunks)
+        m_bestLeastChunks = chunks;
+    m_bestNode = node;
+    m_bestEmpty = false;
+    m_bestHeuristic = heuristic;
+    m_bestTotal = total;
+}
+
+__attribute__((always_inline)) inline int32_t RouteSearch::PushChild(int32_t parent, uint8_t x, uint8_t z, float stepCost, int32_t penalty)
+{
+    int32_t node = NewNode();
+    if (node < 0)
+        return -1;
+    const RouteNode& from = m_nodes[parent];
+    // Everything read and worked out before the stores, which the compiler must assume may
+    // change what it read.
+    const uint32_t length = from.length + 1;
+    const float cost = from.cost + stepCost;
+    const int32_t sum = from.penalty + penalty;
+    const uint8_t firstX = from.firstX, firstZ = from.firstZ;
+    const float heuristic = HeuristicOf(firstX, firstZ, x, z, cost);
+    const float estimate = heuristic + cost + float(sum);
+    RouteNode* nodes = m_nodes;
+    RouteNode& n = nodes[node];
+    n.parent = parent;
+    n.length = length;
+    n.cost = cost;
+    n.heuristic = heuristic;
+    n.estimate = estimate;
+    n.penalty = sum;
+    n.route = nullptr;
+    n.x = x;
+    n.z = z;
+    n.firstX = firstX;
+    n.firstZ = firstZ;
+    if (!m_open.Insert(nodes, node)) {
+        DropNode(node);
+        return -1;
+    }
+    KeepIfBest(node, heuristic, float(sum) + cost, length);
+    return node;
+}
 
 // A search with a table of the open node ending at each of its cells, entry
 // Derived::CellIndex (x, z), which is -1 for a cell the table does not hold. Every push
@@ -318,8 +411,8 @@ public:
             return PushChild(parent, uint8_t(x), uint8_t(z), stepCost, penalty), 1;
         return ExtendCell(parent, cell, x, z, stepCost, penalty, newTotal);
     }
-    // Extend for a cell the table holds, by its entry.
-    int ExtendCell(int32_t parent, int cell, int x, int z, float stepCost, int32_t penalty, float newTotal)
+    // Extend for a cell the table holds, by its entry (inline in the expansions).
+    __attribute__((always_inline)) int ExtendCell(int32_t parent, int cell, int x, int z, float stepCost, int32_t penalty, float newTotal)
     {
         int32_t existing = m_table.Get(cell);
         if (existing >= 0 && RemoveNodeIfWorse(existing, m_table.Total(cell), newTotal, penalty))

@@ -1,5 +1,5 @@
-// The open list of a route search: groups of equal estimate in a sorted list, found through
-// a sliding window of buckets over the estimate.
+// The open list of a route search: groups of equal estimate in the slots of a window of
+// buckets over the estimate, found through a bitmap of the slots in use.
 #include "world/paths/routeopen.h"
 
 #include "platform/debuglog.h"
@@ -25,35 +25,59 @@ int RouteOpenList::GrowGroups()
     return 1;
 }
 
-void RouteOpenList::SlideWindow()
+void RouteOpenList::PlaceWindow()
 {
-    // The window follows the head up, a quarter of it kept below for estimates that fall.
-    // Buckets below the head are empty, so their slots are free for the new top buckets.
-    int32_t headBucket = m_groups[m_head].bucket;
-    if (headBucket < m_low + 3 * kBuckets / 4)
-        return;
-    m_low = headBucket - kBuckets / 4;
-    int32_t g = m_highFirst;
-    m_highFirst = -1;
-    for (; g >= 0; g = m_groups[g].next) {
-        if (m_groups[g].bucket >= m_low + kBuckets) {
-            m_highFirst = g;
-            break;
+    // The groups in list order, taken out of their slots, then put back under the new window;
+    // each slot's groups stay in ascending order as they are appended in list order.
+    int32_t first = -1, last = -1;
+    for (int32_t g = m_head; g >= 0;) {
+        int32_t next = NextGroup(g);
+        m_groups[g].prev = last;
+        if (last >= 0)
+            m_groups[last].next = g;
+        else
+            first = g;
+        last = g;
+        g = next;
+    }
+    m_groups[last].next = -1;
+    memset(m_used, 0, sizeof m_used);
+    m_usedWords = 0;
+    m_low = BucketOf(m_headKey) - kSlots / 4;
+    int32_t slotLast = -1;
+    int slotOfLast = -1;
+    for (int32_t g = first; g >= 0;) {
+        int32_t next = m_groups[g].next;
+        Group& group = m_groups[g];
+        group.slot = SlotOf(group.key);
+        group.next = -1;
+        if (group.slot == slotOfLast) {
+            group.prev = slotLast;
+            m_groups[slotLast].next = g;
+        } else {
+            group.prev = -1;
+            m_slotFirst[group.slot] = g;
+            MarkSlot(group.slot);
         }
-        IndexGroup(g);
+        slotLast = g;
+        slotOfLast = group.slot;
+        g = next;
     }
 }
 
 void RouteOpenList::Clear(RouteNode* nodes)
 {
-    while (m_head >= 0) {
-        int32_t g = m_head;
+    for (int32_t g = m_head; g >= 0;) {
         for (int32_t n = m_groups[g].first; n >= 0; n = nodes[n].next)
             nodes[n].group = -1;
-        m_groups[g].first = -1;
-        RemoveGroup(g);
+        int32_t next = NextGroup(g);
+        m_groups[g].next = m_freeGroup;
+        m_freeGroup = g;
+        g = next;
     }
-    m_highFirst = -1;
+    memset(m_used, 0, sizeof m_used);
+    m_usedWords = 0;
+    m_head = m_tail = -1;
     m_count = 0;
 }
 
@@ -69,6 +93,6 @@ int32_t RouteOpenList::Next(const RouteNode* nodes, int32_t node) const
 {
     if (nodes[node].next >= 0)
         return nodes[node].next;
-    int32_t g = m_groups[nodes[node].group].next;
+    int32_t g = NextGroup(nodes[node].group);
     return g >= 0 ? m_groups[g].first : -1;
 }

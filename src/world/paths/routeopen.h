@@ -43,6 +43,19 @@ struct RouteNode {
     Route* route;       // the node's own whole route, or null when it extends its parent
 };
 
+// The open list keeps the open nodes in ascending order of estimate. A node whose estimate
+// no open node has goes where that order puts it. Among nodes of equal estimate a push lands
+// by the scans of the ordered list of whole routes, which skip the head and the tail:
+//  - nearer the head (estimate - head's < tail's - estimate): first of its equal run, or
+//    second when the run starts at the head;
+//  - otherwise: last of its run, or last but one when the run ends at the tail (last when
+//    the list holds only that one node).
+// A pop takes the first node; a removal takes a node out wherever it is.
+//
+// The runs of equal estimate are groups. Groups are found through 4096 slots over a window of
+// the estimate, each slot the groups of its bucket in ascending order; estimates below the
+// window share the first slot and those above it the last. A bitmap of the slots in use (with
+// a word of its words in use) finds the next and the previous group in a few instructions.
 class RouteOpenList {
 public:
     RouteOpenList() = default;
@@ -50,10 +63,7 @@ public:
     RouteOpenList(const RouteOpenList&) = delete;
     RouteOpenList& operator=(const RouteOpenList&) = delete;
 
-    // Inserts an open node where the ordered list of routes would put its estimate:
-    // before the head when smaller, after the tail when larger, else in front of the first
-    // not smaller when nearer the head than the tail, otherwise after the last not larger,
-    // the head and the tail themselves left out of those scans.
+    // Inserts an open node by its estimate, as above.
     // 0 when no memory could be had for a new estimate (the node then stays out).
     int Insert(RouteNode* nodes, int32_t node);
     void Remove(RouteNode* nodes, int32_t node);
@@ -70,15 +80,14 @@ public:
     int32_t Count() const { return m_count; }
 
 private:
-    // A run of open nodes of one estimate, in list order; groups are linked in ascending
-    // order of their estimate.
+    // A run of open nodes of one estimate, in list order, among the groups of its slot.
     struct Group {
         float key;
         int32_t first, last;
-        int32_t prev, next;     // next also links the free groups
-        int32_t bucket;
+        int32_t prev, next;     // the slot's groups; next also links the free groups
+        int32_t slot;
     };
-    static constexpr int kBuckets = 16384;      // the bucket window, a power of two
+    static constexpr int kSlots = 4096;     // 64 words of the bitmap, one word above them
     static constexpr int kBucketShift = 3;
 
     // Monotone in the key, so equal keys share a bucket and a larger key never has a smaller
@@ -92,225 +101,202 @@ private:
         bits ^= (bits >> 31) & 0x7FFFFFFF;
         return bits >> kBucketShift;
     }
-    int32_t NewGroup(float key, int32_t bucket);
+    int SlotOf(float key) const
+    {
+        int64_t s = int64_t(BucketOf(key)) - m_low;
+        return s < 0 ? 0 : s >= kSlots ? kSlots - 1 : int(s);
+    }
+    bool SlotUsed(int slot) const { return (m_used[slot >> 6] >> (slot & 63)) & 1; }
+    void MarkSlot(int slot)
+    {
+        m_used[slot >> 6] |= uint64_t(1) << (slot & 63);
+        m_usedWords |= uint64_t(1) << (slot >> 6);
+    }
+    void UnmarkSlot(int slot)
+    {
+        if (!(m_used[slot >> 6] &= ~(uint64_t(1) << (slot & 63))))
+            m_usedWords &= ~(uint64_t(1) << (slot >> 6));
+    }
+    // The first used slot after one, and the last before one; -1 for none.
+    int NextSlot(int slot) const;
+    int PrevSlot(int slot) const;
+    // The group after one and the one before, in list order; -1 for none.
+    int32_t NextGroup(int32_t g) const
+    {
+        if (m_groups[g].next >= 0)
+            return m_groups[g].next;
+        int s = NextSlot(m_groups[g].slot);
+        return s < 0 ? -1 : m_slotFirst[s];
+    }
+    int32_t PrevGroup(int32_t g) const;
+    int32_t NewGroup(float key);
     // More free groups; 0 when no memory could be had.
     int GrowGroups();
-    void LinkGroupBefore(int32_t group, int32_t before);
     void RemoveGroup(int32_t group);
-    void IndexGroup(int32_t group);
-    // The first group whose key is larger than key, when no group has key itself; -1 when
-    // there is none. Sets *equal to the group of that key when there is one.
-    int32_t FindPlace(float key, int32_t bucket, int32_t* equal) const;
-    int32_t NextBucketFirst(int32_t bucket) const;
-    void SlideWindow();
-    bool InWindow(int32_t bucket) const { return bucket >= m_low && bucket < m_low + kBuckets; }
-    int Slot(int32_t bucket) const { return bucket & (kBuckets - 1); }
-    bool SlotUsed(int slot) const { return (m_used[slot >> 6] >> (slot & 63)) & 1; }
+    // Sets the window round the head's estimate and puts every group in its slot again.
+    void PlaceWindow();
 
     Group* m_groups = nullptr;
     int32_t m_groupCapacity = 0;
     int32_t m_freeGroup = -1;
     int32_t m_head = -1;        // group of the smallest estimate
     int32_t m_tail = -1;        // group of the largest estimate
-    int32_t m_highFirst = -1;   // first group above the bucket window
+    float m_headKey = 0.0f;
+    float m_tailKey = 0.0f;
     int32_t m_count = 0;
-    // Buckets m_low .. m_low + kBuckets - 1 are indexed: the first group of each one in use.
-    // Groups below the window sit at the head of the list, groups above it at the tail.
+    // Slot i holds bucket m_low + i (the first and the last slot also all below and above).
     int32_t m_low = 0;
-    int32_t m_bucketFirst[kBuckets];
-    uint64_t m_used[kBuckets / 64] = {};
+    int32_t m_slotFirst[kSlots];
+    uint64_t m_used[kSlots / 64] = {};
+    uint64_t m_usedWords = 0;
 };
 
 // ---- the operations of every push and pop, inline in the searches (Insert forced: its one
 // caller is the push, and the call would cost more than the work) ----
 
-inline int32_t RouteOpenList::NewGroup(float key, int32_t bucket)
+inline int RouteOpenList::NextSlot(int slot) const
+{
+    int word = slot >> 6;
+    int bit = slot & 63;
+    uint64_t bits = bit == 63 ? 0 : m_used[word] & (~uint64_t(0) << (bit + 1));
+    if (bits)
+        return (word << 6) | __builtin_ctzll(bits);
+    uint64_t words = word == 63 ? 0 : m_usedWords & (~uint64_t(0) << (word + 1));
+    if (!words)
+        return -1;
+    word = __builtin_ctzll(words);
+    return (word << 6) | __builtin_ctzll(m_used[word]);
+}
+
+inline int RouteOpenList::PrevSlot(int slot) const
+{
+    int word = slot >> 6;
+    int bit = slot & 63;
+    uint64_t bits = m_used[word] & ((uint64_t(1) << bit) - 1);
+    if (bits)
+        return (word << 6) | (63 - __builtin_clzll(bits));
+    uint64_t words = m_usedWords & ((uint64_t(1) << word) - 1);
+    if (!words)
+        return -1;
+    word = 63 - __builtin_clzll(words);
+    return (word << 6) | (63 - __builtin_clzll(m_used[word]));
+}
+
+inline int32_t RouteOpenList::PrevGroup(int32_t g) const
+{
+    if (m_groups[g].prev >= 0)
+        return m_groups[g].prev;
+    int s = PrevSlot(m_groups[g].slot);
+    if (s < 0)
+        return -1;
+    int32_t last = m_slotFirst[s];
+    while (m_groups[last].next >= 0)
+        last = m_groups[last].next;
+    return last;
+}
+
+inline int32_t RouteOpenList::NewGroup(float key)
 {
     if (m_freeGroup < 0 && !GrowGroups())
         return -1;
     int32_t g = m_freeGroup;
     m_freeGroup = m_groups[g].next;
-    Group& group = m_groups[g];
-    group.key = key;
-    group.first = group.last = -1;
-    group.prev = group.next = -1;
-    group.bucket = bucket;
+    m_groups[g].key = key;
     return g;
-}
-
-inline void RouteOpenList::LinkGroupBefore(int32_t g, int32_t before)
-{
-    Group& group = m_groups[g];
-    group.next = before;
-    group.prev = before >= 0 ? m_groups[before].prev : m_tail;
-    if (group.prev >= 0)
-        m_groups[group.prev].next = g;
-    else
-        m_head = g;
-    if (before >= 0)
-        m_groups[before].prev = g;
-    else
-        m_tail = g;
-}
-
-inline void RouteOpenList::IndexGroup(int32_t g)
-{
-    const Group& group = m_groups[g];
-    if (InWindow(group.bucket)) {
-        int slot = Slot(group.bucket);
-        if (!SlotUsed(slot)) {
-            m_bucketFirst[slot] = g;
-            m_used[slot >> 6] |= uint64_t(1) << (slot & 63);
-        } else if (m_groups[m_bucketFirst[slot]].key > group.key) {
-            m_bucketFirst[slot] = g;
-        }
-    } else if (group.bucket >= m_low + kBuckets) {
-        if (m_highFirst < 0 || group.key < m_groups[m_highFirst].key)
-            m_highFirst = g;
-    }
 }
 
 inline void RouteOpenList::RemoveGroup(int32_t g)
 {
     Group& group = m_groups[g];
-    if (InWindow(group.bucket)) {
-        int slot = Slot(group.bucket);
-        if (m_bucketFirst[slot] == g) {
-            int32_t next = group.next;
-            if (next >= 0 && m_groups[next].bucket == group.bucket)
-                m_bucketFirst[slot] = next;
-            else
-                m_used[slot >> 6] &= ~(uint64_t(1) << (slot & 63));
-        }
-    } else if (m_highFirst == g) {
-        m_highFirst = group.next;
-    }
     if (group.prev >= 0)
         m_groups[group.prev].next = group.next;
+    else if (group.next >= 0)
+        m_slotFirst[group.slot] = group.next;
     else
-        m_head = group.next;
+        UnmarkSlot(group.slot);
     if (group.next >= 0)
         m_groups[group.next].prev = group.prev;
-    else
-        m_tail = group.prev;
     group.next = m_freeGroup;
     m_freeGroup = g;
-}
-
-inline int32_t RouteOpenList::NextBucketFirst(int32_t bucket) const
-{
-    int32_t from = bucket + 1;
-    int32_t end = m_low + kBuckets;
-    while (from < end) {
-        int slot = Slot(from);
-        int bit = slot & 63;
-        int32_t span = 64 - bit < end - from ? 64 - bit : end - from;
-        uint64_t bits = m_used[slot >> 6] >> bit;
-        if (span < 64)
-            bits &= (uint64_t(1) << span) - 1;
-        if (bits)
-            return m_bucketFirst[slot + __builtin_ctzll(bits)];
-        from += span;
-    }
-    return -1;
-}
-
-inline int32_t RouteOpenList::FindPlace(float key, int32_t bucket, int32_t* equal) const
-{
-    int32_t g;
-    if (InWindow(bucket)) {
-        int slot = Slot(bucket);
-        if (!SlotUsed(slot)) {
-            g = NextBucketFirst(bucket);
-            return g >= 0 ? g : m_highFirst;
-        }
-        g = m_bucketFirst[slot];
-        while (g >= 0 && m_groups[g].bucket == bucket && m_groups[g].key < key)
-            g = m_groups[g].next;
-    } else if (bucket < m_low) {
-        // Below the window: only the few groups at the head of the list lie there.
-        g = m_head;
-        while (g >= 0 && m_groups[g].key < key)
-            g = m_groups[g].next;
-    } else {
-        g = m_tail;
-        while (g >= 0 && m_groups[g].key > key)
-            g = m_groups[g].prev;
-        if (g >= 0 && m_groups[g].key == key) {
-            *equal = g;
-            return m_groups[g].next;
-        }
-        return g >= 0 ? m_groups[g].next : m_head;
-    }
-    if (g >= 0 && m_groups[g].key == key)
-        *equal = g;
-    return g;
 }
 
 __attribute__((always_inline)) inline int RouteOpenList::Insert(RouteNode* nodes, int32_t node)
 {
     RouteNode& n = nodes[node];
     const float e = n.estimate;
-    const int32_t bucket = BucketOf(e);
-    int32_t equal = -1;
-    int32_t before = -1;
-    bool nearHead = false;
-    if (m_count == 0) {
-        m_low = bucket - kBuckets / 4;
-        m_highFirst = -1;
-    } else {
-        const float headKey = m_groups[m_head].key;
-        const float tailKey = m_groups[m_tail].key;
-        if (e < headKey) {
-            before = m_head;
-        } else if (!(tailKey < e)) {
-            nearHead = e - headKey < tailKey - e;
-            before = FindPlace(e, bucket, &equal);
+    if (m_count == 0)
+        m_low = BucketOf(e) - kSlots / 4;
+    const int slot = SlotOf(e);
+    int32_t before = -1, after = -1;
+    if (SlotUsed(slot)) {
+        before = m_slotFirst[slot];
+        while (before >= 0 && m_groups[before].key < e) {
+            after = before;
+            before = m_groups[before].next;
+        }
+        if (before >= 0 && m_groups[before].key == e) {
+            // A tie: the head-side scan stops at the first equal estimate after the head, the
+            // tail-side scan at the last equal one before the tail.
+            const int32_t equal = before;
+            Group& group = m_groups[equal];
+            int32_t prev;
+            if (e - m_headKey < m_tailKey - e)
+                prev = equal == m_head ? group.first : -1;
+            else if (equal == m_tail && m_count > 1)
+                prev = nodes[group.last].prev;
+            else
+                prev = group.last;
+            n.group = equal;
+            n.prev = prev;
+            n.next = prev >= 0 ? nodes[prev].next : group.first;
+            if (n.prev >= 0)
+                nodes[n.prev].next = node;
+            else
+                group.first = node;
+            if (n.next >= 0)
+                nodes[n.next].prev = node;
+            else
+                group.last = node;
+            ++m_count;
+            return 1;
         }
     }
-
-    if (equal < 0) {
-        int32_t g = NewGroup(e, bucket);
-        if (g < 0)
-            return 0;
-        LinkGroupBefore(g, before);
-        IndexGroup(g);
-        m_groups[g].first = m_groups[g].last = node;
-        n.prev = n.next = -1;
-        n.group = g;
-        ++m_count;
-        return 1;
+    const int32_t g = NewGroup(e);
+    if (g < 0)
+        return 0;
+    Group& group = m_groups[g];
+    group.first = group.last = node;
+    group.slot = slot;
+    group.prev = after;
+    group.next = before;
+    if (after >= 0)
+        m_groups[after].next = g;
+    else
+        m_slotFirst[slot] = g;
+    if (before >= 0)
+        m_groups[before].prev = g;
+    if (after < 0 && before < 0)
+        MarkSlot(slot);
+    if (m_count == 0) {
+        m_head = m_tail = g;
+        m_headKey = m_tailKey = e;
+    } else if (e < m_headKey) {
+        m_head = g;
+        m_headKey = e;
+    } else if (m_tailKey < e) {
+        m_tail = g;
+        m_tailKey = e;
     }
-
-    // A tie: the head-side scan stops at the first equal estimate after the head, the
-    // tail-side scan at the last equal one before the tail.
-    Group& group = m_groups[equal];
-    int32_t after;
-    if (nearHead)
-        after = equal == m_head ? group.first : -1;
-    else if (equal == m_tail && m_count > 1)
-        after = nodes[group.last].prev;
-    else
-        after = group.last;
-    n.group = equal;
-    n.prev = after;
-    n.next = after >= 0 ? nodes[after].next : group.first;
-    if (n.prev >= 0)
-        nodes[n.prev].next = node;
-    else
-        group.first = node;
-    if (n.next >= 0)
-        nodes[n.next].prev = node;
-    else
-        group.last = node;
+    n.prev = n.next = -1;
+    n.group = g;
     ++m_count;
     return 1;
 }
 
-inline void RouteOpenList::Remove(RouteNode* nodes, int32_t node)
+__attribute__((always_inline)) inline void RouteOpenList::Remove(RouteNode* nodes, int32_t node)
 {
     RouteNode& n = nodes[node];
-    int32_t g = n.group;
+    const int32_t g = n.group;
     Group& group = m_groups[g];
     if (n.prev >= 0)
         nodes[n.prev].next = n.next;
@@ -323,12 +309,28 @@ inline void RouteOpenList::Remove(RouteNode* nodes, int32_t node)
     n.prev = n.next = -1;
     n.group = -1;
     --m_count;
-    if (group.first < 0) {
-        bool wasHead = g == m_head;
+    if (group.first >= 0)
+        return;
+    if (m_count == 0) {
         RemoveGroup(g);
-        if (wasHead && m_head >= 0)
-            SlideWindow();
+        m_head = m_tail = -1;
+        return;
     }
+    if (g == m_tail) {
+        m_tail = PrevGroup(g);
+        m_tailKey = m_groups[m_tail].key;
+    }
+    if (g != m_head) {
+        RemoveGroup(g);
+        return;
+    }
+    m_head = NextGroup(g);
+    m_headKey = m_groups[m_head].key;
+    RemoveGroup(g);
+    // The window follows the head, a quarter of it kept below for estimates that fall.
+    int64_t headBucket = int64_t(BucketOf(m_headKey)) - m_low;
+    if (headBucket < 1 || headBucket >= 3 * kSlots / 4)
+        PlaceWindow();
 }
 
 inline int32_t RouteOpenList::PopHead(RouteNode* nodes)
