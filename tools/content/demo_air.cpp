@@ -2,7 +2,7 @@
 // map: the human start facing north toward an Imperium site with a tank-upgrade building
 // 16000 ahead (its AI in play, without money, so that it raises no turrets), two Imperium
 // AAV gunships patrolling between, a claimed human site with an AAV upgrade building and a
-// free pad beside the start, two human tanks 7000 ahead to either side, and free bombers
+// free pad ahead of the start, two human tanks 7000 ahead to either side, and free bombers
 // and gunships to call.
 #include "content/demo.h"
 #include "content/demoaircraft.h"
@@ -20,6 +20,11 @@ constexpr int kAavUpgradeKind = 3;
 constexpr int kMapAav = 39;
 // North is the start's heading 0 (toward higher z); 20000 ahead is 39 cells.
 constexpr float kStartX = 128.5f, kStartZ = 60.5f;
+// The human site's first free pad (its second, at the centre + (3.5, 4) cells)
+// lies 7.5 cells ahead and 4 to the right of the start: a ship bringing a building to it
+// swings out on its curve within the cells the view draws and is seen coming down, letting
+// go and climbing away from the start with the view raised.
+constexpr int kHumanSiteX = 121, kHumanSiteZ = 64;
 
 kit::MapObjectDef ImperiumAav(float x, float z, float heading)
 {
@@ -39,10 +44,10 @@ bool MakeAir(kit::DemoContent& demo)
     kit::MapFile map;
     map.comments = {"The demo's aircraft: an Imperium site north of the human start, gunships between."};
     map.starts = {{128.5f, 200.5f, 180}, {kStartX, kStartZ, 0}};
-    // The Imperium's site with its tank-upgrade building 39 cells ahead of the start; the
-    // human side's own with its AAV upgrade building, and a free pad, west of the start.
+    // The Imperium's site with its tank-upgrade building 32 cells ahead of the start; the
+    // human side's own with its AAV upgrade building, and free pads, ahead to the right.
     map.citadels = {kit::DemoSite(kit::kDemoImperiumOwner, 125, 96, kTankUpgradeKind),
-                    kit::DemoSite(0, 112, 56, kAavUpgradeKind)};
+                    kit::DemoSite(0, kHumanSiteX, kHumanSiteZ, kAavUpgradeKind)};
     map.objects.push_back(ImperiumAav(120.5f, 80.5f, 90));
     map.objects.push_back(ImperiumAav(136.5f, 84.5f, 270));
     // The human tanks stand ahead to either side, where the gunships come at them across the
