@@ -410,6 +410,7 @@ int CreateSessionPlayer()
         }
     }
     gGameConfigDone = 0;
+    gHostTakenSlots = 0;
     for (int32_t& done : gdoneplayerconfig)
         done = 0;
     gLevelConfigDone = 0;

@@ -28,6 +28,7 @@ int32_t gHostHeard = 0;
 int32_t gGameConfigDone = 0;
 int32_t gLevelConfigDone = 0;
 int32_t gSlotMenuSlot = -1;
+uint32_t gHostTakenSlots = 0;
 
 namespace {
 
@@ -341,6 +342,7 @@ int HandleSlots(uint32_t size, HostNetId sender)
     if (gIsHost || gSessionState != kSessionSetUp || !FromHostPlayer(sender))
         return 1;
     const uint32_t bits = WireGet16(gSessionMessage + 2);
+    gHostTakenSlots = bits & 0xFFu;
     for (int slot = 0; slot < kSessionSlots; ++slot) {
         HumanPlayer* p = SessionSlotPlayer(slot);
         if (!p)

@@ -68,6 +68,10 @@ extern int32_t gGameConfigDone;
 extern int32_t gLevelConfigDone;
 // Host: the slot whose menu is shown, -1 when none.
 extern int32_t gSlotMenuSlot;
+// Client: the taken slots (bits 0-7) of the host's latest slot bits. The final configuration
+// waits for the final record of each of them too, so that a client whose only record of a
+// slot was lost still learns of that player before the mission starts.
+extern uint32_t gHostTakenSlots;
 
 // Slot bits: bit s when slot s is taken, bit 8 + s when it is open.
 uint32_t SessionSlotBits();

@@ -184,7 +184,7 @@ bool FinalConfigurationComplete()
     if (!gLevelConfigDone || !gGameConfigDone)
         return false;
     for (int slot = 0; slot < kSessionSlots; ++slot)
-        if (Taken(SessionSlotPlayer(slot)) && !gdoneplayerconfig[slot])
+        if ((Taken(SessionSlotPlayer(slot)) || (gHostTakenSlots >> slot & 1u)) && !gdoneplayerconfig[slot])
             return false;
     return true;
 }

@@ -72,7 +72,7 @@ struct BattleRun {
     int hostileSlot = -1;
     // The Wraiths call in units again and again instead of firing (CallInScript).
     bool callIn = false;
-    // The machines have been seen to drift apart in this run now and then (an object that one
+    // The machines may drift apart in this run by the game's own rules (an object that one
     // machine has and another not): its digests are compared only with TESSAROK_NET_SOAK=1,
     // everything else always.
     bool driftSeen = false;
@@ -395,9 +395,12 @@ void PlayBattle(const BattleRun& run)
         if (same && digest.empty())
             digest = line;
     }
-    // Where units are called in, a human unit of the calling slot has stood among the
-    // Imperium's units of one machine only; with four machines on lossy links, one machine has
-    // had an object fewer than the others.
+    // A call-in runs on every machine at the tick its command arrives there, and each decides
+    // from what it has then (a building ready or still charging, the money, a free spot, an
+    // object in the bank) whether a unit comes in; what it places then is never announced. So
+    // a called unit can stand on one machine only (slot 1's infantry building still charging
+    // there, slot 1's machine brings a free soldier in; ready on the host, it takes the order
+    // there, and only slot 1's machine would make its soldier).
     if (!run.driftSeen || SoakRuns()) {
         ASSERT_FALSE(digest.empty()) << "no digest from tick " << kFirstDigest << " on is the same everywhere\n"
                                      << table << logs();
@@ -458,7 +461,8 @@ TEST(NetBattleE2eTest, TwoMachinesOnLossyLinksAgreeAtTick3000)
 // Each Wraith drives into the free site ahead of it, grabs it, calls in an infantry and a
 // light tank building, and once they stand calls in a light tank and infantry again and
 // again: both machines see both sides' units (and, with TESSAROK_NET_SOAK=1, agree on them
-// from tick 3000 on).
+// from tick 3000 on: a call-in made at a building's ready moment may bring a unit in on one
+// machine only, above).
 TEST(NetBattleE2eTest, UnitsCalledInOnTwoMachinesArriveOnBoth)
 {
     BattleRun run;
@@ -472,7 +476,6 @@ TEST(NetBattleE2eTest, FourMachinesOnLossyLinksStartTogetherAndPlayToTick3000)
 {
     BattleRun run;
     run.machines = 4;
-    run.driftSeen = true;
     PlayBattle(run);
 }
 
@@ -482,7 +485,6 @@ TEST(NetBattleE2eTest, FourMachinesSetUpStartTogetherAndPlayWithThirtyPercentLos
     BattleRun run;
     run.machines = 4;
     run.impair = "drop=0.3";
-    run.driftSeen = true;
     PlayBattle(run);
 }
 
@@ -517,9 +519,12 @@ TEST(NetBattleE2eTest, AHostileMachineInTheMissionIsDroppedAndChangesNothing)
     PlayBattle(run);
 }
 
-// It fails a suite often enough that it runs only with TESSAROK_NET_SOAK=1: with the host
-// killed at tick 1000 the survivors' digests have differed by one of the Imperium's units (an
-// announcement the old host made to one survivor only is not made good by the take-over).
+// It fails a suite often enough that it runs only with TESSAROK_NET_SOAK=1: the old host's
+// last announcements (the Imperium's new units and a removal, made in the second before its
+// end) may reach one survivor and be lost on the way to the other. A lost reliable message
+// goes out again only once the peer's acknowledgements show it lost, which a dead host never
+// hears, and the take-over exchanges only the citadel lists; so the survivors then differ by
+// those units for the rest of the mission.
 TEST(NetBattleE2eTest, ThreeMachinesGoOnWhenTheHostIsKilledAtTick1000)
 {
     if (!SoakRuns())

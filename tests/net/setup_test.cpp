@@ -210,6 +210,30 @@ TEST_F(SetupTest, AClientKeepsItsOwnChoicesUntilTheFinalRecord)
     EXPECT_EQ(Human(1)->m_ready, -1);
 }
 
+// Over a lossy link a client may have missed every record of another player: the host's slot
+// bits name that slot taken, and the client confirms its final configuration only once the
+// host's next feed has brought that slot's final record too (it would otherwise start the
+// mission without that player, and ignore its traffic).
+TEST_F(SetupTest, AClientConfirmsOnlyWithTheFinalRecordOfEverySlotTheHostNamesTaken)
+{
+    Seat(2, {});
+    gLevelConfigDone = gGameConfigDone = 1;
+    Hear(IdOf(0), FullRecord(0, IdOf(0), SESSION_PLAYER_FINAL, 1, 0));
+    Hear(IdOf(0), FullRecord(2, IdOf(2), SESSION_PLAYER_FINAL, 1, 0));
+    Hear(IdOf(0), Short(SESSION_SLOTS, 0x0707));   // slots 0, 1 and 2 taken
+    ConfigTimer(0, 1010, 0);
+    EXPECT_TRUE(m_fake.Of(SESSION_CONFIG_COMPLETE).empty());
+    EXPECT_TRUE(m_requests->screens.empty());
+    EXPECT_FALSE(Human(1)->m_inGame);
+    // The next feed's record of slot 1 arrives.
+    Hear(IdOf(0), FullRecord(1, IdOf(1), SESSION_PLAYER_FINAL, 1, 0));
+    ConfigTimer(0, 1010, 0);
+    EXPECT_TRUE(Human(1)->m_inGame);
+    ASSERT_EQ(m_fake.Of(SESSION_CONFIG_COMPLETE, IdOf(0)).size(), 1u);
+    EXPECT_EQ(m_requests->screens, std::vector<int32_t>{kScreenStartNetGame});
+    gLevelConfigDone = gGameConfigDone = 0;
+}
+
 TEST_F(SetupTest, SlotBitsOpenWithoutFillingAndPuntTheLocalPlayer)
 {
     Seat(2, {1});

@@ -99,6 +99,7 @@ inline void ResetSessionGlobals()
     gLocalDpid = -1;
     gSlotCount = 8;
     gSessionPassword[0] = '\0';
+    gHostTakenSlots = 0;
 }
 
 }  // namespace setupmsg
