@@ -862,6 +862,10 @@ int Unit::Load(SaveStream& stream)
     m_unitFlags = unitFlags;
     if (!MobileObject::Load(stream))
         return 0;
+    // The record does not carry the unit's own random index: it starts from the GUID as a
+    // placed unit's does, not from whatever the reused instance held, so every machine that
+    // loads the game draws the same.
+    m_randomIndex = int32_t(m_guid);
     if (m_type != kTypeCommander && m_type != kTypeCitadelTurret)
         Reset();
 
