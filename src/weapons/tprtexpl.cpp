@@ -13,6 +13,7 @@
 #include "units/upgrade.h"
 #include "units/upgradestructure.h"
 #include "weapons/particleburst.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/player.h"
@@ -20,8 +21,6 @@
 #include <initializer_list>
 
 namespace {
-
-constexpr uint8_t kTypeTeleportExplosion = 60;
 constexpr uint16_t kTeleportArtKind = 5;
 constexpr uint8_t kFlashNoSmoke = 4;
 
