@@ -21,6 +21,7 @@
 #include "weapons/tprtexpl.h"
 #include "world/maths/worldrandom.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/paths/lineofsight.h"
 #include "world/paths/localpath.h"
 #include "world/paths/route.h"
@@ -30,8 +31,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr uint8_t kTypeTeleportFlash = 60;
 // A call-in's search gives up at this ring radius.
 constexpr float kCallInRadiusLimit = 5501.0f;
 constexpr int kTriesPerRing = 5;
@@ -171,7 +170,7 @@ Unit* ImperiumAi::CallInUnit(int type, const Vec3& near, bool checkLine, float r
         static_cast<BomberUnit*>(unit)->LaunchAt(side->NewGlobalGuid(), at, 0, 0, 0, -1.0f, -1.0f, nullptr);
         side->AddObject(unit);
     } else {
-        auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportFlash, 0));
+        auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportExplosion, 0));
         if (!flash) {
             unit->Recycle();
             return nullptr;
@@ -332,7 +331,7 @@ int ImperiumAi::PlaceTowerTurret(int startAngle, int arc, bool teleport)
     DebugLog("towerid=%x\n", unsigned(towerGuid));
     bool placed;
     if (teleport) {
-        auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportFlash, 0));
+        auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportExplosion, 0));
         if (!flash) {
             gArmingTowerGuid = 0;
             turret->Recycle();

@@ -376,7 +376,7 @@ void ImperiumAi::SendTowerBuilder(int task)
                 return;
             }
             m_nTaskSource[task] = source;
-            KeepUnit(escortSlot, escortGuid, CallInUnit(kAiAav, m_pOwnSites[source]->GetCentre(), false, -1.0f));
+            KeepUnit(escortSlot, escortGuid, CallInUnit(kTypeAav, m_pOwnSites[source]->GetCentre(), false, -1.0f));
             m_nTaskPhase[task] = 1;
             return;
         }

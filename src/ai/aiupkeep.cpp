@@ -18,6 +18,7 @@
 #include "weapons/weapon.h"
 #include "world/objects/obbank.h"
 #include "world/objects/proximity.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 #include "world/paths/localpath.h"
 #include "world/paths/minemask.h"
@@ -33,7 +34,6 @@ const int32_t kBoosterKind[kBoosterCodes] = {kKindBmsLauncher, kKindTankBooster,
 namespace {
 
 constexpr int kMinesAfterRow = 10;
-constexpr uint8_t kTypeMine = 16;
 constexpr uint8_t kLaidByAi = 66;
 constexpr int32_t kSafeAfterTicks = 640;
 constexpr float kUnsafeWraithDistance = 15000.0f;

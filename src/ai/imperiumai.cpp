@@ -85,7 +85,7 @@ ImperiumAi::ImperiumAi()
     std::copy(kUpgradePlan, kUpgradePlan + 13, m_nUpgradePlan);
     std::copy(kBasePlan, kBasePlan + 13, m_nBasePlan);
 
-    m_type = kTypeImperiumAi;
+    m_type = kTypeCommander;
     m_flags = kImperiumAiFlags;
     m_nNextStrikeTick = 0x7fffffff;
     m_nHuntConvoyOwner = -1;

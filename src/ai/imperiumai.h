@@ -7,6 +7,7 @@
 
 #include "ai/planner.h"
 #include "ai/teamsim.h"
+#include "world/objects/typecodes.h"
 #include "world/units/unit.h"
 
 class CitadelSite;
@@ -19,7 +20,6 @@ constexpr uint32_t kAiTaskBits = 0x7FFF;            // the mask bits of tasks 0.
 // Bits of the active-task mask: task t of the fifteen task slots is active when bit t is set.
 constexpr uint32_t kAiTaskKeepsForces = 0x100;    // task 8, a rebuilt squad on its way
 constexpr uint32_t kAiTaskGivenUp = 0x4000;       // task 14, set for good
-constexpr uint8_t kTypeImperiumAi = 254;
 constexpr uint32_t kImperiumAiFlags = 0x3860;
 // The most money a level may start the Imperium with.
 constexpr int32_t kImperiumMoneyCap = 100000;

@@ -253,8 +253,8 @@ void ImperiumAi::CallDefenders(int task)
         return n;
     };
     int called = call(kKindInfantryUpgrade, &m_nNextSoldierTick, settings.m_soldierCallinDelay,
-                      {{kAiSoldier, settings.m_defensiveSoldiers}});
-    called += call(kKindAavUpgrade, &m_nNextAavTick, settings.m_aavCallinDelay, {{kAiAav, settings.m_defensiveAavs}});
+                      {{kTypeSoldier, settings.m_defensiveSoldiers}});
+    called += call(kKindAavUpgrade, &m_nNextAavTick, settings.m_aavCallinDelay, {{kTypeAav, settings.m_defensiveAavs}});
     if (imperium->m_buildingCounts[kKindTankUpgrade] > 0 && m_nNextTankTick < tick) {
         int heavy = 0;
         for (int i = 0; i < settings.m_defensiveTanks; ++i)
@@ -262,7 +262,7 @@ void ImperiumAi::CallDefenders(int task)
                 ++heavy;
         const int light = settings.m_defensiveTanks > heavy ? settings.m_defensiveTanks - heavy : 0;
         called += call(kKindTankUpgrade, &m_nNextTankTick, settings.m_tankCallinDelay,
-                       {{kAiHeavyTank, heavy}, {kAiLightTank, light}});
+                       {{kTypeHeavyTank, heavy}, {kTypeSwarmLightTank, light}});
     }
     NoteEscortGuids(task);
     if (called == 0) {

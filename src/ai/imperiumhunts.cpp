@@ -8,6 +8,7 @@
 #include "ai/imperiumtasks.h"
 #include "mission/missionloop.h"
 #include "player/wraith.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/imperiumplayer.h"
 #include "world/units/order.h"
@@ -26,7 +27,6 @@ constexpr int kAwayAngle = 768;
 // A failed exploration is tried again only when the player has not been hunted this long.
 constexpr int32_t kRetryAfter = 9600;
 constexpr int32_t kHuntPriority = 2;
-constexpr uint8_t kTypeConvoyTruck = 31;
 enum : int { kRowSoldiers = 0, kRowTanks = 1, kRowAavs = 2 };
 
 HumanPlayer* Human(int slot)
@@ -241,8 +241,8 @@ int ImperiumAi::CallHuntKind(int task, int row, int type, float force, int32_t* 
     int called = 0;
     for (int i = 0; float(i) < force && *remaining > 0; ++i) {
         int t = type;
-        if (type == kAiLightTank && gImperiumSettings.m_enableMinderTanks && int(DrawRandom() * 3.0f) == 0)
-            t = kAiHeavyTank;
+        if (type == kTypeSwarmLightTank && gImperiumSettings.m_enableMinderTanks && int(DrawRandom() * 3.0f) == 0)
+            t = kTypeHeavyTank;
         const Vec3 at = m_vWavePoint[m_nWavePointIndex];
         Unit* u = CallInUnit(t, at, false, -1.0f);
         if (++m_nWavePointIndex >= m_nWavePointCount)
@@ -268,9 +268,9 @@ void ImperiumAi::CallHuntForces(int task)
     }
     if (m_nWavePointIndex < 0 || m_nWavePointIndex >= m_nWavePointCount)
         m_nWavePointIndex = 0;
-    CallHuntKind(task, kRowSoldiers, kAiSoldier, s.m_attackPlayerSoldierForce, &m_nWaveSoldiers[task]);
-    CallHuntKind(task, kRowTanks, kAiLightTank, s.m_attackPlayerTankForce, &m_nWaveTanks[task]);
-    CallHuntKind(task, kRowAavs, kAiAav, s.m_attackPlayerAavForce, &m_nWaveAavs[task]);
+    CallHuntKind(task, kRowSoldiers, kTypeSoldier, s.m_attackPlayerSoldierForce, &m_nWaveSoldiers[task]);
+    CallHuntKind(task, kRowTanks, kTypeSwarmLightTank, s.m_attackPlayerTankForce, &m_nWaveTanks[task]);
+    CallHuntKind(task, kRowAavs, kTypeAav, s.m_attackPlayerAavForce, &m_nWaveAavs[task]);
     if (m_nWaveSoldiers[task] <= 0 && m_nWaveTanks[task] <= 0 && m_nWaveAavs[task] <= 0)
         AdvanceStep(task);
 }

@@ -10,6 +10,7 @@
 #include "player/wraith.h"
 #include "units/citadel.h"
 #include "units/upgrade.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 
 #include <climits>
@@ -31,7 +32,6 @@ enum : int {
 constexpr float kExposedStrength = 1.0f;
 // Citadel pads and rebel defences this near the quarry cover it.
 constexpr float kCoverDistance = 18000.0f;
-constexpr uint8_t kTypeBomberBuilding = 35;
 // The flag every structure carries.
 constexpr uint32_t kStructureFlag = kObjectOnPad;
 

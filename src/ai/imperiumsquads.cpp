@@ -15,6 +15,7 @@
 #include "weapons/weapon.h"
 #include "world/objects/obbank.h"
 #include "world/objects/proximity.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/imperiumplayer.h"
 #include "world/objects/weaponrecord.h"
 #include "world/units/order.h"
@@ -27,7 +28,6 @@ constexpr float kNoPairDistance = 22389137408.0f;
 constexpr int32_t kSquadGiveUpTicks = 5760;
 constexpr int32_t kNextUpgradeDelay = 160;
 constexpr int32_t kSquadPriority = 2;
-constexpr uint8_t kTypeMine = 16;
 constexpr uint8_t kMineLayerCode = 66;
 
 // The planner's candidates: the sites of the array, the others empty.
@@ -180,7 +180,7 @@ void ImperiumAi::CallEscorts(int task)
 {
     ImperiumPlayer* imperium = ImperiumSide();
     CitadelSite* target = m_pTaskTarget[task];
-    if (int64_t(imperium->m_money) < int64_t(imperium->GetUpgradeCost(0)) + 2 * int64_t(imperium->GetUnitCost(kAiAav))) {
+    if (int64_t(imperium->m_money) < int64_t(imperium->GetUpgradeCost(0)) + 2 * int64_t(imperium->GetUnitCost(kTypeAav))) {
         AdvanceStep(task);
         return;
     }
@@ -199,11 +199,11 @@ void ImperiumAi::CallEscorts(int task)
     }
     int called = 0;
     for (int k = 0; k < 2; ++k) {
-        Unit* escort = CallInUnit(kAiAav, start, false, -1.0f);
+        Unit* escort = CallInUnit(kTypeAav, start, false, -1.0f);
         KeepUnit(m_pEscortUnits[task][k], m_nEscortGuids[task][k], escort);
         called += escort ? 1 : 0;
     }
-    TraceCallIn(task, kAiAav, called, start);
+    TraceCallIn(task, kTypeAav, called, start);
     AdvanceStep(task);
 }
 

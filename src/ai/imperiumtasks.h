@@ -12,10 +12,6 @@ class CitadelSite;
 class CitadelTurretUpgrade;
 class ImperiumPlayer;
 
-// The unit types the Imperium calls in.
-constexpr uint8_t kAiSoldier = 22, kAiHeavyTank = 23, kAiAav = 24, kAiBomber = 25, kAiLightTank = 50,
-                  kAiSwarmHeavyTank = 52;
-
 ImperiumPlayer* ImperiumSide();
 
 // The middle of the site's claim rectangle (height 0).

@@ -518,8 +518,8 @@ bool ImperiumAi::LaunchBombers(int task, WorldObject* target)
         const int pad = FindBomberPad(n, &padSite);
         Unit* bomber = nullptr;
         if (pad >= 0) {
-            bomber = CallInUnit(kAiBomber, padSite->m_padPoints[pad], false, -1.0f);
-            TraceCallIn(task, kAiBomber, bomber ? 1 : 0, padSite->m_padPoints[pad]);
+            bomber = CallInUnit(kTypeBomber, padSite->m_padPoints[pad], false, -1.0f);
+            TraceCallIn(task, kTypeBomber, bomber ? 1 : 0, padSite->m_padPoints[pad]);
         }
         KeepUnit(m_pWaveUnits2[task][n - 1], m_nWave2Guids[task][n - 1], bomber);
         phase = 3;
@@ -565,16 +565,16 @@ void ImperiumAi::CallWaveUnits(int task, WorldObject* target)
         first = second = spread;
     }
     m_nWaveSoldiers[task] = imperium->m_buildingCounts[kKindInfantryUpgrade] > 0
-                                ? CallWaveKind(task, kAiSoldier, m_nWaveSoldiers[task], first, first,
+                                ? CallWaveKind(task, kTypeSoldier, m_nWaveSoldiers[task], first, first,
                                                m_pSquadUnits[task], m_nSquadGuids[task])
                                 : 0;
-    const int tankType = gImperiumSettings.m_enableMinderTanks ? kAiSwarmHeavyTank : kAiLightTank;
+    const int tankType = gImperiumSettings.m_enableMinderTanks ? kTypeSwarmHeavyTank : kTypeSwarmLightTank;
     m_nWaveTanks[task] = imperium->m_buildingCounts[kKindTankUpgrade] > 0
                              ? CallWaveKind(task, tankType, m_nWaveTanks[task], second, second, m_pWaveUnits[task],
                                             m_nWaveGuids[task])
                              : 0;
     m_nWaveAavs[task] = imperium->m_buildingCounts[kKindAavUpgrade] > 0
-                            ? CallWaveKind(task, kAiAav, m_nWaveAavs[task], first, second, m_pEscortUnits[task],
+                            ? CallWaveKind(task, kTypeAav, m_nWaveAavs[task], first, second, m_pEscortUnits[task],
                                            m_nEscortGuids[task])
                             : 0;
 }
@@ -613,7 +613,7 @@ void ImperiumAi::OrderWave(int task, int s, WorldObject* target)
     if (Unit* head = slots[kAavGroup])
         head->PushOrderToColumn(0, kOrderAttack, target, &point);
     if (Unit* head = slots[kTankGroup]) {
-        if (head->m_type == kAiSwarmHeavyTank) {
+        if (head->m_type == kTypeSwarmHeavyTank) {
             static_cast<SwarmHeavyTank*>(head)->StartAssault(target, m_pTaskRoute2[task]);
         } else {
             head->PushOrderToColumn(2, kOrderAttack, target, &point);

@@ -13,6 +13,7 @@
 #include "shell/shellkeys.h"
 #include "units/unitstats.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weapontable.h"
 #include "world/sides/humanplayer.h"
 
@@ -29,8 +30,6 @@ int32_t* const kCarriedLevelSettingPlaces[kCarriedLevelSettingCount] = {
 };
 
 namespace {
-
-constexpr int kConvoyType = 31;
 
 HumanPlayer* HumanInSlot(int slot)
 {
@@ -184,7 +183,7 @@ void ApplyCampaignCarryState()
             if (source[i] != kCarryUnset)
                 p->m_techLevels[i] = ClampCarriedTechLevel(i, source[i]);
         const int32_t convoy = gPlayerConvoyTechLevel < 0 ? 0 : gPlayerConvoyTechLevel > 4 ? 4 : gPlayerConvoyTechLevel;
-        p->m_techLevels[gObjectTypes[kConvoyType].techLevelSlot] = convoy;
+        p->m_techLevels[gObjectTypes[kTypeConvoyTruck].techLevelSlot] = convoy;
         p->SetMoney(Carried(source[kRecordMoney], gInitEnergy));
         p->m_lives = Carried(source[kRecordLives], gInitLives) - 1;
         p->m_freeUnits[kFreeSoldiers] = Carried(source[kRecordFreeSoldiers], gFreeSoldiers);

@@ -25,6 +25,7 @@
 #include "units/neutralbuilding.h"
 #include "units/unitbuilding.h"
 #include "weapons/mines.h"
+#include "world/objects/typecodes.h"
 #include "world/paths/areapath.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/imperiumplayer.h"
@@ -46,10 +47,6 @@ MovementPath** gMovementPaths = nullptr;
 int32_t gMovementPathCount = 0;
 
 namespace {
-
-constexpr uint8_t kTypeMine = 16;
-constexpr uint8_t kTypeTeleporter = 61;
-constexpr uint8_t kTypeTeleportPad = 62;
 constexpr int kMineLayerCode = 66;
 
 // The structure type of each upgrade kind 1..12.

@@ -90,7 +90,6 @@ constexpr uint8_t kVkNext = 0x22;
 // Objects with this flag are not drawn; any of these offers the object to the reticule.
 constexpr uint32_t kObjectNotDrawn = 0x200000;
 constexpr uint32_t kTargetCandidateFlags = 0x20001c0;
-constexpr uint8_t kTypeExplosion = 54;
 
 HumanPlayer* LocalHuman()
 {

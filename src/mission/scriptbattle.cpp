@@ -21,13 +21,12 @@
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
 #include "world/objects/tickmessage.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 
 #include <climits>
 
 namespace {
-
-constexpr uint8_t kTypeKillerSat = 67;
 constexpr float kStrikeHeight = 10000.0f;
 constexpr int16_t kStrikeSound = 10;
 constexpr uint16_t kNukeSound = 168;
@@ -181,12 +180,12 @@ int32_t KillerSatAction::Execute()
     // Nothing can stand off the map: the strike would end the game.
     if (!(v.x >= 0.0f && v.x < kWorldSize && v.z >= 0.0f && v.z < kWorldSize))
         return 0;
-    if (!CanTakeObject(kTypeKillerSat, 0)) {
+    if (!CanTakeObject(kTypeKsatStrike, 0)) {
         DebugLog("Script line %d: KILLER_SAT: no satellite strike was made for the mission\n", m_line);
         return 0;
     }
     v.y = GetTerrainHeight(v.x, v.z) + kStrikeHeight;
-    auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKillerSat, 0)));
+    auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKsatStrike, 0)));
     if (!strike)
         return 0;
     if (!strike->TryPlace(p->NewGlobalGuid(), v)) {

@@ -13,6 +13,7 @@
 #include "units/citadelturret.h"
 #include "units/pathlines.h"
 #include "units/upgrade.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/citadelplayer.h"
 #include "world/sides/humanplayer.h"
@@ -21,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-constexpr uint8_t kTypeReconProbe = 11;
 constexpr int32_t kTowerFullyRaised = 30;
 
 

@@ -14,11 +14,10 @@
 #include "units/gate.h"
 #include "units/teleporter.h"
 #include "units/pathlines.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 
 namespace {
-
-constexpr uint8_t kTypeTeleporter = 61;
 
 // The network game object on the host of a network game.
 NetGame* HostNet() { return gIsMultiplayer && gIsHost ? gNetGame : nullptr; }

@@ -19,14 +19,13 @@
 #include "world/maths/worldrandom.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 #include "world/paths/localpath.h"
 #include "world/sides/humanplayer.h"
 #include "world/units/unit.h"
 
 namespace {
-
-constexpr uint8_t kTypeTeleportFlash = 60;
 constexpr int32_t kRingCandidates = 10;
 constexpr float kRingReach = 3000.0f;
 
@@ -218,7 +217,7 @@ int32_t CreateUnitAction::Execute()
         object->Recycle();
         return 0;
     }
-    auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportFlash, 0));
+    auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportExplosion, 0));
     if (!flash) {
         object->Recycle();
         return 0;
@@ -324,7 +323,7 @@ int32_t RemoveUnitAction::Execute()
     Player* owner = slot < uint32_t(kPlayerSlots) ? gPlayers[slot] : nullptr;
     if (!owner)
         return 0;
-    auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportFlash, 0));
+    auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportExplosion, 0));
     if (!flash)
         return 0;
     if (gIsMultiplayer && gNetGame && o->m_type != kTypeWraith)

@@ -69,7 +69,7 @@ bool SenderRunsUnit(Unit* unit, int sender)
 // Steers a unit toward a sent position over the next N ticks.
 void SteerToward(Unit* unit, const Vec3& sent)
 {
-    int n = unit->m_type == kTypeAavUnit ? 10 : 40;
+    int n = unit->m_type == kTypeAav ? 10 : 40;
     unit->m_correctionStep = {(sent.x - unit->m_position.x) / float(n), (sent.y - unit->m_position.y) / float(n),
                               (sent.z - unit->m_position.z) / float(n)};
     unit->m_correctionTicks = n;
@@ -391,7 +391,7 @@ void ApplyUnitOrderRecord(const uint8_t* r, int senderSlot)
 void ApplyAavRecord(const uint8_t* r, int senderSlot)
 {
     auto* aav = dynamic_cast<AavUnit*>(FindObjectByGuid(ReadU32(r + 4)));
-    if (!aav || aav->m_type != kTypeAavUnit)
+    if (!aav || aav->m_type != kTypeAav)
         return;
     int32_t mode = ReadWireInt(r + 8);
     if (!FiniteVec(r + 12)) {

@@ -6,6 +6,7 @@
 #include "player/wraith.h"
 #include "units/citadel.h"
 #include "units/transportship.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@ struct Entry {
     uint8_t type;
     uint8_t alive;
 };
-
-constexpr uint8_t kTypeMine = 16;
 
 // Objects that exist on one machine only, or end there on their own, are left out:
 // - a transport ship: each machine flies its own from when it heard of the call and sends

@@ -15,6 +15,7 @@
 #include "weapons/ksatstrike.h"
 #include "weapons/mines.h"
 #include "weapons/weapon.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "weapons/powerup.h"
 #include "world/objects/obbank.h"
@@ -133,9 +134,6 @@ namespace {
 
 constexpr uint32_t kLocalGuidBit = 0x80000000u;
 constexpr uint32_t kObjectKeepFlag = 0x20000;
-constexpr uint8_t kTypeNuke = 8;
-constexpr uint8_t kTypeMine = 16;
-constexpr uint8_t kTypeKillerSat = 67;
 
 uint32_t U32(const uint8_t* p) { return uint32_t(ReadWireInt(p)); }
 
@@ -236,7 +234,7 @@ void ProcessPosition(const uint8_t* m, uint32_t, int sender)
         CountMessageDrop(kDropAuthority);
         return;
     }
-    int n = unit->m_type == kTypeAavUnit ? 10 : 40;
+    int n = unit->m_type == kTypeAav ? 10 : 40;
     unit->m_correctionStep = {(p.x - unit->m_position.x) / float(n), (p.y - unit->m_position.y) / float(n),
                               (p.z - unit->m_position.z) / float(n)};
     unit->m_correctionTicks = n;
@@ -331,7 +329,7 @@ void ProcessMine(const uint8_t* m, uint32_t, int sender)
 {
     uint32_t guid = U32(m + 4);
     uint8_t type = m[27], sourceType = m[26];
-    if ((type != kTypeMine && type != kTypeNuke) || sourceType >= kObjectTypeCount) {
+    if ((type != kTypeMine && type != kTypeTacticalNuke) || sourceType >= kObjectTypeCount) {
         CountMessageDrop(kDropBadType);
         return;
     }
@@ -386,16 +384,16 @@ void ProcessStrike(const uint8_t* m, uint32_t, int sender)
         return;
     }
     if (WorldObject* o = FindObjectByGuid(guid)) {
-        if (o->m_type == kTypeKillerSat)
+        if (o->m_type == kTypeKsatStrike)
             return;
         o->Recycle();
     }
-    if (!CanTakeObject(kTypeKillerSat, 0)) {
+    if (!CanTakeObject(kTypeKsatStrike, 0)) {
         CountMessageDrop(kDropBadType);
         return;
     }
     ApplyGuarded([&] {
-        auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKillerSat, 0)));
+        auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKsatStrike, 0)));
         if (!strike)
             return;
         if (!strike->TryPlace(guid, p)) {
@@ -495,7 +493,7 @@ void ProcessController(const uint8_t* m, uint32_t, int sender)
         return;
     }
     unit->m_controllerSlot = slot;
-    if (unit->m_type == kTypeAavUnit)
+    if (unit->m_type == kTypeAav)
         unit->m_orderState = kOrderStateIdle;
 }
 

@@ -208,8 +208,14 @@ void* PoolAlloc(size_t size)
             return nullptr;
         --gPoolFailAfter;
     }
-    if (!PoolIsOn())
-        return malloc(size);
+    if (!PoolIsOn()) {
+        auto* block = static_cast<uint8_t*>(malloc(size));
+        // The C heap may hand out the released pool's addresses again: from then on a free
+        // there is the heap's own, not a late one of the pool's.
+        if (block && block < sReleasedEnd && sReleasedBase < block + size)
+            sReleasedBase = sReleasedEnd = nullptr;
+        return block;
+    }
     return AllocLocked(size);
 }
 

@@ -9,6 +9,7 @@
 #include "render/modelnode.h"
 #include "units/citadelturret.h"
 #include "world/objects/bdm.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/sides/humanplayer.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr float kGunSpinScale = 0.00005f;
 constexpr uint32_t kHeldFire1 = 0x10000;
-constexpr uint8_t kTypeTower = 30;
 
 void ToMatrix34(Matrix34* out, const float m[12])
 {
@@ -163,7 +163,7 @@ void UpdateCockpitGunRecoil()
 {
     auto* local = gLocalPlayer && gLocalPlayer->IsHuman() ? static_cast<HumanPlayer*>(gLocalPlayer) : nullptr;
     WorldObject* vehicle = local ? local->m_pControlledVehicle : nullptr;
-    if (!vehicle || vehicle->m_type != kTypeTower)
+    if (!vehicle || vehicle->m_type != kTypeCitadelTurret)
         return;
     const WeaponRecord* record = local->m_weaponRecords[kRecordCitadelTurret];
     int32_t reload = record ? record->m_reload : 0;

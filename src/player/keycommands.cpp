@@ -26,6 +26,7 @@
 #include "render/view.h"
 #include "units/citadel.h"
 #include "units/citadelturret.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/paths/lineofsight.h"
 #include "world/paths/localpath.h"
@@ -65,8 +66,6 @@ constexpr int16_t kRefusedSound = 23;
 constexpr int16_t kCallSound = 73;
 constexpr int16_t kMapClickSound = 91;
 constexpr uint8_t kVkShift = 0x10;
-constexpr int kPatriotType = 28;
-constexpr int kBmsType = 47;
 
 // The weapon type each select action picks (actions 60..76).
 constexpr uint8_t kSelectActionTypes[] = {0, 1, 12, 14, 13, 8, 2, 16, 6, 17, 3, 7, 10, 4, 9, 5, 11};
@@ -208,7 +207,7 @@ int SharedPress(uint32_t action)
     case kActionCallGatlingTurret: CallTurret(PLAYER_CALL_TURRET); return 1;
     case kActionCallSamSite: CallTurret(PLAYER_CALL_SAMS); return 1;
     case kActionCallPatriotTurret:
-        if (gLocalPlayer->GetTechLevel(kPatriotType) >= 0)
+        if (gLocalPlayer->GetTechLevel(kTypeLightTurret) >= 0)
             CallTurret(PLAYER_CALL_ABM);
         return 1;
     case kActionCallJammer:
@@ -823,7 +822,7 @@ void CallInBuilding(int32_t kind)
 {
     if (!gLocalPlayer)
         return;
-    if (kind == 5 && gLocalPlayer->GetTechLevel(kBmsType) < 0) {
+    if (kind == 5 && gLocalPlayer->GetTechLevel(kTypeBmsLauncher) < 0) {
         PlayFlat(kRefusedSound);
         Post("NO BMS TECHNOLOGY");
         return;

@@ -15,6 +15,7 @@
 #include "weapons/explosion.h"
 #include "world/objects/ballisticobject.h"
 #include "weapons/weapon.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/obbank.h"
 #include "world/objects/tickmessage.h"
@@ -37,7 +38,6 @@ int32_t gWraithControlMode = 0;
 namespace {
 
 constexpr int kTwelveEdges = 12;
-constexpr uint8_t kTypeExplosion = 54;
 constexpr uint16_t kOwnerOutSound = 17;
 constexpr uint16_t kHazardSmokeSound = 7;
 constexpr float kHazardClearance = 80.0f;

@@ -10,14 +10,13 @@
 #include "sound/soundman.h"
 #include "units/citadel.h"
 #include "weapons/weapon.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/sides/humanplayer.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeTower = 30;
 constexpr int kPriceStat = 8;
 constexpr int16_t kGrabSound = 73;
 constexpr int32_t kSelectVehicleCitadel = 2;   // the overhead map's request flag
@@ -70,7 +69,7 @@ void WraithUnit::GrabCitadel()
         break;
     case 0:
         gHudMessages->PostFormatted(1, "GRAB FAILED: YOU NEED $%d  YOU HAVE $%d!",
-                                    int(p->GetStat(kTypeTower, kPriceStat, 0)), int(MoneyOf(p)));
+                                    int(p->GetStat(kTypeCitadelTurret, kPriceStat, 0)), int(MoneyOf(p)));
         break;
     case 1: gHudMessages->Post("YOU OWN THIS CITADEL", 1); break;
     case 2: gHudMessages->Post("YOU FIRST MUST \x07" "DESTROY\n ALL BUILDINGS ON CITADEL PLATFORM", 1); break;

@@ -27,6 +27,7 @@
 #include "weapons/wreckage.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/humanplayer.h"
@@ -36,9 +37,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeMoleMine = 6;
-constexpr uint8_t kTypeWreck = 66;
 constexpr int16_t kDeathSound = 18;
 constexpr uint16_t kRebirthVoice = 86;
 constexpr uint16_t kGridVoice = 40;
@@ -165,8 +163,8 @@ void WraithUnit::Destroy(WorldObject* attacker)
         int k = SizeClassOf(mesh);
         if (!mesh || k > 2)
             return nullptr;
-        auto* w = static_cast<Wreckage*>(static_cast<WorldObject*>(TakeObject(kTypeWreck, int16_t(k))));
-        if (w && w->m_type != kTypeWreck) {
+        auto* w = static_cast<Wreckage*>(static_cast<WorldObject*>(TakeObject(kTypeWreckage, int16_t(k))));
+        if (w && w->m_type != kTypeWreckage) {
             w->Recycle();
             return nullptr;
         }

@@ -26,6 +26,7 @@
 #include "weapons/weapon.h"
 #include "world/maths/worldrandom.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/objects/weapontable.h"
 #include "world/sides/humanplayer.h"
@@ -37,14 +38,6 @@
 int16_t gHitLeanJolt = 10;
 
 namespace {
-
-constexpr uint8_t kTypeSwarmLightTank = 50;
-constexpr uint8_t kTypeExplosion = 54;
-constexpr uint8_t kTypeTeleportFlash = 60;
-constexpr uint8_t kTypeTeleporter = 61;
-constexpr uint8_t kTypeWreck = 66;
-constexpr uint8_t kTypeKsatStrike = 67;
-constexpr uint8_t kTypePowerup = 69;
 constexpr int16_t kRunOverSound = 11;
 constexpr int16_t kTeleportSound = 17;
 constexpr int16_t kPickUpSound = 23;
@@ -101,7 +94,7 @@ void WraithUnit::TakeDamage(WorldObject* other, float vx, float vy, float vz, co
     const uint8_t type = other->m_type;
     const Vec3 point = contactPoint ? *contactPoint : m_position;
     bool hit = IsFallingUpgrade(*other) || (other->m_flags & kObjectDamaging) || IsBlast(*other) ||
-               type == kTypeKsatStrike || type == kTypeWreck;
+               type == kTypeKsatStrike || type == kTypeWreckage;
     if (hit && m_deathTick == -1) {
         int32_t d = ComputeDamage(other);
         // The damage of an attacker simulated elsewhere arrives through the network.
@@ -225,10 +218,10 @@ void WraithUnit::TeleportTo(float destinationX, float destinationZ)
     }
     PlayNear(kTeleportSound, m_position);
 
-    auto* flash = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportFlash, 0)));
+    auto* flash = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportExplosion, 0)));
     if (!flash)
         return;
-    if (flash->m_type != kTypeTeleportFlash) {
+    if (flash->m_type != kTypeTeleportExplosion) {
         flash->Recycle();
         return;
     }

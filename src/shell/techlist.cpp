@@ -17,6 +17,7 @@
 #include "ui/spinbox.h"
 #include "ui/uidispatch.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weapontable.h"
 #include "world/sides/player.h"
 
@@ -42,7 +43,6 @@ const SupportItem kSupportCatalogue[kSupportItems] = {
 namespace {
 
 constexpr int32_t kChassisItem = 21;
-constexpr int32_t kSoldierType = 22;
 constexpr int32_t kStyleMaxed = 5, kStyleOpen = 8;
 constexpr int32_t kItemWidth = 120, kItemHeight = 20;
 constexpr int kTextSize = 1024;
@@ -231,7 +231,7 @@ SideColumns ColumnsOf(const ObjectTypeInfo& row, int side)
 // level's record; empty when the row names none.
 std::string UnitModel(int32_t type, const ObjectTypeInfo& row, const UnitStats* stats, int32_t level, int side)
 {
-    if (type == kSoldierType) {
+    if (type == kTypeSoldier) {
         if (side == 8)
             return "models\\tech\\nofreelook\\ttpr.bdm";
         if (side == 9)

@@ -25,6 +25,7 @@
 #include "world/objects/ballisticobject.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldrules.h"
@@ -37,15 +38,6 @@
 float gAavCruiseHeight = 3000.0f;
 
 namespace {
-
-constexpr uint8_t kTypeMoleMine = 6;
-constexpr uint8_t kTypeMine = 16;
-constexpr uint8_t kTypeBomber = 25;
-constexpr uint8_t kTypeTeleporter = 61;
-constexpr uint8_t kTypeBomb = 64;
-constexpr uint8_t kTypeWreckage = 66;
-constexpr uint8_t kTypeStrike = 67;
-constexpr uint8_t kTypeBomberMissile = 68;
 constexpr uint32_t kObjectNoCollect = 0x200000;   // flag bit 21
 constexpr uint32_t kVoiceFlags = kSoundAttenuate | kSoundPan;
 
@@ -118,7 +110,7 @@ AavUnit::~AavUnit() { DeleteGuns(); }
 
 void AavUnit::InitMembers()
 {
-    m_type = kTypeAavUnit;
+    m_type = kTypeAav;
     m_flags |= kAavObjectFlags;
     m_pPrimaryGun = m_pMineLayer = m_pLaser = nullptr;
     m_probeOffset = {0.0f, 0.0f, 0.0f};
@@ -149,7 +141,7 @@ bool AavUnit::IsHoverKind() const
     if (slot == kImperiumSlot)
         return true;
     Player* owner = slot == kRebelSlot ? OwnerPlayer() : nullptr;
-    return owner && owner->GetTechLevel(kTypeAavUnit) < 2;
+    return owner && owner->GetTechLevel(kTypeAav) < 2;
 }
 
 // ---- placement and weapons ----
@@ -168,7 +160,7 @@ int AavUnit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16
     int slot = int(guid & 63);
     Player* owner = slot < kPlayerSlots ? gPlayers[slot] : nullptr;
     m_unitFlags &= uint8_t(~kUnitUpgraded);
-    if (owner && owner->CountBoosters(kTypeAavUnit))
+    if (owner && owner->CountBoosters(kTypeAav))
         m_unitFlags |= kUnitUpgraded;
     bool upgraded = (m_unitFlags & kUnitUpgraded) != 0;
     if (!Unit::Place(guid, position, heading, pitch, roll))
@@ -205,8 +197,8 @@ void AavUnit::CreateWeapons(Player* owner)
     if (!owner)
         return;
     bool upgraded = IsUpgraded() != 0;
-    const ObjectTypeInfo& row = gObjectTypes[kTypeAavUnit];
-    int variant = owner->GetStat(kTypeAavUnit, kUnitStatModelVariant, 0);
+    const ObjectTypeInfo& row = gObjectTypes[kTypeAav];
+    int variant = owner->GetStat(kTypeAav, kUnitStatModelVariant, 0);
     const Vec3 origin = {0.0f, 0.0f, 0.0f};
     Vec3 first = origin, second = origin;
     if (variant >= 0 && variant < row.variantCount && row.pointCounts && row.pointLists && row.pointLists[variant]) {
@@ -214,7 +206,7 @@ void AavUnit::CreateWeapons(Player* owner)
             first = row.pointLists[variant][0];
         second = row.pointCounts[variant] >= 2 ? row.pointLists[variant][1] : first;
     }
-    int level = owner->GetTechLevel(kTypeAavUnit);
+    int level = owner->GetTechLevel(kTypeAav);
     level = level < 0 ? 0 : level > 3 ? 3 : level;
     int32_t(*table)[4] = AavGunTable(owner->m_slot);
     if (WeaponRecord* primary = RecordOf(owner, kRecordAav, upgraded)) {
@@ -269,7 +261,7 @@ void AavUnit::TakeDamage(WorldObject* source, float velocityX, float velocityY, 
     if (m_hitPoints <= 0 || !source)
         return;
     bool damaging = IsFallingUpgrade(*source) || (source->m_flags & kObjectDamaging) ||
-                    IsBlast(*source) || source->m_type == kTypeStrike ||
+                    IsBlast(*source) || source->m_type == kTypeKsatStrike ||
                     source->m_type == kTypeWreckage;
     int kind = m_pOrders ? m_pOrders->m_kind : -1;
     if (damaging) {
@@ -341,7 +333,7 @@ int AavUnit::HandleCollisions(const Vec3&)
             if (o == this || (o->m_flags & kObjectNoCollect) || o == m_pTarget)
                 continue;
             switch (o->m_type) {
-            case kTypeBomb: case kTypeAavUnit: case kTypeBomber: case kTypeBomberMissile:
+            case kTypeBomb: case kTypeAav: case kTypeBomber: case kTypeBomberMissile:
             case kTypeTeleporter: case kTypeCheckpoint:
                 continue;
             case kTypeMoleMine:
@@ -415,8 +407,8 @@ void AavUnit::Destroy(WorldObject* killer)
     Vec3 w = {SineOf(m_heading) * scale, SineOf(m_pitch) * scale, CosineOf(m_heading) * scale};
 
     Player* owner = OwnerPlayer();
-    const ObjectTypeInfo& row = gObjectTypes[kTypeAavUnit];
-    int variant = owner ? owner->GetStat(kTypeAavUnit, kUnitStatModelVariant, IsUpgraded()) : 0;
+    const ObjectTypeInfo& row = gObjectTypes[kTypeAav];
+    int variant = owner ? owner->GetStat(kTypeAav, kUnitStatModelVariant, IsUpgraded()) : 0;
     bool hasVariant = variant >= 0 && variant < row.variantCount && row.wreckPieceCounts && row.wreckPieceLists;
     int32_t count = hasVariant ? row.wreckPieceCounts[variant] : 0;
     DebrisPart* parts = hasVariant ? row.wreckPieceLists[variant] : nullptr;

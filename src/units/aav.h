@@ -12,12 +12,11 @@
 #pragma once
 #include <cstdint>
 
+#include "world/objects/typecodes.h"
 #include "world/units/unit.h"
 
 class Gun;
 class Player;
-
-constexpr uint8_t kTypeAavUnit = 24;
 // The AAV's own object flags: hits air and ground, airborne, and mark 0x8.
 constexpr uint32_t kAavObjectFlags = 0x7008;
 

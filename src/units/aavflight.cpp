@@ -14,6 +14,7 @@
 #include "units/unitstats.h"
 #include "render/modelnode.h"
 #include "weapons/weapon.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/maths/worldrandom.h"
 #include "world/objects/proximity.h"
@@ -26,9 +27,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeSoldier = 22;
-constexpr uint8_t kTypeBomber = 25;
 constexpr float kHighestFlight = 30000.0f;
 constexpr float kFallbackHeight = 12000.0f;
 constexpr uint16_t kHumanTurnSound = 9;

@@ -38,7 +38,6 @@ constexpr uint16_t kMissileSound = 19;
 constexpr int16_t kLaunchSound = 617;
 constexpr int16_t kDeathSoundOdd = 27, kDeathSoundEven = 28;
 constexpr uint32_t kLauncherSoundFlags = 6;
-constexpr uint8_t kTypeFire = 59, kTypeWreckage = 66;
 constexpr int kTurretStep = 8;
 constexpr int16_t kArmRaised = -369, kArmFolded = -153;
 constexpr float kChargeStep = 5.0f;
@@ -197,7 +196,7 @@ int32_t BmsLauncher::LaunchAtPlayerTarget(float, float, int dryRun)
     m_targetPoint = target->m_position;
     m_targetPoint.y = GetTerrainHeight(m_targetPoint.x, m_targetPoint.z);
     if (Player* p = OwnerPlayer())
-        p->UseReadyUnit(kStrikeType);
+        p->UseReadyUnit(kTypeKsatStrike);
     m_vehicleFlags &= uint8_t(~kVehicleStrikeReady);
     if (gSoundMan)
         gSoundMan->PlaySound(kLaunchSound, 0.0f, 1.0f, 1.0f, 0, 0);
@@ -217,12 +216,12 @@ void BmsLauncher::HandleUniverseTick()
     Player* owner = OwnerPlayer();
     if (owner && owner->IsHuman() && m_charge > -1.0f && m_charge < m_chargeNeeded) {
         auto* human = static_cast<HumanPlayer*>(owner);
-        if (human->m_buildingCounts[kKindBmsLauncher] - human->ReadyUnitCount(kStrikeType) > 0)
+        if (human->m_buildingCounts[kKindBmsLauncher] - human->ReadyUnitCount(kTypeKsatStrike) > 0)
             m_charge = std::min(m_charge + kChargeStep, m_chargeNeeded);
     }
     if (m_charge == m_chargeNeeded && m_hitPoints != 0) {
         if (owner)
-            owner->AddReadyUnit(kStrikeType);
+            owner->AddReadyUnit(kTypeKsatStrike);
         m_vehicleFlags |= kVehicleStrikeReady;
         m_charge += 1.0f;
     }
@@ -564,7 +563,7 @@ void BmsLauncher::DropReadyStrike()
     PutOutFires();
     if (m_vehicleFlags & kVehicleStrikeReady) {
         if (Player* owner = OwnerPlayer())
-            owner->UseReadyUnit(kStrikeType);
+            owner->UseReadyUnit(kTypeKsatStrike);
         m_vehicleFlags &= uint8_t(~kVehicleStrikeReady);
     }
 }

@@ -7,15 +7,13 @@
 #include <cstdint>
 
 #include "units/vehiclebase.h"
+#include "world/objects/typecodes.h"
 
 class FireEffect;
 class Gun;
 class ModelNode;
 
-constexpr uint8_t kTypeBmsLauncher = 47;
 constexpr int16_t kSalvoMissiles = 12;
-// The strike command's production type, whose counter holds the owner's ready strikes.
-constexpr int kStrikeType = 67;
 constexpr int16_t kLaunchStates = 9;
 
 class BmsLauncher : public VehicleBase {

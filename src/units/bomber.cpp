@@ -26,6 +26,7 @@
 #include "world/objects/ballisticobject.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/citadelplayer.h"
@@ -58,12 +59,6 @@ int32_t BombReleaseEntry(int techLevel, int k)
 }
 
 namespace {
-
-constexpr uint8_t kTypeBomb = 64;
-constexpr uint8_t kTypeBomberMissile = 68;
-constexpr uint8_t kTypeWreckage = 66;
-constexpr uint8_t kTypeTeleportFlash = 60;
-constexpr uint8_t kTypeBomberUpgradeBuilding = 40;
 constexpr int16_t kEngineSound = 88;
 constexpr uint16_t kTailGunSound = 19;
 constexpr uint16_t kDeathSoundOdd = 27;
@@ -113,13 +108,13 @@ BomberUnit::BomberUnit(const float halfSize[3], float radius, CollisionSphere* s
                        Transform* model)
     : Unit(halfSize, radius, spheres, sphereCount, model)
 {
-    m_type = kTypeBomberUnit;
+    m_type = kTypeBomber;
     m_flags |= kAavObjectFlags;
 }
 
 BomberUnit::BomberUnit(WorldObject* prototype) : Unit(prototype)
 {
-    m_type = kTypeBomberUnit;
+    m_type = kTypeBomber;
     m_flags |= kAavObjectFlags;
 }
 
@@ -132,19 +127,19 @@ BomberUnit::~BomberUnit()
 int BomberUnit::TechLevel() const
 {
     Player* owner = OwnerPlayer();
-    return owner ? owner->GetTechLevel(kTypeBomberUnit) : 0;
+    return owner ? owner->GetTechLevel(kTypeBomber) : 0;
 }
 
 int32_t BomberUnit::GetMissileLoad()
 {
     Player* owner = OwnerPlayer();
-    return owner ? owner->GetStat(kTypeBomberUnit, 6, IsUpgraded()) : 0;
+    return owner ? owner->GetStat(kTypeBomber, 6, IsUpgraded()) : 0;
 }
 
 int32_t BomberUnit::GetBombLoad()
 {
     Player* owner = OwnerPlayer();
-    return owner ? owner->GetStat(kTypeBomberUnit, 7, IsUpgraded()) : 0;
+    return owner ? owner->GetStat(kTypeBomber, 7, IsUpgraded()) : 0;
 }
 
 void BomberUnit::CreateTailGun(Player* owner, bool force)
@@ -181,7 +176,7 @@ void BomberUnit::PlaceAtCruise(uint32_t guid, const Vec3& position, uint16_t hea
     m_runOutDistance = 7500.0f;
     int slot = int(guid & 63);
     Player* owner = slot < kPlayerSlots ? gPlayers[slot] : nullptr;
-    bool upgraded = owner && owner->CountBoosters(kTypeBomberUnit);
+    bool upgraded = owner && owner->CountBoosters(kTypeBomber);
 
     m_cruiseOffset = gNextBomberAltitude;
     Vec3 at = {position.x, GetTerrainHeight(position.x, position.z) + m_cruiseOffset, position.z};
@@ -498,7 +493,7 @@ void BomberUnit::DoFlee()
         SetDestination(exit.x, float(gHighFlightHeight) + 2000.0f, exit.z);
     } else if (order->m_argument == 0) {
         Player* ticking = gTickingPlayer ? gTickingPlayer : OwnerPlayer();
-        auto* flash = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportFlash, 0)));
+        auto* flash = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportExplosion, 0)));
         order->m_argument = -1;
         if (flash && ticking && flash->Start(ticking->NewLocalGuid(), m_position, m_heading, this, 1, 0))
             ticking->AddObject(flash);
@@ -514,7 +509,7 @@ void BomberUnit::Release(uint8_t type, float vx, float vy, float vz, Player* by)
     Player* owner = OwnerPlayer();
     if (!by || !owner)
         return;
-    int variant = owner->GetStat(kTypeBomberUnit, kUnitStatShotVariant, IsUpgraded());
+    int variant = owner->GetStat(kTypeBomber, kUnitStatShotVariant, IsUpgraded());
     auto* o = static_cast<WorldObject*>(TakeObject(type, int16_t(variant)));
     if (!o)
         return;
@@ -557,7 +552,7 @@ void BomberUnit::FireTailGun()
     }
     if (gGameTick - m_lastScanTick > 32) {
         WorldObject* found = FindTargetInRange(kObjectAirborne, 0);
-        if (found && found->m_type == kTypeAavUnit && found != m_pTrackedAav) {
+        if (found && found->m_type == kTypeAav && found != m_pTrackedAav) {
             m_pTrackedAav = found;
             m_trackedAavGuid = found->m_guid;
         }
@@ -580,7 +575,7 @@ void BomberUnit::FireTailGun()
 
 int32_t BomberUnit::GetDamageAgainst(const UnitStats*, WorldObject* target)
 {
-    if (!target || target->m_type != kTypeAavUnit || !m_pTailGun || !m_pTailGun->m_pRecord)
+    if (!target || target->m_type != kTypeAav || !m_pTailGun || !m_pTailGun->m_pRecord)
         return 0;
     const WeaponRecord* record = m_pTailGun->m_pRecord;
     float m = DamageMultiplier(record->m_damageKind, target->m_armorClass);
@@ -624,8 +619,8 @@ void BomberUnit::Destroy(WorldObject* killer)
     m_stepZ = CosineOf(m_heading) * speed;
 
     Player* owner = OwnerPlayer();
-    const ObjectTypeInfo& row = gObjectTypes[kTypeBomberUnit];
-    int variant = owner ? owner->GetStat(kTypeBomberUnit, kUnitStatModelVariant, IsUpgraded()) : 0;
+    const ObjectTypeInfo& row = gObjectTypes[kTypeBomber];
+    int variant = owner ? owner->GetStat(kTypeBomber, kUnitStatModelVariant, IsUpgraded()) : 0;
     bool hasVariant = variant >= 0 && variant < row.variantCount && row.wreckPieceCounts && row.wreckPieceLists;
     int32_t count = hasVariant ? row.wreckPieceCounts[variant] : 0;
     DebrisPart* parts = hasVariant ? row.wreckPieceLists[variant] : nullptr;

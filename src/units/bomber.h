@@ -8,12 +8,11 @@
 #pragma once
 #include <cstdint>
 
+#include "world/objects/typecodes.h"
 #include "world/units/unit.h"
 
 class Gun;
 class Player;
-
-constexpr uint8_t kTypeBomberUnit = 25;
 constexpr int32_t kNoBombScheduled = 0x0FFFFFFF;
 constexpr float kFirstBomberAltitude = 4500.0f;
 constexpr float kBomberAltitudeStep = 200.0f;

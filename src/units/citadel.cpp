@@ -23,8 +23,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeTower = 30;
 constexpr int kPriceAttribute = 8;
 constexpr int kSpeedAttribute = 5;
 
@@ -147,7 +145,7 @@ int16_t CitadelSite::Claim(Player* player, int raiseTower)
     // The rebels hold no citadels.
     if (!AsCitadelPlayer(player))
         return 2;
-    const int32_t cost = player->GetStat(kTypeTower, kPriceAttribute, 0);
+    const int32_t cost = player->GetStat(kTypeCitadelTurret, kPriceAttribute, 0);
     if (Playing()) {
         if (m_owner && m_owner != player)
             return 2;
@@ -349,7 +347,7 @@ void CitadelSite::MeasurePadSector(WorldObject* structure, int32_t pad)
         return;
     float towerHalf = 0.0f;
     if (m_owner)
-        if (auto* tower = static_cast<WorldObject*>(TakeObject(kTypeTower, int16_t(m_owner->GetStat(kTypeTower, 3, 0))))) {
+        if (auto* tower = static_cast<WorldObject*>(TakeObject(kTypeCitadelTurret, int16_t(m_owner->GetStat(kTypeCitadelTurret, 3, 0))))) {
             towerHalf = tower->m_halfSize.y;
             tower->Recycle();
         }
@@ -386,7 +384,7 @@ int32_t CitadelSite::GetIncome()
 {
     if (!m_owner || PadsInUse() < 1 || !m_pPadUpgrades[0])
         return 0;
-    return m_owner->GetStat(kTypeTower, kSpeedAttribute, 0);
+    return m_owner->GetStat(kTypeCitadelTurret, kSpeedAttribute, 0);
 }
 
 void CitadelSite::UpdateUpgrades()

@@ -22,6 +22,7 @@
 #include "world/objects/obbank.h"
 #include "world/objects/proximity.h"
 #include "world/objects/tickmessage.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/humanplayer.h"
@@ -30,8 +31,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr uint8_t kTypeFire = 59;
 constexpr int16_t kAnimationRiseFrame = 624;
 constexpr float kFireSize = 800.0f;
 constexpr float kFireHeight = 1000.0f;

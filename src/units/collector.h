@@ -9,10 +9,9 @@
 #include "world/maths/util3d.h"
 #include "world/objects/ballisticobject.h"
 #include "world/objects/plainform.h"
+#include "world/objects/typecodes.h"
 
 class Wreckage;
-
-constexpr uint8_t kTypeSwarmCollector = 71;
 constexpr int32_t kMaxLiveCollectors = 10;
 // The sounds of the collector's start.
 constexpr int16_t kCollectorSound = 171;

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr uint32_t kCommanderFlags = 0x3860;
-constexpr uint8_t kTypeSoldier = 22, kTypeTeleportFlash = 60;
 // A chain longer than any squad can be is cut there (a damaged link never loops forever).
 constexpr int kMaxChain = 4096;
 // Spots for new units: 25 tries at each reach, closing in by the unit's radius down to 500.
@@ -323,7 +322,7 @@ Unit* CommanderUnit::SpawnUnitForSquad(int squad, int unitType, UnitBuilding* bu
         }
     }
     Player* ticking = gTickingPlayer ? gTickingPlayer : building->OwnerPlayer();
-    auto* flash = found && ticking ? static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportFlash, 0)) : nullptr;
+    auto* flash = found && ticking ? static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportExplosion, 0)) : nullptr;
     if (!flash) {
         // No spot (or no flash to bring it in): the unit goes back to the bank.
         unit->Recycle();

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint8_t kTypeWreckage = 66, kTypeStrike = 67;
 constexpr int16_t kDeathSoundOdd = 27, kDeathSoundEven = 28;
 constexpr uint32_t kTruckSoundFlags = 6;
 constexpr uint32_t kTruckObjectFlag = 0x8;
@@ -111,7 +110,7 @@ void ConvoyTruck::TakeDamage(WorldObject* attacker, float velocityX, float veloc
     if (m_hitPoints <= 0)
         return;
     if (attacker && (IsFallingUpgrade(*attacker) || (attacker->m_flags & kObjectDamaging) ||
-                     IsBlast(*attacker) || attacker->m_type == kTypeStrike ||
+                     IsBlast(*attacker) || attacker->m_type == kTypeKsatStrike ||
                      attacker->m_type == kTypeWreckage))
         Unit::TakeDamage(attacker, velocityX, velocityY, velocityZ, impactPoint);
     // Whatever touched it, the truck stops, and takes up its order again at its next decision.

@@ -4,9 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "world/objects/typecodes.h"
 #include "world/units/unit.h"
-
-constexpr uint8_t kTypeConvoyTruck = 31;
 
 class ConvoyTruck : public Unit {
 public:

@@ -8,8 +8,7 @@
 #include <cstdint>
 
 #include "units/upgradestructure.h"
-
-constexpr uint8_t kTypeEnergyBuilding = 46;
+#include "world/objects/typecodes.h"
 constexpr int32_t kEnergyTransferTicks = 30;
 constexpr int32_t kEnergyStateTicks = 300;
 constexpr int32_t kEnergyAnimationFrame = 80;

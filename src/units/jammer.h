@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "world/objects/mobileobject.h"
-
-constexpr uint8_t kTypeJammer = 49;
+#include "world/objects/typecodes.h"
 constexpr int32_t kJammerRiseTicks = 406;
 constexpr int32_t kJammerHumTicks = 64;
 

@@ -6,11 +6,10 @@
 #include "player/chat.h"
 #include "render/modelnode.h"
 #include "units/unitstats.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 
 namespace {
-
-constexpr uint8_t kTypeSplineShot = 14;
 constexpr int32_t kAnimatedTowerFrame = 5000;
 
 }  // namespace

@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "units/structure.h"
-
-constexpr uint8_t kTypeHealthBuilding = 77;
-constexpr uint8_t kTypeNeutralBuilding = 80;
+#include "world/objects/typecodes.h"
 constexpr int kNeutralVariants = 28;
 constexpr int kHealthVariants = 3;
 

@@ -8,12 +8,10 @@
 #include "weapons/explosion.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 
 namespace {
-
-constexpr uint8_t kTypeAavGunship = 24;
-constexpr uint8_t kTypeBlast = 54;
 constexpr uint16_t kBreakSound = 28;
 constexpr float kSpeedAfterWraith = 15.0f;
 constexpr float kSpeedAfterBlast = 30.0f;
@@ -112,7 +110,7 @@ void Scenery::TakeDamage(WorldObject* attacker, float impactX, float impactY, fl
 {
     if (m_hitPoints <= 0)
         return;
-    if (attacker && (attacker->m_type == kTypeAavGunship ||
+    if (attacker && (attacker->m_type == kTypeAav ||
                      (attacker->m_type == kTypeWraith && m_variant != kSceneryAnimatedVariant))) {
         m_hitPoints = 0;
         Destroy(attacker);
@@ -147,8 +145,8 @@ void Artifact::TakeDamage(WorldObject* attacker, float, float, float, const Vec3
     Player* owner = OwnerPlayer();
     if (!owner)
         return;
-    auto* blast = static_cast<Explosion*>(static_cast<WorldObject*>(TakeObject(kTypeBlast, 0)));
-    if (blast && blast->m_type == kTypeBlast) {
+    auto* blast = static_cast<Explosion*>(static_cast<WorldObject*>(TakeObject(kTypeExplosion, 0)));
+    if (blast && blast->m_type == kTypeExplosion) {
         Vec3 at = m_position;
         blast->StartWithArt(owner->NewLocalGuid(), &at, nullptr, m_type, 5, 3.0f * m_radius, 3.0f * m_radius, 0, 0,
                             100.0f, 4, 0, 0, 0.0f, -1);

@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "world/objects/staticobject.h"
-
-constexpr uint8_t kTypeScenery = 108;
-constexpr uint8_t kTypeArtifact = 127;
+#include "world/objects/typecodes.h"
 constexpr int kSceneryVariants = 19;
 constexpr int kArtifactVariants = 2;
 constexpr int32_t kSceneryAnimatedVariant = 18;   // "TBRN": not flattened, animated to frame 75

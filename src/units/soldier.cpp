@@ -42,7 +42,6 @@
 namespace {
 
 constexpr uint32_t kSoldierFlags = 0x10 | 0x1000 | 0x2000;
-constexpr uint8_t kTypeMine = 16, kTypeExplosion = 54, kTypeDebrisSprite = 65, kTypeLaser = 0;
 constexpr uint32_t kVoiceFlags = 6;
 constexpr int16_t kMineSound = 87;
 constexpr int kMineWeapon = 16, kMissileWeapon = 9;
@@ -611,7 +610,7 @@ void Soldier::TakeDamage(WorldObject* attacker, float velocityX, float velocityY
 void Soldier::Gibs(bool fromWraith)
 {
     for (int32_t i = 0; i < DebrisArtCount(2); ++i) {
-        auto* gib = static_cast<DebrisSprite*>(static_cast<EffectObject*>(TakeObject(kTypeDebrisSprite, 0)));
+        auto* gib = static_cast<DebrisSprite*>(static_cast<EffectObject*>(TakeObject(kTypeDebris, 0)));
         if (!gib)
             return;
         const float vx = Gib(40) - 20.0f, vz = Gib(40) - 20.0f;
@@ -641,8 +640,8 @@ void Soldier::Destroy(WorldObject* killer)
     }
     if (!IsNearCamera(*this) || !gDebrisOption)
         return;
-    if (killer->m_type == kTypeLaser) {
-        auto* sprite = static_cast<DebrisSprite*>(static_cast<EffectObject*>(TakeObject(kTypeDebrisSprite, 0)));
+    if (killer->m_type == kTypeLaserShot) {
+        auto* sprite = static_cast<DebrisSprite*>(static_cast<EffectObject*>(TakeObject(kTypeDebris, 0)));
         if (!sprite)
             return;
         float ux = 0.0f, uz = 0.0f;

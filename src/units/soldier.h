@@ -6,12 +6,11 @@
 #pragma once
 #include <cstdint>
 
+#include "world/objects/typecodes.h"
 #include "world/units/unit.h"
 
 class Gun;
 class SequenceModel;
-
-constexpr uint8_t kTypeSoldier = 22;
 
 // The soldier's sprite sequences.
 enum : int {

@@ -18,6 +18,7 @@
 #include "weapons/wreckage.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 #include "world/objects/proximity.h"
 
@@ -27,12 +28,6 @@ namespace {
 
 constexpr uint32_t kStructureFlags = 0x80;
 constexpr uint32_t kCloneFlags = kObjectTargetUnit;
-constexpr uint8_t kTypeSoldier = 22;
-constexpr uint8_t kTypeAnvil = 19;
-constexpr uint8_t kTypeExplosion = 54;
-constexpr uint8_t kTypeSatelliteStrike = 67;
-constexpr uint8_t kTypeFire = 59;
-constexpr uint8_t kTypeWreckage = 66;
 constexpr int16_t kDeathSoundEven = 28;
 constexpr int16_t kDeathSoundOdd = 27;
 constexpr float kFireSize = 1200.0f;
@@ -425,7 +420,7 @@ void Structure::Destroy(WorldObject* killer)
     bool blownApart = IsFallingUpgrade(*this);
     if (killer) {
         uint8_t k = killer->m_type;
-        if (k == kTypeSatelliteStrike || k == kTypeAnvil)
+        if (k == kTypeKsatStrike || k == kTypeAnvil)
             blownApart = true;
         if (k == kTypeExplosion) {
             int kind = int(static_cast<Explosion*>(killer)->m_damageKind);

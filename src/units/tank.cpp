@@ -17,6 +17,7 @@
 #include "weapons/weapon.h"
 #include "weapons/wreckage.h"
 #include "world/objects/ballisticobject.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/imperiumplayer.h"
 #include "world/objects/obbank.h"
@@ -27,13 +28,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeHeavyTank = 23;
-constexpr uint8_t kTypeSamSite = 27;
-constexpr uint8_t kTypeHeavyTurret = 29;
-constexpr uint8_t kTypeLightTank = 51;
-constexpr uint8_t kTypeWreckage = 66;
-constexpr uint8_t kTypeMoleMine = 6;
 
 // The heavy tank's weapons: fire sounds of the Imperium's gun, of the others' and of the
 // secondary weapon.

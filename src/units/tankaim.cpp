@@ -7,6 +7,7 @@
 #include "mission/missionloop.h"
 #include "units/unitstats.h"
 #include "weapons/weapon.h"
+#include "world/objects/typecodes.h"
 #include "world/paths/lineofsight.h"
 #include "world/units/order.h"
 #include "world/sides/player.h"
@@ -18,12 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr uint8_t kTypeAav = 24;
-constexpr uint8_t kTypeBomber = 25;
-constexpr uint8_t kTypeSamSite = 27;
-constexpr uint8_t kTypeLightTurret = 28;
-constexpr uint8_t kTypeBallisticMissile = 53;
 // Beyond this distance the far rules of alignment and spread apply.
 constexpr float kNearAim = 3000.0f;
 constexpr int kNearYawTolerance = 18;

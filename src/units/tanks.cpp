@@ -9,14 +9,13 @@
 #include "render/modelnode.h"
 #include "units/unitstats.h"
 #include "weapons/weapon.h"
+#include "world/objects/typecodes.h"
 #include "world/paths/route.h"
 #include "world/sides/imperiumplayer.h"
 #include "world/sides/player.h"
 #include "world/units/order.h"
 
 namespace {
-
-constexpr uint8_t kTypeSwarmLightTank = 50;
 // An escort's waypoint is its route cell's corner at any height.
 constexpr float kRouteCellUnits = 1024.0f;
 constexpr float kWaypointHeight = 32768.0f;

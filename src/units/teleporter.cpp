@@ -10,13 +10,11 @@
 #include "render/transform.h"
 #include "sound/soundman.h"
 #include "weapons/particleburst.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/player.h"
 
 namespace {
-
-constexpr uint8_t kTypeTeleporter = 61;
-constexpr uint8_t kTypeTeleportPad = 62;
 constexpr int16_t kSwitchSound = 10;
 constexpr float kTeleporterHalfSize = 300.0f;
 

@@ -8,10 +8,9 @@
 #include <cstdint>
 
 #include "world/objects/mobileobject.h"
+#include "world/objects/typecodes.h"
 
 class Upgrade;
-
-constexpr uint8_t kTypeTransportShip = 48;
 // The ship's own object flags: mark 0x8, ignored in collisions, never a target, grid layer 1.
 constexpr uint32_t kShipObjectFlags = 0x8 | 0x400 | 0x800 | 0x1000000;
 constexpr float kShipRadius = 2048.0f;

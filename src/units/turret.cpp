@@ -23,6 +23,7 @@
 #include "world/objects/ballisticobject.h"
 #include "world/objects/objtype.h"
 #include "world/objects/proximity.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/citadelplayer.h"
@@ -31,9 +32,6 @@
 #include "world/units/order.h"
 
 namespace {
-
-constexpr uint8_t kTypeBomber = 25;
-constexpr uint8_t kTypeBallisticMissile = 53;
 constexpr uint16_t kDeathSoundOdd = 27;
 constexpr uint16_t kDeathSoundEven = 28;
 constexpr int32_t kCraterMarkSize = 1024;

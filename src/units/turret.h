@@ -8,11 +8,7 @@
 #include <cstdint>
 
 #include "units/tank.h"
-
-constexpr uint8_t kTypeTurret = 26;
-constexpr uint8_t kTypeSamSite = 27;
-constexpr uint8_t kTypeLightTurret = 28;
-constexpr uint8_t kTypeHeavyTurret = 29;
+#include "world/objects/typecodes.h"
 
 // The anti-missile site takes at most this many missiles in one window of ticks.
 constexpr int32_t kInterceptsPerWindow = 4;

@@ -19,14 +19,13 @@
 #include "units/jammer.h"
 #include "world/maths/worldrandom.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/citadelplayer.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/player.h"
 
 namespace {
-
-constexpr uint8_t kTypeSoldierBuilding = 32;
 constexpr float kAimRingStep = 2500.0f;
 
 bool InsideWorld(const Vec3& p) { return p.x > 0.0f && p.x < kWorldSize && p.z > 0.0f && p.z < kWorldSize; }

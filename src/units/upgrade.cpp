@@ -22,6 +22,7 @@
 #include "units/upgradestructure.h"
 #include "weapons/tprtexpl.h"
 #include "world/objects/ballisticobject.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/citadelplayer.h"
 #include "world/sides/humanplayer.h"
 #include "world/paths/localpath.h"
@@ -35,12 +36,6 @@
 Upgrade* gFreedUpgrades = nullptr;
 
 namespace {
-
-constexpr uint8_t kTypeTower = 30;
-constexpr uint8_t kTypeShip = 48;
-constexpr uint8_t kTypeLauncher = 47;
-constexpr uint8_t kTypeTeleport = 60;
-constexpr uint8_t kTypeWreckage = 66;
 constexpr float kShipStartHeight = 70000.0f;
 constexpr float kReleaseHeight = 5000.0f;
 constexpr float kFallGravity = 3.5f;
@@ -80,7 +75,7 @@ ObjectRecord* MoverContacts(WorldObject* o)
     return list;
 }
 
-bool IsCitadelStructureType(uint8_t type) { return type == kTypeTower || (type >= 36 && type <= 46) || type == 47; }
+bool IsCitadelStructureType(uint8_t type) { return type == kTypeCitadelTurret || (type >= 36 && type <= 46) || type == 47; }
 
 }  // namespace
 
@@ -121,7 +116,7 @@ void Upgrade::Start(int32_t tick, int placedAtOnce)
         const Vec3 pad = PadPoint();
         const Vec3 shipAt = {pad.x, pad.y + kShipStartHeight, pad.z};
         auto* ship = static_cast<TransportShip*>(
-            static_cast<WorldObject*>(TakeObject(kTypeShip, int16_t(owner->GetStat(kTypeShip, 3, 0)))));
+            static_cast<WorldObject*>(TakeObject(kTypeTransportShip, int16_t(owner->GetStat(kTypeTransportShip, 3, 0)))));
         if (ship) {
             ship->m_pUpgrade = this;
             if (ship->Place(owner->NewGlobalGuid(), shipAt, PadHeading(), 0, 0)) {
@@ -235,7 +230,7 @@ void Upgrade::UpdateDelivery()
         WorldObject* other = c->m_object;
         // Ships are no victims of a fall, the one it hangs from least of all (the buildings'
         // contact search takes units and wrecks only; the tower and launcher the same).
-        if (other->m_type == kTypeShip)
+        if (other->m_type == kTypeTransportShip)
             continue;
         const Vec3 point = {c->m_values[0], c->m_values[1], c->m_values[2]};
         Vec3 v = {0.0f, 0.0f, 0.0f};
@@ -316,7 +311,7 @@ Vec3* Upgrade::GetPosition(Vec3* out)
 void Upgrade::TeleportOut(WorldObject* object)
 {
     Player* owner = Owner();
-    auto* effect = owner ? static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleport, 0)))
+    auto* effect = owner ? static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportExplosion, 0)))
                          : nullptr;
     if (effect && effect->Start(owner->NewLocalGuid(), object->m_position, object->m_heading, object, 1, 0)) {
         owner->AddObject(effect);
@@ -416,7 +411,7 @@ int Upgrade::Load(SaveStream& stream)
 void Upgrade::Relink()
 {
     WorldObject* o = m_carrierGuid ? FindObjectByGuid(m_carrierGuid) : nullptr;
-    if (o && o->m_type == kTypeShip) {
+    if (o && o->m_type == kTypeTransportShip) {
         m_pCarrier = static_cast<TransportShip*>(o);
     } else {
         m_pCarrier = nullptr;
@@ -429,7 +424,7 @@ void Upgrade::Relink()
 CitadelTurretUpgrade::CitadelTurretUpgrade(CitadelSite* site) : Upgrade(0, site, 0, nullptr)
 {
     if (Player* owner = Owner())
-        m_pStructure = static_cast<WorldObject*>(TakeObject(kTypeTower, int16_t(owner->GetStat(kTypeTower, 3, 0))));
+        m_pStructure = static_cast<WorldObject*>(TakeObject(kTypeCitadelTurret, int16_t(owner->GetStat(kTypeCitadelTurret, 3, 0))));
 }
 
 CitadelTurret* CitadelTurretUpgrade::Tower() const { return static_cast<CitadelTurret*>(m_pStructure); }
@@ -490,7 +485,7 @@ void CitadelTurretUpgrade::Think()
 
 int32_t CitadelTurretUpgrade::GetPrice(Player* player)
 {
-    return player ? player->GetStat(kTypeTower, kUnitStatPrice, 0) : 0;
+    return player ? player->GetStat(kTypeCitadelTurret, kUnitStatPrice, 0) : 0;
 }
 
 void CitadelTurretUpgrade::AddHitPoints(int32_t n)
@@ -595,7 +590,7 @@ int32_t CitadelTurretUpgrade::PlaceDefenceTurret(uint8_t type, float x, float z,
         return found ? 0 : 6;
     }
     --m_freeTurretSlots;
-    auto* effect = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleport, 0)));
+    auto* effect = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportExplosion, 0)));
     uint32_t towerGuid = m_pStructure ? m_pStructure->m_guid : 0;
     if (!effect) {
         turret->Recycle();
@@ -883,11 +878,11 @@ Upgrade* OwningUpgradeOf(const WorldObject& object)
     if (!(object.m_flags & kObjectBuilding))
         return nullptr;
     uint8_t type = object.m_type;
-    if (type == kTypeTower)
+    if (type == kTypeCitadelTurret)
         return static_cast<const CitadelTurret&>(object).m_pOwningUpgrade;
     if (type >= 36 && type <= 46)
         return static_cast<const UpgradeStructure&>(object).m_pOwningUpgrade;
-    if (type == kTypeLauncher)
+    if (type == kTypeBmsLauncher)
         return static_cast<const BmsLauncher&>(object).m_pCarrier;
     return nullptr;
 }
@@ -919,7 +914,7 @@ int32_t FallingUpgradeDamage(const WorldObject& object, const WorldObject& victi
 
 CitadelSite* GetTurretCitadel(const WorldObject& turret)
 {
-    if (turret.m_type != kTypeTower)
+    if (turret.m_type != kTypeCitadelTurret)
         return nullptr;
     Upgrade* u = OwningUpgradeOf(turret);
     return u ? u->m_pSite : nullptr;

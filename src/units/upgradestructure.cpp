@@ -12,6 +12,7 @@
 #include "render/modelnode.h"
 #include "units/transportship.h"
 #include "units/upgrade.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/player.h"
 #include "world/objects/worldgrid.h"
@@ -19,8 +20,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr uint8_t kTypeWreckage = 66;
 // The ticks a drawn delivery may run ahead of the last simulated one.
 constexpr int32_t kMostDrawLead = 10;
 

@@ -10,6 +10,7 @@
 #include "weapons/explosion.h"
 #include "weapons/particleburst.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 
 #include <cmath>
@@ -17,9 +18,6 @@
 BallisticMissile* gBallisticMissiles = nullptr;
 
 namespace {
-
-constexpr uint8_t kTypeBallisticMissile = 53;
-constexpr uint8_t kTypeExplosion = 54;
 constexpr float kCruiseHeight = 4000.0f;
 constexpr float kDiveDistance = 3000.0f;
 constexpr float kWorldMax = 131071.0f;

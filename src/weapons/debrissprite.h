@@ -7,11 +7,10 @@
 #include <cstdint>
 
 #include "weapons/effectobject.h"
+#include "world/objects/typecodes.h"
 
 class BillboardModel;
 class Sequence;
-
-constexpr uint8_t kTypeDebris = 65;
 
 // Piece flags.
 constexpr uint8_t kDebrisLinger = 0x1;    // rests on the ground instead of vanishing

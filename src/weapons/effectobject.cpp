@@ -22,7 +22,6 @@ namespace {
 constexpr int kGraphicsOptionDebris = 12;
 constexpr uint8_t kTerrainWater = 0x10;
 constexpr int kLavaEnvironment = 4;
-constexpr uint8_t kTypeLaserShot = 0;
 constexpr uint16_t kSplashSound = 31;
 constexpr uint16_t kDirtSound = 7;
 

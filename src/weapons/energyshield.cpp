@@ -5,6 +5,7 @@
 #include "render/billboardmodel.h"
 #include "render/terrainheight.h"
 #include "weapons/ordnancesupport.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/objects/worldgrid.h"
 #include "world/sides/player.h"
@@ -13,8 +14,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeShield = 5;
 constexpr int kShieldWeapon = 5;
 constexpr uint32_t kNotTouched = 0x200020;
 constexpr float kTableRadius[3] = {1000.0f, 1500.0f, 2000.0f};
@@ -35,14 +34,14 @@ float ShieldRadius(int techLevel, float cap)
 EnergyShield::EnergyShield(const float halfSize[3], BillboardModel* model)
     : Projectile(halfSize, 0.0f, nullptr, 0, model), m_ringBurst(kRingBurst)
 {
-    m_type = kTypeShield;
+    m_type = kTypeEnergyShield;
     if (model)
         model->m_pOwner = this;
 }
 
 EnergyShield::EnergyShield(WorldObject* prototype) : Projectile(prototype), m_ringBurst(kRingBurst)
 {
-    m_type = kTypeShield;
+    m_type = kTypeEnergyShield;
     if (auto* model = dynamic_cast<BillboardModel*>(m_pModel))
         model->m_pOwner = this;
 }

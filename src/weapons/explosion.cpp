@@ -16,6 +16,7 @@
 #include "units/digcrater.h"
 #include "weapons/smokepuff.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 #include "world/objects/proximity.h"
 #include "world/objects/worldgrid.h"
@@ -26,11 +27,6 @@ Sequence* gExplosionArt[kExplosionArtKinds][kMaxExplosionArtSequences] = {};
 int32_t gExplosionArtCounts[kExplosionArtKinds] = {};
 
 namespace {
-
-constexpr uint8_t kTypeExplosion = 54;
-constexpr uint8_t kTypeBigExplosion = 55;
-constexpr uint8_t kTypeSmokeColumn = 56;
-constexpr uint8_t kTypeSmokePuff = 58;
 constexpr uint32_t kExplosionFlags = 0x10 | 0x400 | 0x800 | 0x1000000 | 0x4000000;
 constexpr uint32_t kStartedFlags = 0x1000420;
 constexpr uint32_t kUntouchable = 0x20;      // projectiles pass a blast while it is set

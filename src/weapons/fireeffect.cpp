@@ -3,10 +3,9 @@
 
 #include "render/billboardmodel.h"
 #include "ui/sequence.h"
+#include "world/objects/typecodes.h"
 
 namespace {
-
-constexpr uint8_t kTypeFire = 59;
 constexpr uint32_t kBillboardFire = 0x10000000;
 constexpr int32_t kFireSteps = 20;
 

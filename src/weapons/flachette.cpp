@@ -4,10 +4,9 @@
 #include "mission/missionloop.h"
 #include "weapons/shells.h"
 #include "world/objects/seqmodel.h"
+#include "world/objects/typecodes.h"
 
 namespace {
-
-constexpr uint8_t kTypeFlachette = 3;
 constexpr uint32_t kFlachetteFlag = 0x10;
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/image.h"
 #include "ui/namedbitmap.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 #include "world/sides/player.h"
 
@@ -29,8 +30,6 @@ Vec3 gFlameDirections[8];
 float gFlameTextureCells[64][2];
 
 namespace {
-
-constexpr uint8_t kTypeFlame = 17;
 constexpr uint32_t kFlamePolygonFlags = kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyColourKey;   // 0x119
 constexpr float kGroundClearance = 80.0f;
 constexpr float kTextureScroll = 64.0f;
@@ -158,13 +157,13 @@ void InitFlameTables()
 
 int32_t FlameJetVoice() { return sJetVoice; }
 
-bool IsFlameLink(const WorldObject* o) { return o && o->m_type == kTypeFlame && o->m_guid != 0; }
+bool IsFlameLink(const WorldObject* o) { return o && o->m_type == kTypeFlameGunShot && o->m_guid != 0; }
 
 // ---- FlameArt ----
 
 FlameArt::FlameArt(int16_t variant)
 {
-    const ObjectTypeInfo& row = gObjectTypes[kTypeFlame];
+    const ObjectTypeInfo& row = gObjectTypes[kTypeFlameGunShot];
     const char* name = row.modelNames && variant >= 0 && variant < row.variantCount ? row.modelNames[variant]
                                                                                     : "flame.bmp";
     char path[96];
@@ -306,12 +305,12 @@ FlameGunShot* MakeFlameGunShotPrototype(int16_t variant)
 FlameGunShot::FlameGunShot(const float halfSize[3], float radius, CollisionSphere* spheres, FlameArt* art)
     : Projectile(halfSize, radius, spheres, 2, art)
 {
-    m_type = kTypeFlame;
+    m_type = kTypeFlameGunShot;
 }
 
 FlameGunShot::FlameGunShot(WorldObject* prototype) : Projectile(prototype)
 {
-    m_type = kTypeFlame;
+    m_type = kTypeFlameGunShot;
     const float r = DrawRandom() * 14.0f + 16.0f;
     m_halfSize = {r, r, r};
     m_radius = r;

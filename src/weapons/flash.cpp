@@ -12,6 +12,7 @@
 #include "weapons/flashshape.h"
 #include "weapons/multifx.h"
 #include "world/objects/mobileobject.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 #include "world/sides/humanplayer.h"
 
@@ -22,8 +23,6 @@
 FlashBlockPool gFlashBlockPools[3];
 
 namespace {
-
-constexpr uint8_t kTypeWraith = 21;
 constexpr float kWorldLow = 1.0f, kWorldHigh = 131071.0f;
 bool sFlashPoolsMade = false;
 

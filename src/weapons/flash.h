@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "weapons/effectobject.h"
+#include "world/objects/typecodes.h"
 
 class FlashReader;
 class FlashShapeInstance;
@@ -19,10 +20,6 @@ constexpr uint32_t kFlashDelay = 1;
 constexpr uint32_t kFlashAttack = 2;
 constexpr uint32_t kFlashSustain = 3;
 constexpr uint32_t kFlashDecay = 4;
-
-constexpr uint8_t kTypeFlash = 73;
-constexpr uint8_t kTypeTrackingFlash = 74;
-constexpr uint8_t kTypeAnchoredFlash = 75;
 
 // Blocks of one shape-instance class: 100 static, 800 rotating, 100 shockwave. A take from
 // an empty pool is refused and counted.

@@ -5,14 +5,13 @@
 #include "render/lighthalo.h"
 #include "render/pipeline.h"
 #include "render/terrainheight.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeKsatStrike = 67;
 constexpr uint32_t kStrikeFlags = 0x400 | 0x800 | 0x1000000;
 constexpr float kHalfHeight = 5000.0f;
 constexpr float kFullWidth = 1000.0f;

@@ -8,13 +8,12 @@
 #include "sound/soundman.h"
 #include "weapons/particleburst.h"
 #include "weapons/shatter.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr uint8_t kTypeHeavyTurret = 29;
 constexpr uint16_t kSplashSound = 7;
 constexpr uint8_t kSplashCells = kTerrainDeep | kTerrainBlocked;
 

@@ -14,6 +14,7 @@
 #include "weapons/shatter.h"
 #include "world/objects/obbank.h"
 #include "world/objects/proximity.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/paths/localpath.h"
 #include "world/sides/humanplayer.h"
@@ -23,12 +24,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeExplosion = 54;
-constexpr uint8_t kTypeMineLayer = 7;
-constexpr uint8_t kTypeNuke = 8;
-constexpr uint8_t kTypeMine = 16;
-constexpr uint8_t kTypeCanister = 70;
 constexpr uint32_t kMineFlags = 0x400 | 0x800;
 constexpr int kLandMineWeapon = 16;
 constexpr int32_t kMineLayerLifeTicks = 1960;
@@ -184,10 +179,10 @@ TacticalNuke::TacticalNuke(const float halfSize[3], float radius, CollisionSpher
                            Transform* model)
     : Mine(halfSize, radius, spheres, sphereCount, model)
 {
-    m_type = kTypeNuke;
+    m_type = kTypeTacticalNuke;
 }
 
-TacticalNuke::TacticalNuke(WorldObject* prototype) : Mine(prototype) { m_type = kTypeNuke; }
+TacticalNuke::TacticalNuke(WorldObject* prototype) : Mine(prototype) { m_type = kTypeTacticalNuke; }
 
 void TacticalNuke::Detonate()
 {
@@ -312,7 +307,7 @@ void MineLayer::HitGround(Vec3*)
 
 void MineLayer::TakeDamage(WorldObject* attacker, float, float, float, const Vec3* impactPoint)
 {
-    if (m_hitPoints <= 0 || (attacker && attacker->m_type == kTypeCanister))
+    if (m_hitPoints <= 0 || (attacker && attacker->m_type == kTypeMineCanister))
         return;
     Detonate(impactPoint ? *impactPoint : m_position, attacker, 0);
     Recycle();
@@ -356,7 +351,7 @@ int MineLayer::DropCanister()
     Vec3 start = {m_position.x, m_position.y + m_radius - 50.0f, m_position.z};
     WeaponRecord* mines = MinesRecord();
     auto* canister = static_cast<MineCanister*>(static_cast<WorldObject*>(
-        TakeObject(kTypeCanister, int16_t(mines ? mines->m_variant : 0))));
+        TakeObject(kTypeMineCanister, int16_t(mines ? mines->m_variant : 0))));
     if (!canister)
         return 0;
     target.y = GetTerrainHeight(target.x, target.z);
@@ -381,10 +376,10 @@ MineCanister::MineCanister(const float halfSize[3], float radius, CollisionSpher
                            Transform* model)
     : Projectile(halfSize, radius, spheres, sphereCount, model)
 {
-    m_type = kTypeCanister;
+    m_type = kTypeMineCanister;
 }
 
-MineCanister::MineCanister(WorldObject* prototype) : Projectile(prototype) { m_type = kTypeCanister; }
+MineCanister::MineCanister(WorldObject* prototype) : Projectile(prototype) { m_type = kTypeMineCanister; }
 
 void MineCanister::Launch(uint32_t guid, const Vec3& start, const Vec3& target, float distance, WeaponRecord* record,
                           WorldObject* shooter)

@@ -10,6 +10,7 @@
 #include "render/terrainheight.h"
 #include "weapons/shatter.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldrules.h"
@@ -22,14 +23,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeJaeger = 1;
-constexpr uint8_t kTypeHive = 4;
-constexpr uint8_t kTypeReconProbe = 11;
-constexpr uint8_t kTypeHelix = 13;
-constexpr uint8_t kTypeCupid = 15;
-constexpr uint8_t kTypeAntiAir = 24;
-constexpr uint8_t kTypeSamSite = 27;
 constexpr uint8_t kSplashCells = kTerrainDeep | kTerrainBlocked;
 constexpr uint32_t kSeekable = kObjectUnit | kObjectTargetUnit | kMissileWideSearch;
 constexpr uint32_t kNearestEnemyKinds = kObjectUnit | kObjectOnPad | kObjectBuilding | 0x2000000;
@@ -135,7 +128,7 @@ HeatSeekingMissile::HeatSeekingMissile(const float halfSize[3], float radius, Co
                                        int16_t sphereCount, Transform* model)
     : Projectile(halfSize, radius, spheres, sphereCount, model)
 {
-    m_type = kTypeJaeger;
+    m_type = kTypeHeatSeekingMissile;
 }
 
 HeatSeekingMissile::HeatSeekingMissile(WorldObject* prototype) : Projectile(prototype) {}
@@ -144,7 +137,7 @@ void HeatSeekingMissile::Fire(uint32_t guid, const Vec3& position, uint16_t head
                               WeaponRecord* record, WorldObject* shooter)
 {
     m_searchCellX = m_searchCellZ = -1;
-    m_turnRate = m_type == kTypeHelix ? 4.0f : 1.0f;
+    m_turnRate = m_type == kTypeHelixMissile ? 4.0f : 1.0f;
     m_pTarget = nullptr;
     m_targetGuid = 0;
     m_state = 0;
@@ -153,11 +146,11 @@ void HeatSeekingMissile::Fire(uint32_t guid, const Vec3& position, uint16_t head
         return;
 
     uint8_t shooterType = shooter ? shooter->m_type : 0;
-    if (shooterType == kTypeAntiAir || shooterType == kTypeSamSite) {
+    if (shooterType == kTypeAav || shooterType == kTypeSamSite) {
         uint32_t targetGuid = 0;
         if (WorldObject* target = UnitTarget(shooter, &targetGuid))
             TakeTarget(target, targetGuid);
-        if (shooterType == kTypeAntiAir) {
+        if (shooterType == kTypeAav) {
             m_homingTime = GetLife() / 2;
             m_searchTimer = kHomingForever;
         } else {
@@ -175,16 +168,16 @@ void HeatSeekingMissile::Fire(uint32_t guid, const Vec3& position, uint16_t head
             TakeTarget(target, targetGuid);
     }
 
-    if (m_type != kTypeJaeger || shooterType != kTypeWraith || gExtraMissileGuard)
+    if (m_type != kTypeHeatSeekingMissile || shooterType != kTypeWraith || gExtraMissileGuard)
         return;
     m_launchTick = gGameTick;
     Player* owner = OwnerPlayer();
-    int level = owner ? owner->GetTechLevel(kTypeJaeger) : 0;
+    int level = owner ? owner->GetTechLevel(kTypeHeatSeekingMissile) : 0;
     int extras = level == 1 ? 1 : level == 2 ? 2 : 0;
     gExtraMissileGuard = true;
     for (int i = 0; i < extras; ++i) {
         HeatSeekingMissile* extra =
-            FireSibling(*this, kTypeJaeger, int16_t(record ? record->m_variant : 0), heading, pitch, roll);
+            FireSibling(*this, kTypeHeatSeekingMissile, int16_t(record ? record->m_variant : 0), heading, pitch, roll);
         if (!extra)
             continue;
         extra->m_launchTick = gGameTick;
@@ -340,7 +333,7 @@ CupidMissile::CupidMissile(const float halfSize[3], float radius, CollisionSpher
                            Transform* model)
     : HeatSeekingMissile(halfSize, radius, spheres, sphereCount, model)
 {
-    m_type = kTypeCupid;
+    m_type = kTypeCupidMissile;
 }
 
 void CupidMissile::Fire(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
@@ -365,7 +358,7 @@ void CupidMissile::Integrate()
     m_launchTick = gGameTick;
     m_state = 1;
     for (int i = 0; i < 2; ++i) {
-        HeatSeekingMissile* split = FireSibling(*this, kTypeCupid, int16_t(m_pRecord ? m_pRecord->m_variant : 0),
+        HeatSeekingMissile* split = FireSibling(*this, kTypeCupidMissile, int16_t(m_pRecord ? m_pRecord->m_variant : 0),
                                                 m_heading, m_pitch, m_roll);
         if (!split)
             continue;
@@ -382,7 +375,7 @@ HelixMissile::HelixMissile(const float halfSize[3], float radius, CollisionSpher
                            Transform* model)
     : HeatSeekingMissile(halfSize, radius, spheres, sphereCount, model)
 {
-    m_type = kTypeHelix;
+    m_type = kTypeHelixMissile;
     m_flags |= kMissileWideSearch;
 }
 
@@ -411,7 +404,7 @@ HiveMissile::HiveMissile(const float halfSize[3], float radius, CollisionSphere*
                          Transform* model)
     : HeatSeekingMissile(halfSize, radius, spheres, sphereCount, model)
 {
-    m_type = kTypeHive;
+    m_type = kTypeHiveMissile;
 }
 
 void HiveMissile::Fire(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
@@ -465,7 +458,7 @@ void HiveMissile::Split()
     int level = 2;
     if (m_pShooter && m_pShooter->m_type == kTypeWraith) {
         Player* owner = OwnerPlayer();
-        level = owner ? owner->GetTechLevel(kTypeHive) : 0;
+        level = owner ? owner->GetTechLevel(kTypeHiveMissile) : 0;
     }
     float turn = level <= 0 ? 2.0f : level == 1 ? 3.0f : 4.0f;
     int more = level <= 0 ? 0 : level == 1 ? 1 : 2;
@@ -480,7 +473,7 @@ void HiveMissile::Split()
         uint16_t heading = uint16_t((m_heading + k * (2048 / more)) & kAngleMask);
         uint16_t pitch = uint16_t(int(DrawRandom() * 256.0f) + 256);
         HeatSeekingMissile* child =
-            FireSibling(*this, kTypeHive, int16_t((m_pRecord ? m_pRecord->m_variant : 0) + 1), heading, pitch, 0);
+            FireSibling(*this, kTypeHiveMissile, int16_t((m_pRecord ? m_pRecord->m_variant : 0) + 1), heading, pitch, 0);
         if (!child)
             continue;
         auto* hive = static_cast<HiveMissile*>(child);

@@ -11,6 +11,7 @@
 #include "weapons/ordnancesupport.h"
 #include "weapons/shatter.h"
 #include "world/objects/bdm.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/player.h"
@@ -21,9 +22,6 @@
 ModelNode* gMoleHumpModel = nullptr;
 
 namespace {
-
-constexpr uint8_t kTypeMole = 6;
-constexpr uint8_t kTypeAav = 24;
 constexpr int16_t kRunSound = 22;
 constexpr float kRunHeight = 50.0f;
 constexpr float kTurnPerSpeed = 2048.0f * 0.00015915507752443827f;   // 1 / (2 pi x 1000 units)
@@ -84,7 +82,7 @@ MoleMine::MoleMine(const float halfSize[3], float radius, CollisionSphere* spher
                    Transform* model, Transform* blades, int32_t bladeX, int32_t bladeY, int32_t bladeZ)
     : Projectile(halfSize, radius, spheres, sphereCount, model), m_pBlades(blades)
 {
-    m_type = kTypeMole;
+    m_type = kTypeMoleMine;
     m_flags &= ~kObjectGridLayer1;
     m_bladeCount = blades ? 1 : 0;
     m_bladeOffset = {float(bladeX), float(bladeY), float(bladeZ)};
@@ -96,7 +94,7 @@ MoleMine::MoleMine(const float halfSize[3], float radius, CollisionSphere* spher
 MoleMine::MoleMine(WorldObject* prototype) : Projectile(prototype)
 {
     auto* source = static_cast<MoleMine*>(prototype);
-    m_type = kTypeMole;
+    m_type = kTypeMoleMine;
     m_flags &= ~kObjectGridLayer1;
     m_pBlades = source->m_pBlades ? source->m_pBlades->Clone() : nullptr;
     m_bladeCount = m_pBlades ? 1 : 0;
@@ -322,7 +320,7 @@ bool MoleMine::ShowsBlades() const
 {
     if (m_pShooter && m_pShooter->m_type == kTypeWraith) {
         Player* owner = OwnerPlayer();
-        return owner && owner->GetTechLevel(kTypeMole) > 1;
+        return owner && owner->GetTechLevel(kTypeMoleMine) > 1;
     }
     if (!m_pShooter || m_pShooter->m_guid != m_shooterGuid)
         return false;

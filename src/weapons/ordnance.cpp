@@ -7,17 +7,13 @@
 #include "units/unitstats.h"
 #include "weapons/explosion.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/player.h"
 
 #include <initializer_list>
 
 namespace {
-
-constexpr uint8_t kTypeBomb = 64;
-constexpr uint8_t kTypeBomberMissile = 68;
-constexpr uint8_t kTypeBomber = 25;
-constexpr uint8_t kTypeExplosion = 54;
 constexpr uint16_t kBombSound = 18;
 constexpr int32_t kBomberMissileLife = 96;
 

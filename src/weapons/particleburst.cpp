@@ -10,6 +10,7 @@
 #include "world/maths/util3d.h"
 #include "world/objects/obbank.h"
 #include "world/objects/proximity.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 
 #include <cstring>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kGraphicsOptionParticles = 13;
-constexpr uint8_t kTypeParticleBurst = 57;
 constexpr int32_t kRandomIndexLast = 1020;   // k + 3 stays inside the table
 
 template <typename T>

@@ -13,6 +13,7 @@
 #include "weapons/tprtexpl.h"
 #include "world/objects/bdm.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@
 PowerupModel gPowerupModels[kPowerupModels];
 
 namespace {
-
-constexpr uint8_t kTypePowerup = 69;
-constexpr uint8_t kTypeExplosion = 54;
-constexpr uint8_t kTypeTeleportExplosion = 60;
-constexpr uint8_t kTypeConvoyTruck = 31;
 constexpr int32_t kFallTicks = 60;
 constexpr float kFallHeight = 7200.0f;
 const float kNoSize[3] = {0.0f, 0.0f, 0.0f};

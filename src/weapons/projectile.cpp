@@ -12,6 +12,7 @@
 #include "weapons/effectobject.h"
 #include "weapons/explosion.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 #include "world/objects/proximity.h"
 #include "world/units/unit.h"
@@ -25,11 +26,6 @@ uint16_t gLaserVariant = 0;
 namespace {
 
 constexpr uint32_t kUntouchable = 0x20 | 0x200000;   // blasts, and objects teleporting in
-constexpr uint8_t kTypeMine = 16;
-constexpr uint8_t kTypeSoldier = 22;
-constexpr uint8_t kTypeExplosion = 54;
-constexpr uint8_t kTypeTeleporter = 61;
-constexpr uint8_t kTypeMineCanister = 70;
 constexpr uint8_t kSplashCell = 0x10 | 0x40;
 
 bool Allied(int a, int b) { return a < 10 && b < 10 && gAlliances[a * 10 + b] != 0; }

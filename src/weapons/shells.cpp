@@ -15,6 +15,7 @@
 #include "weapons/wreckage.h"
 #include "world/objects/obbank.h"
 #include "world/objects/seqmodel.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/sides/humanplayer.h"
 
@@ -22,12 +23,6 @@
 #include <initializer_list>
 
 namespace {
-
-constexpr uint8_t kTypeGrenade = 2;
-constexpr uint8_t kTypeDisc = 18;
-constexpr uint8_t kTypeAnvil = 19;
-constexpr uint8_t kTypeMindGun = 20;
-constexpr uint8_t kTypeWreckage = 66;
 constexpr uint16_t kAnvilLandSound = 6;
 constexpr uint16_t kMindGunSound = 165;
 constexpr float kAnvilDrop = 5000.0f;
@@ -62,7 +57,7 @@ ShrapnelGrenade::ShrapnelGrenade(const float halfSize[3], float radius, Collisio
                                  Transform* model)
     : Projectile(halfSize, radius, spheres, sphereCount, model)
 {
-    m_type = kTypeGrenade;
+    m_type = kTypeShrapnelGrenade;
 }
 
 void ShrapnelGrenade::Fire(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
@@ -144,10 +139,10 @@ void ShrapnelGrenade::Split()
         return;
     const float speed = GetSpeed();
     for (int i = 0; i < count; ++i) {
-        auto* object = static_cast<WorldObject*>(TakeObject(kTypeGrenade, int16_t(m_pRecord ? m_pRecord->m_variant : 0)));
+        auto* object = static_cast<WorldObject*>(TakeObject(kTypeShrapnelGrenade, int16_t(m_pRecord ? m_pRecord->m_variant : 0)));
         if (!object)
             continue;
-        if (object->m_type != kTypeGrenade) {
+        if (object->m_type != kTypeShrapnelGrenade) {
             object->Recycle();
             continue;
         }

@@ -8,13 +8,12 @@
 #include "render/graphicsoptions.h"
 #include "ui/sequence.h"
 #include "world/maths/util3d.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr uint8_t kTypeSmokePuff = 58;
 constexpr uint32_t kBillboardSmoke = 0x800;
 constexpr uint32_t kBillboardColourFlag = 0x4000;
 constexpr int kTranslucentSmoke = 2;

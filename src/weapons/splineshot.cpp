@@ -18,6 +18,7 @@
 #include "units/unitstats.h"
 #include "weapons/damagetable.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 #include "world/objects/worldgrid.h"
 #include "world/sides/player.h"
@@ -29,9 +30,6 @@
 float gSplineBasis[kSplineRings][4];
 
 namespace {
-
-constexpr uint8_t kTypeSpline = 14;
-constexpr uint8_t kTypeHealthBuilding = 77;
 constexpr uint16_t kLatchSound = 0;
 constexpr float kTubeRadius = 30.0f;
 constexpr float kGroundClearance = 80.0f;
@@ -86,11 +84,11 @@ void BuildSplineBasisTable()
     }
 }
 
-bool IsSplineSegment(const WorldObject* o) { return o && o->m_type == kTypeSpline && o->m_guid != 0; }
+bool IsSplineSegment(const WorldObject* o) { return o && o->m_type == kTypeSplineShot && o->m_guid != 0; }
 
 SplineShot* MakeSplineShotPrototype(int16_t variant)
 {
-    const ObjectTypeInfo& row = gObjectTypes[kTypeSpline];
+    const ObjectTypeInfo& row = gObjectTypes[kTypeSplineShot];
     const char* name = row.modelNames && variant >= 0 && variant < row.variantCount ? row.modelNames[variant]
                                                                                     : "spline.bmp";
     char path[64];
@@ -124,7 +122,7 @@ SplineShot* MakeSplineShotPrototype(int16_t variant)
 SplineShot::SplineShot(const float halfSize[3], float radius, CollisionSphere* spheres, BuiltMeshNode* tube)
     : Projectile(halfSize, radius, spheres, 2, tube)
 {
-    m_type = kTypeSpline;
+    m_type = kTypeSplineShot;
     SetUpTube();
 }
 

@@ -5,13 +5,12 @@
 #include "render/terrainheight.h"
 #include "weapons/shells.h"
 #include "world/objects/seqmodel.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weaponrecord.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr uint8_t kTypeDisruptor = 10;
 constexpr uint32_t kDischargeFlag = 0x10;
 constexpr float kStageMultipliers[4] = {0.008f, 0.016f, 0.024f, 0.03f};
 constexpr float kWorldEdge = 131072.0f;
@@ -22,7 +21,7 @@ StageWeaponShot::StageWeaponShot(const float halfSize[3], float radius, Collisio
                                  SequenceModel* model)
     : HeatSeekingMissile(halfSize, radius, spheres, sphereCount, model)
 {
-    m_type = kTypeDisruptor;
+    m_type = kTypeStageWeapon;
     m_flags |= kDischargeFlag;
     TakeSpriteModel(this);
 }

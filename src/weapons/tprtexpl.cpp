@@ -13,14 +13,14 @@
 #include "units/upgrade.h"
 #include "units/upgradestructure.h"
 #include "weapons/particleburst.h"
+#include "world/objects/typecodes.h"
+#include "world/objects/worldgrid.h"
 #include "world/objects/worldrules.h"
 #include "world/sides/player.h"
 
 #include <initializer_list>
 
 namespace {
-
-constexpr uint8_t kTypeTeleportExplosion = 60;
 constexpr uint16_t kTeleportArtKind = 5;
 constexpr uint8_t kFlashNoSmoke = 4;
 
@@ -204,6 +204,30 @@ void TeleportExplosion::CompleteTeleport()
     default:
         break;
     }
+}
+
+namespace {
+
+// 1 when the object is in a list of the world grid's object layers. Only the pointer is
+// compared: the object it names may be gone already (the exit's sweep of the grid).
+int InWorldGrid(const WorldObject* object)
+{
+    for (int layer : {kLayerObjects, kLayerOverlay})
+        for (int cx = 0; cx < kGridCells; ++cx)
+            for (int cz = 0; cz < kGridCells; ++cz)
+                for (ObjectRoot* e = gWorldGrid.GetCell(layer, cx, cz)->m_next; e; e = e->m_next)
+                    if (e == static_cast<const ObjectRoot*>(object))
+                        return 1;
+    return 0;
+}
+
+}  // namespace
+
+TeleportExplosion::~TeleportExplosion()
+{
+    WorldObject* object = m_pObject;
+    if (m_mode == kTeleportOut && object && m_objectGuid && InWorldGrid(object) && object->m_guid == m_objectGuid)
+        delete object;
 }
 
 void TeleportExplosion::Recycle()

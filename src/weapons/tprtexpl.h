@@ -30,8 +30,9 @@ class TeleportExplosion : public Explosion {
 public:
     explicit TeleportExplosion(BillboardModel* model);
     explicit TeleportExplosion(WorldObject* prototype);
-    // Drops the object it may still hold: the world grid's teardown deletes that.
-    ~TeleportExplosion() override = default;
+    // A flash deleted before its end (the mission's teardown) takes the object it was taking
+    // out with it: nothing else holds that object, which would otherwise stay in the world.
+    ~TeleportExplosion() override;
 
     // Starts a teleport in (mode 0) or out (mode 1) and the flash at the point. The player in
     // the flash GUID's slot owns an object coming in; it is placed and added to that player

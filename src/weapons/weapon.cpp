@@ -14,6 +14,7 @@
 #include "weapons/mines.h"
 #include "weapons/projectile.h"
 #include "weapons/stageshot.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/obbank.h"
 #include "world/sides/player.h"
@@ -28,11 +29,6 @@ int32_t MineLayerLauncher::sLastLowAmmunitionWarning = 0;
 namespace {
 
 constexpr uint32_t kTeleportingIn = 0x200000;
-constexpr uint8_t kTypeShield = 5;
-constexpr uint8_t kTypeMineLayer = 7;
-constexpr uint8_t kTypeNuke = 8;
-constexpr uint8_t kTypeDisruptor = 10;
-constexpr uint8_t kTypeMine = 16;
 constexpr int kHealthPowerUp = 1;
 constexpr int32_t kHealthDropSpread = 128;   // 64 angle steps either side
 constexpr uint16_t kChargeLoopSound = 13;
@@ -71,7 +67,7 @@ bool Allied(int a, int b) { return a < 10 && b < 10 && gAlliances[a * 10 + b] !=
 
 // What each launcher may start from its record.
 int IsProjectile(const WorldObject& o) { return (o.m_flags & kObjectDamaging) != 0; }
-int IsMine(const WorldObject& o) { return o.m_type == kTypeMine || o.m_type == kTypeNuke; }
+int IsMine(const WorldObject& o) { return o.m_type == kTypeMine || o.m_type == kTypeTacticalNuke; }
 int IsMineLayer(const WorldObject& o) { return o.m_type == kTypeMineLayer; }
 
 }  // namespace
@@ -303,7 +299,7 @@ void ShieldLauncher::Launch(const Vec3&, const Matrix34&, uint16_t, uint16_t, ui
     Player* player = FiringPlayer();
     if (!player)
         return;
-    auto* object = static_cast<WorldObject*>(TakeObject(kTypeShield, 0));
+    auto* object = static_cast<WorldObject*>(TakeObject(kTypeEnergyShield, 0));
     if (!object)
         return;
     auto* shield = static_cast<EnergyShield*>(object);
@@ -380,7 +376,7 @@ void ChargeLauncher::Update(const Matrix34& gunMatrix, const Vec3& muzzle)
         if (gGameTick % kChargeDrainTicks == 0 && m_ammunition > 0)
             --m_ammunition;
         Player* owner = m_pOwner->OwnerPlayer();
-        int limit = (owner ? owner->GetTechLevel(kTypeDisruptor) : -1) + 1;
+        int limit = (owner ? owner->GetTechLevel(kTypeStageWeapon) : -1) + 1;
         if (limit > 3)
             limit = 3;
         int reached = held > 186 ? 3 : held > 124 ? 2 : held > 62 ? 1 : 0;
@@ -406,8 +402,8 @@ void ChargeLauncher::Update(const Matrix34& gunMatrix, const Vec3& muzzle)
         MatrixToAngles(gunMatrix, &heading, &pitch, &roll);
         WorldObject* target = PickTarget(heading);
         Player* player = FiringPlayer();
-        auto* object = static_cast<WorldObject*>(TakeObject(kTypeDisruptor, 0));
-        if (object && player && object->m_type == kTypeDisruptor) {
+        auto* object = static_cast<WorldObject*>(TakeObject(kTypeStageWeapon, 0));
+        if (object && player && object->m_type == kTypeStageWeapon) {
             int32_t charged = m_releaseTick - m_chargeStart;
             auto* shot = static_cast<StageWeaponShot*>(object);
             shot->FireStage(uint32_t(m_stage), charged > kChargeCap ? kChargeCap : charged, target, player->NewLocalGuid(),

@@ -18,6 +18,7 @@
 #include "weapons/shatter.h"
 #include "world/objects/obbank.h"
 #include "world/objects/proximity.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/player.h"
 
@@ -26,9 +27,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr uint8_t kTypeWreckage = 66;
-constexpr uint8_t kTypeExplosion = 54;
 constexpr uint32_t kWreckObjectFlags = 0x800;
 constexpr int16_t kCrashSound = 8;
 constexpr int16_t kCrashWarningSound = 650;

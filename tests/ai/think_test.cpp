@@ -105,7 +105,7 @@ TEST_F(ThinkTest, TheImperiumMakesItsAiOnlyWithTheLevelKeyAndTakesTheForcedGuid)
     ImperiumAi* ai = MakeAi();
     ASSERT_NE(ai, nullptr);
     EXPECT_EQ(ai->m_guid, 64u * 77 + kImperiumSlot);
-    EXPECT_EQ(ai->m_type, kTypeImperiumAi);
+    EXPECT_EQ(ai->m_type, kTypeCommander);
     EXPECT_EQ(ai->m_flags, kImperiumAiFlags);
     EXPECT_EQ(ai->m_nNextStrikeTick, 0x7fffffff);
     EXPECT_EQ(ai->m_nHuntConvoyOwner, -1);

@@ -37,8 +37,8 @@
 namespace {
 
 constexpr uint8_t kTypeImperiumTank = 23;
-constexpr uint8_t kTypeJaeger = 1, kTypeMortar = 2, kTypeSpline = 14, kTypeDisc = 18, kTypeAnvil = 19;
-constexpr uint8_t kTypeExplosion = 54, kTypeWreck = 66;
+constexpr uint8_t kTypeJaeger = 1, kTypeMortar = 2, kTypeSpline = 14;
+constexpr uint8_t kTypeWreck = 66;
 constexpr int32_t kPowerupWeapon = 4;      // the power-up kind that loads one weapon
 constexpr uint32_t kHomeScanCode = 199;   // WEAPONS CYCLE FORWARD in the default key map
 constexpr uint32_t kMenuScanCode = 42;    // left Shift: the HUD menu

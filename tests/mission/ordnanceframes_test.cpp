@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr uint8_t kTypeShield = 5, kTypeMole = 6, kTypeFlame = 17, kTypeMineLayer = 7, kTypeMine = 16, kTypeImperiumTank = 23;
-constexpr uint8_t kTypeWreck = 66, kTypePowerup = 69;
+constexpr uint8_t kTypeShield = 5, kTypeMole = 6, kTypeFlame = 17, kTypeImperiumTank = 23;
+constexpr uint8_t kTypeWreck = 66;
 // Demo palette ramps (16 colours each): the Imperium heavy tank's hull is red (1), its turret
 // grey (0); the mine red; the mine layer olive (12); the shield's level-2 rings 0x9F to 0x90;
 // the young flame and a blast's fire yellow (3); the level's grass green (4).

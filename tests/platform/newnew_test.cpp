@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -208,6 +209,43 @@ TEST(PoolReleaseDeathTest, FreesAfterTheReleaseLeaveThePoolsBlocksAlone)
         "PoolFree: 0x[0-9a-f]+ lies in the released pool; nothing freed\n"
         "PoolFree: 0x[0-9a-f]+ lies in the released pool; nothing freed\n"
         "heap 1 0\n");
+    unsetenv("TESSAROK_DEBUG");
+}
+
+// Once the C heap gives out a block at the released pool's addresses, freeing it frees it:
+// it is not taken for a late free of one of the pool's blocks (and leaked).
+TEST(PoolReleaseDeathTest, AHeapBlockAtTheReleasedPoolsAddressesIsFreed)
+{
+    setenv("TESSAROK_DEBUG", "1", 1);
+    EXPECT_EXIT(
+        {
+            setenv("TESSAROK_POOL", "on", 1);
+            if (PoolInit(0x1200000) == kPoolOff)
+                exit(2);
+            uint8_t* base = gPoolBase;
+            const size_t size = gLockSize;
+            PoolRelease();
+            std::vector<void*> held;
+            void* inside = nullptr;
+            for (int i = 0; i < 16 && !inside; ++i) {
+                auto* p = static_cast<uint8_t*>(PoolAlloc(size / 2));
+                if (p >= base && p < base + size)
+                    inside = p;
+                else
+                    held.push_back(p);
+            }
+            for (void* p : held)
+                PoolFree(p);
+            if (!inside) {
+                fprintf(stderr, "no block there\nfreed\n");   // nothing to check on this heap
+                exit(0);
+            }
+            fprintf(stderr, "inside\n");
+            PoolFree(inside);
+            fprintf(stderr, "freed\n");
+            exit(0);
+        },
+        testing::ExitedWithCode(0), "(inside|no block there)\nfreed\n");
     unsetenv("TESSAROK_DEBUG");
 }
 

@@ -465,8 +465,8 @@ TEST_F(AircraftTest, ASavedShipsLinkWordIsCheckedAtTheRelink)
 TEST_F(AircraftTest, EverySideAndLevelFieldsAircraftThatFlyAndFire)
 {
     gPlayers[9]->Activate();
-    const ObjectTypeInfo& aavRow = gObjectTypes[kTypeAavUnit];
-    const ObjectTypeInfo& bomberRow = gObjectTypes[kTypeBomberUnit];
+    const ObjectTypeInfo& aavRow = gObjectTypes[kTypeAav];
+    const ObjectTypeInfo& bomberRow = gObjectTypes[kTypeBomber];
     struct Side {
         int slot, aavLevels, bomberLevels;
         int32_t (*table)[4];
@@ -483,16 +483,16 @@ TEST_F(AircraftTest, EverySideAndLevelFieldsAircraftThatFlyAndFire)
             p->m_techLevels[aavRow.techLevelSlot] = std::min(level, side.aavLevels - 1);
             p->m_techLevels[bomberRow.techLevelSlot] = std::min(level, side.bomberLevels - 1);
             p->MakePrototypes();   // the weapon records of the levels
-            const int aavLevel = p->GetTechLevel(kTypeAavUnit);
+            const int aavLevel = p->GetTechLevel(kTypeAav);
             for (int upgraded : {0, 1}) {
                 const WeaponRecord* primary = p->m_weaponRecords[kRecordAav + upgraded];
                 ASSERT_NE(primary, nullptr);
                 EXPECT_GT(primary->m_reload, 0);
                 EXPECT_GT(primary->GetRange(), 0.0f);
-                EXPECT_GT(p->GetStat(kTypeAavUnit, kUnitStatSpeed, upgraded), 0);
-                EXPECT_GT(p->GetStat(kTypeBomberUnit, kUnitStatSpeed, upgraded), 0);
-                const int missiles = p->GetStat(kTypeBomberUnit, 6, upgraded);
-                const int bombs = p->GetStat(kTypeBomberUnit, 7, upgraded);
+                EXPECT_GT(p->GetStat(kTypeAav, kUnitStatSpeed, upgraded), 0);
+                EXPECT_GT(p->GetStat(kTypeBomber, kUnitStatSpeed, upgraded), 0);
+                const int missiles = p->GetStat(kTypeBomber, 6, upgraded);
+                const int bombs = p->GetStat(kTypeBomber, 7, upgraded);
                 EXPECT_GE(missiles, 0);
                 EXPECT_LE(missiles, 6);
                 EXPECT_GE(bombs, 2);
@@ -521,7 +521,7 @@ TEST_F(AircraftTest, EverySideAndLevelFieldsAircraftThatFlyAndFire)
 
             BomberUnit* bomber = LaunchBomber(side.slot, Vec3{20000.0f, 0.0f, 20000.0f}, 60000.0f, 60000.0f);
             ASSERT_NE(bomber, nullptr);
-            EXPECT_EQ(bomber->m_bombLoad, p->GetStat(kTypeBomberUnit, 7, 0));
+            EXPECT_EQ(bomber->m_bombLoad, p->GetStat(kTypeBomber, 7, 0));
             const WeaponRecord* tail = p->m_weaponRecords[kRecordBomberLaser];
             ASSERT_NE(tail, nullptr);
             EXPECT_EQ(bomber->m_pTailGun != nullptr, tail->m_ammunition > 0);

@@ -8,7 +8,9 @@
 #include "player/overhead.h"
 #include "support/savedgame.h"
 #include "weapons/tprtexpl.h"
+#include "world/objects/worldgrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -168,6 +170,46 @@ TEST_F(CitadelTest, SellingRefundsHalfTheTowerDisablesTheRestAndTheLastLeavesThe
     EXPECT_EQ(Side(0)->m_claimedCitadels.m_pNext, nullptr);
 }
 
+// Sold as the mission ends, before their flashes take them out: the players' objects cleared,
+// the tower and the building are gone from the world too, not left in its grid for the next
+// mission to meet.
+TEST_F(CitadelTest, StructuresSoldAsTheMissionEndsLeaveTheWorldWithTheirFlashes)
+{
+    MakeSites({3});
+    Load();
+    ASSERT_EQ(Site(0)->Claim(gPlayers[0], 1), 3);
+    ASSERT_EQ(Site(0)->CallUpgrade(2, 1), 0);
+    const std::vector<WorldObject*> sold = {Pad(0, 0)->m_pStructure, Pad(0, 1)->m_pStructure};
+    ASSERT_NE(sold[0], nullptr);
+    ASSERT_NE(sold[1], nullptr);
+    Play();
+    Site(0)->RecycleUpgrade(1);
+    Site(0)->RecycleUpgrade(0);
+    for (WorldObject* s : sold)
+        ASSERT_NE(s->m_flags & kObjectTeleportingOut, 0u);
+    auto inGrid = [] {
+        std::vector<WorldObject*> all;
+        for (int layer : {kLayerObjects, kLayerOverlay})
+            for (int cx = 0; cx < kGridCells; ++cx)
+                for (int cz = 0; cz < kGridCells; ++cz)
+                    for (ObjectRoot* e = gWorldGrid.GetCell(layer, cx, cz)->m_next; e; e = e->m_next)
+                        all.push_back(static_cast<WorldObject*>(e));
+        return all;
+    };
+    std::vector<WorldObject*> before = inGrid();
+    for (WorldObject* s : sold)
+        EXPECT_NE(std::find(before.begin(), before.end(), s), before.end());
+    // As the mission's teardown goes: the sites, then every player's objects.
+    FreeCitadelSites();
+    for (Player* p : gPlayers)
+        if (p)
+            p->ClearObjects();
+    // Only the pointers are compared: the structures went with their flashes.
+    const std::vector<WorldObject*> after = inGrid();
+    for (WorldObject* s : sold)
+        EXPECT_EQ(std::find(after.begin(), after.end(), s), after.end()) << "it stays in the world";
+}
+
 TEST_F(CitadelTest, AClaimNeedsMoneyAFreeSiteAndThisMachinesPlayer)
 {
     MakeSites({3, 3});
@@ -218,8 +260,8 @@ TEST_F(CitadelTest, ThePadSectorCoversTheBuildingAndRunsAcrossHeadingZeroNorthOf
     const PadSector& north = Site(0)->m_padSectors[3];
     EXPECT_GT(north.lowHeading, 1024);    // from just west of north ...
     EXPECT_LT(north.highHeading, 1024);   // ... over 0 to just east of it
-    // Cleared, the sector is empty again.
-    Site(0)->ClearPad(3);
+    // Cleared (sold), the sector is empty again.
+    Site(0)->RecycleUpgrade(3);
     EXPECT_EQ(Site(0)->m_padSectors[3].basePitch, kEmptySector);
 }
 

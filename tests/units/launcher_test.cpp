@@ -34,7 +34,7 @@ protected:
         EXPECT_EQ(launcher->m_launchState, 1);
         return launcher;
     }
-    static int ReadyStrikes(int slot) { return Human(slot)->ReadyUnitCount(kStrikeType); }
+    static int ReadyStrikes(int slot) { return Human(slot)->ReadyUnitCount(kTypeKsatStrike); }
     static std::vector<BallisticMissile*> MissilesInFlight()
     {
         std::vector<BallisticMissile*> out;

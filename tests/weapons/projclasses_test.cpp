@@ -422,6 +422,8 @@ TEST_F(ProjectileClassTest, AMissileInFlightIsKeptByTheSavedGameAndLandsAfterThe
         gPlayers[0]->Player::Save(out);   // the lists, without the Wraith's part
         ASSERT_FALSE(out.Failed());
     }
+    // The fixture's record is no pool node: ClearObjects would hand it to the record pool.
+    gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = nullptr;
     gPlayers[0]->ClearObjects();
     gBallisticMissiles = nullptr;
     gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = &m_record;   // the mission's records stand

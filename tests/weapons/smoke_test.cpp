@@ -33,8 +33,12 @@ class SmokeTest : public WeaponWorld {
 protected:
     void SetUp() override
     {
-        for (int i = 0; i < kSmokeTypeCount; ++i)
+        // An earlier test in the process may have read a smoke file over the compiled-in
+        // types: each test here starts from the defaults and leaves the types as it found them.
+        for (int i = 0; i < kSmokeTypeCount; ++i) {
             m_saved[i] = *SmokeTypeRecord(i);
+            *SmokeTypeRecord(i) = SmokeType();
+        }
         SetSettingsMessageSink(Collect, &m_messages);
         WeaponWorld::SetUp();
         HostSrand(7);
@@ -43,7 +47,6 @@ protected:
     {
         WeaponWorld::TearDown();
         SetSettingsMessageSink(nullptr, nullptr);
-        // The types live for the whole run: each test starts from the defaults.
         for (int i = 0; i < kSmokeTypeCount; ++i)
             *SmokeTypeRecord(i) = m_saved[i];
     }

@@ -122,6 +122,8 @@ protected:
         DeletePlayers();
         ClearObjectBank();
         gObjectRecordPool.FreeAll();
+        // Deletes every record a test returned: one that is no pool node fails here, in its own test.
+        gWeaponRecordPool.FreeAll();
         FreeTerrain();
         gCurrentCamera = nullptr;
         gTickingPlayer = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,27 @@ TEST_F(UnitSaveTest, AUnitSavedWithNoOrdersLoadsWithNone)
     // It thinks without an order to run.
     back->Think();
     EXPECT_TRUE(back->m_handled.empty());
+}
+
+// A loaded unit draws its own random numbers from its GUID as a placed one does, whatever
+// index the instance it was read into held before.
+TEST_F(UnitSaveTest, ALoadedUnitDrawsFromItsGuidWhateverInstanceItReuses)
+{
+    auto draws = [](TestUnit* unit) {
+        std::vector<float> out;
+        for (int i = 0; i < 6; ++i)
+            out.push_back(unit->RandomFloat(1000.0f));
+        return out;
+    };
+    TestUnit* u = Placed(23, 8, Vec3{10000, 0, 10000});
+    const std::vector<float> afterPlace = draws(u);
+    const SaveBytes saved = SavedBytes([&](SaveStream& s) { u->Save(s); });
+    for (int32_t stale : {0, 7, 700}) {
+        TestUnit* back = Take(23);
+        back->m_randomIndex = stale;
+        ASSERT_EQ(LoadFrom(saved, [&](SaveStream& s) { return back->Load(s); }), 1) << stale;
+        EXPECT_EQ(draws(back), afterPlace) << stale;
+    }
 }
 
 TEST_F(UnitSaveTest, DamagedRecordsAreRefused)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "world/maths/util3d.h"
+#include "world/objects/typecodes.h"
 
 struct UnitStats;
 struct DebrisPart;
@@ -14,7 +15,6 @@ struct SurfaceImage;
 class ObjectRoot;
 
 constexpr int kObjectTypeCount = 129;        // rows 0..128
-constexpr uint8_t kCommanderType = 254;      // the commander unit: no row, never made by the bank
 constexpr int kTechLevelSlots = 54;          // a player's tech levels: weapons 0..20, types 21..53
 
 struct ObjectTypeInfo {

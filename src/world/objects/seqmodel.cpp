@@ -11,8 +11,6 @@
 #include "world/maths/util3d.h"
 #include "world/objects/worldobject.h"
 
-constexpr uint8_t kTypeSoldier = 22;
-
 SequenceModel::SequenceModel(Sequence** sequences, uint16_t count)
     : m_pOwner(nullptr), m_ppSequences(sequences), m_sequenceCount(sequences ? count : 0), m_pCurrent(nullptr),
       m_startTick(0), m_ownsSequences(1)

@@ -11,6 +11,7 @@
 #include "platform/newnew.h"
 #include "platform/nodepool.h"
 #include "world/maths/util3d.h"
+#include "world/objects/typecodes.h"
 
 class GuidIndex;
 class Player;
@@ -50,12 +51,6 @@ constexpr uint32_t kObjectGridLayer1 = 0x1000000;
 constexpr uint32_t kObjectGridLayer3 = 0x4000000;
 // Cleared by Recycle: teleporting and sphere-freezing state.
 constexpr uint32_t kObjectRecycleClears = 0xEE0000;
-
-constexpr uint8_t kTypeWraith = 21;
-constexpr uint8_t kTypeCitadelTurret = 30;
-constexpr uint8_t kTypeGate = 63;
-constexpr uint8_t kTypeCheckpoint = 76;
-constexpr uint8_t kTypeCommander = 254;
 
 // A collision sphere: centre in the object's local frame and radius.
 struct CollisionSphere {

@@ -3,6 +3,7 @@
 // body, run at its tick on every machine (what only the local player should see or hear
 // happens only for it). Then the per-frame sampling that turns the head-up display's target
 // into commands.
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 
 #include "mission/level.h"
@@ -282,7 +283,6 @@ void CallInUnits(HumanPlayer& p, const TickMessage& m)
 }
 
 // Kind 36 PLAYER_CALL_JAMMER (the point, two floats): a jammer bought and placed there.
-constexpr int kTypeJammer = 49;
 
 bool CarriesJammer(HumanPlayer& p, const TickMessage& m) { return CarriesWorldPoint(m) && SideMadeType(p, kTypeJammer); }
 
@@ -472,7 +472,6 @@ void RepairUpgrade(HumanPlayer& p, const TickMessage& m) { p.Repair(m.GetByte(0)
 
 // Kind 51 PLAYER_SELL_UNIT_BACK (u32 GUID): an own object teleported out, for its share of
 // the price unless it stands on a pad.
-constexpr uint8_t kTypeTeleportFlash = 60;
 
 void SellUnitBack(HumanPlayer& p, const TickMessage& m)
 {
@@ -494,7 +493,7 @@ void SellUnitBack(HumanPlayer& p, const TickMessage& m)
             fraction *= 0.33333334f;
         p.AddMoney(int32_t(float(p.GetUnitCost(o->m_type)) * fraction));
     }
-    auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportFlash, 0));
+    auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportExplosion, 0));
     if (!flash)
         return;
     uint32_t guid = p.NewLocalGuid();

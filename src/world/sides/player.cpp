@@ -9,6 +9,7 @@
 #include "render/palette.h"
 #include "units/unitstats.h"
 #include "weapons/tprtexpl.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/imperiumplayer.h"
 #include "world/objects/obbank.h"
@@ -36,9 +37,6 @@ const uint8_t gPlayerColourSchemes[10][4] = {
 const uint8_t PlayerColourKeys[4] = {251, 252, 251, 252};
 
 namespace {
-
-constexpr uint8_t kTypeJammer = 49;
-constexpr uint8_t kTypeTeleportExplosion = 60;
 
 enum { kListA = 0, kListB = 1, kListC = 2, kListD = 3 };
 

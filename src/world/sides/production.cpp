@@ -1,6 +1,7 @@
 // The human player's production: call-in requests from its buildings, towers and free units
 // (run for real or dry), new units teleported in ahead of the vehicle it drives, the free
 // bomber's run, and the result codes told to the local player.
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 
 #include "mission/map.h"
@@ -20,14 +21,6 @@
 
 namespace {
 
-constexpr int kTypeSoldier = 22;
-constexpr int kTypeHeavyTank = 23;
-constexpr int kTypeAav = 24;
-constexpr int kTypeBomber = 25;
-constexpr int kTypeLightTank = 51;
-constexpr int kTypeKillerSat = 67;
-constexpr uint8_t kTypeTeleportFlash = 60;
-
 // The player's standing buildings that produce a type: its upgrade buildings and boosters;
 // the light tank's boosters are not counted.
 int ProducingBuildings(const HumanPlayer& p, int type)
@@ -43,7 +36,7 @@ int ProducingBuildings(const HumanPlayer& p, int type)
     case kTypeHeavyTank: return count(37) + count(42);
     case kTypeAav: return count(39) + count(44);
     case kTypeBomber: return count(40) + count(45);
-    case kTypeKillerSat: return count(47);
+    case kTypeKsatStrike: return count(47);
     case kTypeLightTank: return count(38);
     default: return 0;
     }
@@ -307,7 +300,7 @@ int HumanPlayer::PlaceNewUnits(int type, int count, int arcWidth, float baseDist
             ReturnToBank(o);
             return placed == 0 ? 6 : 0;
         }
-        auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportFlash, 0));
+        auto* flash = static_cast<TeleportExplosion*>(TakeObject(kTypeTeleportExplosion, 0));
         if (!flash) {
             ReturnToBank(o);
             return placed == 0 ? 6 : 0;

@@ -24,6 +24,7 @@
 #include "weapons/projectile.h"
 #include "weapons/ballisticmissile.h"
 #include "world/objects/ballisticobject.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/paths/localpath.h"
 #include "world/objects/obbank.h"
@@ -44,19 +45,6 @@ namespace {
 constexpr int32_t kMaxSavedOrders = 10000;
 // The longest column a relinked unit may stand in.
 constexpr int kMaxColumnLength = 1024;
-
-constexpr uint8_t kTypeSoldier = 22;
-constexpr uint8_t kTypeHeavyTank = 23;
-constexpr uint8_t kTypeAav = 24;
-constexpr uint8_t kTypeBomber = 25;
-constexpr uint8_t kTypeHeavyTurret = 29;
-constexpr uint8_t kTypeConvoyTruck = 31;
-constexpr uint8_t kTypeLightTank = 51;
-constexpr uint8_t kTypeLaserShot = 0;
-constexpr uint8_t kTypeMindGunShot = 20;
-constexpr uint8_t kTypeExplosion = 54;
-constexpr uint8_t kTypeWreckage = 66;
-constexpr uint8_t kTypeSatelliteStrike = 67;
 
 // Ground units that must stand on a free obstacle cell.
 bool NeedsFreeCell(uint8_t type) { return type == 22 || type == 23 || type == 50 || type == 51 || type == 52; }
@@ -383,7 +371,7 @@ int Unit::ExchangeContactDamage()
 int32_t Unit::ComputeDamage(WorldObject* source)
 {
     int32_t amount = WorldObject::ComputeDamage(source);
-    if (!source || source->m_type != kTypeMindGunShot)
+    if (!source || source->m_type != kTypeMindGun)
         return amount;
 
     int shooterSlot = source->OwnerSlot();
@@ -424,7 +412,7 @@ void Unit::TakeDamage(WorldObject* source, float, float, float, const Vec3* impa
     if (m_hitPoints <= 0 || !source)
         return;
     bool damaging = IsFallingUpgrade(*source) || (source->m_flags & kObjectDamaging) ||
-                    IsBlast(*source) || source->m_type == kTypeSatelliteStrike ||
+                    IsBlast(*source) || source->m_type == kTypeKsatStrike ||
                     source->m_type == kTypeWreckage;
     if (damaging)
         TakeHit(source, impactPoint);
@@ -466,7 +454,7 @@ void Unit::TakeHit(WorldObject* source, const Vec3* impactPoint)
         m_hitPoints = 0;
         Destroy(source);
         if (m_type == kTypeCitadelTurret && IsLocallyOwned()) {
-            if (source->m_type == kTypeSatelliteStrike)
+            if (source->m_type == kTypeKsatStrike)
                 Speak(4);
             else if (source->m_type == kTypeExplosion && ExplosionKindByte(*source) == 25)
                 Speak(5);
@@ -862,6 +850,10 @@ int Unit::Load(SaveStream& stream)
     m_unitFlags = unitFlags;
     if (!MobileObject::Load(stream))
         return 0;
+    // The record does not carry the unit's own random index: it starts from the GUID as a
+    // placed unit's does, not from whatever the reused instance held, so every machine that
+    // loads the game draws the same.
+    m_randomIndex = int32_t(m_guid);
     if (m_type != kTypeCommander && m_type != kTypeCitadelTurret)
         Reset();
 

@@ -27,11 +27,6 @@
 
 namespace {
 
-constexpr uint8_t kTypeExplosion = 54;
-constexpr uint8_t kTypeWreckage = 66;
-constexpr uint8_t kTypeSatelliteStrike = 67;
-constexpr uint8_t kTypeBmsLauncher = 47;
-
 // Repeated warnings: another site after 160 ticks, the same site after 320.
 constexpr int32_t kWarningOtherSiteTicks = 160;
 constexpr int32_t kWarningSameSiteTicks = 320;
@@ -145,7 +140,7 @@ void WorldObject::TakeDamage(WorldObject* attacker, float, float, float, const V
         return;
     uint8_t kind = attacker->m_type;
     if (!IsFallingUpgrade(*attacker) && !(attacker->m_flags & kObjectDamaging) && !IsBlast(*attacker) &&
-        kind != kTypeWreckage && kind != kTypeSatelliteStrike)
+        kind != kTypeWreckage && kind != kTypeKsatStrike)
         return;
     // A hit on a building would also calm the unit its site names; no site record names one.
     bool building = (m_flags & kObjectBuilding) != 0;
@@ -194,7 +189,7 @@ int32_t WorldObject::ComputeDamage(WorldObject* attacker)
             damage = int32_t(DamageMultiplier(int(blast->m_damageKind), m_armorClass) * float(blast->m_damage));
     } else if (kind == kTypeWreckage) {
         damage = ComputeImpactDamage(attacker);
-    } else if (kind == kTypeSatelliteStrike) {
+    } else if (kind == kTypeKsatStrike) {
         // The strike's damage and kind are the launcher's weapon block of the owner's side.
         Player* owner = attacker->OwnerPlayer();
         int32_t value = owner ? owner->GetStat(kTypeBmsLauncher, 10, 0) : 0;
@@ -229,7 +224,7 @@ int32_t WorldObject::ComputeDamage(WorldObject* attacker)
 
     if (damage > m_stat1)
         return damage - m_stat1;
-    if (damage > 0 || kind == kTypeSatelliteStrike || (attacker->m_flags & kObjectDamaging))
+    if (damage > 0 || kind == kTypeKsatStrike || (attacker->m_flags & kObjectDamaging))
         return 1;
     return 0;
 }
