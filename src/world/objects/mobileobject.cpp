@@ -57,7 +57,7 @@ const Vec3* DrawnCentres(WorldObject* object)
 // one or two world spheres tested precisely. A miss there returns 0 with no other effect.
 bool MissesByBoundingSphere(const WorldObject& other, const WorldObject& mover)
 {
-    if (other.m_type != 23 && other.m_type != 66 && other.m_type != 108)
+    if (other.m_type != kTypeHeavyTank && other.m_type != kTypeWreckage && other.m_type != kTypeScenery)
         return false;
     if (other.m_pWorldSphereCentres && (other.m_sphereCount == 1 || other.m_sphereCount == 2))
         return false;
@@ -258,29 +258,29 @@ int MobileObject::IsExcludedFromCollisions(WorldObject* other)
     uint8_t own = m_type;
     uint8_t type = other->m_type;
     switch (own) {
-    case 25:
-    case 64:
-    case 68:
-        if (type == 24 || type == 25 || type == 64 || type == 68)
+    case kTypeBomber:
+    case kTypeBomb:
+    case kTypeBomberMissile:
+        if (type == kTypeAav || type == kTypeBomber || type == kTypeBomb || type == kTypeBomberMissile)
             return 1;
         break;
-    case 30:
-    case 47:
+    case kTypeCitadelTurret:
+    case kTypeBmsLauncher:
         if (IsFallingUpgrade(*this) && IsFallingUpgrade(*other))
             return 1;
         break;
-    case 54:
-    case 55:   // the nuke's centre blast, an explosion too
+    case kTypeExplosion:
+    case kTypeBigExplosion:   // the nuke's centre blast, an explosion too
         if (ExplosionSparesOwnSide(*this) && other->OwnerSlot() == OwnerSlot())
             return 1;
-        if (type == 64)
+        if (type == kTypeBomb)
             return 1;
         break;
-    case 66: {
+    case kTypeWreckage: {
         uint32_t source = static_cast<Wreckage*>(this)->m_sourceGuid;
         if (other->m_guid == source)
             return 1;
-        if (type == 66 && static_cast<Wreckage*>(other)->m_sourceGuid == source)
+        if (type == kTypeWreckage && static_cast<Wreckage*>(other)->m_sourceGuid == source)
             return 1;
         break;
     }
@@ -288,19 +288,19 @@ int MobileObject::IsExcludedFromCollisions(WorldObject* other)
         break;
     }
     switch (type) {
-    case 6:
+    case kTypeMoleMine:
         return GetShooter(*other) == this;
-    case 16: {
+    case kTypeMine: {
         int mineOwner = other->OwnerSlot();
         int ownOwner = OwnerSlot();
         bool friendly = mineOwner < 10 && ownOwner < 10 && gAlliances[mineOwner * 10 + ownOwner] != 0;
         return friendly && !IsBlast(*this);
     }
-    case 61:
+    case kTypeTeleporter:
         return own != kTypeWraith;
-    case 63:
+    case kTypeGate:
         return GetGateState(*other) == kGateLowered;
-    case 66:
+    case kTypeWreckage:
         return static_cast<Wreckage*>(other)->m_sourceGuid == m_guid;
     default:
         return 0;
@@ -359,9 +359,9 @@ WorldObject* MobileObject::FirstColliderAround(const Vec3& previousPosition, Vec
         if (other == this || other == skip || (other->m_flags & kObjectIgnoredByQueries))
             return false;
         if (wraithPasses) {
-            if (other->m_type == 22 && !(static_cast<WraithUnit*>(this)->m_stateFlags & kWraithOnGround))
+            if (other->m_type == kTypeSoldier && !(static_cast<WraithUnit*>(this)->m_stateFlags & kWraithOnGround))
                 return false;
-            if (other->m_type == 66 && static_cast<Wreckage*>(other)->m_passable)
+            if (other->m_type == kTypeWreckage && static_cast<Wreckage*>(other)->m_passable)
                 return false;
         }
         if (!other->TestCollision(this, contact, &previousPosition))
