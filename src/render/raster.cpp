@@ -525,6 +525,19 @@ void WalkScanlines(const Target& t, const PolygonSetup& s, int32_t li, int32_t r
     }
 }
 
+// WalkScanlines of the combination in kCombos equal to the polygon's flags, or of kAnyFlags
+// where none is.
+template <uint32_t... kCombos>
+void WalkScanlinesFor(const Target& t, const PolygonSetup& s, int32_t li, int32_t ri, int32_t edges,
+                      int32_t minFirst, int32_t maxLast)
+{
+    bool walked = ((s.flags == kCombos ? (WalkScanlines<kCombos>(t, s, li, ri, edges, minFirst, maxLast), true)
+                                       : false) ||
+                   ...);
+    if (!walked)
+        WalkScanlines<kAnyFlags>(t, s, li, ri, edges, minFirst, maxLast);
+}
+
 bool PositionInRange(const PolyVertex* v)
 {
     return v && std::fabs(v->x) <= kCoordinateLimit && std::fabs(v->y) <= kCoordinateLimit;
@@ -598,33 +611,11 @@ Outcome DrawPolygon(const Polygon& p, uint32_t flags, Target t)
 
     // The flag combinations most drawn have scanline loops of their own, with every test of
     // a flag settled when they are compiled; the rest share one that tests them.
-    switch (s.flags) {
-    case kPolyTextured:
-        WalkScanlines<kPolyTextured>(t, s, li, ri, edges, minFirst, maxLast);
-        break;
-    case kPolyTextured | kPolyPerspective:
-        WalkScanlines<kPolyTextured | kPolyPerspective>(t, s, li, ri, edges, minFirst, maxLast);
-        break;
-    case kPolyTextured | kPolyDepthWrite:
-        WalkScanlines<kPolyTextured | kPolyDepthWrite>(t, s, li, ri, edges, minFirst, maxLast);
-        break;
-    case kPolyTextured | kPolyPerspective | kPolyDepthWrite:
-        WalkScanlines<kPolyTextured | kPolyPerspective | kPolyDepthWrite>(t, s, li, ri, edges, minFirst, maxLast);
-        break;
-    case kPolyTextured | kPolyColourKey:
-        WalkScanlines<kPolyTextured | kPolyColourKey>(t, s, li, ri, edges, minFirst, maxLast);
-        break;
-    case kPolyTextured | kPolyFog:
-        WalkScanlines<kPolyTextured | kPolyFog>(t, s, li, ri, edges, minFirst, maxLast);
-        break;
-    case kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyShadeTable:
-        WalkScanlines<kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyShadeTable>(t, s, li, ri, edges,
-                                                                                           minFirst, maxLast);
-        break;
-    default:
-        WalkScanlines<kAnyFlags>(t, s, li, ri, edges, minFirst, maxLast);
-        break;
-    }
+    WalkScanlinesFor<kPolyTextured, kPolyTextured | kPolyPerspective, kPolyTextured | kPolyDepthWrite,
+                     kPolyTextured | kPolyPerspective | kPolyDepthWrite, kPolyTextured | kPolyColourKey,
+                     kPolyTextured | kPolyFog,
+                     kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyShadeTable>(t, s, li, ri, edges,
+                                                                                        minFirst, maxLast);
     return Outcome::kDrawn;
 }
 
