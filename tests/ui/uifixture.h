@@ -5,6 +5,7 @@
 #include "content/bmpwriter.h"
 #include "content/palette.h"
 #include "platform/archive.h"
+#include "platform/startupflags.h"
 #include "support/process.h"
 #include "ui/display.h"
 
@@ -47,6 +48,8 @@ inline void OpenTestDisplay()
     if (!gMainWindow) {
         ASSERT_EQ(CreateMainWindow(nullptr), 1);
     }
+    // As a newly made window leaves it, whatever an earlier test of the process set.
+    gAppActive = 1;
     ASSERT_NE(gDirectDraw, nullptr);
     ASSERT_EQ(SetDisplayMode(640, 480, 8), 1);
 }
