@@ -36,9 +36,6 @@
 
 namespace {
 
-constexpr uint8_t kTypeImperiumTank = 23;
-constexpr uint8_t kTypeJaeger = 1, kTypeMortar = 2, kTypeSpline = 14;
-constexpr uint8_t kTypeWreck = 66;
 constexpr int32_t kPowerupWeapon = 4;      // the power-up kind that loads one weapon
 constexpr uint32_t kHomeScanCode = 199;   // WEAPONS CYCLE FORWARD in the default key map
 constexpr uint32_t kMenuScanCode = 42;    // left Shift: the HUD menu
@@ -62,7 +59,7 @@ protected:
     // The Imperium's tanks, nearest the Wraith first.
     static std::vector<WorldObject*> Tanks()
     {
-        std::vector<WorldObject*> tanks = Owned(gPlayers[kImperiumSlot], kTypeImperiumTank);
+        std::vector<WorldObject*> tanks = Owned(gPlayers[kImperiumSlot], kTypeHeavyTank);
         const Vec3 at = Wraith()->m_position;
         std::sort(tanks.begin(), tanks.end(), [&](WorldObject* a, WorldObject* b) {
             return Distance(a->m_position, at) < Distance(b->m_position, at);
@@ -210,7 +207,7 @@ TEST_F(ArsenalMission, AJaegerFiredFiveDegreesOffTheFarTankBendsOntoIt)
     for (int n = 1; n <= kCaptures * kCaptureEvery; n += kCaptureEvery)
         captured.push_back(n);
     Input in;
-    in.type = kTypeJaeger;
+    in.type = kTypeHeatSeekingMissile;
     WorldObject* tank = nullptr;
     uint32_t tankGuid = 0;
     Vec3 tankAt{};
@@ -266,7 +263,7 @@ TEST_F(ArsenalMission, AJaegerFiredFiveDegreesOffTheFarTankBendsOntoIt)
                 blastsBefore.insert(b->m_guid);
         Drive(in, frame);
         if (!missile)
-            for (WorldObject* m : Owned(Human(0), kTypeJaeger)) {
+            for (WorldObject* m : Owned(Human(0), kTypeHeatSeekingMissile)) {
                 missile = static_cast<HeatSeekingMissile*>(m);
                 missileGuid = m->m_guid;
                 launchAt = m->m_position;
@@ -334,7 +331,6 @@ TEST_F(ArsenalMission, AJaegerFiredFiveDegreesOffTheFarTankBendsOntoIt)
 // power-up's model), which was not there before it fell.
 TEST_F(ArsenalMission, TheRemoteHealthDropsAHealthPowerupThatShowsInItsOwnRed)
 {
-    constexpr uint8_t kTypeRemoteHealth = 12, kTypePowerup = 69;
     constexpr int kHealthKind = 1, kHealthRamp = 1;
     constexpr int kCaptureEvery = 4, kCaptures = 150;
     TempDir folder;
@@ -437,7 +433,7 @@ TEST_F(ArsenalMission, TheCarriedWeaponsHoldTheirRecordsAmmunition)
 TEST_F(ArsenalMission, AMortarGrenadeBurstsAndItsFragmentsBurstInTurn)
 {
     Input in;
-    in.type = kTypeMortar;
+    in.type = kTypeShrapnelGrenade;
     std::map<uint32_t, WorldObject*> live;
     std::set<uint32_t> seen;
     int landed = 0;
@@ -451,7 +447,7 @@ TEST_F(ArsenalMission, AMortarGrenadeBurstsAndItsFragmentsBurstInTurn)
             } else {
                 ++it;
             }
-        for (WorldObject* g : Owned(Human(0), kTypeMortar))
+        for (WorldObject* g : Owned(Human(0), kTypeShrapnelGrenade))
             if (seen.insert(g->m_guid).second)
                 live[g->m_guid] = g;
     };
@@ -525,7 +521,7 @@ TEST_F(ArsenalMission, TheAnvilDropsOntoTheLockedTankAndStaysAsAWreck)
         else
             tankAt = tank->m_position;
         if (anvil && anvil->m_guid != anvilGuid)
-            for (WorldObject* w : Owned(Human(0), kTypeWreck))
+            for (WorldObject* w : Owned(Human(0), kTypeWreckage))
                 wreckAtTank = wreckAtTank || Distance(w->m_position, tankAt) < 150.0f;
     };
     Play(FramesUpTo(6000));
@@ -540,7 +536,7 @@ TEST_F(ArsenalMission, TheAnvilDropsOntoTheLockedTankAndStaysAsAWreck)
 TEST_F(ArsenalMission, TheSplineCableJoinsTheGunToTheTankItDrains)
 {
     Input in;
-    in.type = kTypeSpline;
+    in.type = kTypeSplineShot;
     in.holdFrames = 200;
     WorldObject* tank = nullptr;
     uint32_t tankGuid = 0;
@@ -558,12 +554,12 @@ TEST_F(ArsenalMission, TheSplineCableJoinsTheGunToTheTankItDrains)
         Drive(in, frame);
         // A chain from the gun's end to the tank: the rear link's previous is the Wraith, the
         // front link's next the tank.
-        for (WorldObject* o : Owned(Human(0), kTypeSpline)) {
+        for (WorldObject* o : Owned(Human(0), kTypeSplineShot)) {
             auto* s = static_cast<SplineShot*>(o);
             if (s->m_pNextLink != tank)
                 continue;
             WorldObject* link = s;
-            for (int i = 0; i < 100 && link && link->m_type == kTypeSpline; ++i)
+            for (int i = 0; i < 100 && link && link->m_type == kTypeSplineShot; ++i)
                 link = static_cast<SplineShot*>(link)->m_pPrevLink;
             joined = joined || link == Wraith();
         }

@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr uint8_t kTypeShield = 5, kTypeMole = 6, kTypeFlame = 17, kTypeImperiumTank = 23;
-constexpr uint8_t kTypeWreck = 66;
 // Demo palette ramps (16 colours each): the Imperium heavy tank's hull is red (1), its turret
 // grey (0); the mine red; the mine layer olive (12); the shield's level-2 rings 0x9F to 0x90;
 // the young flame and a blast's fire yellow (3); the level's grass green (4).
@@ -147,7 +145,7 @@ protected:
     // and made the player's target, as the reticle's pick held by the target lock.
     static WorldObject* TankAhead(float dx, float dz)
     {
-        std::vector<WorldObject*> tanks = Objects(kTypeImperiumTank);
+        std::vector<WorldObject*> tanks = Objects(kTypeHeavyTank);
         EXPECT_FALSE(tanks.empty());
         if (tanks.empty())
             return nullptr;
@@ -190,7 +188,7 @@ TEST_F(OrdnanceFrames, ATankOnTheMineRowBlowsUpIntoWrecksThatFlyAndSettle)
     m_onFrame = [&](size_t frame) {
         const int capture = int(frame) + 1;
         if (tanks.empty())
-            for (WorldObject* o : Objects(kTypeImperiumTank))
+            for (WorldObject* o : Objects(kTypeHeavyTank))
                 tanks.push_back({o, o->m_guid, o->m_position, {}});
         for (Tank& t : tanks) {
             if (t.object->m_guid == t.guid && t.object->m_hitPoints > 0) {
@@ -203,7 +201,7 @@ TEST_F(OrdnanceFrames, ATankOnTheMineRowBlowsUpIntoWrecksThatFlyAndSettle)
             }
         }
         if (deathFrame)
-            for (WorldObject* w : Objects(kTypeWreck)) {
+            for (WorldObject* w : Objects(kTypeWreckage)) {
                 const float dx = w->m_position.x - deathAt.x, dz = w->m_position.z - deathAt.z;
                 if (dx * dx + dz * dz < 1500.0f * 1500.0f)
                     wrecks[w->m_guid][capture] = Project(w->m_position);
@@ -279,12 +277,12 @@ TEST_F(OrdnanceFrames, TheShieldsRingsSurroundTheWraithWhileHeldAndVanishAfter)
     bool started = false;
     m_onFrame = [&](size_t frame) {
         if (frame == 20)
-            Select(kTypeShield);
+            Select(kTypeEnergyShield);
         if (frame == 50)
             Mouse(true);
         if (frame == 200)
             Mouse(false);
-        started = started || !Objects(kTypeShield).empty();
+        started = started || !Objects(kTypeEnergyShield).empty();
     };
     Play(FramesUpTo(330 * 16));
     ASSERT_TRUE(started) << "no shield was started";
@@ -496,14 +494,14 @@ TEST_F(OrdnanceFrames, TheFlameJetBendsOntoTheTankItTouches)
             tankGuid = tank ? tank->m_guid : 0;
         }
         if (frame == 20)
-            Select(kTypeFlame);
+            Select(kTypeFlameGunShot);
         if (frame == 50)
             Mouse(true);
         if (frame == 380)
             Mouse(false);
         if (tank && tank->m_guid == tankGuid) {
             tankSeen[capture] = Project(tank->m_position);
-            for (WorldObject* l : Objects(kTypeFlame))
+            for (WorldObject* l : Objects(kTypeFlameGunShot))
                 if (static_cast<FlameGunShot*>(l)->m_pTarget == tank && !touched)
                     touched = capture;
         }
@@ -547,7 +545,7 @@ TEST_F(OrdnanceFrames, AMoleHumpRunsToATankAndBursts)
             tankGuid = tank ? tank->m_guid : 0;
         }
         if (frame == 20)
-            Select(kTypeMole);
+            Select(kTypeMoleMine);
         if (frame == 50)
             Mouse(true);
         if (frame == 52)
@@ -555,7 +553,7 @@ TEST_F(OrdnanceFrames, AMoleHumpRunsToATankAndBursts)
         if (tank && tank->m_guid == tankGuid)
             tankSeen[capture] = Project(tank->m_position);
         if (!mole)
-            for (WorldObject* m : Objects(kTypeMole)) {
+            for (WorldObject* m : Objects(kTypeMoleMine)) {
                 mole = static_cast<MoleMine*>(m);
                 moleGuid = m->m_guid;
             }
