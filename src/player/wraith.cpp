@@ -334,11 +334,18 @@ void WraithUnit::HandleUniverseTick()
                 gNetGame->SendHitPointsUp(m_guid, m_hitPoints);
         }
     }
+    // The ammunition cheat tops every counted weapon up to its full load and takes nothing
+    // away: rounds a power-up gave beyond it stay (a weapon whose full load is 0 would
+    // otherwise be emptied every tick), an unlimited weapon stays unlimited, and one whose
+    // record is unlimited becomes so.
     if (gUnlimitedAmmo)
         for (int t = kWraithWeaponSlots - 1; t >= 0; --t)
             if (Weapon* w = m_pWeapons[t])
-                if (w->m_pRecord)
-                    w->m_ammunition = w->m_pRecord->m_ammunition;
+                if (w->m_pRecord) {
+                    const int32_t full = w->m_pRecord->m_ammunition;
+                    if (full < 0 || (w->m_ammunition >= 0 && w->m_ammunition < full))
+                        w->m_ammunition = full;
+                }
     // Cannon regeneration; an unlimited cannon (negative) is left alone.
     if (gGameTick % 8 == 0)
         if (Weapon* cannon = m_pWeapons[0])

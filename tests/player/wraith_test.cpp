@@ -131,6 +131,31 @@ TEST_F(WraithTest, TheCannonRegainsOneRoundEveryEighthTickUpToItsFullLoad)
     EXPECT_EQ(cannon->m_ammunition, -1);
 }
 
+TEST_F(WraithTest, TheAmmunitionCheatTopsWeaponsUpToTheirFullLoadAndTakesNothingAway)
+{
+    Disarm();
+    struct Case {
+        const char* what;
+        int32_t cheat, fullLoad, before, after;
+    };
+    const Case cases[] = {
+        {"cheat off: nothing changes", 0, 20, 5, 5},
+        {"a spent weapon is filled", 1, 20, 5, 20},
+        {"rounds beyond the full load stay", 1, 20, 35, 35},
+        {"a weapon without a full load keeps what a power-up gave", 1, 0, 12, 12},
+        {"an empty weapon without a full load stays empty", 1, 0, 0, 0},
+        {"an unlimited weapon stays unlimited", 1, 20, -1, -1},
+        {"a weapon whose record is unlimited becomes so", 1, -1, 7, -1},
+    };
+    for (const Case& c : cases) {
+        m_human->m_pWraithRecords[1]->m_ammunition = c.fullLoad;
+        CountingWeapon* missiles = Arm(1, c.before);
+        gUnlimitedAmmo = c.cheat;
+        RunTick();
+        EXPECT_EQ(missiles->m_ammunition, c.after) << c.what;
+    }
+}
+
 TEST_F(WraithTest, TheShieldDrainsWhileUpAndGivesBackWhenDownButNeverTheLastHitPoint)
 {
     const float half[3] = {10, 10, 10};
