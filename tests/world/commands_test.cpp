@@ -719,7 +719,8 @@ TEST_F(CommandsTest, SamplingTurnsTheDisplaysChoicesIntoCommands)
     EXPECT_TRUE(kindsAfter(15).empty());
     sampled->m_heldBits = 1;
     EXPECT_EQ(kindsAfter(16), std::vector<int>{PLAYER_SHIFT_EYES});
-    EXPECT_EQ(human->m_pTickHead->GetShort(0), -1);
+    // -1 as a 32-bit value, as the overhead map's own choice of a tower is sent.
+    EXPECT_EQ(human->m_pTickHead->GetInt(0), -1);
 
     // In a network game a frame without a command keeps the player alive with kind 59.
     gIsMultiplayer = 1;

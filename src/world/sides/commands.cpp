@@ -751,7 +751,7 @@ void Player::SampleControls(int32_t tick)
             issued = other->SendMoveState(tick);
     if (self->m_inOverheadMap && self->m_pCameraSubject != self->m_pWraith && self->m_pWraith &&
         self->m_pWraith->m_heldBits) {
-        SendTickShort(PLAYER_SHIFT_EYES, -1);
+        SendTickInt(PLAYER_SHIFT_EYES, -1);
         issued = 1;
     }
     if (gIsMultiplayer && !issued)
