@@ -330,7 +330,8 @@ TEST_F(TickPlayerTest, ForgedCommandsAreReleasedWithoutEffect)
         {"a jammer at the world's edge", kTickMedium, PLAYER_CALL_JAMMER, 2, 0, 0, 131072, 0, 0, 0, 1},
         {"a pad of a citadel", kTickMedium, PLAYER_SELL_UPGRADE, 3, 0, 0, 0, 1, 2, 0, 1},
         {"eyes back on the Wraith", kTickMedium, PLAYER_SHIFT_EYES, 4, 0, 0, 0, 0, 0, -1, 1},
-        {"eyes back on the Wraith as the sampling sends them", kTickMedium, PLAYER_SHIFT_EYES, 5, 0, 0, 0, 0, 0, -1, 1},
+        {"eyes back on the Wraith in 16 bits, as a peer's record brings them", kTickMedium, PLAYER_SHIFT_EYES, 5, 0, 0,
+         0, 0, 0, -1, 1},
         {"leaving the map in another mode", kTickMedium, PLAYER_LEAVE_OVERHEAD, 3, 0, 0, 0, 1, 200, 0, 1},
     };
     int queued = 0;
