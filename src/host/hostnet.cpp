@@ -62,6 +62,8 @@ constexpr uint32_t kEnumRepeatMs = 50;
 constexpr uint32_t kJoinWaitMs = 5000;
 constexpr uint32_t kJoinAskMs = 250;
 constexpr size_t kInboxMax = 4096;
+// Messages from a member's player whose record has not come yet (its resend is on the way).
+constexpr size_t kEarlyMax = 64;
 constexpr size_t kRecordQueueMax = 1024;
 constexpr size_t kDelayLineMax = 8192;
 constexpr size_t kEnumCacheMax = 64;
@@ -413,6 +415,7 @@ struct HostNetSession::State {
     std::vector<Member> members;   // the others
     std::vector<Player> players;   // every player of the session, local ones too
     std::deque<Message> inbox;
+    std::deque<Message> early;   // from members' players not known yet, in arrival order
     std::vector<Heard> heard;
     std::vector<Admitted> admitted;
     uint32_t lastEnumAsk = 0;
@@ -652,6 +655,7 @@ struct HostNetSession::State {
     // The member and its players are gone: the others hear "player destroyed" for each.
     void RemoveMember(uint32_t id)
     {
+        std::erase_if(early, [id](const Message& m) { return (m.from >> 8) == id; });
         for (size_t i = 0; i < players.size();) {
             if (players[i].member == id) {
                 QueueSystem(HOSTNET_SYS_DESTROYPLAYER, players[i]);
@@ -1138,12 +1142,14 @@ struct HostNetSession::State {
             desc.currentPlayers = uint32_t(players.size());
             if (!existing)
                 QueueSystem(HOSTNET_SYS_CREATEPLAYER, p);
+            ReleaseEarly(p.id);
             return true;
         }
         case kPlayerGone: {
             HostNetId id = r.U32();
             if (!r.Ok() || r.Left())
                 return false;
+            std::erase_if(early, [&](const Message& held) { return held.from == id && (id >> 8) == m.id; });
             for (size_t i = 0; i < players.size(); ++i) {
                 if (players[i].id == id && players[i].member == m.id) {
                     QueueSystem(HOSTNET_SYS_DESTROYPLAYER, players[i]);
@@ -1178,11 +1184,14 @@ struct HostNetSession::State {
             return;
         }
         Player* sender = FindPlayer(from);
-        if (!sender) {
+        // A player of this member whose record is still on its way (lost once, resent): its
+        // messages wait for the record, as a joining machine knows every player once in.
+        const bool awaited = !sender && (from >> 8) == m.id && from != 0 && from != 0xFFFFFFFFu;
+        if (!sender && (!awaited || early.size() >= kEarlyMax)) {
             ++drops[kNetDropUnknown];
             return;
         }
-        if (sender->member != m.id) {
+        if (sender && sender->member != m.id) {
             ++drops[kNetDropSender];
             return;
         }
@@ -1195,7 +1204,23 @@ struct HostNetSession::State {
         msg.to = to;
         msg.bytes.resize(size);
         r.Raw(msg.bytes.data(), size);
-        Queue(std::move(msg));
+        if (awaited)
+            early.push_back(std::move(msg));
+        else
+            Queue(std::move(msg));
+    }
+
+    // The held messages of a player now known go to the inbox, after its "player created".
+    void ReleaseEarly(HostNetId player)
+    {
+        for (auto it = early.begin(); it != early.end();) {
+            if (it->from == player) {
+                Queue(std::move(*it));
+                it = early.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     void ResetSession()
@@ -1209,6 +1234,7 @@ struct HostNetSession::State {
         members.clear();
         players.clear();
         inbox.clear();
+        early.clear();
         admitted.clear();
         rttMs = 0;
     }

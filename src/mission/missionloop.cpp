@@ -259,11 +259,14 @@ void PlayLevel()
             SetDrawSky(GetGraphicsOption(8) ? 1 : 0);
             DebugLog("About to enter start loop: now: %d start: %d\n", int(GetGameTime()), int(gAgreedStartTime));
             // Every machine starts at the agreed moment; the wait gives the processor back.
+            // The moment every machine should share, on this machine's clock.
+            const uint32_t agreedStart = gGameClockBase + gAgreedStartTime;
             WaitForAgreedStart();
             gGameClockBase += gAgreedStartTime - 64;
             gGameTick = gPrevFrameTick = 1;
-            // The moment every machine should share, on this machine's clock.
-            DebugLog("First mission tick at clock %u\n", unsigned(HostTimeMs()));
+            // When the wait ended, which a loaded machine may make late, and what it waited for.
+            DebugLog("First mission tick at clock %u, agreed start at clock %u\n", unsigned(HostTimeMs()),
+                     unsigned(agreedStart));
         }
     }
 

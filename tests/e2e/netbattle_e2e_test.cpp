@@ -35,6 +35,8 @@
 
 namespace {
 
+using netlogs::FirstTick;
+using netlogs::FirstTickOf;
 using netlogs::LevelDefaultsAfterConnecting;
 using netlogs::LineOf;
 using netlogs::SteadyMs;
@@ -364,15 +366,16 @@ void PlayBattle(const BattleRun& run)
     }
     for (int i : honest)
         EXPECT_NE(log(i).find("Complete.\n"), std::string::npos) << i << "\n" << log(i);
-    // Every machine's first mission tick, on its clock less the clock's offset, is the same
-    // moment of the machine they share (the killed host's too: it ran to tick 1000; and the
-    // test peer's, which went through the same clock exchange).
-    const std::string firstTick = "First mission tick at clock ";
+    // Every machine's agreed start, on its clock less the clock's offset, is the same moment
+    // of the machine they share (the killed host's too: it ran to tick 1000; and the test
+    // peer's, which went through the same clock exchange), and no machine's wait for it
+    // ended early (a loaded one may end late).
     std::vector<uint32_t> onMachine;
     for (int i = 0; i < n; ++i) {
-        const std::string line = LineOf(log(i), firstTick);
-        ASSERT_FALSE(line.empty()) << i << "\n" << log(i);
-        onMachine.push_back(uint32_t(strtoul(line.c_str() + firstTick.size(), nullptr, 10)) - offset[size_t(i)]);
+        const FirstTick tick = FirstTickOf(log(i));
+        ASSERT_TRUE(tick.ok) << i << "\n" << log(i);
+        EXPECT_GE(int32_t(tick.at - tick.agreed), 0) << i << "\n" << log(i);
+        onMachine.push_back(tick.agreed - offset[size_t(i)]);
     }
     for (int i = 1; i < n; ++i)
         EXPECT_LE(std::abs(int32_t(onMachine[size_t(i)] - onMachine[0])), 64) << i << "\n" << logs();

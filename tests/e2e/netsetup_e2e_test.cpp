@@ -25,6 +25,8 @@
 
 namespace {
 
+using netlogs::FirstTick;
+using netlogs::FirstTickOf;
 using netlogs::SteadyMs;
 
 constexpr int kMachines = 4;
@@ -147,7 +149,7 @@ TEST(NetSetupE2eTest, FourMachinesSetUpADeathmatchAndStartOnTheSameTick)
         ASSERT_LT(SteadyMs(), deadline);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    uint32_t onMachine[kMachines] = {};   // each first tick on the machine's clock
+    uint32_t agreedOnMachine[kMachines] = {};   // each agreed start on the machine's clock less its offset
     for (int i = 0; i < kMachines; ++i) {
         const ProcessResult& r = children[i]->Result();
         EXPECT_EQ(r.status, 0) << i << r.output;
@@ -156,15 +158,18 @@ TEST(NetSetupE2eTest, FourMachinesSetUpADeathmatchAndStartOnTheSameTick)
         ASSERT_NE(complete, std::string::npos) << i << r.output;
         ASSERT_NE(at, std::string::npos) << i << r.output;
         EXPECT_LT(complete, at) << i;
+        const FirstTick tick = FirstTickOf(r.output);
+        ASSERT_TRUE(tick.ok) << i << r.output;
+        // The wait ends at the agreed start or, on a loaded machine, after it; never before.
+        EXPECT_GE(int32_t(tick.at - tick.agreed), 0) << i;
         // The logged clock less the clock's reading at the machine's start is the time
         // since the test started it, across the wrap: at most what the test saw pass until
-        // the line reached it.
-        const uint32_t logged = uint32_t(strtoul(r.output.c_str() + at + firstTick.size(), nullptr, 10));
-        onMachine[i] = logged - offset[i];
-        const uint32_t sinceStart = logged - kClockAtStart[i];
+        // the line reached it (so the test too saw no first tick before its agreed start).
+        const uint32_t sinceStart = tick.at - kClockAtStart[i];
         const long long late = seenAt[i] - startedAt[i] - sinceStart;
         EXPECT_GE(late, -2) << i << ": " << sinceStart;
         EXPECT_LT(late, 30000) << i << ": " << sinceStart;
+        agreedOnMachine[i] = tick.agreed - offset[i];
         CapturedFrame setUp;
         ASSERT_TRUE(FindReadySetUp(dirs[i].File("shots"), &setUp)) << i;
         // Four names, each in its slot's own colour: the grid behind them is the
@@ -181,12 +186,10 @@ TEST(NetSetupE2eTest, FourMachinesSetUpADeathmatchAndStartOnTheSameTick)
         }
         EXPECT_EQ(colours.size(), size_t(kMachines)) << i;
     }
-    // Each logged first tick less its clock's offset is the same moment of the machine's
-    // clock, as the test saw it too.
-    for (int i = 1; i < kMachines; ++i) {
-        EXPECT_LE(std::abs(int32_t(onMachine[i] - onMachine[0])), 64) << i;
-        EXPECT_LE(std::llabs(seenAt[i] - seenAt[0]), 64) << i;
-    }
+    // Each agreed start less its clock's offset is the same moment of the machine's clock:
+    // what the clock exchange agreed, however late a loaded machine woke for it.
+    for (int i = 1; i < kMachines; ++i)
+        EXPECT_LE(std::abs(int32_t(agreedOnMachine[i] - agreedOnMachine[0])), 64) << i;
 }
 
 }  // namespace

@@ -479,6 +479,44 @@ TEST_F(HostNetTest, ImpairedLinksStillFormTheSessionAndDuplicateOrLoseGameMessag
     EXPECT_EQ(third.Texts(), std::vector<std::string>{"everyone"});
 }
 
+// A machine that joined knows every player of the session as soon as it is in: a player's
+// messages that arrive before its record (lost once, resent) wait for it and follow its
+// "player created", in their order, where they were dropped as from an unknown player.
+TEST_F(HostNetTest, MessagesThatOvertakeTheirPlayersRecordWaitForIt)
+{
+    Peer& host = Create("overtaken");
+    Peer& guest = Join(host.s->LocalPort());
+    MakePlayer(guest, "guest", 1);
+    Settle(100);
+    const std::string toGuest = "to=127.0.0.1:" + std::to_string(guest.s->LocalPort()) + ";drop=1";
+    ASSERT_TRUE(host.s->SetImpairment(toGuest.c_str()));
+    // The host's new player's record to the guest is lost, and so is its first resend; the
+    // next resend is 200 ms away.
+    MakePlayer(host, "host", 0);
+    Settle(20, {&guest});
+    ASSERT_TRUE(host.s->SetImpairment(""));
+    for (const char* text : {"first", "second"})
+        ASSERT_EQ(Say(host, 0, text), DP_OK);
+    ASSERT_EQ(Say(host, guest.player, "third"), DP_OK);
+    Settle(600);
+    EXPECT_EQ(guest.Texts(), (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(guest.s->DropCount(kNetDropUnknown), 0u);
+    // The host's player was announced before anything it said.
+    ASSERT_EQ(guest.System(HOSTNET_SYS_CREATEPLAYER).size(), 1u);
+    EXPECT_EQ(guest.System(HOSTNET_SYS_CREATEPLAYER)[0].id, host.player);
+    size_t created = guest.got.size(), firstText = guest.got.size();
+    for (size_t i = 0; i < guest.got.size(); ++i) {
+        HostNetSystemMessage m;
+        if (guest.got[i].from == 0 && created == guest.got.size() &&
+            HostNetReadSystemMessage(guest.got[i].bytes.data(), uint32_t(guest.got[i].bytes.size()), &m) &&
+            m.type == HOSTNET_SYS_CREATEPLAYER)
+            created = i;
+        if (guest.got[i].from == host.player && firstText == guest.got.size())
+            firstText = i;
+    }
+    EXPECT_LT(created, firstText);
+}
+
 // A listing asks again while it listens: over links that lose half the datagrams each way
 // (a quarter of the request-answer pairs get through) most calls still find the session,
 // where a single request would find it in about one call of four.

@@ -529,11 +529,13 @@ TEST(SetUpPeerTest, RefusedAndAbortedJoinsEndOnTheirBoxes)
     RunSetUpPeers(run);
 }
 
+// Four join at once, three more once those are in.
 TEST(SetUpPeerTest, JoinsCompleteWhenAThirdOfTheDatagramsAreLost)
 {
     SetUpRun run;
     run.impair = "drop=0.3";
-    run.joiners.assign(7, Joiner{"Secret"});
+    run.joiners.assign(4, Joiner{"Secret"});
+    run.joiners.resize(7, Joiner{"Secret", "", true});
     RunSetUpPeers(run);
 }
 

@@ -368,10 +368,12 @@ int Mission(const char* player, int attackTick)
     gSessionState = kSessionMissionInit;
     if (!ClientClockSynch())
         Fail("clock exchange");
+    const uint32_t agreedStart = gGameClockBase + gAgreedStartTime;
     WaitForAgreedStart();
     gGameClockBase += gAgreedStartTime - 64;
     gGameTick = 1;
-    DebugLog("First mission tick at clock %u\n", unsigned(HostTimeMs()));
+    DebugLog("First mission tick at clock %u, agreed start at clock %u\n", unsigned(HostTimeMs()),
+             unsigned(agreedStart));
     gSessionState = kSessionMission;
     // What arrives is recorded, not applied: this machine has no world to apply it to.
     auto* net = new RecordingNetGame(gLinkBaud, gLinkLatency);
