@@ -295,15 +295,15 @@ int ImperiumAi::PlaceTowerTurret(int startAngle, int arc, bool teleport)
     auto has = [attacker](int kind) { return attacker && attacker->m_buildingCounts[kind] > 0; };
     int type;
     if (!has(kKindBomberUpgrade) && !has(kKindAavUpgrade) && !has(kKindBmsLauncher))
-        type = 26;
+        type = kTypeTurret;
     else if (gImperiumSettings.m_enablePatriotSites && others == 0 && has(kKindBmsLauncher))
-        type = 28;
+        type = kTypeLightTurret;
     else if (sams == 0 && gatlings > 0)
-        type = 27;
+        type = kTypeSamSite;
     else if (sams > 0 && gatlings == 0)
-        type = 26;
+        type = kTypeTurret;
     else
-        type = DrawRandom() < 0.5f ? 27 : 26;
+        type = DrawRandom() < 0.5f ? kTypeSamSite : kTypeTurret;
 
     const int32_t cost = side->GetStat(type, 8, 0);
     if (!side->CanAfford(cost))
