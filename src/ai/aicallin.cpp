@@ -70,13 +70,13 @@ Vec3 BoxMiddle(const CitadelSite& site)
 int AttackKindOf(int type)
 {
     switch (type) {
-    case 21: return kAttackByWraith;
-    case 23:
-    case 51: return kAttackByTank;
-    case 24: return kAttackByAav;
-    case 25: return kAttackByBomber;
-    case 22: return kAttackBySoldier;
-    case 67: return kAttackBySatellite;
+    case kTypeWraith: return kAttackByWraith;
+    case kTypeHeavyTank:
+    case kTypeLightTank: return kAttackByTank;
+    case kTypeAav: return kAttackByAav;
+    case kTypeBomber: return kAttackByBomber;
+    case kTypeSoldier: return kAttackBySoldier;
+    case kTypeKsatStrike: return kAttackBySatellite;
     default: return -1;
     }
 }
@@ -85,7 +85,7 @@ int AttackKindOf(int type)
 // itself, an explosion's source; -1 for nothing (wreckage, a shooter gone).
 int AttackingType(const WorldObject& attacker)
 {
-    if (attacker.m_type == 66)
+    if (attacker.m_type == kTypeWreckage)
         return -1;
     if (attacker.m_flags & kObjectDamaging) {
         WorldObject* shooter = GetShooter(attacker);
@@ -93,11 +93,11 @@ int AttackingType(const WorldObject& attacker)
             return -1;
         return shooter->m_type;
     }
-    if ((attacker.m_flags & kObjectUnit) || attacker.m_type == 67)
+    if ((attacker.m_flags & kObjectUnit) || attacker.m_type == kTypeKsatStrike)
         return attacker.m_type;
-    if (attacker.m_type == 54) {
+    if (attacker.m_type == kTypeExplosion) {
         int source = static_cast<const Explosion&>(attacker).m_sourceType;
-        return source == 66 ? -1 : source;
+        return source == kTypeWreckage ? -1 : source;
     }
     return -1;
 }
@@ -124,7 +124,7 @@ Unit* ImperiumAi::CallInUnit(int type, const Vec3& near, bool checkLine, float r
     }
     if (gIsMultiplayer && !IsTeamSimulatedHere(side->m_slot))
         return nullptr;
-    if (m_nCurrentTask == 2 && type != 22)
+    if (m_nCurrentTask == 2 && type != kTypeSoldier)
         return nullptr;
 
     auto* unit = static_cast<Unit*>(TakeObject(uint8_t(type), int16_t(side->GetStat(type, 3, 0))));
@@ -136,7 +136,7 @@ Unit* ImperiumAi::CallInUnit(int type, const Vec3& near, bool checkLine, float r
     if (!(growth >= kLeastRingGrowth))
         growth = kLeastRingGrowth;
 
-    const bool flies = type == 24 || type == 25;
+    const bool flies = type == kTypeAav || type == kTypeBomber;
     bool found = false;
     Vec3 at = {0.0f, 0.0f, 0.0f};
     if (InsideWorld(near.x, near.z)) {
@@ -165,7 +165,7 @@ Unit* ImperiumAi::CallInUnit(int type, const Vec3& near, bool checkLine, float r
         return nullptr;
     }
 
-    if (type == 25) {
+    if (type == kTypeBomber) {
         // Straight into the air with no mission: the AI gives the bomber its orders.
         static_cast<BomberUnit*>(unit)->LaunchAt(side->NewGlobalGuid(), at, 0, 0, 0, -1.0f, -1.0f, nullptr);
         side->AddObject(unit);
@@ -196,10 +196,10 @@ int ImperiumAi::CallInDefenders(int firstSlot, int count, int type, const Vec3& 
     const ImperiumSettings& s = gImperiumSettings;
     int32_t* kinds = m_pSiteUnitKinds[site];
     switch (type) {
-    case 22: count = std::min(count, s.m_defensiveSoldierCap - kinds[0]); break;
-    case 23:
-    case 50: count = std::min(count, s.m_defensiveTankCap - kinds[2]); break;
-    case 24: count = std::min(count, s.m_defensiveAavCap - kinds[1]); break;
+    case kTypeSoldier: count = std::min(count, s.m_defensiveSoldierCap - kinds[0]); break;
+    case kTypeHeavyTank:
+    case kTypeSwarmLightTank: count = std::min(count, s.m_defensiveTankCap - kinds[2]); break;
+    case kTypeAav: count = std::min(count, s.m_defensiveAavCap - kinds[1]); break;
     default: break;
     }
     CitadelSite* target = m_pTaskTarget[m_nCurrentTask];
@@ -217,11 +217,11 @@ int ImperiumAi::CallInDefenders(int firstSlot, int count, int type, const Vec3& 
         slots[k] = unit;
         ++made;
         switch (type) {
-        case 22: ++kinds[0]; break;
-        case 23:
-        case 50: ++kinds[2]; break;
-        case 24: ++kinds[1]; break;
-        case 52: kinds[2] += 4; break;
+        case kTypeSoldier: ++kinds[0]; break;
+        case kTypeHeavyTank:
+        case kTypeSwarmLightTank: ++kinds[2]; break;
+        case kTypeAav: ++kinds[1]; break;
+        case kTypeSwarmHeavyTank: kinds[2] += 4; break;
         default: break;
         }
     }
@@ -281,9 +281,9 @@ int ImperiumAi::PlaceTowerTurret(int startAngle, int arc, bool teleport)
     for (WorldObject* t : tower->m_pTurrets) {
         if (!t)
             continue;
-        if (t->m_type == 26)
+        if (t->m_type == kTypeTurret)
             ++gatlings;
-        else if (t->m_type == 27)
+        else if (t->m_type == kTypeSamSite)
             ++sams;
         else
             ++others;
@@ -295,15 +295,15 @@ int ImperiumAi::PlaceTowerTurret(int startAngle, int arc, bool teleport)
     auto has = [attacker](int kind) { return attacker && attacker->m_buildingCounts[kind] > 0; };
     int type;
     if (!has(kKindBomberUpgrade) && !has(kKindAavUpgrade) && !has(kKindBmsLauncher))
-        type = 26;
+        type = kTypeTurret;
     else if (gImperiumSettings.m_enablePatriotSites && others == 0 && has(kKindBmsLauncher))
-        type = 28;
+        type = kTypeLightTurret;
     else if (sams == 0 && gatlings > 0)
-        type = 27;
+        type = kTypeSamSite;
     else if (sams > 0 && gatlings == 0)
-        type = 26;
+        type = kTypeTurret;
     else
-        type = DrawRandom() < 0.5f ? 27 : 26;
+        type = DrawRandom() < 0.5f ? kTypeSamSite : kTypeTurret;
 
     const int32_t cost = side->GetStat(type, 8, 0);
     if (!side->CanAfford(cost))

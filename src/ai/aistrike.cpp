@@ -76,7 +76,7 @@ bool Strikable(const CitadelSite& site, int pad)
 bool Launch(Upgrade* launcher, const Vec3& point)
 {
     WorldObject* structure = launcher ? launcher->GetStructure() : nullptr;
-    if (!structure || structure->m_type != 47)
+    if (!structure || structure->m_type != kTypeBmsLauncher)
         return false;
     static_cast<BmsLauncher*>(structure)->RequestLaunch(point);
     return true;

@@ -43,17 +43,17 @@ bool PadHealth(const CitadelSite& site, int pad, float* ratio)
 void CountKind(const Unit& unit, bool head, int32_t kinds[3])
 {
     switch (unit.m_type) {
-    case 22:
+    case kTypeSoldier:
         ++kinds[0];
         break;
-    case 24:
+    case kTypeAav:
         ++kinds[1];
         break;
-    case 23:
-    case 50:
+    case kTypeHeavyTank:
+    case kTypeSwarmLightTank:
         ++kinds[2];
         break;
-    case 52:
+    case kTypeSwarmHeavyTank:
         kinds[2] += head && static_cast<const SwarmHeavyTank&>(unit).m_escortState == kEscortsReleased
                         ? 1
                         : kHeavyTankWeight;

@@ -41,7 +41,7 @@ WraithUnit* LiveTank(int slot)
                                                                                               : nullptr;
 }
 
-bool IsTowerTurret(const WorldObject* o) { return o && o->m_type >= 26 && o->m_type <= 28; }
+bool IsTowerTurret(const WorldObject* o) { return o && IsTowerTurretType(o->m_type); }
 
 }  // namespace
 

@@ -76,7 +76,7 @@ void ImperiumAi::Sense()
         for (int i = 0; i < sites; ++i)
             if (m_pSiteUnitCount[i] != 0)
                 return;
-        int64_t price = int64_t(imperium->GetUpgradeCost(0)) + imperium->GetUnitCost(24);
+        int64_t price = int64_t(imperium->GetUpgradeCost(0)) + imperium->GetUnitCost(kTypeAav);
         if (imperium->m_money >= price && m_nSquadRebuilds < s.m_reinitSquadCount) {
             ActivateTask(8);
             ++m_nSquadRebuilds;

@@ -256,7 +256,7 @@ void ImperiumAi::SizeWave(int task)
             for (ObjectRoot* node = head->m_next; node; node = node->m_next) {
                 const auto* o = static_cast<const WorldObject*>(node);
                 const int owner = o->OwnerSlot();
-                if ((o->m_type >= 26 && o->m_type <= 28) || owner == kImperiumSlot || IsAllied(owner, kImperiumSlot))
+                if (IsTowerTurretType(o->m_type) || owner == kImperiumSlot || IsAllied(owner, kImperiumSlot))
                     continue;
                 CountThreat(o, &both, &ground, &air);
             }

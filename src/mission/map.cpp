@@ -281,14 +281,9 @@ bool RowObject(const MapObjectRow& row, int* typeOut, int* variantOut, Player** 
     }
     int code = gMapObjectTypes[row.typeIndex];
     int type = code, variant = -1;
-    if (code >= 108 && code <= 126)
-        type = 108, variant = code - 108;
-    else if (code >= 77 && code <= 79)
-        type = 77, variant = code - 77;
-    else if (code >= 80 && code <= 107)
-        type = 80, variant = code - 80;
-    else if (code >= 127 && code <= 128)
-        type = 127, variant = code - 127;
+    // A family's member is made under the family's first code, its place in the family the variant.
+    if (int first = FamilyFirstCode(code); first >= 0)
+        type = first, variant = code - first;
     // The table lists the effects too; an effect is no object of the battlefield.
     if (!MakesWorldObject(uint8_t(type))) {
         DebugLog("Map object row of type index %d names effect type %d and makes nothing\n", row.typeIndex, type);
@@ -296,7 +291,7 @@ bool RowObject(const MapObjectRow& row, int* typeOut, int* variantOut, Player** 
     }
 
     Player* owner;
-    if (type == 108 || type == 127) {
+    if (type == kTypeScenery || type == kTypeArtifact) {
         owner = HighestPlayerInPlay();
     } else {
         int entry = row.owner == 4 ? 8 : (row.owner == 5 || row.owner == 8) ? 9 : row.owner;
@@ -331,9 +326,9 @@ WorldObject* PlaceRow(const MapObjectRow& row)
         DebugLog("Map object of type %d variant %d cannot be made\n", type, variant);
         return nullptr;
     }
-    if ((object->m_flags & kObjectGetsCommander) && type >= 32 && type <= 35 && row.citadelMask > 0)
+    if ((object->m_flags & kObjectGetsCommander) && IsUnitBuildingType(type) && row.citadelMask > 0)
         static_cast<UnitBuilding*>(object)->m_citadelMask = uint32_t(row.citadelMask);
-    if (type != 24 && type != 25 && type != 108 && type != 127)
+    if (type != kTypeAav && type != kTypeBomber && type != kTypeScenery && type != kTypeArtifact)
         at.y = GetTerrainHeight(at.x, at.z) + object->m_halfSize.y;
     uint16_t heading = MapHeading(row.heading);
     if (type == kTypeMine) {

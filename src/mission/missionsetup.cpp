@@ -62,6 +62,7 @@
 #include "world/paths/localpath.h"
 #include "world/sides/missionend.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 #include "world/maths/util3d.h"
 #include "world/maths/worldrandom.h"
 
@@ -246,26 +247,31 @@ int PersistentDataInit()
 
     // The explosions, effects and power-ups, in their fixed order.
     LoadingStep("Debris and Explosions");
-    MakePrototypes({54, 55, 56, 60});
+    MakePrototypes({kTypeExplosion, kTypeBigExplosion, kTypeSmokeColumn, kTypeTeleportExplosion});
     LoadingStep("Debris and Explosions");
-    MakePrototypes({65, 58, 57});
+    MakePrototypes({kTypeDebris, kTypeSmokePuff, kTypeParticleBurst});
     LoadingStep("Debris and Explosions");
-    MakePrototypes({59, 69});
-    AddPools({{54, 30}, {55, 3}, {56, 30}});
+    MakePrototypes({kTypeFire, kTypePowerup});
+    AddPools({{kTypeExplosion, 30}, {kTypeBigExplosion, 3}, {kTypeSmokeColumn, 30}});
     LoadingStep("A/I", "Initializing Mission");
-    AddPools({{60, 10}, {65, 30}});
+    AddPools({{kTypeTeleportExplosion, 10}, {kTypeDebris, 30}});
     LoadingStep("Debris and Explosions");
-    AddPools({{58, 30}, {57, 15}, {59, 20}, {73, 30}, {74, 5}, {75, 20}});
+    AddPools({{kTypeSmokePuff, 30},
+              {kTypeParticleBurst, 15},
+              {kTypeFire, 20},
+              {kTypeFlash, 30},
+              {kTypeTrackingFlash, 5},
+              {kTypeAnchoredFlash, 20}});
     LoadingStep("Debris and Explosions");
-    AddPools({{69, 10}});
-    MakePrototype(61, 0);
+    AddPools({{kTypePowerup, 10}});
+    MakePrototype(kTypeTeleporter, 0);
 
     LoadingStep("Wreckage");
     WreckPieceRegistry::Init();
     const int32_t wreckPools[3] = {10, 10, 5};
     for (int16_t variant = 0; variant < 3; ++variant) {
-        MakePrototype(66, variant);
-        AddPoolInstances(66, variant, wreckPools[variant]);
+        MakePrototype(kTypeWreckage, variant);
+        AddPoolInstances(kTypeWreckage, variant, wreckPools[variant]);
         LoadingStep("Wreckage");
     }
 

@@ -35,16 +35,19 @@ constexpr uint16_t kNukeSound = 168;
 int FreeUnitKindOf(int type)
 {
     switch (type) {
-    case 22: return kFreeSoldiers;
-    case 23: return kFreeHeavyTanks;
-    case 24: return kFreeAavs;
-    case 25: return kFreeBombers;
-    case 51: return kFreeLightTanks;
+    case kTypeSoldier: return kFreeSoldiers;
+    case kTypeHeavyTank: return kFreeHeavyTanks;
+    case kTypeAav: return kFreeAavs;
+    case kTypeBomber: return kFreeBombers;
+    case kTypeLightTank: return kFreeLightTanks;
     default: return -1;
     }
 }
 
-bool IsFreeUnitType(int type) { return FreeUnitKindOf(type) >= 0 || type == 50 || type == 52; }
+bool IsFreeUnitType(int type)
+{
+    return FreeUnitKindOf(type) >= 0 || type == kTypeSwarmLightTank || type == kTypeSwarmHeavyTank;
+}
 
 // A count that grows by n > 0 and stops at the largest int.
 void AddCount(int32_t* count, int32_t n) { *count = *count > INT32_MAX - n ? INT32_MAX : *count + n; }
@@ -163,19 +166,23 @@ int32_t FreeUnitsAction::Execute()
     return 1;
 }
 
-KillerSatAction::~KillerSatAction()
+StrikeAction::~StrikeAction()
 {
     delete m_pLocation;
     delete m_pPlayer;
 }
 
+bool StrikeAction::PlayerAndPlace(Player** player, Vec3* place) const
+{
+    *player = m_pPlayer->GetPlayer();
+    return *player && m_pLocation->GetValue(place);
+}
+
 int32_t KillerSatAction::Execute()
 {
-    Player* p = m_pPlayer->GetPlayer();
-    if (!p)
-        return 0;
+    Player* p = nullptr;
     Vec3 v{};
-    if (!m_pLocation->GetValue(&v))
+    if (!PlayerAndPlace(&p, &v))
         return 0;
     // Nothing can stand off the map: the strike would end the game.
     if (!(v.x >= 0.0f && v.x < kWorldSize && v.z >= 0.0f && v.z < kWorldSize))
@@ -198,19 +205,11 @@ int32_t KillerSatAction::Execute()
     return 1;
 }
 
-NukeItAction::~NukeItAction()
-{
-    delete m_pLocation;
-    delete m_pPlayer;
-}
-
 int32_t NukeItAction::Execute()
 {
-    Player* p = m_pPlayer->GetPlayer();
-    if (!p)
-        return 0;
+    Player* p = nullptr;
     Vec3 v{};
-    if (!m_pLocation->GetValue(&v))
+    if (!PlayerAndPlace(&p, &v))
         return 0;
     v.y = GetTerrainHeight(v.x, v.z);
     DetonateNuke(p, v, kNukeSound);

@@ -16,11 +16,13 @@
 
 #include "mission/scriptaction.h"
 
+class Player;
 class ScriptLValue;
 class ScriptLocValue;
 class ScriptNameRef;
 class ScriptPlayerRef;
 class ScriptValue;
+struct Vec3;
 
 // 1 when the Imperium (in play) claimed the site; 0 for a site outside the map's, one with
 // an owner, or a claim refused.
@@ -90,24 +92,31 @@ public:
     ScriptValue* m_pAmount;
 };
 
+// A strike of a player at a place (KILLER_SAT, NUKE_IT); the operands are owned.
+class StrikeAction : public ScriptAction {
+public:
+    StrikeAction(ScriptLocValue* location, ScriptPlayerRef* player) : m_pLocation(location), m_pPlayer(player) {}
+    ~StrikeAction() override;
+    ScriptLocValue* m_pLocation;
+    ScriptPlayerRef* m_pPlayer;
+
+protected:
+    // The striking player and the place; false while either is not available.
+    bool PlayerAndPlace(Player** player, Vec3* place) const;
+};
+
 // The player's satellite strike comes down 10000 above the ground at the place (sound 10): 1.
 // 0 when a jammer refuses it (the strike back in the bank, no sound), for a place off the
 // map, and without the player or a strike.
-class KillerSatAction : public ScriptAction {
+class KillerSatAction : public StrikeAction {
 public:
-    KillerSatAction(ScriptLocValue* location, ScriptPlayerRef* player) : m_pLocation(location), m_pPlayer(player) {}
-    ~KillerSatAction() override;
+    using StrikeAction::StrikeAction;
     int32_t Execute() override;
-    ScriptLocValue* m_pLocation;
-    ScriptPlayerRef* m_pPlayer;
 };
 
 // The player's nuke on the ground at the place: 3 x 3 blasts 4000 apart, sound 168.
-class NukeItAction : public ScriptAction {
+class NukeItAction : public StrikeAction {
 public:
-    NukeItAction(ScriptLocValue* location, ScriptPlayerRef* player) : m_pLocation(location), m_pPlayer(player) {}
-    ~NukeItAction() override;
+    using StrikeAction::StrikeAction;
     int32_t Execute() override;
-    ScriptLocValue* m_pLocation;
-    ScriptPlayerRef* m_pPlayer;
 };

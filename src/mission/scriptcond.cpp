@@ -374,25 +374,36 @@ int WraithCloseToObjectCondition::Evaluate()
     return DistanceSquared3(w->m_position, r->object->m_position) <= r2 ? 1 : 0;
 }
 
+CloseToPointCondition::CloseToPointCondition(ScriptLocValue* location, ScriptValue* distance)
+    : m_pLocation(location), m_pDistance(distance)
+{
+}
+
+CloseToPointCondition::~CloseToPointCondition()
+{
+    delete m_pLocation;
+    delete m_pDistance;
+}
+
+bool CloseToPointCondition::PointAndRadius(Vec3* point, float* radiusSquared) const
+{
+    return m_pLocation->GetValue(point) && RadiusSquared(m_pDistance, radiusSquared);
+}
+
 ObjectCloseToPointCondition::ObjectCloseToPointCondition(ScriptNameRef* object, ScriptLocValue* location,
                                                          ScriptValue* distance)
-    : m_pObject(object), m_pLocation(location), m_pDistance(distance)
+    : CloseToPointCondition(location, distance), m_pObject(object)
 {
     m_pObject->Resolve(kScriptNameObject);
 }
 
-ObjectCloseToPointCondition::~ObjectCloseToPointCondition()
-{
-    delete m_pObject;
-    delete m_pLocation;
-    delete m_pDistance;
-}
+ObjectCloseToPointCondition::~ObjectCloseToPointCondition() { delete m_pObject; }
 
 int ObjectCloseToPointCondition::Evaluate()
 {
     Vec3 point{};
     float r2 = 0.0f;
-    if (!m_pLocation->GetValue(&point) || !RadiusSquared(m_pDistance, &r2))
+    if (!PointAndRadius(&point, &r2))
         return 0;
     WorldObject* o = ValidObject(m_pObject);
     return o && DistanceSquaredGround(o->m_position, point) <= r2 ? 1 : 0;
@@ -400,22 +411,17 @@ int ObjectCloseToPointCondition::Evaluate()
 
 WraithCloseToPointCondition::WraithCloseToPointCondition(ScriptPlayerRef* player, ScriptLocValue* location,
                                                          ScriptValue* distance)
-    : m_pPlayer(player), m_pLocation(location), m_pDistance(distance)
+    : CloseToPointCondition(location, distance), m_pPlayer(player)
 {
 }
 
-WraithCloseToPointCondition::~WraithCloseToPointCondition()
-{
-    delete m_pPlayer;
-    delete m_pLocation;
-    delete m_pDistance;
-}
+WraithCloseToPointCondition::~WraithCloseToPointCondition() { delete m_pPlayer; }
 
 int WraithCloseToPointCondition::Evaluate()
 {
     Vec3 point{};
     float r2 = 0.0f;
-    if (!m_pLocation->GetValue(&point) || !RadiusSquared(m_pDistance, &r2))
+    if (!PointAndRadius(&point, &r2))
         return 0;
     WraithUnit* w = LiveWraith(m_pPlayer);
     return w && DistanceSquaredGround(w->m_position, point) <= r2 ? 1 : 0;
@@ -423,22 +429,17 @@ int WraithCloseToPointCondition::Evaluate()
 
 ReconCloseToPointCondition::ReconCloseToPointCondition(ScriptPlayerRef* player, ScriptLocValue* location,
                                                        ScriptValue* distance)
-    : m_pPlayer(player), m_pLocation(location), m_pDistance(distance)
+    : CloseToPointCondition(location, distance), m_pPlayer(player)
 {
 }
 
-ReconCloseToPointCondition::~ReconCloseToPointCondition()
-{
-    delete m_pPlayer;
-    delete m_pLocation;
-    delete m_pDistance;
-}
+ReconCloseToPointCondition::~ReconCloseToPointCondition() { delete m_pPlayer; }
 
 int ReconCloseToPointCondition::Evaluate()
 {
     Vec3 point{};
     float r2 = 0.0f;
-    if (!m_pLocation->GetValue(&point) || !RadiusSquared(m_pDistance, &r2))
+    if (!PointAndRadius(&point, &r2))
         return 0;
     HumanPlayer* p = m_pPlayer->GetHumanPlayer();
     if (!p)

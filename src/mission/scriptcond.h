@@ -14,6 +14,7 @@ class ScriptLocValue;
 class ScriptNameRef;
 class ScriptPlayerRef;
 class ScriptValue;
+struct Vec3;
 
 class ScriptCondition : public PoolObject {
 public:
@@ -82,37 +83,45 @@ public:
     ScriptValue* m_pDistance;
 };
 
-// CLOSE_PT object location d: in the ground plane (height ignored).
-class ObjectCloseToPointCondition : public ScriptCondition {
+// The location and distance of a CLOSE_PT test, owned (deleted with the condition); the
+// distance is measured in the ground plane (height ignored).
+class CloseToPointCondition : public ScriptCondition {
+public:
+    CloseToPointCondition(ScriptLocValue* location, ScriptValue* distance);
+    ~CloseToPointCondition() override;
+    ScriptLocValue* m_pLocation;
+    ScriptValue* m_pDistance;
+
+protected:
+    // The location and the squared radius; false while either is not available.
+    bool PointAndRadius(Vec3* point, float* radiusSquared) const;
+};
+
+// CLOSE_PT object location d.
+class ObjectCloseToPointCondition : public CloseToPointCondition {
 public:
     ObjectCloseToPointCondition(ScriptNameRef* object, ScriptLocValue* location, ScriptValue* distance);
     ~ObjectCloseToPointCondition() override;
     int Evaluate() override;
     ScriptNameRef* m_pObject;
-    ScriptLocValue* m_pLocation;
-    ScriptValue* m_pDistance;
 };
 
 // CLOSE_PT HTANK player location d.
-class WraithCloseToPointCondition : public ScriptCondition {
+class WraithCloseToPointCondition : public CloseToPointCondition {
 public:
     WraithCloseToPointCondition(ScriptPlayerRef* player, ScriptLocValue* location, ScriptValue* distance);
     ~WraithCloseToPointCondition() override;
     int Evaluate() override;
     ScriptPlayerRef* m_pPlayer;
-    ScriptLocValue* m_pLocation;
-    ScriptValue* m_pDistance;
 };
 
 // CLOSE_PT RECONS player location d: one of the player's recon probes (type 11).
-class ReconCloseToPointCondition : public ScriptCondition {
+class ReconCloseToPointCondition : public CloseToPointCondition {
 public:
     ReconCloseToPointCondition(ScriptPlayerRef* player, ScriptLocValue* location, ScriptValue* distance);
     ~ReconCloseToPointCondition() override;
     int Evaluate() override;
     ScriptPlayerRef* m_pPlayer;
-    ScriptLocValue* m_pLocation;
-    ScriptValue* m_pDistance;
 };
 
 // Site modes and tower kinds of CitadelOwnedCondition.

@@ -119,7 +119,7 @@ int ScriptText::GetText(char* out, size_t capacity)
     return 1;
 }
 
-TextIntPart::~TextIntPart() { delete m_pValue; }
+TextValuePart::~TextValuePart() { delete m_pValue; }
 
 int TextIntPart::WritePart(char* out, size_t capacity)
 {
@@ -159,8 +159,6 @@ int TextRatioPart::WritePart(char* out, size_t capacity)
 #pragma GCC diagnostic pop
 }
 
-TextTicksPart::~TextTicksPart() { delete m_pValue; }
-
 int TextTicksPart::WritePart(char* out, size_t capacity)
 {
     int32_t ticks = 0;
@@ -172,8 +170,6 @@ int TextTicksPart::WritePart(char* out, size_t capacity)
     float rest = seconds - 60.0f * float(minutes);
     return Printed(snprintf(out, capacity, "%02d:%05.2f", minutes, double(rest)));
 }
-
-TextSecsPart::~TextSecsPart() { delete m_pValue; }
 
 int TextSecsPart::WritePart(char* out, size_t capacity)
 {

@@ -43,11 +43,18 @@ protected:
     virtual int WritePart(char* out, size_t capacity) { return 0; }
 };
 
-class TextIntPart : public ScriptText {
+// A part that writes one value (owned) after its template.
+class TextValuePart : public ScriptText {
 public:
-    TextIntPart(const char* text, int32_t length, ScriptValue* value) : ScriptText(text, length), m_pValue(value) {}
-    ~TextIntPart() override;
+    TextValuePart(const char* text, int32_t length, ScriptValue* value) : ScriptText(text, length), m_pValue(value) {}
+    ~TextValuePart() override;
     ScriptValue* m_pValue;
+};
+
+// The value as an integer.
+class TextIntPart : public TextValuePart {
+public:
+    using TextValuePart::TextValuePart;
 
 protected:
     int WritePart(char* out, size_t capacity) override;
@@ -78,21 +85,19 @@ protected:
     int WritePart(char* out, size_t capacity) override;
 };
 
-class TextTicksPart : public ScriptText {
+// The value, in game ticks, as minutes and seconds to two decimals.
+class TextTicksPart : public TextValuePart {
 public:
-    TextTicksPart(const char* text, int32_t length, ScriptValue* value) : ScriptText(text, length), m_pValue(value) {}
-    ~TextTicksPart() override;
-    ScriptValue* m_pValue;
+    using TextValuePart::TextValuePart;
 
 protected:
     int WritePart(char* out, size_t capacity) override;
 };
 
-class TextSecsPart : public ScriptText {
+// The value, in seconds, as minutes and seconds.
+class TextSecsPart : public TextValuePart {
 public:
-    TextSecsPart(const char* text, int32_t length, ScriptValue* value) : ScriptText(text, length), m_pValue(value) {}
-    ~TextSecsPart() override;
-    ScriptValue* m_pValue;
+    using TextValuePart::TextValuePart;
 
 protected:
     int WritePart(char* out, size_t capacity) override;

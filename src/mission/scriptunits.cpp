@@ -67,12 +67,12 @@ bool GroundCellOpen(uint8_t type, const Vec3& p)
     int32_t cx = int32_t(p.x / 512.0f), cz = int32_t(p.z / 512.0f);
     if (BlockedCell(cx, cz))
         return false;
-    if (type != 22 && type != 23 && type != 31)
+    if (type != kTypeSoldier && type != kTypeHeavyTank && type != kTypeConvoyTruck)
         return true;
     return !(BlockedCell(cx - 1, cz) && BlockedCell(cx + 1, cz) && BlockedCell(cx, cz - 1) && BlockedCell(cx, cz + 1));
 }
 
-bool IsAircraft(const WorldObject* o) { return o->m_type == 24 || o->m_type == 25; }
+bool IsAircraft(const WorldObject* o) { return o->m_type == kTypeAav || o->m_type == kTypeBomber; }
 
 // The name's object when its record is valid.
 WorldObject* ValidObject(ScriptNameRef* name)
@@ -135,7 +135,7 @@ CreateUnitAction::CreateUnitAction(ScriptNameRef* name, ScriptPlayerRef* player,
     BankKey key{};
     if (SharedRow(type, &key))
         MakePrototype(key.type, key.variant);
-    else if (type >= 32 && type <= 35)
+    else if (IsUnitBuildingType(type))
         MakePrototype(type, int16_t(gPlayers[kRebelSlot]->GetStat(type, 3, 0)));
 }
 

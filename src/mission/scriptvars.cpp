@@ -83,16 +83,6 @@ int32_t Find(const ScriptVariableTable<Record>& table, const char* name)
     return -1;
 }
 
-template <typename Record, typename FreeRecord>
-void FreeTable(ScriptVariableTable<Record>& table, FreeRecord freeRecord)
-{
-    for (int32_t i = 0; i < table.m_count; ++i)
-        if (table.m_pEntries[i])
-            freeRecord(table.m_pEntries[i]);
-    PoolFree(table.m_pEntries);
-    table = ScriptVariableTable<Record>{};
-}
-
 void FreeNames(char** names, int32_t count)
 {
     if (!names)
@@ -100,6 +90,62 @@ void FreeNames(char** names, int32_t count)
     for (int32_t i = 0; i < count; ++i)
         PoolFree(names[i]);
     PoolFree(names);
+}
+
+// A record freed with what it owns (the list records free their arrays themselves).
+template <typename Record>
+void FreeRecord(Record* r)
+{
+    delete r;
+}
+
+void FreeRecord(NameListVariable* r)
+{
+    FreeNames(r->m_pNames, r->m_count);
+    delete r;
+}
+
+template <typename Record>
+void FreeTable(ScriptVariableTable<Record>& table)
+{
+    for (int32_t i = 0; i < table.m_count; ++i)
+        if (table.m_pEntries[i])
+            FreeRecord(table.m_pEntries[i]);
+    PoolFree(table.m_pEntries);
+    table = ScriptVariableTable<Record>{};
+}
+
+// A new record named and filled (fill), appended: its index, or -1 when the table cannot
+// take it (the record freed with its contents). When no record can be made, what it was to
+// own is let go (release) and a null entry takes its place.
+template <typename Record, typename Fill, typename Release>
+int32_t AddVariable(ScriptVariableTable<Record>& table, const char* name, Fill fill, Release release)
+{
+    auto* r = new Record;
+    if (r) {
+        CopyString(r->m_name, name, sizeof r->m_name);
+        fill(r);
+    } else {
+        release();
+    }
+    int32_t index = Append(table, r);
+    if (index < 0 && r)
+        FreeRecord(r);
+    return index;
+}
+
+// A list record given its items (owned from here on) and their count.
+template <typename Record, typename Item, typename Release>
+int32_t AddListVariable(ScriptVariableTable<Record>& table, const char* name, Item* Record::*items, Item* values,
+                        int32_t count, Release release)
+{
+    return AddVariable(
+        table, name,
+        [&](Record* r) {
+            r->*items = values;
+            r->m_count = count;
+        },
+        release);
 }
 
 }  // namespace
@@ -116,90 +162,39 @@ void ResetScriptVariables()
 
 void FreeScriptVariables()
 {
-    FreeTable(gIntVariables, [](IntVariable* r) { delete r; });
-    FreeTable(gLocVariables, [](LocVariable* r) { delete r; });
-    FreeTable(gIntListVariables, [](IntListVariable* r) { delete r; });
-    FreeTable(gLocListVariables, [](LocListVariable* r) { delete r; });
-    FreeTable(gNameListVariables, [](NameListVariable* r) {
-        FreeNames(r->m_pNames, r->m_count);
-        delete r;
-    });
+    FreeTable(gIntVariables);
+    FreeTable(gLocVariables);
+    FreeTable(gIntListVariables);
+    FreeTable(gLocListVariables);
+    FreeTable(gNameListVariables);
 }
 
 int32_t AddIntVariable(const char* name, int32_t value)
 {
-    auto* r = new IntVariable;
-    if (r) {
-        CopyString(r->m_name, name, sizeof r->m_name);
-        r->m_value = value;
-    }
-    int32_t index = Append(gIntVariables, r);
-    if (index < 0)
-        delete r;
-    return index;
+    return AddVariable(gIntVariables, name, [&](IntVariable* r) { r->m_value = value; }, [] {});
 }
 
 int32_t AddLocVariable(const char* name, const Vec3& point)
 {
-    auto* r = new LocVariable;
-    if (r) {
-        CopyString(r->m_name, name, sizeof r->m_name);
-        r->m_point = point;
-    }
-    int32_t index = Append(gLocVariables, r);
-    if (index < 0)
-        delete r;
-    return index;
+    return AddVariable(gLocVariables, name, [&](LocVariable* r) { r->m_point = point; }, [] {});
 }
 
 int32_t AddIntListVariable(const char* name, int32_t count, int32_t* values)
 {
-    auto* r = new IntListVariable;
-    if (r) {
-        CopyString(r->m_name, name, sizeof r->m_name);
-        r->m_pValues = values;
-        r->m_count = count;
-    } else {
-        PoolFree(values);
-    }
-    int32_t index = Append(gIntListVariables, r);
-    if (index < 0)
-        delete r;
-    return index;
+    return AddListVariable(gIntListVariables, name, &IntListVariable::m_pValues, values, count,
+                           [&] { PoolFree(values); });
 }
 
 int32_t AddLocListVariable(const char* name, int32_t count, Vec3* points)
 {
-    auto* r = new LocListVariable;
-    if (r) {
-        CopyString(r->m_name, name, sizeof r->m_name);
-        r->m_pPoints = points;
-        r->m_count = count;
-    } else {
-        PoolFree(points);
-    }
-    int32_t index = Append(gLocListVariables, r);
-    if (index < 0)
-        delete r;
-    return index;
+    return AddListVariable(gLocListVariables, name, &LocListVariable::m_pPoints, points, count,
+                           [&] { PoolFree(points); });
 }
 
 int32_t AddNameListVariable(const char* name, int32_t count, char** names)
 {
-    auto* r = new NameListVariable;
-    if (r) {
-        CopyString(r->m_name, name, sizeof r->m_name);
-        r->m_pNames = names;
-        r->m_count = count;
-    } else {
-        FreeNames(names, count);
-    }
-    int32_t index = Append(gNameListVariables, r);
-    if (index < 0 && r) {
-        FreeNames(r->m_pNames, r->m_count);
-        delete r;
-    }
-    return index;
+    return AddListVariable(gNameListVariables, name, &NameListVariable::m_pNames, names, count,
+                           [&] { FreeNames(names, count); });
 }
 
 int32_t FindIntVariable(const char* name) { return Find(gIntVariables, name); }

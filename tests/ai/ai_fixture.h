@@ -13,6 +13,7 @@
 #include "net/takeover.h"
 #include "units/tanks.h"
 #include "world/maths/util3d.h"
+#include "world/objects/typecodes.h"
 
 #include <map>
 #include <vector>
@@ -96,8 +97,9 @@ protected:
     {
         static const float kHalf[3] = {100.0f, 100.0f, 100.0f};
         const Vec3 none = {0.0f, 0.0f, 0.0f};
-        Unit* u = type == 52 ? new SwarmHeavyTank(kHalf, 100.0f, nullptr, 0, 0, 0, none, none, none, nullptr)
-                             : new Unit;
+        Unit* u = type == kTypeSwarmHeavyTank
+                      ? new SwarmHeavyTank(kHalf, 100.0f, nullptr, 0, 0, 0, none, none, none, nullptr)
+                      : new Unit;
         u->m_type = type;
         u->m_hitPoints = 100;
         u->m_guid = imperium()->NewGlobalGuid();

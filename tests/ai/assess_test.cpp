@@ -5,6 +5,7 @@
 #include "ai_fixture.h"
 
 #include "world/objects/proximity.h"
+#include "world/objects/typecodes.h"
 
 #include <cstring>
 
@@ -94,17 +95,17 @@ TEST_F(AssessTest, ASiteWonGetsFreshBudgetsEvenAfterALossAndALostSiteIsStampedOn
 TEST_F(AssessTest, TheUnitsAtASiteAreCountedByKindWithTheirFollowers)
 {
     ImperiumAi* ai = Start();
-    Unit* soldier = AiUnit(22);
-    Unit* aav = AiUnit(24, soldier);
-    AiUnit(52, aav);   // a heavy tank following: always 4
-    Unit* heavy = AiUnit(52);
-    Unit* released = AiUnit(52);
+    Unit* soldier = AiUnit(kTypeSoldier);
+    Unit* aav = AiUnit(kTypeAav, soldier);
+    AiUnit(kTypeSwarmHeavyTank, aav);   // a heavy tank following: always 4
+    Unit* heavy = AiUnit(kTypeSwarmHeavyTank);
+    Unit* released = AiUnit(kTypeSwarmHeavyTank);
     static_cast<SwarmHeavyTank*>(released)->m_escortState = 3;
-    Unit* tank = AiUnit(23);
-    AiUnit(50, tank);
-    Unit* dead = AiUnit(22);
+    Unit* tank = AiUnit(kTypeHeavyTank);
+    AiUnit(kTypeSwarmLightTank, tank);
+    Unit* dead = AiUnit(kTypeSoldier);
     dead->m_guid = 0;
-    Unit* bomber = AiUnit(25);
+    Unit* bomber = AiUnit(kTypeBomber);
     Unit** slots = ai->m_pSiteUnits[1];
     slots[0] = soldier;
     slots[1] = heavy;

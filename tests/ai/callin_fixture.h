@@ -7,6 +7,7 @@
 
 #include "world/objects/obbank.h"
 #include "world/paths/minemask.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <vector>
@@ -22,8 +23,8 @@ protected:
         // The Imperium's tanks from tank prototypes, as the command tests' human tanks.
         const float half[3] = {10.0f, 10.0f, 10.0f};
         const Vec3 none = {0.0f, 0.0f, 0.0f};
-        BankSlot(50) = new SwarmLightTank(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
-        BankSlot(52) = new SwarmHeavyTank(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(kTypeSwarmLightTank) = new SwarmLightTank(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(kTypeSwarmHeavyTank) = new SwarmHeavyTank(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
         for (uint8_t type : {50, 52})
             static_cast<WorldObject*>(BankSlot(type))->m_flags |= kUnitFlags;
         imperium()->Activate();
@@ -54,7 +55,7 @@ protected:
     {
         const float half[3] = {radius, radius, radius};
         auto* o = new WorldObject(half, radius, nullptr, 0, nullptr);
-        o->m_type = 77;
+        o->m_type = kTypeHealthBuilding;
         EXPECT_EQ(o->Place(0x80000009u, Vec3{x, 10.0f, z}, 0, 0, 0), 1);
         blockers.push_back(o);
         return o;

@@ -10,6 +10,7 @@
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "world/units/order.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <functional>
@@ -91,18 +92,18 @@ TEST_F(CallInTest, TheWorldsEdgeIsRefusedBeforeAnySearch)
 {
     for (Vec3 near : {Vec3{0.0f, 0.0f, 5000.0f}, Vec3{5000.0f, 0.0f, 131072.0f}, Vec3{131072.0f, 0.0f, 9.0f},
                       Vec3{7000.0f, 0.0f, 0.0f}}) {
-        AddPoolInstances(50, 0, 1);
-        const int pooled = FreeClones(50);
+        AddPoolInstances(kTypeSwarmLightTank, 0, 1);
+        const int pooled = FreeClones(kTypeSwarmLightTank);
         gRandomIndex = 0;
-        EXPECT_EQ(ai->CallInUnit(50, near, false, 0.0f), nullptr);
+        EXPECT_EQ(ai->CallInUnit(kTypeSwarmLightTank, near, false, 0.0f), nullptr);
         EXPECT_EQ(gRandomIndex, 1);
-        EXPECT_EQ(FreeClones(50), pooled);
+        EXPECT_EQ(FreeClones(kTypeSwarmLightTank), pooled);
     }
 }
 
 TEST_F(CallInTest, HalfTheUnitsArePaidForAndTheMoneyGoesOnlyOnceOneStands)
 {
-    SetImperiumPrice(50, 100);
+    SetImperiumPrice(kTypeSwarmLightTank, 100);
     const Vec3 inside = {40000.0f, 0.0f, 40000.0f}, edge = {0.0f, 0.0f, 40000.0f};
     struct Case {
         const char* what;
@@ -124,7 +125,7 @@ TEST_F(CallInTest, HalfTheUnitsArePaidForAndTheMoneyGoesOnlyOnceOneStands)
         imperium()->m_money = c.money;
         gRandomIndex = 0;
         NextDraws({c.draw});
-        Unit* u = ai->CallInUnit(50, c.near, false, 0.0f);
+        Unit* u = ai->CallInUnit(kTypeSwarmLightTank, c.near, false, 0.0f);
         EXPECT_EQ(u != nullptr, c.placed);
         EXPECT_EQ(imperium()->m_money, c.moneyAfter);
         if (u)
@@ -136,21 +137,21 @@ TEST_F(CallInTest, TheHuntTakesOnlySoldiersAndAClientCallsInNothing)
 {
     const Vec3 near = {40000.0f, 0.0f, 40000.0f};
     ai->m_nCurrentTask = 2;
-    EXPECT_EQ(ai->CallInUnit(50, near, false, 0.0f), nullptr);
-    EXPECT_EQ(ai->CallInUnit(24, near, false, 0.0f), nullptr);
-    Unit* soldier = ai->CallInUnit(22, near, false, 0.0f);
+    EXPECT_EQ(ai->CallInUnit(kTypeSwarmLightTank, near, false, 0.0f), nullptr);
+    EXPECT_EQ(ai->CallInUnit(kTypeAav, near, false, 0.0f), nullptr);
+    Unit* soldier = ai->CallInUnit(kTypeSoldier, near, false, 0.0f);
     ASSERT_NE(soldier, nullptr);
     soldier->Recycle();
 
     ai->m_nCurrentTask = 4;
     gIsMultiplayer = 1;
     gIsHost = 0;
-    AddPoolInstances(22, 0, 1);
-    const int pooled = FreeClones(22);
-    EXPECT_EQ(ai->CallInUnit(22, near, false, 0.0f), nullptr);
-    EXPECT_EQ(FreeClones(22), pooled);
+    AddPoolInstances(kTypeSoldier, 0, 1);
+    const int pooled = FreeClones(kTypeSoldier);
+    EXPECT_EQ(ai->CallInUnit(kTypeSoldier, near, false, 0.0f), nullptr);
+    EXPECT_EQ(FreeClones(kTypeSoldier), pooled);
     gIsHost = 1;
-    Unit* onHost = ai->CallInUnit(22, near, false, 0.0f);
+    Unit* onHost = ai->CallInUnit(kTypeSoldier, near, false, 0.0f);
     EXPECT_NE(onHost, nullptr);
     if (onHost)
         onHost->Recycle();
@@ -158,7 +159,7 @@ TEST_F(CallInTest, TheHuntTakesOnlySoldiersAndAClientCallsInNothing)
 
 TEST_F(CallInTest, ABomberComesStraightIntoTheAirWithoutAMission)
 {
-    Unit* u = ai->CallInUnit(25, Vec3{40000.0f, 0.0f, 40000.0f}, false, 0.0f);
+    Unit* u = ai->CallInUnit(kTypeBomber, Vec3{40000.0f, 0.0f, 40000.0f}, false, 0.0f);
     ASSERT_NE(u, nullptr);
     auto* bomber = static_cast<BomberUnit*>(u);
     // No target point: no run of its own, at the cruise height of the first bomber.
@@ -174,7 +175,7 @@ TEST_F(CallInTest, TheLineTestKeepsACallInOnTheSideOfThePoint)
 {
     const Vec3 near = {40000.0f, 0.0f, 40000.0f};
     // A wall across the way from the point's cell to the first ring, 1200 north of it.
-    SetRadius(22, 400.0f);
+    SetRadius(kTypeSoldier, 400.0f);
     const int cx = int(near.x) >> 9, cz = int(near.z) >> 9;
     Blocker(CellCorner(near.x, near.z).x, CellCorner(near.x, near.z).z, 50.0f);
     for (int x = cx - 3; x <= cx + 3; ++x)
@@ -183,12 +184,12 @@ TEST_F(CallInTest, TheLineTestKeepsACallInOnTheSideOfThePoint)
         r = 0.0f;
     gRandomTable[0] = 0.9f;
     gRandomIndex = 0;
-    Unit* without = ai->CallInUnit(22, near, false, 0.0f);
+    Unit* without = ai->CallInUnit(kTypeSoldier, near, false, 0.0f);
     ASSERT_NE(without, nullptr);
     EXPECT_EQ(without->m_position.z, CellCorner(near.x, near.z + 1200.0f).z);
     without->Recycle();
     gRandomIndex = 0;
-    Unit* with = ai->CallInUnit(22, near, true, 0.0f);
+    Unit* with = ai->CallInUnit(kTypeSoldier, near, true, 0.0f);
     // Every ring point due north lies behind the wall: none is taken.
     EXPECT_EQ(with, nullptr);
 }
@@ -224,7 +225,7 @@ TEST_F(CallInTest, DefendersFillEmptyEscortSlotsUpToTheSitesRoom)
         SCOPED_TRACE(c.what);
         for (Unit*& u : ai->m_pEscortUnits[4])
             u = nullptr;
-        Unit* kept = c.slot7Taken ? AiUnit(22) : nullptr;
+        Unit* kept = c.slot7Taken ? AiUnit(kTypeSoldier) : nullptr;
         ai->m_pEscortUnits[4][7] = kept;
         for (int k = 0; k < 3; ++k)
             ai->m_pSiteUnitKinds[1][k] = c.kinds[k];
@@ -401,8 +402,8 @@ TEST_F(TurretTest, TheLastAttackersBuildingsChooseTheTurret)
 
 TEST_F(CallInTest, RouteOrdersFollowTheCellsOrOnlyTheLastInANetworkGame)
 {
-    Unit* head = AiUnit(50);
-    Unit* follower = AiUnit(50);
+    Unit* head = AiUnit(kTypeSwarmLightTank);
+    Unit* follower = AiUnit(kTypeSwarmLightTank);
     head->Reset();
     follower->Reset();
     head->m_pRearLink = follower;
@@ -535,16 +536,16 @@ TEST_F(CallInTest, TheNearestLauncherIsFoundOnTheSitesWithBuildings)
 
 TEST_F(CallInTest, AGroupsSlotFollowsItsFirstUnitAndEmptiesWithTheLast)
 {
-    Unit* head = AiUnit(22);
-    Unit* second = AiUnit(22, head);
-    Unit* third = AiUnit(22, second);
+    Unit* head = AiUnit(kTypeSoldier);
+    Unit* second = AiUnit(kTypeSoldier, head);
+    Unit* third = AiUnit(kTypeSoldier, second);
     head->m_pFrontLink = ai;
     second->m_pFrontLink = head;
     third->m_pFrontLink = second;
     ai->m_pSiteUnits[2][5] = head;
     ai->m_pSiteSlotBusy[2][5] = 1;
-    Unit* hunter = AiUnit(50);
-    Unit* hunterTwo = AiUnit(50, hunter);
+    Unit* hunter = AiUnit(kTypeSwarmLightTank);
+    Unit* hunterTwo = AiUnit(kTypeSwarmLightTank, hunter);
     hunter->m_pFrontLink = ai;
     hunterTwo->m_pFrontLink = hunter;
     ai->m_pHuntUnits[1][3] = hunter;
@@ -564,7 +565,7 @@ TEST_F(CallInTest, AGroupsSlotFollowsItsFirstUnitAndEmptiesWithTheLast)
     EXPECT_EQ(ai->m_pSiteSlotBusy[2][5], 0);
 
     // A unit put behind a hunt group's head takes the head's slot.
-    Unit* newcomer = AiUnit(50);
+    Unit* newcomer = AiUnit(kTypeSwarmLightTank);
     hunter->m_pRearLink = newcomer;
     ai->SetRearLink(newcomer);
     EXPECT_EQ(ai->m_pHuntUnits[1][3], newcomer);

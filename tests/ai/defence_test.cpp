@@ -6,6 +6,7 @@
 
 #include "weapons/weapon.h"
 #include "world/objects/weaponrecord.h"
+#include "world/objects/typecodes.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ protected:
             SetImperiumPrice(type, 300);
         for (int type : {22, 24, 26, 50})
             imperiumStats[type].m_attributes[kUnitStatHitPoints] = 200;
-        SetImperiumPrice(36, 1000);
+        SetImperiumPrice(kTypeSoldierUpgradeBuilding, 1000);
         imperiumStats[36].m_attributes[kUnitStatHitPoints] = 100;
         Human(0)->m_active = 1;
         wraith = GiveWraith(Human(0), 100);
@@ -113,10 +114,10 @@ TEST_F(DefenceTest, AQuietCitadelSellsItsIdleDefendersAndSpareTurretsAndRepairsI
     ai->m_pMineWeapon = new DropLauncher(ai, &record, 87, Vec3{0.0f, 0.0f, 0.0f}, nullptr);
     const Vec3 at = ClaimMiddle(sites[1]);
     // A group in slot 0: an idle head, one on an attack order, one by a human tank, one idle.
-    Unit* head = ai->MakeUnit(24, at);
-    Unit* attacking = ai->MakeUnit(24, at);
-    Unit* byTank = ai->MakeUnit(24, Vec3{at.x + 30000.0f, 0.0f, at.z});
-    Unit* idle = ai->MakeUnit(22, at);
+    Unit* head = ai->MakeUnit(kTypeAav, at);
+    Unit* attacking = ai->MakeUnit(kTypeAav, at);
+    Unit* byTank = ai->MakeUnit(kTypeAav, Vec3{at.x + 30000.0f, 0.0f, at.z});
+    Unit* idle = ai->MakeUnit(kTypeSoldier, at);
     head->SetFrontLink(ai);
     Unit* chain[] = {head, attacking, byTank, idle};
     for (int i = 0; i < 3; ++i) {
@@ -128,7 +129,7 @@ TEST_F(DefenceTest, AQuietCitadelSellsItsIdleDefendersAndSpareTurretsAndRepairsI
     TankNear(byTank->m_position, 0);
     // Two spare turrets at the tower, and a building at 40 of its 100 hit points.
     for (int i = 0; i < 2; ++i) {
-        Unit* t = ai->MakeUnit(26, at);
+        Unit* t = ai->MakeUnit(kTypeTurret, at);
         tower->AddTurret(t);
         --tower->m_freeTurretSlots;
     }
@@ -225,14 +226,14 @@ TEST_F(DefenceTest, DefendersComeOnTheLastHumanTankNearTheTowerAndHeadTheSiteGro
     other->m_position = Vec3{tower.x, 0.0f, tower.z + 9000.0f};
     // Another building besides the tower: each defender is sent at one of the two.
     TestUpgrade* building = PutOnPad(&sites[1], 2, 36, 1);
-    Unit* old = ai->MakeUnit(22, tower);
+    Unit* old = ai->MakeUnit(kTypeSoldier, tower);
     old->SetFrontLink(ai);
     ai->m_pSiteUnits[1][7] = old;
     ai->m_nTaskStep[4] = 1;
     ai->m_pTaskTarget[4] = &sites[1];
     Visit(4);
-    ASSERT_EQ(CallsOf(22).size(), 2u);
-    for (const TaskAi::CallIn& call : CallsOf(22)) {
+    ASSERT_EQ(CallsOf(kTypeSoldier).size(), 2u);
+    for (const TaskAi::CallIn& call : CallsOf(kTypeSoldier)) {
         EXPECT_EQ(call.at.x, other->m_position.x);
         EXPECT_EQ(call.at.z, other->m_position.z);
     }

@@ -3,6 +3,7 @@
 // gone, the call-in points and forces, the call-ins every 16 ticks, and the draws of one
 // whole hunt.
 #include "task_fixture.h"
+#include "world/objects/typecodes.h"
 
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ protected:
         std::vector<int> out(3, 0);
         for (size_t i = seen; i < ai->calls.size(); ++i) {
             int type = ai->calls[i].type;
-            ++out[type == 22 ? 0 : type == 24 ? 2 : 1];
+            ++out[type == kTypeSoldier ? 0 : type == kTypeAav ? 2 : 1];
         }
         seen = ai->calls.size();
         return out;
@@ -244,7 +245,7 @@ TEST_F(HuntsTest, ConvoysAreHuntedOnlyAtTheirRateAndOnlyAHumanPlayers)
     std::vector<Unit*> trucks;
     for (int i = 0; i < 2; ++i) {
         auto* t = new Unit;
-        t->m_type = 31;
+        t->m_type = kTypeConvoyTruck;
         t->m_flags = kObjectUnit | kObjectMobile;
         t->m_hitPoints = 100;
         t->m_guid = Human(1)->NewGlobalGuid();

@@ -14,6 +14,7 @@
 #include "weapons/projectile.h"
 #include "weapons/weapon.h"
 #include "world/sides/humanplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <cstdint>
 #include <functional>
@@ -331,7 +332,7 @@ TEST_F(SaveTest, AGameSavedPartWayGoesOnAsTheOneThatWasNotSaved)
         int n = 0;
         for (WorldObject* head : {&imperium()->m_listA, &imperium()->m_listB, &imperium()->m_listC})
             for (WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-                n += o->m_type == 16 && !(o->m_guid & 0x80000000u);
+                n += o->m_type == kTypeMine && !(o->m_guid & 0x80000000u);
         return n;
     };
     auto run = [&](int32_t from, int32_t to, Trace* trace) {

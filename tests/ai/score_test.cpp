@@ -4,6 +4,7 @@
 #include "ai_fixture.h"
 
 #include "player/wraith.h"
+#include "world/objects/typecodes.h"
 
 #include <string>
 #include <vector>
@@ -326,7 +327,7 @@ TEST_F(ExposedTest, CitadelPadsAndRebelDefencesNearTheQuarryHideIt)
     Claim(gPlayers[1], 1, true);
     PutOnPad(&sites[3], 1, 36, kKindInfantryUpgrade);   // pad 1 of a free site: not owned
     auto* depot = new WorldObject;
-    depot->m_type = 33;
+    depot->m_type = kTypeTankBuilding;
     depot->m_flags = kObjectOnPad;
     depot->m_guid = gPlayers[kRebelSlot]->NewGlobalGuid();
     depot->m_position = Vec3{60000.0f, 0.0f, 100000.0f};
@@ -382,7 +383,7 @@ TEST_F(ExposedTest, TheQuarryIsTheHuntObjectOnceSetElseThePlayersOwnTank)
     };
     Claim(gPlayers[1], 1, true);
     WorldObject truck;
-    truck.m_type = 31;
+    truck.m_type = kTypeConvoyTruck;
     truck.m_guid = player->NewGlobalGuid();
     truck.m_position = Vec3{padPoints[1][0].x, 0.0f, padPoints[1][0].z + 1000.0f};
     for (const Case& c : cases) {

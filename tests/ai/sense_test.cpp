@@ -2,6 +2,7 @@
 // map activates, the frenzy, the waves and second waves, the hunt draws, giving up without
 // a citadel, the owned share and a map of one citadel.
 #include "ai_fixture.h"
+#include "world/objects/typecodes.h"
 
 #include <functional>
 #include <string>
@@ -136,13 +137,13 @@ TEST_F(SenseTest, EachStateOfTheMapActivatesItsTasks)
          defence},
         {"a retake of a lost site with units left, and no expansion though outnumbered", "IHH.", 992,
          [this](ImperiumAi* ai) {
-             ai->m_pSiteUnits[3][0] = AiUnit(22);
+             ai->m_pSiteUnits[3][0] = AiUnit(kTypeSoldier);
              ai->m_pSiteChangeTick[3] = 0;
          },
          defence | Bit(9)},
         {"a retake waits for the tower delay", "IHH.", 960,
          [this](ImperiumAi* ai) {
-             ai->m_pSiteUnits[3][0] = AiUnit(22);
+             ai->m_pSiteUnits[3][0] = AiUnit(kTypeSoldier);
              ai->m_pSiteChangeTick[3] = 0;
          },
          defence | Bit(3)},
@@ -308,8 +309,8 @@ TEST_F(SenseTest, TheHuntDrawsItsQuarry)
 
 TEST_F(SenseTest, WithoutACitadelTheImperiumRebuildsASquadOrGivesUpForGood)
 {
-    SetImperiumPrice(30, 1000);   // the tower
-    SetImperiumPrice(24, 200);    // an AAV
+    SetImperiumPrice(kTypeCitadelTurret, 1000);   // the tower
+    SetImperiumPrice(kTypeAav, 200);
     struct Case {
         const char* what;
         int32_t money;
@@ -343,7 +344,7 @@ TEST_F(SenseTest, WithoutACitadelTheImperiumRebuildsASquadOrGivesUpForGood)
     // Units still at a lost site wait for it.
     ImperiumAi* ai = Start("H..");
     imperium()->m_money = 5000;
-    ai->m_pSiteUnits[1][3] = AiUnit(24);
+    ai->m_pSiteUnits[1][3] = AiUnit(kTypeAav);
     ai->m_pSiteChangeTick[1] = 32;
     SenseAt(ai, 64);
     EXPECT_EQ(ai->m_nActiveTasks, 0u);

@@ -9,6 +9,7 @@
 #include "weapons/mines.h"
 #include "weapons/weapon.h"
 #include "world/objects/weaponrecord.h"
+#include "world/objects/typecodes.h"
 
 #include <algorithm>
 #include <string>
@@ -23,8 +24,8 @@ protected:
     void SetUp() override
     {
         TaskWorld::SetUp();
-        SetImperiumPrice(24, 300);   // the AAV
-        SetImperiumPrice(30, 700);   // the tower
+        SetImperiumPrice(kTypeAav, 300);
+        SetImperiumPrice(kTypeCitadelTurret, 700);   // the tower
         imperiumStats[24].m_attributes[kUnitStatHitPoints] = 200;
         savedStart = gImperiumStart;
         savedChance = gImperiumMinePercentChance;
@@ -49,10 +50,10 @@ protected:
     void ArmMines(int count)
     {
         static const float kHalf[3] = {20.0f, 20.0f, 20.0f};
-        if (!BankSlot(16))
-            BankSlot(16) = new Mine(kHalf, 20.0f, nullptr, 0, nullptr);
+        if (!BankSlot(kTypeMine))
+            BankSlot(kTypeMine) = new Mine(kHalf, 20.0f, nullptr, 0, nullptr);
         for (int i = 0; i < count; ++i)
-            (new Mine(static_cast<WorldObject*>(BankSlot(16))))->Recycle();
+            (new Mine(static_cast<WorldObject*>(BankSlot(kTypeMine))))->Recycle();
         record.m_variant = 0;
         delete ai->m_pMineWeapon;
         ai->m_pMineWeapon = new DropLauncher(ai, &record, 87, Vec3{0.0f, 0.0f, 0.0f}, nullptr);
@@ -61,7 +62,7 @@ protected:
     {
         std::vector<Vec3> out;
         for (WorldObject* o : Members(imperium()->m_listC))
-            if (o->m_type == 16)
+            if (o->m_type == kTypeMine)
                 out.push_back(o->m_position);
         return out;
     }
@@ -91,8 +92,8 @@ TEST_F(SquadsTest, TheInitialSquadLeavesFromTheMapStartAndAnExpansionFromItsOwnC
         PlanAndCall(c.task);
         EXPECT_EQ(ai->m_vSquadStart.x, c.start.x) << c.task;
         EXPECT_EQ(ai->m_vSquadStart.z, c.start.z) << c.task;
-        ASSERT_EQ(CallsOf(24).size(), 2u) << c.task;
-        for (const TaskAi::CallIn& call : CallsOf(24)) {
+        ASSERT_EQ(CallsOf(kTypeAav).size(), 2u) << c.task;
+        for (const TaskAi::CallIn& call : CallsOf(kTypeAav)) {
             EXPECT_EQ(call.at.x, c.callAt.x) << c.task;
             EXPECT_EQ(call.at.z, c.callAt.z) << c.task;
         }
@@ -178,7 +179,7 @@ TEST_F(SquadsTest, WithoutMoneyForTheEscortsOrWithItsTargetTakenTheSquadEnds)
         if (c.targetTaken)
             ai->m_pTaskTarget[c.task]->m_owner = gPlayers[0];
         Visit(c.task);
-        EXPECT_EQ(int(CallsOf(24).size()), c.calls) << c.name;
+        EXPECT_EQ(int(CallsOf(kTypeAav).size()), c.calls) << c.name;
         EXPECT_EQ(ai->IsTaskActive(c.task), c.activeAfterEscorts) << c.name;
         if (c.calls == 0 && c.activeAfterEscorts) {
             // No escorts: the deployment lets the task end at its next visit.
@@ -201,7 +202,7 @@ TEST_F(SquadsTest, TheSquadReplacesTheDefendersTakesItsOrdersAndGuardsTheCitadel
     ASSERT_NE(target, nullptr);
     const int s = target->m_id;
     // A defender already holds slot 0: it is sold for its share of the price.
-    Unit* old = ai->MakeUnit(24, ClaimMiddle(*target));
+    Unit* old = ai->MakeUnit(kTypeAav, ClaimMiddle(*target));
     old->m_hitPoints = 50;   // of 200: a quarter of 300 back
     ai->m_pSiteUnits[s][0] = old;
     old->SetFrontLink(ai);
@@ -351,7 +352,7 @@ TEST_F(SquadsTest, MinesGoRoundATakenCitadelTwoTimesInThreeAndOnlyInsideItsClaim
         ai->m_nTaskPhase[3] = 2;
         TankNear(ClaimMiddle(site), c.tankNear ? 0 : -1);
         for (WorldObject* o : Members(imperium()->m_listC))
-            if (o->m_type == 16)
+            if (o->m_type == kTypeMine)
                 o->Recycle();
         const size_t before = Mines().size();
         gRandomIndex = 0;

@@ -16,6 +16,7 @@
 #include "world/objects/proximity.h"
 #include "world/sides/humanplayer.h"
 #include "world/units/order.h"
+#include "world/objects/typecodes.h"
 
 #include <cstring>
 #include <set>
@@ -205,8 +206,9 @@ public:
     {
         static const float kHalf[3] = {100.0f, 100.0f, 100.0f};
         const Vec3 none = {0.0f, 0.0f, 0.0f};
-        Unit* u = type == 52 ? new SwarmHeavyTank(kHalf, 100.0f, nullptr, 0, 0, 0, none, none, none, nullptr)
-                             : new Unit;
+        Unit* u = type == kTypeSwarmHeavyTank
+                      ? new SwarmHeavyTank(kHalf, 100.0f, nullptr, 0, 0, 0, none, none, none, nullptr)
+                      : new Unit;
         u->m_type = type;
         u->m_flags = kObjectUnit | kObjectMobile;
         u->m_hitPoints = 100;

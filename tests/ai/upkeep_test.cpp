@@ -23,7 +23,7 @@ protected:
     {
         CallInWorld::SetUp();
         MakeEmptyMineMasks();
-        PrototypeOf(16, 0);
+        PrototypeOf(kTypeMine, 0);
         record.m_damage = 25;
         delete ai->m_pMineWeapon;
         ai->m_pMineWeapon = new DropLauncher(ai, &record, 87, Vec3{0.0f, 0.0f, 0.0f}, nullptr);
@@ -130,8 +130,8 @@ TEST_F(UpkeepTest, TheSiteCursorRunsToTheLastSiteAndStops)
 
 TEST_F(UpkeepTest, AnAttacksEffectIsTheShareOfHealthItTook)
 {
-    SetHumanStat(36, 0, 1000);
-    SetHumanStat(37, 0, 1000);
+    SetHumanStat(kTypeSoldierUpgradeBuilding, 0, 1000);
+    SetHumanStat(kTypeTankUpgradeBuilding, 0, 1000);
     CitadelSite* theirs = Claim(Human(1), 1, false);
     WorldObject* a = PutOnPad(theirs, 1, 36, kKindInfantryUpgrade)->m_pStructure;
     WorldObject* b = PutOnPad(theirs, 2, 37, kKindTankUpgrade)->m_pStructure;
@@ -155,11 +155,11 @@ TEST_F(UpkeepTest, AnAttacksEffectIsTheShareOfHealthItTook)
     EXPECT_EQ(ai->m_pAttackEffect[1], 4);
 
     // Structures without any maximum: 0 percent, never a division by zero.
-    SetHumanStat(36, 0, 0);
-    SetHumanStat(37, 0, 0);
+    SetHumanStat(kTypeSoldierUpgradeBuilding, 0, 0);
+    SetHumanStat(kTypeTankUpgradeBuilding, 0, 0);
     ai->TrackAttackEffect(1, 1);
     EXPECT_EQ(ai->m_pAttackStartHealth[1], 0);
-    SetHumanStat(36, 0, 1000);
+    SetHumanStat(kTypeSoldierUpgradeBuilding, 0, 1000);
     ai->TrackAttackEffect(1, 0);
     EXPECT_EQ(ai->m_pAttackEffect[1], 0);
 
@@ -175,7 +175,7 @@ TEST_F(UpkeepTest, AnAttacksEffectIsTheShareOfHealthItTook)
 
 TEST_F(UpkeepTest, AnAttacksMeasureEndsOnlyMoreThan960TicksAfterItStarted)
 {
-    SetHumanStat(36, 0, 1000);
+    SetHumanStat(kTypeSoldierUpgradeBuilding, 0, 1000);
     CitadelSite* theirs = Claim(Human(1), 1, false);
     PutOnPad(theirs, 1, 36, kKindInfantryUpgrade)->m_pStructure->m_hitPoints = 1000;
     gGameTick = 640;

@@ -8,6 +8,7 @@
 #include "units/tanks.h"
 #include "world/paths/route.h"
 #include "world/objects/worldgrid.h"
+#include "world/objects/typecodes.h"
 
 #include <climits>
 #include <cmath>
@@ -326,8 +327,8 @@ TEST_F(WavesTest, TheWaveComesInAtTheFarEndsOfItsRoutesWarnsTheOwnerAndAttacks)
         ai->m_nWaveTanks[5] = 2;
         ai->m_nWaveAavs[5] = 3;
         // A group of an earlier wave in slot 0, and one in slot 7.
-        Unit* earlier = ai->MakeUnit(22, ClaimMiddle(sites[2]));
-        Unit* oldest = ai->MakeUnit(22, ClaimMiddle(sites[2]));
+        Unit* earlier = ai->MakeUnit(kTypeSoldier, ClaimMiddle(sites[2]));
+        Unit* oldest = ai->MakeUnit(kTypeSoldier, ClaimMiddle(sites[2]));
         earlier->SetFrontLink(ai);
         oldest->SetFrontLink(ai);
         ai->m_pSiteUnits[2][0] = earlier;
@@ -353,20 +354,20 @@ TEST_F(WavesTest, TheWaveComesInAtTheFarEndsOfItsRoutesWarnsTheOwnerAndAttacks)
         Visit(5);   // the call-ins
         const Vec3 first = {40.0f * 1024.0f, 0.0f, 10.0f * 1024.0f};
         const Vec3 second = {30.0f * 1024.0f, 0.0f, 30.0f * 1024.0f};
-        const int tankType = heavy ? 52 : 50;
+        const int tankType = heavy ? kTypeSwarmHeavyTank : kTypeSwarmLightTank;
         int aav = 0;
         for (const TaskAi::CallIn& call : ai->calls) {
             // Soldiers at the first route's end, tanks at the second's, AAVs by turns.
-            const Vec3* expected = call.type == 22 ? &first : call.type == tankType ? &second : nullptr;
-            if (call.type == 24)
+            const Vec3* expected = call.type == kTypeSoldier ? &first : call.type == tankType ? &second : nullptr;
+            if (call.type == kTypeAav)
                 expected = (aav++ & 1) ? &second : &first;
             ASSERT_NE(expected, nullptr) << call.type;
             EXPECT_EQ(call.at.x, expected->x) << call.type;
             EXPECT_EQ(call.at.z, expected->z) << call.type;
         }
-        EXPECT_EQ(CallsOf(22).size(), 3u);
+        EXPECT_EQ(CallsOf(kTypeSoldier).size(), 3u);
         EXPECT_EQ(CallsOf(tankType).size(), 2u);
-        EXPECT_EQ(CallsOf(24).size(), 3u);
+        EXPECT_EQ(CallsOf(kTypeAav).size(), 3u);
         sound.ClearQueue();
         ai->m_pSiteUnitCount[2] = 100;
         Visit(5);   // the warning and the orders
@@ -432,8 +433,8 @@ TEST_F(WavesTest, AWaveWithoutAWayInTurnsToTheNextBuildingAndThenComesInAroundTh
     gRandomIndex = 0;
     Visit(5);
     EXPECT_EQ(gRandomIndex, 1);
-    ASSERT_EQ(CallsOf(24).size(), 2u);
-    const Vec3 a = CallsOf(24)[0].at, b = CallsOf(24)[1].at, t = building->m_pStructure->m_position;
+    ASSERT_EQ(CallsOf(kTypeAav).size(), 2u);
+    const Vec3 a = CallsOf(kTypeAav)[0].at, b = CallsOf(kTypeAav)[1].at, t = building->m_pStructure->m_position;
     EXPECT_EQ(a.x, b.x);
     EXPECT_NEAR(std::sqrt((a.x - t.x) * (a.x - t.x) + (a.z - t.z) * (a.z - t.z)), 6553.6f, 1.0f);
 }
@@ -502,8 +503,8 @@ TEST_F(WavesTest, OneWholeWaveDrawsOnlyTheDrawsItsStepsMake)
     while (ai->IsTaskActive(5) && ai->m_nTaskPhase[5] != 8 && visits++ < 40)
         Visit(5);
     EXPECT_EQ(ai->m_pTaskTarget[5], &sites[3]);
-    EXPECT_EQ(CallsOf(25).size(), 1u);
-    EXPECT_EQ(CallsOf(22).size(), 4u);
+    EXPECT_EQ(CallsOf(kTypeBomber).size(), 1u);
+    EXPECT_EQ(CallsOf(kTypeSoldier).size(), 4u);
     EXPECT_EQ(pathfinder.awayAngles.size(), 1u);
     EXPECT_EQ(gRandomIndex, 3);
 }

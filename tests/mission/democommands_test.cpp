@@ -37,20 +37,6 @@ std::vector<WorldObject*> ObjectsOf(Player* p, uint8_t type)
     return out;
 }
 
-// Whether the text waits on a message line or shows now.
-bool Posted(const char* text)
-{
-    if (!gHudMessages)
-        return false;
-    if (strcmp(gHudMessages->m_shown, text) == 0)
-        return true;
-    for (int line = 0; line < kHudMessageLines; ++line)
-        for (int i = 0; i < gHudMessages->m_count[line]; ++i)
-            if (strcmp(gHudMessages->m_queued[line][(gHudMessages->m_head[line] + i) % kHudMessageSlots], text) == 0)
-                return true;
-    return false;
-}
-
 TEST_F(DemoCommandsTest, ACallInOfFreeSoldiersTeleportsThemInAheadOfTheWraith)
 {
     struct Seen {
@@ -66,7 +52,7 @@ TEST_F(DemoCommandsTest, ACallInOfFreeSoldiersTeleportsThemInAheadOfTheWraith)
             seen.freeBefore = h->m_freeUnits[kFreeSoldiers];
             seen.pointsBefore =
                 h->m_commandPointsLeft < h->m_unitAllowanceLeft ? h->m_commandPointsLeft : h->m_unitAllowanceLeft;
-            seen.cost = h->GetStat(22, 20, 0);
+            seen.cost = h->GetStat(kTypeSoldier, 20, 0);
             seen.soldiersBefore = ObjectsOf(h, 22).size();
             h->SendTickByteGUID(PLAYER_CALL_SOLDIER, 3, 6);
         }
@@ -108,7 +94,7 @@ TEST_F(DemoCommandsTest, AJammerStandsAtItsPointAndAnAllianceChangesOnlyThePlaye
         HumanPlayer* h = Human(0);
         if (frame == 5) {
             moneyBefore = h->m_money;
-            price = h->GetStat(49, 8, 0);
+            price = h->GetStat(kTypeJammer, 8, 0);
             memcpy(rowsBefore, gAlliances, sizeof rowsBefore);
             h->SendTickPosGUID(PLAYER_CALL_JAMMER, Bits(40500.0f), Bits(61000.0f), 1);
             h->SendTickByte(PLAYER_SET_ALLIES, 1u << 3);
@@ -194,7 +180,7 @@ TEST_F(DemoCommandsTest, AWonMissionShowsItsTextAndEnds312TicksLater)
         if (frame == 50) {
             endCalled = gGameTick;
             Human(0)->EndMission(1, "You win because everyone else is dead.", 312, 0);
-            shown = Posted("Mission succeeded!");
+            shown = PostedToHud("Mission succeeded!");
         }
     };
     Play(FramesUpTo(30000), {}, [&] { endTick = gGameTick; });

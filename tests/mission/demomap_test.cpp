@@ -9,6 +9,7 @@
 #include "weapons/weapon.h"
 #include "units/upgrade.h"
 #include "world/paths/localpath.h"
+#include "world/objects/typecodes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,7 +73,7 @@ TEST_F(DemoMapTest, ObjectsStandOnTheGroundSitesOnTheirPadsAndWraithsAtTheStarts
             EXPECT_EQ(o->OwnerSlot(), 8);
             // A tank by its half height over the ground; a building on the lowest ground
             // under its footprint.
-            if (o->m_type == 23)
+            if (o->m_type == kTypeHeavyTank)
                 EXPECT_FLOAT_EQ(o->m_position.y, ground + o->m_halfSize.y) << "row " << i;
             else
                 EXPECT_LE(o->m_position.y, ground + o->m_halfSize.y) << "row " << i;

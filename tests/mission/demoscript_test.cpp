@@ -29,19 +29,6 @@
 
 namespace {
 
-// The text is on the HUD's message line, or posted to it and waiting: once its owner is out
-// of the game the head-up display (and so its message line) is no longer drawn.
-bool PostedToHud(const char* text)
-{
-    if (strcmp(gHudMessages->m_shown, text) == 0)
-        return true;
-    for (int line = 0; line < kHudMessageLines; ++line)
-        for (int i = 0; i < gHudMessages->m_count[line]; ++i)
-            if (strcmp(gHudMessages->m_queued[line][(gHudMessages->m_head[line] + i) % kHudMessageSlots], text) == 0)
-                return true;
-    return false;
-}
-
 class DemoScripts : public ScriptTest {
 protected:
     static std::string ReadTextFile(const std::string& path)

@@ -15,6 +15,7 @@
 #include "weapons/mines.h"
 #include "world/paths/localpath.h"
 #include "world/units/unit.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 
@@ -59,7 +60,7 @@ TEST_F(MapFileTest, StartLinesGiveTheImperiumsStartAndTheHumansTheirWraiths)
 
 TEST_F(MapFileTest, OneStartLineServesBothSidesAndSelectsWeaponsZeroAndOne)
 {
-    AddPoolInstances(21, 0, 1);
+    AddPoolInstances(kTypeWraith, 0, 1);
     auto* waiting = static_cast<WraithUnit*>(static_cast<WorldObject*>(gObjectTypes[21].prototypes[0]->m_next));
     waiting->m_selectedTypes[0] = waiting->m_selectedTypes[1] = 7;
     kit::MapFile map = BaseMap();
@@ -329,7 +330,7 @@ kit::MapObjectDef Row(int type, int owner, float x, float z, std::string name = 
 TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
 {
     // Unit buildings take the citadel mask; their prototype carries the commander flag.
-    MakePrototype(32, 0);
+    MakePrototype(kTypeSoldierBuilding, 0);
     static_cast<WorldObject*>(gObjectTypes[32].prototypes[0])->m_flags |= kObjectGetsCommander;
     kit::MapFile map = BaseMap();
     map.objects = {
@@ -369,13 +370,13 @@ TEST_F(MapFileTest, ObjectRowsMakeTheirObjectsForTheirOwners)
         // Scenery stands on the lowest ground under its footprint whatever the row's height.
         Vec3 lowest = o->m_position;
         o->LowestGroundUnder(&lowest, o->m_heading);
-        float expectedY = e.type == 108 ? lowest.y : e.onGround ? ground + o->m_halfSize.y : 3 * 512.0f;
+        float expectedY = e.type == kTypeScenery ? lowest.y : e.onGround ? ground + o->m_halfSize.y : 3 * 512.0f;
         // Unit, neutral and health buildings on the lowest ground too, whatever the row says.
-        if ((e.type >= 32 && e.type <= 35) || e.type == 77 || e.type == 80)
+        if (IsUnitBuildingType(e.type) || e.type == kTypeHealthBuilding || e.type == kTypeNeutralBuilding)
             EXPECT_LE(o->m_position.y, ground + o->m_halfSize.y) << e.x << ", " << e.z;
         else
             EXPECT_FLOAT_EQ(o->m_position.y, expectedY) << e.x << ", " << e.z;
-        EXPECT_EQ(o->m_heading, e.type == 80 && e.variant == 27 ? 1536 : 256);
+        EXPECT_EQ(o->m_heading, e.type == kTypeNeutralBuilding && e.variant == 27 ? 1536 : 256);
     }
     auto* mine = static_cast<Mine*>(ObjectAt(12.5f, 12.5f));
     ASSERT_NE(mine, nullptr);

@@ -6,6 +6,7 @@
 #include "mission/missionloop.h"
 #include "mission/missionsetup.h"
 #include "net/netgame.h"
+#include "player/hudmessages.h"
 #include "player/wraith.h"
 #include "support/worldsum.h"
 #include "platform/gameclock.h"
@@ -16,6 +17,7 @@
 #include "world/sides/humanplayer.h"
 #include "world/units/unit.h"
 #include "world/maths/util3d.h"
+#include "world/objects/typecodes.h"
 
 #include <cstring>
 #include <functional>
@@ -24,12 +26,27 @@
 #include <unistd.h>
 #include <vector>
 
+// Whether the text shows on the HUD's message line or waits to: once its owner is out of the
+// game the head-up display (and so its message line) is no longer drawn.
+inline bool PostedToHud(const char* text)
+{
+    if (!gHudMessages)
+        return false;
+    if (strcmp(gHudMessages->m_shown, text) == 0)
+        return true;
+    for (int line = 0; line < kHudMessageLines; ++line)
+        for (int i = 0; i < gHudMessages->m_count[line]; ++i)
+            if (strcmp(gHudMessages->m_queued[line][(gHudMessages->m_head[line] + i) % kHudMessageSlots], text) == 0)
+                return true;
+    return false;
+}
+
 // A unit of a test's own class for the player, in its list of units (not in the world grid).
 template <typename U>
 U* AddUnitTo(Player* p)
 {
     auto* u = new U;
-    u->m_type = 22;
+    u->m_type = kTypeSoldier;
     u->m_flags = kObjectMobile | kObjectUnit;
     u->m_guid = p->NewGlobalGuid();
     u->m_hitPoints = 10;

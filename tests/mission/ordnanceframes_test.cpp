@@ -24,6 +24,7 @@
 #include "weapons/powerup.h"
 #include "weapons/weapon.h"
 #include "world/objects/worldgrid.h"
+#include "world/objects/typecodes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -341,7 +342,7 @@ TEST_F(OrdnanceFrames, AMineLayerHoversAndScattersMines)
         for (WorldObject* l : Objects(kTypeMineLayer))
             layer[capture] = Project(l->m_position);
         for (WorldObject* m : Objects(kTypeMine))
-            if (!mapMines.count(m->m_guid) && static_cast<Mine*>(m)->m_sourceType == 21)
+            if (!mapMines.count(m->m_guid) && static_cast<Mine*>(m)->m_sourceType == kTypeWraith)
                 laid[m->m_guid].seen[capture] = Project(m->m_position);
     };
     Play(FramesUpTo(900 * 16));

@@ -12,6 +12,7 @@
 #include "weapons/ksatstrike.h"
 #include "weapons/mines.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 
 #include <sys/stat.h>
 #include <vector>
@@ -75,7 +76,7 @@ TEST_F(OrdnanceMission, TheFlameJetGrowsAtTheMuzzleAndAKsatStrikeKillsTheTankUnd
         }
         // The strike 12000 above the tank.
         if (frame == 240 && tank->m_guid == tankGuid) {
-            strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)));
+            strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKsatStrike, 0)));
             ASSERT_NE(strike, nullptr);
             const float ground = GetTerrainHeight(tank->m_position.x, tank->m_position.z);
             ASSERT_EQ(strike->TryPlace(human->NewGlobalGuid(), Vec3{tank->m_position.x, ground + 12000.0f,
@@ -93,8 +94,8 @@ TEST_F(OrdnanceMission, TheFlameJetGrowsAtTheMuzzleAndAKsatStrikeKillsTheTankUnd
             tankDied = true;
     };
     Play(FramesUpTo(8000), [] {
-        MakePrototype(67, 0);
-        AddPoolInstances(67, 0, 1);
+        MakePrototype(kTypeKsatStrike, 0);
+        AddPoolInstances(kTypeKsatStrike, 0, 1);
     });
     EXPECT_GE(longestJet, 5u) << "the jet grows a link per firing";
     // Nothing of the beam above 10000 (never NaN), widest round 5000, narrowing to the ground.

@@ -11,6 +11,7 @@
 #include "units/citadelturret.h"
 #include "units/pathlines.h"
 #include "world/sides/humanplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <cstring>
 #include <typeinfo>
@@ -300,9 +301,9 @@ TEST_F(ScriptConditionTest, DistancesAreInCellsSquaredAndCloseToAPointIgnoresHei
 
     // Recon probes are found among the player's movers.
     WorldObject probe, other;
-    probe.m_type = 11;
+    probe.m_type = kTypeReconProbe;
     probe.m_position = Vec3{10000 + 1000, 5000, 20000};
-    other.m_type = 12;
+    other.m_type = kTypeRemoteHealth;
     other.m_position = a.m_position;
     Human(1)->m_listA.m_pOwnerNext = &other;
     other.m_pOwnerNext = &probe;

@@ -10,6 +10,7 @@
 #include "mission/scriptend.h"
 #include "support/savedgame.h"
 #include "world/sides/missionend.h"
+#include "world/objects/typecodes.h"
 
 #include <climits>
 
@@ -108,7 +109,7 @@ TEST_F(EndActionTest, TheDefaultTestWaitsTenSecondsThenTheLastSideStandingWins)
     // A side with a unit still stands.
     Unschedule(0);
     WorldObject unit;
-    unit.m_type = 23;
+    unit.m_type = kTypeHeavyTank;
     gPlayers[kImperiumSlot]->m_listB.m_pOwnerNext = &unit;
     EXPECT_EQ(Judge(2000), 0);
     EXPECT_EQ(Human(0)->m_endTick, -1);

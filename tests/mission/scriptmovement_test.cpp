@@ -6,6 +6,7 @@
 #include "mission/scriptmovement.h"
 #include "units/gate.h"
 #include "units/teleporter.h"
+#include "world/objects/typecodes.h"
 
 #include <cstring>
 
@@ -28,8 +29,8 @@ protected:
     void SetUp() override
     {
         ActionWorld::SetUp();
-        unit = new OrderedUnit(PrototypeOf(23, kUnitFlags));
-        unit->m_type = 23;
+        unit = new OrderedUnit(PrototypeOf(kTypeHeavyTank, kUnitFlags));
+        unit->m_type = kTypeHeavyTank;
         unit->m_hitPoints = 50;
         unit->m_guid = human->NewGlobalGuid();
         human->AddObject(unit);

@@ -9,8 +9,10 @@
 #include "net/session.h"
 #include "render/terrainfixture.h"
 #include "render/terrainheight.h"
+#include "support/standingjammer.h"
 #include "units/jammer.h"
 #include "weapons/ksatstrike.h"
+#include "world/objects/typecodes.h"
 
 #include <memory>
 #include <string>
@@ -55,20 +57,6 @@ protected:
         EXPECT_EQ(gScriptError, 0) << line << ": " << gScriptFault.text;
         return action ? action->Execute() : -1;
     }
-    // A standing jammer of the player covering radius units round the point.
-    static Jammer* JammerAt(int slot, Vec3 at, float radius)
-    {
-        auto* j = static_cast<Jammer*>(static_cast<WorldObject*>(TakeObject(49, 0)));
-        EXPECT_NE(j, nullptr);
-        EXPECT_EQ(j->Place(gPlayers[slot]->NewGlobalGuid(), at, 0, 0, 0), 1);
-        j->m_radius = radius;
-        j->m_standing = 1;
-        j->m_jamming = 1;
-        j->m_hitPoints = 100;
-        gPlayers[slot]->AddObject(j);
-        return j;
-    }
-
     std::unique_ptr<MemoryFile> m_file;
 };
 
@@ -78,7 +66,7 @@ const char* const kMiddle = "LOC ( 138.8125 , 117.1875 , 0 )";
 TEST_F(StrikeActionTest, TheSatelliteStrikeComesDownAboveTheGroundWithItsSound)
 {
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 1);
-    std::vector<WorldObject*> strikes = OfType(1, 67);
+    std::vector<WorldObject*> strikes = OfType(1, kTypeKsatStrike);
     ASSERT_EQ(strikes.size(), 1u);
     EXPECT_EQ(strikes[0]->m_position.x, 60000.0f);
     EXPECT_EQ(strikes[0]->m_position.z, 60000.0f);
@@ -90,25 +78,25 @@ TEST_F(StrikeActionTest, TheSatelliteStrikeComesDownAboveTheGroundWithItsSound)
     // Without the player, or off the map, nothing comes down.
     EXPECT_EQ(Run(std::string("KILLER_SAT 2 ") + kMiddle), 0);
     EXPECT_EQ(Run("KILLER_SAT 1 LOC ( 300 , 10 , 0 )"), 0);
-    EXPECT_EQ(OfType(1, 67).size(), 1u);
+    EXPECT_EQ(OfType(1, kTypeKsatStrike).size(), 1u);
     EXPECT_EQ(m_sounds.Count(10), 1u);
 }
 
 TEST_F(StrikeActionTest, AnUnalliedJammerTurnsTheStrikeAwayBackToTheBank)
 {
-    Jammer* jammer = JammerAt(8, {61000, 0, 60000}, 2000.0f);
+    Jammer* jammer = PlaceStandingJammer(8, {61000, 0, 60000}, 2000.0f);
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 0);
-    EXPECT_TRUE(OfType(1, 67).empty());
+    EXPECT_TRUE(OfType(1, kTypeKsatStrike).empty());
     EXPECT_EQ(m_sounds.Count(10), 0u);
     EXPECT_EQ(m_sounds.Count(7), 1u);
     // The refused strike heads its free list: the next one taken is the same object.
-    WorldObject* refused = static_cast<WorldObject*>(TakeObject(67, 0));
+    WorldObject* refused = static_cast<WorldObject*>(TakeObject(kTypeKsatStrike, 0));
     ASSERT_NE(refused, nullptr);
     refused->Recycle();
 
     // Beyond its radius, or once it is dead, or for an ally, the strike comes down.
     EXPECT_EQ(Run("KILLER_SAT 1 LOC ( 138.8125 , 121.1875 , 0 )"), 1);   // z 62048: 2280 away
-    EXPECT_EQ(OfType(1, 67).front(), refused);
+    EXPECT_EQ(OfType(1, kTypeKsatStrike).front(), refused);
     Ally(1, 8);
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 1);
     memset(gAlliances, 0, sizeof gAlliances);
@@ -117,9 +105,9 @@ TEST_F(StrikeActionTest, AnUnalliedJammerTurnsTheStrikeAwayBackToTheBank)
     jammer->m_hitPoints = 0;
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 1);
     // The owner's own jammer never turns it away.
-    JammerAt(1, {60000, 0, 60000}, 5000.0f);
+    PlaceStandingJammer(1, {60000, 0, 60000}, 5000.0f);
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 1);
-    EXPECT_EQ(OfType(1, 67).size(), 4u);
+    EXPECT_EQ(OfType(1, kTypeKsatStrike).size(), 4u);
     EXPECT_EQ(m_sounds.Count(10), 4u);
 }
 
@@ -128,14 +116,14 @@ TEST_F(StrikeActionTest, InPlayAStrikeTheMissionNeverMadeIsRefused)
     const int32_t state = gSessionState;
     gSessionState = kSessionMission;
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 0);
-    EXPECT_TRUE(OfType(1, 67).empty());
+    EXPECT_TRUE(OfType(1, kTypeKsatStrike).empty());
     EXPECT_EQ(m_sounds.Count(10), 0u);
     // Once the mission's set-up has made it, the strike comes down in play.
     gSessionState = state;
-    AddPoolInstances(67, 0, 1);
+    AddPoolInstances(kTypeKsatStrike, 0, 1);
     gSessionState = kSessionMission;
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 1);
-    EXPECT_EQ(OfType(1, 67).size(), 1u);
+    EXPECT_EQ(OfType(1, kTypeKsatStrike).size(), 1u);
     gSessionState = state;
 }
 
@@ -147,9 +135,9 @@ TEST_F(StrikeActionTest, TheNukeLaysItsBlastsOnTheGroundAndIsSent)
     EXPECT_EQ(Run(std::string("NUKE_IT 1 ") + kMiddle), 1);
     std::vector<WorldObject*> blasts = Movers(1);
     ASSERT_EQ(blasts.size(), 9u);
-    EXPECT_EQ(OfType(1, 55).size(), 1u);
-    EXPECT_EQ(OfType(1, 55)[0]->m_position.x, 60000.0f);
-    EXPECT_EQ(OfType(1, 55)[0]->m_position.z, 60000.0f);
+    EXPECT_EQ(OfType(1, kTypeBigExplosion).size(), 1u);
+    EXPECT_EQ(OfType(1, kTypeBigExplosion)[0]->m_position.x, 60000.0f);
+    EXPECT_EQ(OfType(1, kTypeBigExplosion)[0]->m_position.z, 60000.0f);
     EXPECT_EQ(m_sounds.Count(168), 1u);
     ASSERT_EQ(net->nukes.size(), 1u);
     EXPECT_EQ(net->nukes[0].slot, 1);

@@ -11,6 +11,7 @@
 #include "units/bomber.h"
 #include "units/jammer.h"
 #include "world/objects/obbank.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -113,7 +114,7 @@ TEST_F(UnitActionTest, YawDegreesBecomeHeadingsInSinglePrecision)
 
 TEST_F(UnitActionTest, APlaceOnOrOffTheWorldsEdgeMakesNothing)
 {
-    int free = FreeClones(23);
+    int free = FreeClones(kTypeHeavyTank);
     for (const std::string& at : {Loc(0, 40000), Loc(131072, 40000), Loc(40000, 0), Loc(40000, 131072),
                                   Loc(-100, 40000)}) {
         int32_t result = -1;
@@ -121,7 +122,7 @@ TEST_F(UnitActionTest, APlaceOnOrOffTheWorldsEdgeMakesNothing)
         EXPECT_EQ(result, 0) << at;
         EXPECT_EQ(r->object, nullptr) << at;
     }
-    EXPECT_EQ(FreeClones(23), free);
+    EXPECT_EQ(FreeClones(kTypeHeavyTank), free);
     EXPECT_EQ(gRandomIndex, 0);
 }
 
@@ -146,11 +147,11 @@ TEST_F(UnitActionTest, OneLiveUnitPerNameAndANewOneOnceItIsGone)
     EXPECT_EQ(ObjectsOf(human, 60).size(), 1u) << "the teleport flash plays";
 
     // A second run while it lives makes nothing.
-    int free = FreeClones(23);
+    int free = FreeClones(kTypeHeavyTank);
     ScriptAction* again = Compiled("CREATE_UNIT REINF 0 AI_TANK " + Loc(at.x + 5000, at.z) + " YAW ( 0 ) NULL NULL");
     EXPECT_EQ(again->Execute(), 0);
     EXPECT_EQ(r->object, first);
-    EXPECT_EQ(FreeClones(23), free);
+    EXPECT_EQ(FreeClones(kTypeHeavyTank), free);
 
     // Recycled, the unit's GUID is gone: the name moves to a new unit.
     first->Recycle();
@@ -200,17 +201,17 @@ TEST_F(UnitActionTest, NineFailedCandidatesAndTheTenthDrawnGiveUp)
 {
     BlockEveryCell(true);
     // A clone of each on its free list, to count.
-    static_cast<WorldObject*>(TakeObject(23, 0))->Recycle();
-    static_cast<WorldObject*>(TakeObject(60, 0))->Recycle();
-    int free = FreeClones(23), flashes = FreeClones(60);
+    static_cast<WorldObject*>(TakeObject(kTypeHeavyTank, 0))->Recycle();
+    static_cast<WorldObject*>(TakeObject(kTypeTeleportExplosion, 0))->Recycle();
+    int free = FreeClones(kTypeHeavyTank), flashes = FreeClones(kTypeTeleportExplosion);
     int32_t result = -1;
     NamedObjectRef* r = Create("NOWHERE", "AI_TANK", Loc(CellCentre(80), CellCentre(80)), &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(r->object, nullptr);
     // Ten candidates of two draws each: the tenth is drawn but never tried.
     EXPECT_EQ(gRandomIndex, 20);
-    EXPECT_EQ(FreeClones(23), free) << "the unit is back on its free list";
-    EXPECT_EQ(FreeClones(60), flashes);
+    EXPECT_EQ(FreeClones(kTypeHeavyTank), free) << "the unit is back on its free list";
+    EXPECT_EQ(FreeClones(kTypeTeleportExplosion), flashes);
     EXPECT_TRUE(ObjectsOf(human, 23).empty());
 }
 
@@ -261,15 +262,15 @@ TEST_F(UnitActionTest, AnEnemyJammerRefusesTheTeleportAndBothObjectsGoBack)
         jammer->m_jamming = 1;
     jammer->m_hitPoints = 50;
     // Take a tank and a flash once so that each has a free clone to count.
-    static_cast<WorldObject*>(TakeObject(23, 0))->Recycle();
-    static_cast<WorldObject*>(TakeObject(60, 0))->Recycle();
-    int free = FreeClones(23), flashes = FreeClones(60);
+    static_cast<WorldObject*>(TakeObject(kTypeHeavyTank, 0))->Recycle();
+    static_cast<WorldObject*>(TakeObject(kTypeTeleportExplosion, 0))->Recycle();
+    int free = FreeClones(kTypeHeavyTank), flashes = FreeClones(kTypeTeleportExplosion);
     int32_t result = -1;
     NamedObjectRef* r = Create("JAMMED", "AI_TANK", Loc(at.x, at.z), &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(r->object, nullptr);
-    EXPECT_EQ(FreeClones(23), free);
-    EXPECT_EQ(FreeClones(60), flashes);
+    EXPECT_EQ(FreeClones(kTypeHeavyTank), free);
+    EXPECT_EQ(FreeClones(kTypeTeleportExplosion), flashes);
     EXPECT_TRUE(ObjectsOf(human, 23).empty());
 }
 
@@ -294,25 +295,25 @@ TEST_F(UnitActionTest, TheNewUnitJoinsTheLinkedUnitsColumnBehindIt)
 TEST_F(UnitActionTest, ABuildingsPrototypeIsMadeWhenTheScriptIsCompiledNotInPlay)
 {
     // NP_BLDG_ACIS is neutral building 81, made from the prototype (80, 1).
-    ASSERT_EQ(BankSlot(80, 1), nullptr);
+    ASSERT_EQ(BankSlot(kTypeNeutralBuilding, 1), nullptr);
     ScriptAction* a = Compiled("CREATE_UNIT DATA 0 NP_BLDG_ACIS " + Loc(CellCentre(100), CellCentre(100)) +
                                " YAW ( 0 ) NULL NULL");
     ASSERT_NE(a, nullptr);
-    EXPECT_NE(BankSlot(80, 1), nullptr);
+    EXPECT_NE(BankSlot(kTypeNeutralBuilding, 1), nullptr);
     // During play no prototype may be made: the action takes a clone of the one it has.
     gSessionState = kSessionMission;
     EXPECT_EQ(a->Execute(), 1);
     NamedObjectRef* r = FindNamedObjectRef("DATA");
     ASSERT_NE(r->object, nullptr);
     EXPECT_EQ(r->object->m_type, 80) << "the family's type, in its variant";
-    EXPECT_EQ(r->object->m_pPrototype, static_cast<WorldObject*>(BankSlot(80, 1)));
+    EXPECT_EQ(r->object->m_pPrototype, static_cast<WorldObject*>(BankSlot(kTypeNeutralBuilding, 1)));
 
     // A type whose prototype the mission never made is refused in play, not made.
-    ASSERT_EQ(BankSlot(52, 0), nullptr);
-    SetHumanStat(52, kStatVariant, 0);
+    ASSERT_EQ(BankSlot(kTypeSwarmHeavyTank, 0), nullptr);
+    SetHumanStat(kTypeSwarmHeavyTank, kStatVariant, 0);
     EXPECT_EQ(Act("CREATE_UNIT SWARM 0 SWARM_HVYTANK " + Loc(CellCentre(110), CellCentre(110)) + " YAW ( 0 ) NULL NULL"),
               0);
-    EXPECT_EQ(BankSlot(52, 0), nullptr);
+    EXPECT_EQ(BankSlot(kTypeSwarmHeavyTank, 0), nullptr);
     EXPECT_EQ(FindNamedObjectRef("SWARM")->object, nullptr);
 }
 
@@ -436,24 +437,24 @@ protected:
 
 TEST_F(RemovalTest, DestroyUnitBlowsTheObjectUpAndTheNameCountsAsDiedViolent)
 {
-    int free = FreeClones(23);
+    int free = FreeClones(kTypeHeavyTank);
     ScriptAction* a = Compiled("DESTROY_UNIT RAIDER");
     EXPECT_EQ(a->Execute(), 1);
-    EXPECT_EQ(FreeClones(23), free + 1) << "back in the bank at once";
+    EXPECT_EQ(FreeClones(kTypeHeavyTank), free + 1) << "back in the bank at once";
     EXPECT_EQ(Holds("DIED_VIOLENT RAIDER"), 1);
     EXPECT_EQ(Holds("DIED_WELL RAIDER"), 0);
     EXPECT_EQ(a->Execute(), 0) << "it is gone";
-    EXPECT_EQ(FreeClones(23), free + 1);
+    EXPECT_EQ(FreeClones(kTypeHeavyTank), free + 1);
 
     // An object that goes back to the bank by itself in its destruction goes back once.
-    WorldObject* prototype = PrototypeOf(23, kUnitFlags);
+    WorldObject* prototype = PrototypeOf(kTypeHeavyTank, kUnitFlags);
     auto* self = new SelfRecyclingObject(prototype);
-    self->m_type = 23;
+    self->m_type = kTypeHeavyTank;
     self->m_hitPoints = 10;
     self->m_guid = gPlayers[8]->NewGlobalGuid();
     Name("SELF", self);
     EXPECT_EQ(Act("DESTROY_UNIT SELF"), 1);
-    EXPECT_EQ(FreeClones(23), free + 2);
+    EXPECT_EQ(FreeClones(kTypeHeavyTank), free + 2);
     int seen = 0;
     for (ObjectRoot* c = static_cast<ObjectRoot*>(prototype)->m_next; c && seen < 100; c = c->m_next)
         ++seen;
@@ -491,10 +492,10 @@ TEST_F(RemovalTest, InANetworkGameAnObjectWithoutHitPointsIsNotThereToRemove)
 {
     NetworkOn();
     tank->m_hitPoints = 0;
-    int free = FreeClones(23);
+    int free = FreeClones(kTypeHeavyTank);
     EXPECT_EQ(Act("DESTROY_UNIT RAIDER"), 0);
     EXPECT_EQ(Act("REMOVE_UNIT RAIDER"), 0);
-    EXPECT_EQ(FreeClones(23), free);
+    EXPECT_EQ(FreeClones(kTypeHeavyTank), free);
     EXPECT_EQ(tank->m_flags & kObjectTeleportingOut, 0u);
     EXPECT_TRUE(Sent().empty());
     for (const char* text : {"DESTROY_UNIT 9", "REMOVE_UNIT {x}"}) {

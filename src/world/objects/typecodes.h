@@ -86,3 +86,9 @@ constexpr uint8_t kTypeNeutralBuilding = 80;         // NonPlayerBuilding (famil
 constexpr uint8_t kTypeScenery = 108;                // Scenery (family 108..126)
 constexpr uint8_t kTypeArtifact = 127;               // Artifact (family 127..128)
 constexpr uint8_t kTypeCommander = 254;              // the commander unit: no row, never made by the bank
+
+// The turrets a citadel tower raises on its pads: the gatling turret, the SAM site and the
+// light turret.
+constexpr bool IsTowerTurretType(int type) { return type >= kTypeTurret && type <= kTypeLightTurret; }
+// The four buildings that make units: soldiers, tanks, AAVs and bombers.
+constexpr bool IsUnitBuildingType(int type) { return type >= kTypeSoldierBuilding && type <= kTypeBomberBuilding; }
