@@ -23,6 +23,7 @@
 #include "weapons/weapon.h"
 #include "world/objects/tickmessage.h"
 #include "../ui/uifixture.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <cstring>
@@ -577,7 +578,7 @@ TEST_F(RadarTest, ABlipSitsMirroredAndTurnedWithTheViewAndNoneComesFromASlotWith
     SetCurrentCamera(camera);
     const Vec3 at = m_wraith->m_renderPosition;
     WorldObject tank;
-    tank.m_type = 23;
+    tank.m_type = kTypeHeavyTank;
     tank.m_guid = (77u << 6) | 8u;
     struct Case {
         float dx, dz;
@@ -648,7 +649,7 @@ TEST_F(MarkerTest, TheMarkerIsDrawnInTheSidesColourButNotInTheRemoteViewSetNorBe
     Vec3 eye{gCockpitCamera->x, gCockpitCamera->y, gCockpitCamera->z};
     Vec3 forward{m.m[0][2], m.m[1][2], m.m[2][2]};
     WorldObject target;
-    target.m_type = 23;
+    target.m_type = kTypeHeavyTank;
     target.m_halfSize = Vec3{80.0f, 50.0f, 120.0f};
     target.m_hitPoints = 10;
     auto count = [](const std::vector<uint8_t>& f, const std::vector<uint8_t>& colours) {
