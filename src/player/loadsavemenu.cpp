@@ -302,6 +302,20 @@ void ShowPage(Control* const* controls, size_t count, bool on)
         ShowActive(controls[i], on);
 }
 
+// A page's own widgets and the title freed, and on the campaign screen its page left; false
+// when the page holds none of its widgets (closed already).
+template <typename... Widgets>
+bool ClosePage(const Place& place, Widgets*&... widgets)
+{
+    if (((widgets == nullptr) && ...))
+        return false;
+    (FreeWidget(widgets), ...);
+    FreeWidget(gLoadSaveTitle);
+    if (place.campaign)
+        LeaveCampaignPage();
+    return true;
+}
+
 bool ClickCancel(Button* cancel)
 {
     if (!cancel || !cancel->m_registered)
@@ -382,15 +396,8 @@ int LoadGameMenu(int command)
         DrawPauseWidget(gLoadCancel);
         break;
     case kPauseMenuClose:
-        if (!gLoadList && !gLoadButton && !gLoadCancel)
-            break;
-        gLoadChosenName = nullptr;
-        FreeWidget(gLoadList);
-        FreeWidget(gLoadButton);
-        FreeWidget(gLoadCancel);
-        FreeWidget(gLoadSaveTitle);
-        if (sLoadPlace.campaign)
-            LeaveCampaignPage();
+        if (ClosePage(sLoadPlace, gLoadList, gLoadButton, gLoadCancel))
+            gLoadChosenName = nullptr;
         break;
     default:
         break;
@@ -509,15 +516,7 @@ int SaveGameMenu(int command)
         DrawConfirmBox();
         break;
     case kPauseMenuClose:
-        if (!gSaveNameEntry && !gSaveList && !gSaveButton && !gSaveCancel)
-            break;
-        FreeWidget(gSaveNameEntry);
-        FreeWidget(gSaveList);
-        FreeWidget(gSaveButton);
-        FreeWidget(gSaveCancel);
-        FreeWidget(gLoadSaveTitle);
-        if (sSavePlace.campaign)
-            LeaveCampaignPage();
+        ClosePage(sSavePlace, gSaveNameEntry, gSaveList, gSaveButton, gSaveCancel);
         break;
     default:
         break;
