@@ -673,6 +673,13 @@ int32_t CloseControlsFramesCallback(AnimWidget*, int32_t, int32_t)
     return 1;
 }
 
+int32_t AnimateMenuFramesCallback(AnimWidget*, int32_t, int32_t)
+{
+    if (gShellMenus)
+        gShellMenus->AnimateMenuFrames(0);
+    return 1;
+}
+
 int32_t SetControlsTitleCallback(AnimWidget*, int32_t, int32_t)
 {
     if (gShellMenus)
