@@ -368,7 +368,8 @@ void FillUnitList(ScrollList* list)
         int32_t type = entry.type, rowType = entry.type;
         const char* name = entry.name;
         if (side == 9) {
-            if (type == kTypeCitadelTurret || type == kTypeEnergyBuilding || type == kTypeBmsLauncher || type == kTypeLightTank)
+            if (type == kTypeCitadelTurret || type == kTypeEnergyBuilding || type == kTypeBmsLauncher ||
+                type == kTypeLightTank)
                 continue;
             if (type == kTypeHeavyTank)
                 name = "TANK";

@@ -611,10 +611,10 @@ TEST_F(HudTest, IconsComeFromTheChosenModesCitadelFolderAndTheBigModesTakeThe640
 {
     for (auto [row, width] : {std::pair{0, 4}, {1, 6}, {2, 6}, {3, 6}, {4, 6}}) {
         UseRow(row);
-        ASSERT_NE(gObjectTypes[23].iconImage, nullptr) << row;
-        EXPECT_EQ(gObjectTypes[23].iconImage->m_width, width) << row;
-        EXPECT_EQ(gObjectTypes[22].iconImage != nullptr, row > 0) << row;
-        EXPECT_EQ(gObjectTypes[24].iconImage, nullptr);
+        ASSERT_NE(gObjectTypes[kTypeHeavyTank].iconImage, nullptr) << row;
+        EXPECT_EQ(gObjectTypes[kTypeHeavyTank].iconImage->m_width, width) << row;
+        EXPECT_EQ(gObjectTypes[kTypeSoldier].iconImage != nullptr, row > 0) << row;
+        EXPECT_EQ(gObjectTypes[kTypeAav].iconImage, nullptr);
     }
     FreeHud();
     for (const ObjectTypeInfo& info : gObjectTypes)

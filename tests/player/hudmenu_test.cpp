@@ -305,7 +305,7 @@ TEST_F(HudMenuTest, TheCallInBarShowsTheNearestProductionAndTheFreeUnits)
         EXPECT_EQ(PixelAt(f, x, heavy.barTop), 0) << x;
     EXPECT_EQ(heavy.button->m_enabled, 1);
     // No light-tank building but two free light tanks: enabled, the count shown, the bar black.
-    m_human->m_readyUnits[gObjectTypes[51].freeUnitSlot] = 2;
+    m_human->m_readyUnits[gObjectTypes[kTypeLightTank].freeUnitSlot] = 2;
     f = Panel();
     EXPECT_EQ(light.button->m_enabled, 1);
     EXPECT_EQ(PixelAt(f, light.barLeft, light.barTop), 0);

@@ -244,11 +244,11 @@ TEST_F(WraithHitTest, PowerUpsOnTheOwnerAndOnAReportedCopyEndTheSame)
         {"heavy tanks at 10", 6, 5,
          [](HumanPlayer* p, WraithUnit*) {
              p->m_freeUnits[kFreeHeavyTanks] = 10;
-             p->m_readyUnits[gObjectTypes[23].freeUnitSlot] = 2;
+             p->m_readyUnits[gObjectTypes[kTypeHeavyTank].freeUnitSlot] = 2;
          },
          [](HumanPlayer* p, WraithUnit*) {
              EXPECT_EQ(p->m_freeUnits[kFreeHeavyTanks], 10);
-             EXPECT_EQ(p->m_readyUnits[gObjectTypes[23].freeUnitSlot], 7);
+             EXPECT_EQ(p->m_readyUnits[gObjectTypes[kTypeHeavyTank].freeUnitSlot], 7);
          },
          "5 extra heavy tanks"},
         {"light tanks at 10", 9, 1, [](HumanPlayer* p, WraithUnit*) { p->m_freeUnits[kFreeLightTanks] = 10; },
