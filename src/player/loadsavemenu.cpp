@@ -316,6 +316,18 @@ bool ClosePage(const Place& place, Widgets*&... widgets)
     return true;
 }
 
+// CANCEL: in a mission back to the main page, on the campaign screen the page closed. 1.
+int32_t CancelPage(const Place& place, int32_t page, PauseMenuHandler menu)
+{
+    if (!place.campaign) {
+        ReturnToMainPage(page);
+        return 1;
+    }
+    menu(kPauseMenuClose);
+    gPauseMenuPage = kPageNone;
+    return 1;
+}
+
 bool ClickCancel(Button* cancel)
 {
     if (!cancel || !cancel->m_registered)
@@ -444,16 +456,7 @@ int32_t OnLoadPageButton(UiObject*, int32_t, uint32_t)
     return OnExitYes(nullptr, 514, 0);
 }
 
-int32_t OnLoadCancel(UiObject*, int32_t, uint32_t)
-{
-    if (!sLoadPlace.campaign) {
-        ReturnToMainPage(kPageLoad);
-        return 1;
-    }
-    LoadGameMenu(kPauseMenuClose);
-    gPauseMenuPage = kPageNone;
-    return 1;
-}
+int32_t OnLoadCancel(UiObject*, int32_t, uint32_t) { return CancelPage(sLoadPlace, kPageLoad, LoadGameMenu); }
 
 // ---- the save page
 
@@ -552,15 +555,6 @@ int32_t OnSaveButton(UiObject*, int32_t, uint32_t) { return SaveFromEntry(); }
 
 int OnSaveNameEnter(TextEntry*, int, uint32_t) { return SaveFromEntry(); }
 
-int32_t OnSaveCancel(UiObject*, int32_t, uint32_t)
-{
-    if (!sSavePlace.campaign) {
-        ReturnToMainPage(kPageSave);
-        return 1;
-    }
-    SaveGameMenu(kPauseMenuClose);
-    gPauseMenuPage = kPageNone;
-    return 1;
-}
+int32_t OnSaveCancel(UiObject*, int32_t, uint32_t) { return CancelPage(sSavePlace, kPageSave, SaveGameMenu); }
 
 int CancelLoadSavePage() { return ClickCancel(gLoadCancel) || ClickCancel(gSaveCancel) ? 1 : 0; }
