@@ -285,8 +285,8 @@ TEST_F(HudMenuTest, TheCallInBarShowsTheNearestProductionAndTheFreeUnits)
     const CallInRow& light = gCallInButtonTable[1];
     ASSERT_EQ(heavy.barRight - heavy.barLeft + 1, 11);   // the 640 x 480 bar
     // Two heavy-tank buildings, 30 % and 60 % of their charge time left: 70 % filled.
-    Building(23, 60);
-    Building(23, 30);
+    Building(kTypeHeavyTank, 60);
+    Building(kTypeHeavyTank, 30);
     std::vector<uint8_t> f = Panel();
     int32_t w = 7;   // trunc(70 x 11 x 0.01)
     for (int32_t x = heavy.barLeft; x <= heavy.barRight; ++x) {
@@ -299,7 +299,7 @@ TEST_F(HudMenuTest, TheCallInBarShowsTheNearestProductionAndTheFreeUnits)
     EXPECT_EQ(heavy.button->m_enabled, 1);
     EXPECT_EQ(PixelAt(f, heavy.button->m_left + 5, heavy.button->m_top + 5), CallInColour(2));
     // A third one ready empties the bar; the button stays enabled.
-    Building(23, 0);
+    Building(kTypeHeavyTank, 0);
     f = Panel();
     for (int32_t x = heavy.barLeft; x <= heavy.barRight; ++x)
         EXPECT_EQ(PixelAt(f, x, heavy.barTop), 0) << x;
