@@ -125,6 +125,20 @@ void CopyRows(HostSurface* dest, int32_t x, int32_t y, const HostSurface* src, c
     }
 }
 
+// What a copy between two surfaces asks first: both there and unlocked, and a colour key on
+// the source of a keyed copy. HOST_S_OK with whether the copy is keyed, else the refusal.
+HostResult CheckBlit(const HostSurface* dest, const HostSurface* src, uint32_t flags, bool* keyed)
+{
+    if (!dest || !src)
+        return HOST_E_INVALIDARG;
+    if (dest->locked || src->locked)
+        return DDERR_SURFACEBUSY;
+    *keyed = (flags & HOST_BLT_SRCCOLORKEY) != 0;
+    if (*keyed && src->colourKey == HOST_NO_COLOUR_KEY)
+        return HOST_E_INVALIDARG;
+    return HOST_S_OK;
+}
+
 }  // namespace
 
 // ---- display and modes
@@ -344,13 +358,9 @@ HostResult HostColourFill(HostSurface* dest, const HostRect* rect, uint8_t colou
 HostResult HostBltFast(HostSurface* dest, int32_t x, int32_t y, HostSurface* src, const HostRect* srcRect,
                        uint32_t flags)
 {
-    if (!dest || !src)
-        return HOST_E_INVALIDARG;
-    if (dest->locked || src->locked)
-        return DDERR_SURFACEBUSY;
-    bool keyed = (flags & HOST_BLT_SRCCOLORKEY) != 0;
-    if (keyed && src->colourKey == HOST_NO_COLOUR_KEY)
-        return HOST_E_INVALIDARG;
+    bool keyed = false;
+    if (HostResult refused = CheckBlit(dest, src, flags, &keyed); refused != HOST_S_OK)
+        return refused;
     HostRect r;
     if (!ResolveRect(src, srcRect, &r))
         return DDERR_INVALIDRECT;
@@ -365,13 +375,9 @@ HostResult HostBltFast(HostSurface* dest, int32_t x, int32_t y, HostSurface* src
 HostResult HostBlt(HostSurface* dest, const HostRect* destRect, HostSurface* src, const HostRect* srcRect,
                    uint32_t flags)
 {
-    if (!dest || !src)
-        return HOST_E_INVALIDARG;
-    if (dest->locked || src->locked)
-        return DDERR_SURFACEBUSY;
-    bool keyed = (flags & HOST_BLT_SRCCOLORKEY) != 0;
-    if (keyed && src->colourKey == HOST_NO_COLOUR_KEY)
-        return HOST_E_INVALIDARG;
+    bool keyed = false;
+    if (HostResult refused = CheckBlit(dest, src, flags, &keyed); refused != HOST_S_OK)
+        return refused;
     HostRect s, d;
     if (!ResolveRect(src, srcRect, &s) || !ResolveRect(dest, destRect, &d))
         return DDERR_INVALIDRECT;

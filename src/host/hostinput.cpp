@@ -121,9 +121,7 @@ HostResult HostSetInputCooperation(HostInputDevice* device, HostWindow*, uint32_
 {
     if (HostResult r = Precheck(device, HostInputCall::SetCooperation))
         return r;
-    bool exclusive = flags & HOST_INPUT_EXCLUSIVE, shared = flags & HOST_INPUT_NONEXCLUSIVE;
-    bool foreground = flags & HOST_INPUT_FOREGROUND, background = flags & HOST_INPUT_BACKGROUND;
-    if (exclusive == shared || foreground == background)
+    if (!IsValidInputCooperation(flags))
         return HOST_E_INVALIDARG;
     device->cooperation = flags;
     return HOST_S_OK;

@@ -27,6 +27,14 @@ constexpr uint32_t HOST_INPUT_EXCLUSIVE = 0x1;
 constexpr uint32_t HOST_INPUT_NONEXCLUSIVE = 0x2;
 constexpr uint32_t HOST_INPUT_FOREGROUND = 0x4;
 constexpr uint32_t HOST_INPUT_BACKGROUND = 0x8;
+// Cooperation flags a device takes: exactly one of exclusive and non-exclusive, and exactly
+// one of foreground and background.
+inline bool IsValidInputCooperation(uint32_t flags)
+{
+    const bool exclusive = flags & HOST_INPUT_EXCLUSIVE, shared = flags & HOST_INPUT_NONEXCLUSIVE;
+    const bool foreground = flags & HOST_INPUT_FOREGROUND, background = flags & HOST_INPUT_BACKGROUND;
+    return exclusive != shared && foreground != background;
+}
 
 // Keyboard records: the offset is the key's set-1 code (extended keys + 0x80, hostkeys.h).
 // Mouse records: these offsets; axes carry a signed relative count, buttons the pressed bit.

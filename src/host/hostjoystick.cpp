@@ -371,9 +371,7 @@ HostResult HostSetJoystickCooperation(HostJoystick* device, HostWindow*, uint32_
         return HOST_E_INVALIDARG;
     if (HostResult r = Injection(HostJoystickCall::SetCooperation))
         return r;
-    bool exclusive = flags & HOST_INPUT_EXCLUSIVE, shared = flags & HOST_INPUT_NONEXCLUSIVE;
-    bool foreground = flags & HOST_INPUT_FOREGROUND, background = flags & HOST_INPUT_BACKGROUND;
-    if (exclusive == shared || foreground == background)
+    if (!IsValidInputCooperation(flags))
         return HOST_E_INVALIDARG;
     device->cooperation = flags;
     return HOST_S_OK;

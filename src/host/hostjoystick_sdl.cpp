@@ -41,6 +41,19 @@ SDL_HapticDirection Direction(const HostEffectDesc& d)
     return dir;
 }
 
+// The fields every kind of effect but the conditions has: direction, length, button and envelope.
+template <typename Effect>
+void FillEnvelopedEffect(Effect& e, const HostEffectDesc& d, uint16_t button)
+{
+    e.direction = Direction(d);
+    e.length = LengthMs(d.durationUs);
+    e.button = button;
+    e.attack_length = Length(d.attackTimeUs);
+    e.attack_level = uint16_t(Level(d.attackLevel));
+    e.fade_length = Length(d.fadeTimeUs);
+    e.fade_level = uint16_t(Level(d.fadeLevel));
+}
+
 // An effect in SDL's terms: times in milliseconds, levels in -32767..32767, the gain taken
 // into the strength (SDL's gain is the device's, not the effect's).
 SDL_HapticEffect Translate(const HostEffectDesc& d)
@@ -55,38 +68,20 @@ SDL_HapticEffect Translate(const HostEffectDesc& d)
     case SDL_HAPTIC_SAWTOOTHUP:
     case SDL_HAPTIC_SAWTOOTHDOWN:
         e.periodic.type = e.type;
-        e.periodic.direction = Direction(d);
-        e.periodic.length = LengthMs(d.durationUs);
-        e.periodic.button = button;
+        FillEnvelopedEffect(e.periodic, d, button);
         e.periodic.period = uint16_t(std::max<uint32_t>(1, std::min<uint32_t>((d.periodic ? d.periodUs : 50000) / 1000, 65535)));
         e.periodic.magnitude = int16_t(strength);
         e.periodic.offset = int16_t(std::clamp<int32_t>(d.offset, -10000, 10000) * 32767 / 10000);
         e.periodic.phase = uint16_t(d.phase % 36000);
-        e.periodic.attack_length = Length(d.attackTimeUs);
-        e.periodic.attack_level = uint16_t(Level(d.attackLevel));
-        e.periodic.fade_length = Length(d.fadeTimeUs);
-        e.periodic.fade_level = uint16_t(Level(d.fadeLevel));
         break;
     case SDL_HAPTIC_CONSTANT:
-        e.constant.direction = Direction(d);
-        e.constant.length = LengthMs(d.durationUs);
-        e.constant.button = button;
+        FillEnvelopedEffect(e.constant, d, button);
         e.constant.level = int16_t(strength);
-        e.constant.attack_length = Length(d.attackTimeUs);
-        e.constant.attack_level = uint16_t(Level(d.attackLevel));
-        e.constant.fade_length = Length(d.fadeTimeUs);
-        e.constant.fade_level = uint16_t(Level(d.fadeLevel));
         break;
     case SDL_HAPTIC_RAMP:
-        e.ramp.direction = Direction(d);
-        e.ramp.length = LengthMs(d.durationUs);
-        e.ramp.button = button;
+        FillEnvelopedEffect(e.ramp, d, button);
         e.ramp.start = int16_t(strength);
         e.ramp.end = 0;
-        e.ramp.attack_length = Length(d.attackTimeUs);
-        e.ramp.attack_level = uint16_t(Level(d.attackLevel));
-        e.ramp.fade_length = Length(d.fadeTimeUs);
-        e.ramp.fade_level = uint16_t(Level(d.fadeLevel));
         break;
     default:   // the conditions: a firm centring force on both axes
         e.condition.type = e.type;

@@ -195,23 +195,26 @@ size_t SaveStream::WriteLongs(const int32_t* values, size_t count) { return PutW
 size_t SaveStream::WriteInts(const int32_t* values, size_t count) { return PutWords(kSaveTagInts, values, count); }
 size_t SaveStream::WriteFloats(const float* values, size_t count) { return PutWords(kSaveTagFloats, values, count); }
 
-size_t SaveStream::WriteBytes(const uint8_t* values, size_t count)
+size_t SaveStream::PutByteRun(uint32_t tag, const void* values, size_t count)
 {
-    PutTag(kSaveTagBytes);
+    PutTag(tag);
     size_t written = (count && m_file) ? fwrite(values, 1, count, m_file) : 0;
     if (written != count)
         m_failed = 1;
     return written;
 }
 
-size_t SaveStream::WriteChars(const char* values, size_t count)
+size_t SaveStream::TakeByteRun(uint32_t tag, void* values, size_t count)
 {
-    PutTag(kSaveTagChars);
-    size_t written = (count && m_file) ? fwrite(values, 1, count, m_file) : 0;
-    if (written != count)
+    TakeTag(tag);
+    size_t got = (count && m_file) ? fread(values, 1, count, m_file) : 0;
+    if (got != count)
         m_failed = 1;
-    return written;
+    return got;
 }
+
+size_t SaveStream::WriteBytes(const uint8_t* values, size_t count) { return PutByteRun(kSaveTagBytes, values, count); }
+size_t SaveStream::WriteChars(const char* values, size_t count) { return PutByteRun(kSaveTagChars, values, count); }
 
 SaveStream& SaveStream::ReadUnsigned(uint32_t* value)
 {
@@ -312,23 +315,8 @@ size_t SaveStream::ReadFloats(float* values, size_t count, float low, float high
     return got;
 }
 
-size_t SaveStream::ReadBytes(uint8_t* values, size_t count)
-{
-    TakeTag(kSaveTagBytes);
-    size_t got = (count && m_file) ? fread(values, 1, count, m_file) : 0;
-    if (got != count)
-        m_failed = 1;
-    return got;
-}
-
-size_t SaveStream::ReadChars(char* values, size_t count)
-{
-    TakeTag(kSaveTagChars);
-    size_t got = (count && m_file) ? fread(values, 1, count, m_file) : 0;
-    if (got != count)
-        m_failed = 1;
-    return got;
-}
+size_t SaveStream::ReadBytes(uint8_t* values, size_t count) { return TakeByteRun(kSaveTagBytes, values, count); }
+size_t SaveStream::ReadChars(char* values, size_t count) { return TakeByteRun(kSaveTagChars, values, count); }
 
 SaveStream& SaveStream::WriteText(const char* text)
 {

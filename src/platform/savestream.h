@@ -90,4 +90,7 @@ private:
     bool TakeTaggedWord(uint32_t tag, uint32_t* value);
     size_t PutWords(uint32_t tag, const void* values, size_t count);
     size_t TakeWords(uint32_t tag, void* values, size_t count);
+    // A tagged run of single bytes: the bytes written or read.
+    size_t PutByteRun(uint32_t tag, const void* values, size_t count);
+    size_t TakeByteRun(uint32_t tag, void* values, size_t count);
 };

@@ -78,24 +78,11 @@ struct ScanTable {
     {
         for (char& x : c)
             x = kTypesNothing;
-        const char* digits = "1234567890";
-        for (int i = 0; i < 10; ++i)
-            c[2 + i] = digits[i];
-        c[12] = '-';
-        c[13] = '=';
+        Place(2, "1234567890-=");
         c[15] = '\t';
-        Place(16, "QWERTYUIOP");
-        c[26] = '[';
-        c[27] = ']';
-        Place(30, "ASDFGHJKL");
-        c[39] = ';';
-        c[40] = '\'';
-        c[41] = '~';
-        c[43] = '\\';
-        Place(44, "ZXCVBNM");
-        c[51] = ',';
-        c[52] = '.';
-        c[53] = '/';
+        Place(16, "QWERTYUIOP[]");
+        Place(30, "ASDFGHJKL;'~");
+        Place(43, "\\ZXCVBNM,./");
         c[55] = '*';
         c[57] = ' ';
         Place(71, "789-456+1230.");

@@ -39,6 +39,24 @@ void FreeForceEffectSlots()
     }
 }
 
+namespace {
+
+// The effect described, firing on the button (none below 0), pointed at the direction and
+// kept in the slot, made on the stick; null when the stick refuses it (logged).
+HostJoystickEffect* MakeEffect(HostEffectDesc& d, int32_t triggerButton, int32_t direction, int32_t slot)
+{
+    d.trigger = triggerButton < 0 ? HOST_EFFECT_NO_TRIGGER : int32_t(HOST_JOFS_BUTTON0) + triggerButton;
+    d.direction[0] = direction;
+    d.slot = slot;
+    HostJoystickEffect* effect = nullptr;
+    HostResult r = HostCreateJoystickEffect(gJoystickDevice, d, &effect);
+    if (r != HOST_S_OK)
+        LogFailure("CreateEffect", r);
+    return effect;
+}
+
+}  // namespace
+
 HostJoystickEffect* CreateSimpleEffect(const ForceEffectKind* kind, int32_t direction, int32_t triggerButton,
                                        int32_t slot)
 {
@@ -49,14 +67,7 @@ HostJoystickEffect* CreateSimpleEffect(const ForceEffectKind* kind, int32_t dire
     d.durationUs = 1000;
     d.samplePeriodUs = 1000;
     d.gain = 100;
-    d.trigger = triggerButton < 0 ? HOST_EFFECT_NO_TRIGGER : int32_t(HOST_JOFS_BUTTON0) + triggerButton;
-    d.direction[0] = direction;
-    d.slot = slot;
-    HostJoystickEffect* effect = nullptr;
-    HostResult r = HostCreateJoystickEffect(gJoystickDevice, d, &effect);
-    if (r != HOST_S_OK)
-        LogFailure("CreateEffect", r);
-    return effect;
+    return MakeEffect(d, triggerButton, direction, slot);
 }
 
 HostJoystickEffect* CreatePeriodicEffect(const PeriodicEffectParams& p, int32_t slot)
@@ -77,8 +88,6 @@ HostJoystickEffect* CreatePeriodicEffect(const PeriodicEffectParams& p, int32_t 
     d.durationUs = p.durationUs;
     d.samplePeriodUs = 10000;
     d.gain = 10000;
-    d.trigger = p.triggerButton < 0 ? HOST_EFFECT_NO_TRIGGER : int32_t(HOST_JOFS_BUTTON0) + p.triggerButton;
-    d.direction[0] = p.direction;
     d.attackTimeUs = p.attackTimeUs;
     d.attackLevel = p.attackLevel;
     d.fadeTimeUs = p.fadeTimeUs;
@@ -87,12 +96,7 @@ HostJoystickEffect* CreatePeriodicEffect(const PeriodicEffectParams& p, int32_t 
     d.magnitude = p.magnitude;
     d.offset = p.offset;
     d.periodUs = p.periodUs;
-    d.slot = slot;
-    HostJoystickEffect* effect = nullptr;
-    HostResult r = HostCreateJoystickEffect(gJoystickDevice, d, &effect);
-    if (r != HOST_S_OK)
-        LogFailure("CreateEffect", r);
-    return effect;
+    return MakeEffect(d, p.triggerButton, p.direction, slot);
 }
 
 HostResult SetEffectDirection(HostJoystickEffect* effect, int32_t direction)

@@ -28,6 +28,7 @@
 #include "ui/text.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 
 #include <algorithm>
@@ -340,9 +341,9 @@ const char* SideName(const Player* owner, int slot, int techShown)
 
 const char* TypeName(int type, int slot)
 {
-    if (type == 23 && slot == 9)
+    if (type == kTypeHeavyTank && slot == kRebelSlot)
         return "Tank";
-    if (type == 28 && slot != 9)
+    if (type == kTypeLightTurret && slot != kRebelSlot)
         return "Patriot";
     const char* name = gObjectTypes[type].displayName;
     return name ? name : "unknown";
@@ -359,7 +360,7 @@ void DrawIdentificationBox(WorldObject* target)
     int iconRow = gObjectTypes[type].iconRow;
     SurfaceImage* icon = iconRow >= 0 && iconRow < kObjectTypeCount ? gObjectTypes[iconRow].iconImage : nullptr;
     if (!icon)
-        icon = gObjectTypes[23].iconImage;
+        icon = gObjectTypes[kTypeHeavyTank].iconImage;
     const DisplayMode& mode = gDisplayModes[gHudRes];
     HudLayoutRect offset = HudRect(19);
     int32_t iconX = mode.m_halfWidth + offset.left, iconY = mode.m_halfHeight + offset.top;

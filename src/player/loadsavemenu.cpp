@@ -302,6 +302,32 @@ void ShowPage(Control* const* controls, size_t count, bool on)
         ShowActive(controls[i], on);
 }
 
+// A page's own widgets and the title freed, and on the campaign screen its page left; false
+// when the page holds none of its widgets (closed already).
+template <typename... Widgets>
+bool ClosePage(const Place& place, Widgets*&... widgets)
+{
+    if (((widgets == nullptr) && ...))
+        return false;
+    (FreeWidget(widgets), ...);
+    FreeWidget(gLoadSaveTitle);
+    if (place.campaign)
+        LeaveCampaignPage();
+    return true;
+}
+
+// CANCEL: in a mission back to the main page, on the campaign screen the page closed. 1.
+int32_t CancelPage(const Place& place, int32_t page, PauseMenuHandler menu)
+{
+    if (!place.campaign) {
+        ReturnToMainPage(page);
+        return 1;
+    }
+    menu(kPauseMenuClose);
+    gPauseMenuPage = kPageNone;
+    return 1;
+}
+
 bool ClickCancel(Button* cancel)
 {
     if (!cancel || !cancel->m_registered)
@@ -382,15 +408,8 @@ int LoadGameMenu(int command)
         DrawPauseWidget(gLoadCancel);
         break;
     case kPauseMenuClose:
-        if (!gLoadList && !gLoadButton && !gLoadCancel)
-            break;
-        gLoadChosenName = nullptr;
-        FreeWidget(gLoadList);
-        FreeWidget(gLoadButton);
-        FreeWidget(gLoadCancel);
-        FreeWidget(gLoadSaveTitle);
-        if (sLoadPlace.campaign)
-            LeaveCampaignPage();
+        if (ClosePage(sLoadPlace, gLoadList, gLoadButton, gLoadCancel))
+            gLoadChosenName = nullptr;
         break;
     default:
         break;
@@ -437,16 +456,7 @@ int32_t OnLoadPageButton(UiObject*, int32_t, uint32_t)
     return OnExitYes(nullptr, 514, 0);
 }
 
-int32_t OnLoadCancel(UiObject*, int32_t, uint32_t)
-{
-    if (!sLoadPlace.campaign) {
-        ReturnToMainPage(kPageLoad);
-        return 1;
-    }
-    LoadGameMenu(kPauseMenuClose);
-    gPauseMenuPage = kPageNone;
-    return 1;
-}
+int32_t OnLoadCancel(UiObject*, int32_t, uint32_t) { return CancelPage(sLoadPlace, kPageLoad, LoadGameMenu); }
 
 // ---- the save page
 
@@ -509,15 +519,7 @@ int SaveGameMenu(int command)
         DrawConfirmBox();
         break;
     case kPauseMenuClose:
-        if (!gSaveNameEntry && !gSaveList && !gSaveButton && !gSaveCancel)
-            break;
-        FreeWidget(gSaveNameEntry);
-        FreeWidget(gSaveList);
-        FreeWidget(gSaveButton);
-        FreeWidget(gSaveCancel);
-        FreeWidget(gLoadSaveTitle);
-        if (sSavePlace.campaign)
-            LeaveCampaignPage();
+        ClosePage(sSavePlace, gSaveNameEntry, gSaveList, gSaveButton, gSaveCancel);
         break;
     default:
         break;
@@ -553,15 +555,6 @@ int32_t OnSaveButton(UiObject*, int32_t, uint32_t) { return SaveFromEntry(); }
 
 int OnSaveNameEnter(TextEntry*, int, uint32_t) { return SaveFromEntry(); }
 
-int32_t OnSaveCancel(UiObject*, int32_t, uint32_t)
-{
-    if (!sSavePlace.campaign) {
-        ReturnToMainPage(kPageSave);
-        return 1;
-    }
-    SaveGameMenu(kPauseMenuClose);
-    gPauseMenuPage = kPageNone;
-    return 1;
-}
+int32_t OnSaveCancel(UiObject*, int32_t, uint32_t) { return CancelPage(sSavePlace, kPageSave, SaveGameMenu); }
 
 int CancelLoadSavePage() { return ClickCancel(gLoadCancel) || ClickCancel(gSaveCancel) ? 1 : 0; }

@@ -176,14 +176,20 @@ void DeleteMainPage()
     CloseConfirmBox();
 }
 
+// The page built, shown and made the current one.
+void OpenPage(int32_t page)
+{
+    kPauseMenuHandlers[page](kPauseMenuBuild);
+    kPauseMenuHandlers[page](kPauseMenuShow);
+    gPauseMenuPage = page;
+}
+
 // LOAD, SAVE, OPTIONS, BRIEFING, ALLIES and MESSAGES: the main page hidden, the page built and
 // shown (LOAD and SAVE inside the panel).
 int32_t OnSubPageRow(UiObject* sender, int32_t, uint32_t page)
 {
     MainPauseMenu(kPauseMenuHide);
-    kPauseMenuHandlers[page](kPauseMenuBuild);
-    kPauseMenuHandlers[page](kPauseMenuShow);
-    gPauseMenuPage = int32_t(page);
+    OpenPage(int32_t(page));
     if (sender)
         static_cast<Control*>(sender)->SetState(kControlNormal);
     return 1;
@@ -200,27 +206,21 @@ int32_t OnGraphicsRow(UiObject*, int32_t, uint32_t)
 {
     MainPauseMenu(kPauseMenuHide);
     OptionsPauseMenu(kPauseMenuHide);
-    GraphicsPauseMenu(kPauseMenuBuild);
-    GraphicsPauseMenu(kPauseMenuShow);
-    gPauseMenuPage = kPageGraphics;
+    OpenPage(kPageGraphics);
     return 1;
 }
 
 int32_t OnAudioRow(UiObject*, int32_t, uint32_t)
 {
     OptionsPauseMenu(kPauseMenuHide);
-    AudioPauseMenu(kPauseMenuBuild);
-    AudioPauseMenu(kPauseMenuShow);
-    gPauseMenuPage = kPageAudio;
+    OpenPage(kPageAudio);
     return 1;
 }
 
 int32_t OnControlsRow(UiObject*, int32_t, uint32_t)
 {
     OptionsPauseMenu(kPauseMenuHide);
-    ControlsPauseMenu(kPauseMenuBuild);
-    ControlsPauseMenu(kPauseMenuShow);
-    gPauseMenuPage = kPageControls;
+    OpenPage(kPageControls);
     return 1;
 }
 

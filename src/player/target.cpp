@@ -16,6 +16,7 @@
 #include "world/sides/humanplayer.h"
 #include "world/paths/lineofsight.h"
 #include "world/objects/mobileobject.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldrules.h"
@@ -253,7 +254,7 @@ int GetTargetPoint(float* x, float* z, const Vec3* viewer)
 
 int GetSurfaceTargetPoint(float* x, float* z, const Vec3* viewer)
 {
-    if (IsTargetValid() && gTarget->m_type != 24 && gTarget->m_type != 25)
+    if (IsTargetValid() && gTarget->m_type != kTypeAav && gTarget->m_type != kTypeBomber)
         return GetTargetPoint(x, z, viewer);
     if (gAimPoint.x != -1.0f) {
         *x = gAimPoint.x;

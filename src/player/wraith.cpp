@@ -371,11 +371,11 @@ void WraithUnit::HandleUniverseTick()
 
     // The shield drains hit points while it is up and gives them back when it is down.
     HumanPlayer* human = ticking && ticking->IsHuman() ? static_cast<HumanPlayer*>(ticking) : nullptr;
-    WeaponRecord* shieldRecord = human ? human->m_pWraithRecords[5] : nullptr;
+    WeaponRecord* shieldRecord = human ? human->m_pWraithRecords[kTypeEnergyShield] : nullptr;
     int32_t rate = shieldRecord ? shieldRecord->m_blastDamage : 0;
     if (!m_pEnergyShield) {
         if (m_shieldEnergy > 0 && ticking) {
-            int32_t g = (rate * (ticking->GetTechLevel(5) + 2)) / 2;
+            int32_t g = (rate * (ticking->GetTechLevel(kTypeEnergyShield) + 2)) / 2;
             m_shieldEnergy -= g;
             if (m_shieldEnergy < 0)
                 m_shieldEnergy = 0;

@@ -156,14 +156,15 @@ void WraithUnit::ExecuteCommand(TickMessage* command)
     case TANK_L_NEXT_SPECIAL_WEAPON: {
         StopContinuousWeapons(0);
         int type = m_selectedTypes[0] + 1;
-        while (type <= 20 && !WeaponOfType(type))
+        while (type < kWraithWeaponSlots && !WeaponOfType(type))
             ++type;
         SelectType(0, type % kWraithWeaponSlots);
         break;
     }
     case TANK_L_PREV_SPECIAL_WEAPON: {
         StopContinuousWeapons(0);
-        int type = ((m_selectedTypes[0] + 20) % kWraithWeaponSlots + kWraithWeaponSlots) % kWraithWeaponSlots;
+        const int slots = kWraithWeaponSlots;
+        int type = ((m_selectedTypes[0] + slots - 1) % slots + slots) % slots;
         while (type > 0 && !WeaponOfType(type))
             --type;
         SelectType(0, type);

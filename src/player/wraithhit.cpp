@@ -288,11 +288,11 @@ void WraithUnit::ApplyPowerup(int32_t kind, int32_t amount, int32_t chosenType, 
         const char* many;
     };
     static const UnitKind kUnitKinds[5] = {
-        {kFreeSoldiers, 22, false, "soldier", "soldiers"},
-        {kFreeHeavyTanks, 23, true, "heavy tank", "heavy tanks"},
-        {kFreeAavs, 24, false, "aav", "aavs"},
-        {kFreeBombers, 25, false, "bomber", "bombers"},
-        {kFreeLightTanks, 51, true, "light tank", "light tanks"},
+        {kFreeSoldiers, kTypeSoldier, false, "soldier", "soldiers"},
+        {kFreeHeavyTanks, kTypeHeavyTank, true, "heavy tank", "heavy tanks"},
+        {kFreeAavs, kTypeAav, false, "aav", "aavs"},
+        {kFreeBombers, kTypeBomber, false, "bomber", "bombers"},
+        {kFreeLightTanks, kTypeLightTank, true, "light tank", "light tanks"},
     };
 
     switch (kind) {

@@ -11,6 +11,7 @@
 #include "weapons/wreckage.h"
 #include "world/sides/humanplayer.h"
 #include "world/objects/tickmessage.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldgrid.h"
 #include "world/objects/worldrules.h"
 
@@ -218,17 +219,17 @@ int WraithUnit::IgnoresCollision(WorldObject* other)
     if (other->m_flags & kObjectIgnoredByQueries)
         return other->m_type != kTypeCheckpoint;
     switch (other->m_type) {
-    case 7:
+    case kTypeMineLayer:
         return other->OwnerSlot() == OwnerSlot();
-    case 22:
+    case kTypeSoldier:
         return !(IsAllied(OwnerSlot(), other->OwnerSlot()) && (m_stateFlags & kWraithOnGround));
     case kTypeGate:
         return GetGateState(*other) == kGateLowered;
-    case 66:
+    case kTypeWreckage:
         return static_cast<Wreckage*>(other)->m_passable != 0;
-    case 69:
-    case 108:
-    case 127:
+    case kTypePowerup:
+    case kTypeScenery:
+    case kTypeArtifact:
         return 1;
     default:
         return 0;

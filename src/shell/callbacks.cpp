@@ -53,7 +53,6 @@ namespace {
 
 constexpr int32_t kKeyBindingListId = 200;
 constexpr int32_t kCmdCapturedKey = 1006;
-constexpr int32_t kTechListId = 530;
 constexpr int16_t kFxTestSoundId = 78;
 constexpr uint16_t kCdFadeStep = 500;
 constexpr uint32_t kCdLabelPeriodMs = 1000;
@@ -671,6 +670,13 @@ int32_t CloseControlsFramesCallback(AnimWidget*, int32_t, int32_t)
 {
     if (gShellMenus)
         gShellMenus->CloseControlsFrames();
+    return 1;
+}
+
+int32_t AnimateMenuFramesCallback(AnimWidget*, int32_t, int32_t)
+{
+    if (gShellMenus)
+        gShellMenus->AnimateMenuFrames(0);
     return 1;
 }
 

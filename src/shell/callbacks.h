@@ -144,6 +144,8 @@ int32_t ShowSoloEntriesCallback(AnimWidget* widget, int32_t a, int32_t b);
 int32_t CloseControlsFramesCallback(AnimWidget* widget, int32_t a, int32_t b);
 int32_t SetControlsTitleCallback(AnimWidget* widget, int32_t a, int32_t b);
 int32_t ShowKeyConfigCallback(AnimWidget* widget, int32_t a, int32_t b);
+// The menu frames opened onto the menu rows, the title's frame left as it is.
+int32_t AnimateMenuFramesCallback(AnimWidget* widget, int32_t a, int32_t b);
 // The end of the menu pieces' slide in: the pulses.
 int32_t EndMenuSlideIn(AnimWidget* widget, int32_t a, int32_t b);
 int32_t StartCampaignPulses(AnimWidget* widget, int32_t a, int32_t b);

@@ -32,8 +32,8 @@ CodexScreen* gCodexScreen = nullptr;
 
 namespace {
 
-constexpr uint8_t kShellText = 246, kGridColour = 240;
-constexpr int32_t kGridSpacing = 10, kTabGroup = 5, kTabIdBase = 860, kListId = 530;
+constexpr uint8_t kShellText = 246;
+constexpr int32_t kTabGroup = 5, kTabIdBase = 860;
 constexpr uint32_t kPaletteString = 3;
 constexpr int kSequenceFrames = 30;
 constexpr LayoutRect kPanelRects[3] = {{36, 120, 186, 420}, {195, 40, 445, 420}, {590, 315, 610, 455}};
@@ -45,16 +45,6 @@ void Hide(Widget* w)
 {
     if (w)
         w->Hide();
-}
-
-RectBox* MakeFrame(const LayoutRect& r, int32_t margin, int32_t depth)
-{
-    const int32_t w = r.right - r.left + 2 * margin, h = r.bottom - r.top + 2 * margin;
-    const uint32_t outline = 0;
-    auto* frame = new RectBox(&w, &h, &kShellText, &outline);
-    if (frame)
-        frame->MoveTo(r.left - margin, r.top - margin, depth);
-    return frame;
 }
 
 void SetLabel(TextLabel* label, const char* text, int32_t x, int32_t y)
@@ -122,16 +112,10 @@ void CodexScreen::Enter()
     ShowActive(m_pBackButton);
     BeginLevelBlocks();
     ResetNamedBitmaps();
-    if (!m_pList) {
-        m_pList = new ScrollList(kListId, kListClickable | kListScrollBar | kListStick, FillTechList, kQuickSlider);
-        if (m_pList) {
-            m_pList->SetWidth(kList.right - kList.left);
-            m_pList->SetHeight(kList.bottom - kList.top);
-            m_pList->MoveTo(kList.left, kList.top, 10);
-        }
-    }
+    if (!m_pList)
+        m_pList = MakeTechList(kList);
     if (!m_pFrames[2])
-        m_pFrames[2] = MakeFrame(kList, 3, 10);
+        m_pFrames[2] = MakeTechFrame(kList, 3, 10);
     if (!m_pView) {
         m_pView = new ModelView(kView.right - kView.left, kView.bottom - kView.top);
         if (m_pView)
@@ -144,17 +128,11 @@ void CodexScreen::Enter()
         if (m_pNameLabel)
             m_pNameLabel->MoveTo(215, 190, 60);
     }
-    if (!m_pDescription) {
-        m_pDescription = new TextScrollList(-1, kListScrollBar, nullptr, kQuickSlider);
-        if (m_pDescription) {
-            m_pDescription->SetWidth(kDescription.right - kDescription.left);
-            m_pDescription->SetHeight(kDescription.bottom - kDescription.top);
-            m_pDescription->MoveTo(kDescription.left, kDescription.top, 60);
-        }
-    }
+    if (!m_pDescription)
+        m_pDescription = MakeTechDescription(kDescription);
     if (!m_pFrames[0]) {
-        m_pFrames[0] = MakeFrame(kView, 0, 9);
-        m_pFrames[1] = MakeFrame(kDescription, 1, 60);
+        m_pFrames[0] = MakeTechFrame(kView, 0, 9);
+        m_pFrames[1] = MakeTechFrame(kDescription, 1, 60);
     }
     CreatePanels();
     CreateRaceTabs();
@@ -240,20 +218,7 @@ void CodexScreen::Destroy()
     FreeWidget(m_pBottomExit);
 }
 
-void CodexScreen::CreatePanels()
-{
-    for (int i = 0; i < 3; ++i) {
-        if (m_pPanels[i])
-            continue;
-        auto* grid = new GridBox(&kGridColour, &kGridSpacing);
-        if (!grid)
-            continue;
-        const LayoutRect& r = kPanelRects[i];
-        grid->m_rect = grid->m_drawn = grid->m_startRect = UiRect{r.left, r.top, r.right, r.bottom};
-        grid->m_depth = 6;
-        m_pPanels[i] = grid;
-    }
-}
+void CodexScreen::CreatePanels() { MakeTechPanels(m_pPanels, kPanelRects, false); }
 
 void CodexScreen::CreateRaceTabs()
 {

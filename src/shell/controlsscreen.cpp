@@ -54,22 +54,6 @@ void PlayCentred(int16_t sound)
     }
 }
 
-int32_t CloseMenuFrames(AnimWidget*, int32_t, int32_t)
-{
-    if (gShellMenus)
-        gShellMenus->AnimateMenuFrames(0);
-    return 1;
-}
-
-template <typename T, size_t N>
-void FreeAll(T* (&widgets)[N])
-{
-    for (T*& w : widgets) {
-        delete w;
-        w = nullptr;
-    }
-}
-
 }  // namespace
 
 int32_t ShellMenus::EnterControls(ShellMenus* menus)
@@ -158,7 +142,7 @@ void ShellMenus::SetControlsTitle()
 
 void ShellMenus::CloseControlsFrames()
 {
-    ResizeLargeFrame(kMainMenuFrames[kWidePanel], CloseMenuFrames);
+    ResizeLargeFrame(kMainMenuFrames[kWidePanel], AnimateMenuFramesCallback);
     PlayCentred(100);
 }
 
@@ -227,11 +211,11 @@ void ShellMenus::FreeControls()
 {
     delete m_pBindingList;
     m_pBindingList = nullptr;
-    FreeAll(m_pControlsButtons);
-    FreeAll(m_pControlsBoxes);
+    FreeWidgets(m_pControlsButtons);
+    FreeWidgets(m_pControlsBoxes);
     delete m_pFlipMouseBox;
     m_pFlipMouseBox = nullptr;
-    FreeAll(m_pMouseLabels);
-    FreeAll(m_pMouseSliders);
-    FreeAll(m_pInputLayoutButtons);
+    FreeWidgets(m_pMouseLabels);
+    FreeWidgets(m_pMouseSliders);
+    FreeWidgets(m_pInputLayoutButtons);
 }

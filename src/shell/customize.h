@@ -6,13 +6,13 @@
 #pragma once
 #include <cstdint>
 #include "platform/newnew.h"
+#include "shell/techlist.h"
 
 class Button;
 class RadioButton;
 class SmoothScrollList;
 class TextButton;
 
-constexpr int32_t kTechListId = 530;
 constexpr int kCustomizeTabs = 4;
 
 class CustomizePanel : public PoolObject {

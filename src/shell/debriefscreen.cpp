@@ -29,6 +29,7 @@
 #include "ui/uidispatch.h"
 #include "ui/widget.h"
 #include "world/maths/util3d.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 #include "world/sides/missionend.h"
 
@@ -143,7 +144,7 @@ const char* NameOf(int slot)
 const char* DetailsName(int slot)
 {
     if (slot == 9) {
-        const int level = gPlayers[9] ? gPlayers[9]->GetTechLevel(32) : 0;
+        const int level = gPlayers[9] ? gPlayers[9]->GetTechLevel(kTypeSoldierBuilding) : 0;
         return level == 2 || level == 3 ? "Androkulan" : "Cormerran";
     }
     if (slot == 8)

@@ -82,13 +82,6 @@ int CheckNameEntry(TextEntry* entry, int, uint32_t)
     return CheckEnteredCode(entry);
 }
 
-int32_t OpenMenuFramesAfterSlide(AnimWidget*, int32_t, int32_t)
-{
-    if (gShellMenus)
-        gShellMenus->AnimateMenuFrames(0);
-    return 1;
-}
-
 void Slide(FlipbookWidget* book, AnimFinishFn done)
 {
     if (!book)
@@ -111,15 +104,6 @@ ScrollList* MakeSaveList(int32_t id, ScrollListNotify fill, int32_t x, int32_t y
     ShowActive(list);
     list->OnItemChosen(0);
     return list;
-}
-
-template <typename T, size_t N>
-void FreeAll(T* (&widgets)[N])
-{
-    for (T*& w : widgets) {
-        delete w;
-        w = nullptr;
-    }
 }
 
 }  // namespace
@@ -243,7 +227,7 @@ int32_t ShellMenus::ReturnToLevelChoice(int32_t, int32_t, uint32_t)
     Slide(menus->m_pUpperS, nullptr);
     Slide(menus->m_pLowerS, nullptr);
     Slide(menus->m_pMediumD[0], nullptr);
-    Slide(menus->m_pLargeD, OpenMenuFramesAfterSlide);
+    Slide(menus->m_pLargeD, AnimateMenuFramesCallback);
     return 1;
 }
 
@@ -446,6 +430,6 @@ void ShellMenus::FreeLoadGame()
     m_pSflList = nullptr;
     delete m_pSaveList;
     m_pSaveList = nullptr;
-    FreeAll(m_pLoadLabels);
-    FreeAll(m_pLoadButtons);
+    FreeWidgets(m_pLoadLabels);
+    FreeWidgets(m_pLoadButtons);
 }

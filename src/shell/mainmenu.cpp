@@ -60,15 +60,6 @@ TextButton* MakeEntry(int k, const char* text, ControlCallback action, uint32_t 
     return entry;
 }
 
-template <typename T, size_t N>
-void FreeAll(T* (&widgets)[N])
-{
-    for (T*& w : widgets) {
-        delete w;
-        w = nullptr;
-    }
-}
-
 void PlayCentred(int16_t sound)
 {
     if (gSoundMan) {
@@ -388,7 +379,7 @@ int32_t ShellMenus::LeaveOptionsMenu(ShellMenus* menus)
 {
     if (!menus)
         return 1;
-    FreeAll(menus->m_pOptionsEntries);
+    FreeWidgets(menus->m_pOptionsEntries);
     delete menus->m_pCreditsPicture;
     menus->m_pCreditsPicture = nullptr;
     return 1;
@@ -423,7 +414,7 @@ int32_t ShellMenus::LeaveDifficulty(ShellMenus* menus)
     if (!menus)
         return 1;
     menus->CreateExitButton();
-    FreeAll(menus->m_pDifficultyButtons);
+    FreeWidgets(menus->m_pDifficultyButtons);
     menus->SetTitleText(kMainMenuTitle);
     return 1;
 }
@@ -458,6 +449,6 @@ int32_t ShellMenus::LeaveTrainingMenu(ShellMenus* menus)
             menus->SetTitleText(kMainMenuTitle);
     }
     if (menus)
-        FreeAll(menus->m_pTrainingEntries);
+        FreeWidgets(menus->m_pTrainingEntries);
     return 1;
 }

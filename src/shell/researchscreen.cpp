@@ -29,7 +29,6 @@ namespace {
 
 constexpr uint8_t kShellText = 246, kGridColour = 240;
 constexpr int32_t kGridSpacing = 10, kTabGroup = 8;
-constexpr int32_t kListId = 530;
 constexpr int16_t kAcceptedSound = 78, kRefusedSound = 79;
 constexpr int32_t kStyleMaxed = 5;
 constexpr LayoutRect kPanelRects[3] = {{37, 130, 187, 420}, {197, 40, 437, 420}, {450, 40, 610, 240}};
@@ -61,17 +60,6 @@ void SetLabel(TextLabel* label, const char* text, int32_t x, int32_t y)
     label->SetTextAndFit(text, &left, &centre);
     label->Show();
     label->MarkDirty();
-}
-
-// An outline around r, grown by margin on every side.
-RectBox* MakeFrame(const LayoutRect& r, int32_t margin, int32_t depth)
-{
-    const int32_t w = r.right - r.left + 2 * margin, h = r.bottom - r.top + 2 * margin;
-    const uint32_t outline = 0;
-    auto* frame = new RectBox(&w, &h, &kShellText, &outline);
-    if (frame)
-        frame->MoveTo(r.left - margin, r.top - margin, depth);
-    return frame;
 }
 
 ModelView* MakeView(const LayoutRect& r, int32_t wireframe)
@@ -142,6 +130,54 @@ void FormatTechPrice(int32_t price, char* out, size_t size)
         snprintf(out, size, "COST:  %d,%03d", int(price / 1000), int(price % 1000));
 }
 
+RectBox* MakeTechFrame(const LayoutRect& r, int32_t margin, int32_t depth)
+{
+    const int32_t w = r.right - r.left + 2 * margin, h = r.bottom - r.top + 2 * margin;
+    const uint32_t outline = 0;
+    auto* frame = new RectBox(&w, &h, &kShellText, &outline);
+    if (frame)
+        frame->MoveTo(r.left - margin, r.top - margin, depth);
+    return frame;
+}
+
+ScrollList* MakeTechList(const LayoutRect& r)
+{
+    auto* list = new ScrollList(kTechListId, kListClickable | kListScrollBar | kListStick, FillTechList, kQuickSlider);
+    if (list) {
+        list->SetWidth(r.right - r.left);
+        list->SetHeight(r.bottom - r.top);
+        list->MoveTo(r.left, r.top, 10);
+    }
+    return list;
+}
+
+TextScrollList* MakeTechDescription(const LayoutRect& r)
+{
+    auto* box = new TextScrollList(-1, kListScrollBar, nullptr, kQuickSlider);
+    if (box) {
+        box->SetWidth(r.right - r.left);
+        box->SetHeight(r.bottom - r.top);
+        box->MoveTo(r.left, r.top, 60);
+    }
+    return box;
+}
+
+void MakeTechPanels(GridBox* (&panels)[3], const LayoutRect (&rects)[3], bool rising)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (panels[i])
+            continue;
+        auto* grid = new GridBox(&kGridColour, &kGridSpacing);
+        if (!grid)
+            continue;
+        const LayoutRect& r = rects[i];
+        grid->m_rect = UiRect{r.left, r.top, r.right, r.bottom};
+        grid->m_drawn = grid->m_startRect = rising ? UiRect{r.left, r.bottom, r.right, r.bottom} : grid->m_rect;
+        grid->m_depth = 6;
+        panels[i] = grid;
+    }
+}
+
 ResearchScreen::~ResearchScreen()
 {
     Leave();
@@ -157,14 +193,8 @@ void ResearchScreen::Enter()
         gCampaignScreen->LightEmitterSetB();
         gCampaignScreen->LightEmitterSetA();
     }
-    if (!m_pList) {
-        m_pList = new ScrollList(kListId, kListClickable | kListScrollBar | kListStick, FillTechList, kQuickSlider);
-        if (m_pList) {
-            m_pList->SetWidth(kList.right - kList.left);
-            m_pList->SetHeight(kList.bottom - kList.top);
-            m_pList->MoveTo(kList.left, kList.top, 10);
-        }
-    }
+    if (!m_pList)
+        m_pList = MakeTechList(kList);
     if (!m_pPriceLabel)
         m_pPriceLabel = MakeLabel(125, 465, 162);
     if (!m_pCurrentView)
@@ -175,19 +205,13 @@ void ResearchScreen::Enter()
         m_pNameLabel = MakeLabel(220, 212, 190);
     if (!m_pNextLabel)
         m_pNextLabel = MakeLabel(125, 465, 52);
-    if (!m_pDescription) {
-        m_pDescription = new TextScrollList(-1, kListScrollBar, nullptr, kQuickSlider);
-        if (m_pDescription) {
-            m_pDescription->SetWidth(kDescription.right - kDescription.left);
-            m_pDescription->SetHeight(kDescription.bottom - kDescription.top);
-            m_pDescription->MoveTo(kDescription.left, kDescription.top, 60);
-        }
-    }
+    if (!m_pDescription)
+        m_pDescription = MakeTechDescription(kDescription);
     if (!m_pFrames[0]) {
-        m_pFrames[0] = MakeFrame(kCurrentView, 0, 9);
-        m_pFrames[1] = MakeFrame(kNextView, 0, 9);
-        m_pFrames[2] = MakeFrame(kDescription, 1, 60);
-        m_pFrames[3] = MakeFrame(kList, 3, 10);
+        m_pFrames[0] = MakeTechFrame(kCurrentView, 0, 9);
+        m_pFrames[1] = MakeTechFrame(kNextView, 0, 9);
+        m_pFrames[2] = MakeTechFrame(kDescription, 1, 60);
+        m_pFrames[3] = MakeTechFrame(kList, 3, 10);
     }
     CreatePanels();
     CreateButtons();
@@ -244,21 +268,7 @@ void ResearchScreen::Destroy()
     FreeWidgets(m_pPanels);
 }
 
-void ResearchScreen::CreatePanels()
-{
-    for (int i = 0; i < 3; ++i) {
-        if (m_pPanels[i])
-            continue;
-        auto* grid = new GridBox(&kGridColour, &kGridSpacing);
-        if (!grid)
-            continue;
-        const LayoutRect& r = kPanelRects[i];
-        grid->m_rect = UiRect{r.left, r.top, r.right, r.bottom};
-        grid->m_drawn = grid->m_startRect = UiRect{r.left, r.bottom, r.right, r.bottom};
-        grid->m_depth = 6;
-        m_pPanels[i] = grid;
-    }
-}
+void ResearchScreen::CreatePanels() { MakeTechPanels(m_pPanels, kPanelRects, true); }
 
 void ResearchScreen::CreateButtons()
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include "platform/newnew.h"
 
+struct LayoutRect;
 class CycleButton;
 class GridBox;
 class ModelView;
@@ -39,6 +40,17 @@ void ShowTechModel(ModelView* view, const CycleButton* item, int32_t level, bool
 
 // "COST:  %d" below 1000, else "COST:  %d,%03d".
 void FormatTechPrice(int32_t price, char* out, size_t size);
+
+// What the research page and the codex both build. An outline around r, grown by margin on
+// every side, at the depth.
+RectBox* MakeTechFrame(const LayoutRect& r, int32_t margin, int32_t depth);
+// The technology list (widget kTechListId) on r.
+ScrollList* MakeTechList(const LayoutRect& r);
+// The description box on r.
+TextScrollList* MakeTechDescription(const LayoutRect& r);
+// The grid panels not made yet, on their rectangles: folded to the rectangle's bottom edge
+// when rising (they open upwards), else whole.
+void MakeTechPanels(GridBox* (&panels)[3], const LayoutRect (&rects)[3], bool rising);
 
 class ResearchScreen : public PoolObject {
 public:

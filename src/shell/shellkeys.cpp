@@ -15,6 +15,7 @@
 #include "shell/screentable.h"
 #include "shell/shell.h"
 #include "shell/shellmenus.h"
+#include "shell/techlist.h"
 #include "sound/soundman.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
@@ -42,7 +43,6 @@ namespace {
 
 constexpr uint32_t kRingWindowMs = 3000;
 constexpr uint32_t kPaletteFadeMs = 2000;
-constexpr int32_t kCustomizeListId = 530;
 constexpr int kWeaponCycleNormal = 11, kWeaponCycleAll = 21;
 // The upgrade entries of the carried record that the every-weapon code raises to 3.
 constexpr int kTopUpgradeEntries[] = {22, 23, 24, 25, 26, 27, 28, 30, 46};
@@ -84,7 +84,7 @@ void GiveTopWeapons()
     for (int entry : kTopUpgradeEntries)
         record[entry] = 3;
     if (gUiDispatcher)
-        gUiDispatcher->SendCommand(kCustomizeListId, kCmdListNotify, 0);
+        gUiDispatcher->SendCommand(kTechListId, kCmdListNotify, 0);
     if (gShellMenus) {
         gShellMenus->ShowRatings(ComputeCampaignRating(), ComputeMissionDifficulty());
         gShellMenus->ShowTechCredits();

@@ -45,20 +45,6 @@ constexpr LayoutPoint kSteamPoints[3] = {{251, 123}, {150, 14}, {231, 381}};
 constexpr int32_t kUpperPulseY[kMenuPulses] = {33, 143, 232, 318, 406, kUpperPulseExtraY[0], kUpperPulseExtraY[1]};
 constexpr int32_t kLowerPulseY[kMenuPulses] = {60, 158, 250, 330, 420, kLowerPulseExtraY[0], kLowerPulseExtraY[1]};
 
-template <typename T>
-void Free(T*& widget)
-{
-    delete widget;
-    widget = nullptr;
-}
-
-template <typename T, size_t N>
-void FreeAll(T* (&widgets)[N])
-{
-    for (T*& w : widgets)
-        Free(w);
-}
-
 // Whether a sequence can be made: its sprite file, or the first of its frame pictures, is
 // in the archives or on the disk. A sequence with neither is missing and its flipbook stays
 // empty; only a sequence whose frames stop short ends the program.
@@ -332,15 +318,15 @@ void ShellMenus::FreeAudioPanel()
     StopSurroundTestBox();
     if (gUiDispatcher)
         gUiDispatcher->RemoveTimer(UpdateCdTrackLabel);
-    Free(m_pCdTrackLabel);
-    FreeAll(m_pCdArrows);
-    FreeAll(m_pCdModes);
-    Free(m_pMusicSlider);
-    Free(m_pFxSlider);
-    Free(m_pMusicLabel);
-    Free(m_pFxLabel);
-    Free(m_pSurroundButton);
-    Free(m_pSurroundTestBox);
+    FreeWidget(m_pCdTrackLabel);
+    FreeWidgets(m_pCdArrows);
+    FreeWidgets(m_pCdModes);
+    FreeWidget(m_pMusicSlider);
+    FreeWidget(m_pFxSlider);
+    FreeWidget(m_pMusicLabel);
+    FreeWidget(m_pFxLabel);
+    FreeWidget(m_pSurroundButton);
+    FreeWidget(m_pSurroundTestBox);
 }
 
 void ShellMenus::BuildMainMenuFrame()
@@ -518,45 +504,45 @@ void ShellMenus::Teardown()
 {
     if (gExitAfterMission)
         return;
-    Free(m_pCustomizePanel);
+    FreeWidget(m_pCustomizePanel);
     delete gMultiplayerScreen;
     gMultiplayerScreen = nullptr;
-    Free(m_pLevelList);
-    Free(m_pSflList);
-    Free(m_pSaveList);
-    Free(m_pDescriptionList);
-    FreeAll(m_pRatingLabels);
-    FreeAll(m_pTechCreditLabels);
-    Free(m_pObjectiveBox);
-    FreeAll(m_pLevelButtons);
-    FreeAll(m_pSoloEntries);
-    FreeAll(m_pOptionsEntries);
-    FreeAll(m_pDifficultyButtons);
-    FreeAll(m_pTrainingEntries);
-    Free(m_pCreditsPicture);
-    Free(m_pCreditsBackground);
-    Free(m_pCreditsHotSpot);
-    FreeAll(m_pCreditsLabels);
-    Free(m_pVersionLabel);
+    FreeWidget(m_pLevelList);
+    FreeWidget(m_pSflList);
+    FreeWidget(m_pSaveList);
+    FreeWidget(m_pDescriptionList);
+    FreeWidgets(m_pRatingLabels);
+    FreeWidgets(m_pTechCreditLabels);
+    FreeWidget(m_pObjectiveBox);
+    FreeWidgets(m_pLevelButtons);
+    FreeWidgets(m_pSoloEntries);
+    FreeWidgets(m_pOptionsEntries);
+    FreeWidgets(m_pDifficultyButtons);
+    FreeWidgets(m_pTrainingEntries);
+    FreeWidget(m_pCreditsPicture);
+    FreeWidget(m_pCreditsBackground);
+    FreeWidget(m_pCreditsHotSpot);
+    FreeWidgets(m_pCreditsLabels);
+    FreeWidget(m_pVersionLabel);
     FreeControls();
     FreeOptionsList();
     FreeLoadGame();
-    Free(m_pNameEntry);
-    Free(m_pTitleButton);
-    FreeAll(m_pMenuButtons);
-    Free(m_pSideButton);
-    Free(m_pBackground);
-    Free(m_pLogoButton);
-    FreeAll(m_pMediumD);
-    Free(m_pLargeD);
-    Free(m_pUpperS);
-    Free(m_pLowerS);
-    FreeAll(m_pScreens);
-    FreeAll(m_pSteam);
-    FreeAll(m_pUpperPulses);
-    FreeAll(m_pLowerPulses);
-    Free(m_pExitThingy);
-    FreeAll(m_pFrames);
+    FreeWidget(m_pNameEntry);
+    FreeWidget(m_pTitleButton);
+    FreeWidgets(m_pMenuButtons);
+    FreeWidget(m_pSideButton);
+    FreeWidget(m_pBackground);
+    FreeWidget(m_pLogoButton);
+    FreeWidgets(m_pMediumD);
+    FreeWidget(m_pLargeD);
+    FreeWidget(m_pUpperS);
+    FreeWidget(m_pLowerS);
+    FreeWidgets(m_pScreens);
+    FreeWidgets(m_pSteam);
+    FreeWidgets(m_pUpperPulses);
+    FreeWidgets(m_pLowerPulses);
+    FreeWidget(m_pExitThingy);
+    FreeWidgets(m_pFrames);
     if (gUiDispatcher)
         gUiDispatcher->RemoveTimer(MenuBuildTimer);
     if (gSoundMan && gSoundMan->IsGroupLoaded(1))

@@ -151,39 +151,40 @@ void SupportScreen::WriteCounts()
     }
 }
 
-int32_t SupportScreen::OnBuy(UiObject*, int32_t, uint32_t row)
+namespace {
+
+// One of the row's items bought (step 1) or sold (step -1) at its price, when the money and
+// the item's limits allow it; else the refusal sound.
+void TradeSupportItem(uint32_t row, int32_t step)
 {
     if (gCampaignScreen)
         gCampaignScreen->SetSaved(0);
     if (row >= uint32_t(kSupportItems))
-        return 1;
+        return;
     const SupportItem& item = kSupportCatalogue[row];
     const int32_t price = item.priceThousands * 1000, count = HeldCount(int(row));
-    if (gCampaignMoney >= price && count < item.maximum) {
-        Record()[item.recordIndex] = count + 1;
-        gCampaignMoney -= price;
-        Refresh();
-    } else {
+    const bool allowed = step > 0 ? gCampaignMoney >= price && count < item.maximum
+                                  : count > item.sellMinimum && gCampaignMoney <= INT32_MAX - price;
+    if (!allowed) {
         PlayPageSound(kRefusedSound);
+        return;
     }
+    Record()[item.recordIndex] = count + step;
+    gCampaignMoney -= step * price;
+    Refresh();
+}
+
+}  // namespace
+
+int32_t SupportScreen::OnBuy(UiObject*, int32_t, uint32_t row)
+{
+    TradeSupportItem(row, 1);
     return 1;
 }
 
 int32_t SupportScreen::OnSell(UiObject*, int32_t, uint32_t row)
 {
-    if (gCampaignScreen)
-        gCampaignScreen->SetSaved(0);
-    if (row >= uint32_t(kSupportItems))
-        return 1;
-    const SupportItem& item = kSupportCatalogue[row];
-    const int32_t price = item.priceThousands * 1000, count = HeldCount(int(row));
-    if (count > item.sellMinimum && gCampaignMoney <= INT32_MAX - price) {
-        Record()[item.recordIndex] = count - 1;
-        gCampaignMoney += price;
-        Refresh();
-    } else {
-        PlayPageSound(kRefusedSound);
-    }
+    TradeSupportItem(row, -1);
     return 1;
 }
 

@@ -245,9 +245,9 @@ std::string UnitModel(int32_t type, const ObjectTypeInfo& row, const UnitStats* 
         return "";
     const char* name = row.modelNames[index];
     char path[96];
-    if (type == 24 || type == 25 || type == 46)
+    if (type == kTypeAav || type == kTypeBomber || type == kTypeEnergyBuilding)
         snprintf(path, sizeof path, "models\\%s.bdm", name);
-    else if (type == 47 && side == 0)
+    else if (type == kTypeBmsLauncher && side == 0)
         snprintf(path, sizeof path, "models\\tech\\%st.bdm", name);
     else
         snprintf(path, sizeof path, "models\\%st.bdm", name);
@@ -368,18 +368,19 @@ void FillUnitList(ScrollList* list)
         int32_t type = entry.type, rowType = entry.type;
         const char* name = entry.name;
         if (side == 9) {
-            if (type == 30 || type == 46 || type == 47 || type == 51)
+            if (type == kTypeCitadelTurret || type == kTypeEnergyBuilding || type == kTypeBmsLauncher ||
+                type == kTypeLightTank)
                 continue;
-            if (type == 23)
+            if (type == kTypeHeavyTank)
                 name = "TANK";
-            if (type == 26) {
-                rowType = 29;
+            if (type == kTypeTurret) {
+                rowType = kTypeHeavyTurret;
                 name = "HEAVY TURRET";
             }
-            if (type == 28)
+            if (type == kTypeLightTurret)
                 name = "LIGHT TURRET";
-        } else if (side == 8 && type == 51) {
-            rowType = 50;
+        } else if (side == 8 && type == kTypeLightTank) {
+            rowType = kTypeSwarmLightTank;
         }
         const ObjectTypeInfo& row = gObjectTypes[rowType];
         const SideColumns columns = ColumnsOf(row, side);

@@ -19,6 +19,8 @@ extern CycleButton* gSelectedTechItem;
 // The level every codex entry points to: 2 for the fourth race (its other soldier model), else 0.
 extern int32_t gCodexDummyLevel;
 
+// The widget id of the technology list (also the graphics screen's options list).
+constexpr int32_t kTechListId = 530;
 constexpr int32_t kTechEntryIdBase = 420;
 constexpr int kWeaponCatalogueSize = 11;
 constexpr int kUnitCatalogueSize = 12;   // the Wraith chassis and eleven kinds

@@ -181,33 +181,13 @@ void PutPixel(int32_t x, int32_t y, uint8_t colour)
         *PixelAt(x, y) = colour;
 }
 
-void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour)
-{
-    if (!ClipLine(&x0, &y0, &x1, &y1))
-        return;
-    int32_t dx = x1 - x0, dy = y1 - y0;
-    int32_t ax = std::abs(dx), ay = std::abs(dy);
-    int32_t steps = std::max(ax, ay);
-    int32_t stepX = Sign(dx);
-    ptrdiff_t stepY = ptrdiff_t(Sign(dy)) * gSurfaceDesc.pitch;
-    int32_t ex = 0, ey = 0;
-    uint8_t* p = PixelAt(x0, y0);
-    for (int32_t i = 0; i <= steps; ++i) {
-        *p = colour;
-        ex += ax;
-        if (ex > steps) {
-            ex -= steps;
-            p += stepX;
-        }
-        ey += ay;
-        if (ey > steps) {
-            ey -= steps;
-            p += stepY;
-        }
-    }
-}
+namespace {
 
-int32_t DrawLineAlt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour)
+// The pixels of a clipped line, stepping along its longer axis: a solid line writes each pixel
+// before its step, a dotted one every other pixel after it. The steps taken (0 when none of
+// the line is inside the clip).
+template <bool kDotted>
+int32_t WalkLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour)
 {
     if (!ClipLine(&x0, &y0, &x1, &y1))
         return 0;
@@ -219,6 +199,8 @@ int32_t DrawLineAlt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colo
     int32_t ex = 0, ey = 0;
     uint8_t* p = PixelAt(x0, y0);
     for (int32_t i = 0; i <= steps; ++i) {
+        if constexpr (!kDotted)
+            *p = colour;
         ex += ax;
         if (ex > steps) {
             ex -= steps;
@@ -229,10 +211,23 @@ int32_t DrawLineAlt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colo
             ey -= steps;
             p += stepY;
         }
-        if ((i & 1) == 0)
-            *p = colour;
+        if constexpr (kDotted)
+            if ((i & 1) == 0)
+                *p = colour;
     }
     return steps;
+}
+
+}  // namespace
+
+void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour)
+{
+    WalkLine<false>(x0, y0, x1, y1, colour);
+}
+
+int32_t DrawLineAlt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour)
+{
+    return WalkLine<true>(x0, y0, x1, y1, colour);
 }
 
 void DrawRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour)

@@ -460,37 +460,40 @@ void DefaultPaletteColours(HostColour colours[256])
                                 uint8_t((i & 3) * 255 / 3), 0};
 }
 
+namespace {
+
+// The default colours with the bitmap's own laid over them (the defaults alone when there is
+// no such file); false when the file is there but is not a bitmap.
+bool BitmapPaletteColours(const char* name, HostColour colours[256])
+{
+    DefaultPaletteColours(colours);
+    uint32_t size = 0;
+    uint8_t* data = LoadGameFile(name, &size, 1);
+    if (!data)
+        return true;
+    BmpInfo info;
+    const int ok = ParseGameBmpHeader(name, data, size, &info);
+    if (ok)
+        TakeColours(colours, info.colours, 0, info.colourCount);
+    PoolFree(data);
+    return ok != 0;
+}
+
+}  // namespace
+
 HostPalette* MakePaletteFromBitmap(HostDisplay* display, const char* name)
 {
     HostColour colours[256];
-    DefaultPaletteColours(colours);
-    uint32_t size = 0;
-    if (uint8_t* data = LoadGameFile(name, &size, 1)) {
-        BmpInfo info;
-        int ok = ParseGameBmpHeader(name, data, size, &info);
-        if (ok)
-            TakeColours(colours, info.colours, 0, info.colourCount);
-        PoolFree(data);
-        if (!ok)
-            return nullptr;
-    }
+    if (!BitmapPaletteColours(name, colours))
+        return nullptr;
     return MakePalette(display, colours);
 }
 
 HostPalette* MakeLevelPalette(HostDisplay* display, const char* base, const char* level)
 {
     HostColour colours[256];
-    DefaultPaletteColours(colours);
-    uint32_t size = 0;
-    if (uint8_t* data = LoadGameFile(base, &size, 1)) {
-        BmpInfo info;
-        int ok = ParseGameBmpHeader(base, data, size, &info);
-        if (ok)
-            TakeColours(colours, info.colours, 0, info.colourCount);
-        PoolFree(data);
-        if (!ok)
-            return nullptr;
-    }
+    if (!BitmapPaletteColours(base, colours))
+        return nullptr;
     if (FILE* f = HostFopen(level, "rb")) {
         // The two headers and a whole 256-entry colour table.
         uint8_t head[kBmpHeaders + 1024];

@@ -5,6 +5,7 @@
 
 #include "player/headsup.h"
 #include "platform/gameclock.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 
@@ -33,7 +34,7 @@ class Viewed : public MobileObject {
 public:
     Viewed()
     {
-        m_type = 23;
+        m_type = kTypeHeavyTank;
         m_hitPoints = 10;
         m_guid = 0x88;
         m_position = {50000.0f, 400.0f, 60000.0f};

@@ -20,6 +20,7 @@
 #include "ui/shellfonts.h"
 #include "ui/text.h"
 #include "units/unitstats.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/imperiumplayer.h"
 #include "world/objects/levelblocks.h"
 #include "world/objects/objtype.h"
@@ -54,7 +55,7 @@ protected:
         m_local.m_autoAction = 1;
         m_wraith.m_hitPoints = m_wraith.GetMaxHitPoints();
         CreateCameras();
-        m_tank.m_type = 23;
+        m_tank.m_type = kTypeHeavyTank;
         m_tank.m_guid = (40u << 6) | 8u;
         m_savedImperium = gPlayers[kImperiumSlot];
         gPlayers[kImperiumSlot] = &m_imperium;

@@ -23,6 +23,7 @@
 #include "ui/surfimage.h"
 #include "ui/text.h"
 #include "../ui/uifixture.h"
+#include "world/objects/typecodes.h"
 
 #include <cstdio>
 #include <functional>
@@ -123,7 +124,7 @@ protected:
         m_human->m_unitAllowanceLeft = 18000;
         m_human->m_autoAction = 2;
         m_wraith->m_hitPoints = m_wraith->GetMaxHitPoints() / 2;
-        m_target.m_type = 23;
+        m_target.m_type = kTypeHeavyTank;
         m_target.m_guid = (77u << 6) | 8u;
         m_target.m_hitPoints = 10;
     }
@@ -553,9 +554,11 @@ TEST_F(HudTest, TheIdentificationBoxNamesTheTargetsSideTypeAndTechLevel)
         const char* name;
     };
     const Case cases[] = {
-        {9, 23, 1, "cormerran", "Tank"},     {9, 23, 2, "androkulan", "Tank"}, {9, 24, 0, "cormerran", "aav"},
-        {8, 28, 3, "trich", "Patriot"},      {9, 28, 0, "cormerran", "lt turt"}, {1, 28, 0, "Ana", "Patriot"},
-        {8, 23, 0, "trich", "hvy tank"},     {8, 53, 0, "trich", "unknown"},   {1, 22, 2, "Ana", "infantry"},
+        {9, kTypeHeavyTank, 1, "cormerran", "Tank"},    {9, kTypeHeavyTank, 2, "androkulan", "Tank"},
+        {9, kTypeAav, 0, "cormerran", "aav"},           {8, kTypeLightTurret, 3, "trich", "Patriot"},
+        {9, kTypeLightTurret, 0, "cormerran", "lt turt"}, {1, kTypeLightTurret, 0, "Ana", "Patriot"},
+        {8, kTypeHeavyTank, 0, "trich", "hvy tank"},    {8, kTypeBallisticMissile, 0, "trich", "unknown"},
+        {1, kTypeSoldier, 2, "Ana", "infantry"},
     };
     CopyString(static_cast<HumanPlayer*>(gPlayers[1])->m_name, "Ana", kHumanNameSize);
     int cx = 320, cy = 240;
@@ -584,8 +587,9 @@ TEST_F(HudTest, TheIdentificationBoxNamesTheTargetsSideTypeAndTechLevel)
         int slot, type;
         uint8_t icon;
     };
-    const IconCase icons[] = {{8, 23, kTankIcon640}, {8, 22, kSoldierIcon}, {8, 24, kTankIcon640},
-                              {12, 23, kBackground}, {5, 23, kBackground}};
+    const IconCase icons[] = {{8, kTypeHeavyTank, kTankIcon640}, {8, kTypeSoldier, kSoldierIcon},
+                              {8, kTypeAav, kTankIcon640},       {12, kTypeHeavyTank, kBackground},
+                              {5, kTypeHeavyTank, kBackground}};
     Player* fifth = gPlayers[5];
     gPlayers[5] = nullptr;
     for (const IconCase& c : icons) {
@@ -607,10 +611,10 @@ TEST_F(HudTest, IconsComeFromTheChosenModesCitadelFolderAndTheBigModesTakeThe640
 {
     for (auto [row, width] : {std::pair{0, 4}, {1, 6}, {2, 6}, {3, 6}, {4, 6}}) {
         UseRow(row);
-        ASSERT_NE(gObjectTypes[23].iconImage, nullptr) << row;
-        EXPECT_EQ(gObjectTypes[23].iconImage->m_width, width) << row;
-        EXPECT_EQ(gObjectTypes[22].iconImage != nullptr, row > 0) << row;
-        EXPECT_EQ(gObjectTypes[24].iconImage, nullptr);
+        ASSERT_NE(gObjectTypes[kTypeHeavyTank].iconImage, nullptr) << row;
+        EXPECT_EQ(gObjectTypes[kTypeHeavyTank].iconImage->m_width, width) << row;
+        EXPECT_EQ(gObjectTypes[kTypeSoldier].iconImage != nullptr, row > 0) << row;
+        EXPECT_EQ(gObjectTypes[kTypeAav].iconImage, nullptr);
     }
     FreeHud();
     for (const ObjectTypeInfo& info : gObjectTypes)

@@ -23,6 +23,7 @@
 #include "weapons/weapon.h"
 #include "world/objects/tickmessage.h"
 #include "../ui/uifixture.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <cstring>
@@ -284,8 +285,8 @@ TEST_F(HudMenuTest, TheCallInBarShowsTheNearestProductionAndTheFreeUnits)
     const CallInRow& light = gCallInButtonTable[1];
     ASSERT_EQ(heavy.barRight - heavy.barLeft + 1, 11);   // the 640 x 480 bar
     // Two heavy-tank buildings, 30 % and 60 % of their charge time left: 70 % filled.
-    Building(23, 60);
-    Building(23, 30);
+    Building(kTypeHeavyTank, 60);
+    Building(kTypeHeavyTank, 30);
     std::vector<uint8_t> f = Panel();
     int32_t w = 7;   // trunc(70 x 11 x 0.01)
     for (int32_t x = heavy.barLeft; x <= heavy.barRight; ++x) {
@@ -298,13 +299,13 @@ TEST_F(HudMenuTest, TheCallInBarShowsTheNearestProductionAndTheFreeUnits)
     EXPECT_EQ(heavy.button->m_enabled, 1);
     EXPECT_EQ(PixelAt(f, heavy.button->m_left + 5, heavy.button->m_top + 5), CallInColour(2));
     // A third one ready empties the bar; the button stays enabled.
-    Building(23, 0);
+    Building(kTypeHeavyTank, 0);
     f = Panel();
     for (int32_t x = heavy.barLeft; x <= heavy.barRight; ++x)
         EXPECT_EQ(PixelAt(f, x, heavy.barTop), 0) << x;
     EXPECT_EQ(heavy.button->m_enabled, 1);
     // No light-tank building but two free light tanks: enabled, the count shown, the bar black.
-    m_human->m_readyUnits[gObjectTypes[51].freeUnitSlot] = 2;
+    m_human->m_readyUnits[gObjectTypes[kTypeLightTank].freeUnitSlot] = 2;
     f = Panel();
     EXPECT_EQ(light.button->m_enabled, 1);
     EXPECT_EQ(PixelAt(f, light.barLeft, light.barTop), 0);
@@ -577,7 +578,7 @@ TEST_F(RadarTest, ABlipSitsMirroredAndTurnedWithTheViewAndNoneComesFromASlotWith
     SetCurrentCamera(camera);
     const Vec3 at = m_wraith->m_renderPosition;
     WorldObject tank;
-    tank.m_type = 23;
+    tank.m_type = kTypeHeavyTank;
     tank.m_guid = (77u << 6) | 8u;
     struct Case {
         float dx, dz;
@@ -648,7 +649,7 @@ TEST_F(MarkerTest, TheMarkerIsDrawnInTheSidesColourButNotInTheRemoteViewSetNorBe
     Vec3 eye{gCockpitCamera->x, gCockpitCamera->y, gCockpitCamera->z};
     Vec3 forward{m.m[0][2], m.m[1][2], m.m[2][2]};
     WorldObject target;
-    target.m_type = 23;
+    target.m_type = kTypeHeavyTank;
     target.m_halfSize = Vec3{80.0f, 50.0f, 120.0f};
     target.m_hitPoints = 10;
     auto count = [](const std::vector<uint8_t>& f, const std::vector<uint8_t>& colours) {

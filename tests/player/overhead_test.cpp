@@ -17,6 +17,7 @@
 #include "support/overheadtexts.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
+#include "world/objects/typecodes.h"
 
 #include <cstdio>
 #include <memory>
@@ -474,9 +475,9 @@ TEST_F(OverheadTest, AnUnavailableUpgradeStaysDisabledWithoutATooltipAndAnUnaffo
 {
     Claim(human, 0, true);
     SetHumanStat(37, kUnitStatPrice, 800);   // the heavy-tank upgrade's building
-    human->m_techLevels[gObjectTypes[46].techLevelSlot] = -1;   // no energy converters for this side
-    ASSERT_EQ(human->GetTechLevel(46), -1);
-    ASSERT_GE(human->GetTechLevel(23), 0);
+    human->m_techLevels[gObjectTypes[kTypeEnergyBuilding].techLevelSlot] = -1;   // no energy converters for this side
+    ASSERT_EQ(human->GetTechLevel(kTypeEnergyBuilding), -1);
+    ASSERT_GE(human->GetTechLevel(kTypeHeavyTank), 0);
     LoadMap();
     gSelectedCitadel = &sites[0];
     UpdateUpgradeButtons();

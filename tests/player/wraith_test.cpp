@@ -11,6 +11,7 @@
 #include "weapons/explosion.h"
 #include "weapons/wreckage.h"
 #include "world/bankslot.h"
+#include "world/objects/typecodes.h"
 
 #include <bit>
 #include <functional>
@@ -77,8 +78,8 @@ protected:
 
 TEST_F(WraithTest, WhenTheOwnerIsOutItExplodesAfter93TicksAndIsDestroyedAfter111)
 {
-    if (!BankSlot(54))
-        BankSlot(54) = new Explosion;
+    if (!BankSlot(kTypeExplosion))
+        BankSlot(kTypeExplosion) = new Explosion;
     Disarm();
     CountingWeapon* cannon = Arm(0, -1);
     Select(0, 0);
@@ -89,8 +90,8 @@ TEST_F(WraithTest, WhenTheOwnerIsOutItExplodesAfter93TicksAndIsDestroyedAfter111
     auto blasts = [&] {
         int n = 0;
         for (WorldObject* o = m_human->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
-            n += o->m_type == 54;
-        for (ObjectRoot* c = BankSlot(54)->m_next; c; c = c->m_next)
+            n += o->m_type == kTypeExplosion;
+        for (ObjectRoot* c = BankSlot(kTypeExplosion)->m_next; c; c = c->m_next)
             ++n;
         return n;
     };
@@ -676,15 +677,17 @@ TEST_F(WraithTest, TheWraithPassesOverWhatItsRulesIgnoreAndTellsACheckpointItDri
         int ignored;
     };
     const Case cases[] = {
-        {22, ally, 0, true, 0, 0},   {22, ally, 0, false, 0, 1}, {22, enemy, 0, true, 0, 1},
-        {7, own, 0, true, 0, 1},     {7, enemy, 0, true, 0, 0},  {66, enemy, 0, true, 1, 1},
-        {66, enemy, 0, true, 0, 0},  {69, enemy, 0, true, 0, 1}, {108, enemy, 0, true, 0, 1},
-        {127, enemy, 0, true, 0, 1}, {23, enemy, 0, true, 0, 0}, {23, enemy, 0x400, true, 0, 1},
-        {76, enemy, 0x400, true, 0, 0},
+        {kTypeSoldier, ally, 0, true, 0, 0},     {kTypeSoldier, ally, 0, false, 0, 1},
+        {kTypeSoldier, enemy, 0, true, 0, 1},    {kTypeMineLayer, own, 0, true, 0, 1},
+        {kTypeMineLayer, enemy, 0, true, 0, 0},  {kTypeWreckage, enemy, 0, true, 1, 1},
+        {kTypeWreckage, enemy, 0, true, 0, 0},   {kTypePowerup, enemy, 0, true, 0, 1},
+        {kTypeScenery, enemy, 0, true, 0, 1},    {kTypeArtifact, enemy, 0, true, 0, 1},
+        {kTypeHeavyTank, enemy, 0, true, 0, 0},  {kTypeHeavyTank, enemy, 0x400, true, 0, 1},
+        {kTypeCheckpoint, enemy, 0x400, true, 0, 0},
     };
     for (const Case& c : cases) {
         std::unique_ptr<WorldObject> other;
-        if (c.type == 66) {
+        if (c.type == kTypeWreckage) {
             auto* wreck = new Wreckage;
             wreck->m_passable = c.passable;
             other.reset(wreck);
@@ -700,7 +703,7 @@ TEST_F(WraithTest, TheWraithPassesOverWhatItsRulesIgnoreAndTellsACheckpointItDri
     // Driving into a checkpoint tells it and goes on; the filtered query answers it.
     w->m_stateFlags = kWraithOnGround;
     Vec3 at = w->m_renderPosition;
-    Toucher checkpoint(76, enemy, {at.x, at.y, at.z + 100.0f});
+    Toucher checkpoint(kTypeCheckpoint, enemy, {at.x, at.y, at.z + 100.0f});
     checkpoint.m_flags |= kObjectIgnoredByQueries;
     gWorldGrid.Register(&checkpoint);
     Vec3 contact;

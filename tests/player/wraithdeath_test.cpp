@@ -8,6 +8,7 @@
 #include "render/graphicsoptions.h"
 #include "weapons/wreckage.h"
 #include "world/bankslot.h"
+#include "world/objects/typecodes.h"
 
 #include <algorithm>
 
@@ -23,8 +24,8 @@ protected:
         m_savedDebris = gDebrisOption;
         gDebrisOption = 0;
         for (int16_t k = 0; k < 3; ++k)
-            if (!BankSlot(66, k))
-                BankSlot(66, k) = new Wreckage;
+            if (!BankSlot(kTypeWreckage, k))
+                BankSlot(kTypeWreckage, k) = new Wreckage;
         for (int t = 0; t < kWeaponCount; ++t)
             if (!m_human->m_pWraithRecords[t]) {
                 WeaponRecord* r = TakeWeaponRecord();
@@ -55,7 +56,7 @@ protected:
     {
         std::vector<Wreckage*> out;
         for (WorldObject* o = m_human->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
-            if (o->m_type == 66)
+            if (o->m_type == kTypeWreckage)
                 out.push_back(static_cast<Wreckage*>(o));
         std::reverse(out.begin(), out.end());   // in the order they were made
         return out;
@@ -114,7 +115,7 @@ TEST_F(WraithDeathTest, InTheAirItShattersAtOnceAndAMoleMineThrowsThePiecesHighe
     m_wraith->UpdateMatrix();
     ASSERT_EQ(m_wraith->IsOnGround(), 0);
     WorldObject mole;
-    mole.m_type = 6;
+    mole.m_type = kTypeMoleMine;
     mole.m_guid = 64u | uint32_t(kImperiumSlot);
     Kill(&mole);
     std::vector<Wreckage*> w = Wrecks();

@@ -16,6 +16,7 @@
 #include "weapons/powerup.h"
 #include "weapons/tprtexpl.h"
 #include "world/bankslot.h"
+#include "world/objects/typecodes.h"
 
 #include <climits>
 #include <functional>
@@ -68,7 +69,7 @@ protected:
     std::unique_ptr<Powerup> Pickup(int32_t kind, int32_t amount)
     {
         auto p = std::make_unique<Powerup>(static_cast<BuiltMeshNode*>(nullptr));
-        p->m_type = 69;
+        p->m_type = kTypePowerup;
         p->m_guid = 0x80000000u | 64u | uint32_t(kImperiumSlot);
         p->m_kind = kind;
         p->m_amount = amount;
@@ -243,11 +244,11 @@ TEST_F(WraithHitTest, PowerUpsOnTheOwnerAndOnAReportedCopyEndTheSame)
         {"heavy tanks at 10", 6, 5,
          [](HumanPlayer* p, WraithUnit*) {
              p->m_freeUnits[kFreeHeavyTanks] = 10;
-             p->m_readyUnits[gObjectTypes[23].freeUnitSlot] = 2;
+             p->m_readyUnits[gObjectTypes[kTypeHeavyTank].freeUnitSlot] = 2;
          },
          [](HumanPlayer* p, WraithUnit*) {
              EXPECT_EQ(p->m_freeUnits[kFreeHeavyTanks], 10);
-             EXPECT_EQ(p->m_readyUnits[gObjectTypes[23].freeUnitSlot], 7);
+             EXPECT_EQ(p->m_readyUnits[gObjectTypes[kTypeHeavyTank].freeUnitSlot], 7);
          },
          "5 extra heavy tanks"},
         {"light tanks at 10", 9, 1, [](HumanPlayer* p, WraithUnit*) { p->m_freeUnits[kFreeLightTanks] = 10; },
@@ -360,7 +361,7 @@ class SwarmTank : public WorldObject {
 public:
     SwarmTank()
     {
-        m_type = 50;
+        m_type = kTypeSwarmLightTank;
         m_guid = 64u | uint32_t(kImperiumSlot);
         m_hitPoints = 10;
     }
@@ -399,10 +400,10 @@ TEST_F(WraithHitTest, ASwarmTankIsRunOverOnlyByAMovingOrTurningWraith)
 
 TEST_F(WraithHitTest, ATeleporterOfAnotherPlayerIgnoresTheWraithAndAnOpenOneSendsIt)
 {
-    if (!BankSlot(54))
-        BankSlot(54) = new Explosion;
-    if (!BankSlot(60))
-        BankSlot(60) = new TeleportExplosion(static_cast<BillboardModel*>(nullptr));
+    if (!BankSlot(kTypeExplosion))
+        BankSlot(kTypeExplosion) = new Explosion;
+    if (!BankSlot(kTypeTeleportExplosion))
+        BankSlot(kTypeTeleportExplosion) = new TeleportExplosion(static_cast<BillboardModel*>(nullptr));
     const float half[3] = {300, 300, 300};
     Teleporter gate(half, nullptr);
     gate.m_active = 1;

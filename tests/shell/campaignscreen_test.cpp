@@ -27,6 +27,7 @@
 #include "ui/textlabel.h"
 #include "units/unitstats.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 
 #include <string>
 #include <vector>
@@ -353,7 +354,7 @@ TEST_F(ResearchTest, TheUnitsListAndBuyingFromNotOwnedToTheHighestLevel)
     level = -1;
     ClickOn(r.m_pList->GetItem(1));
     EXPECT_EQ(Name(), "TECHNOLOGY NOT OWNED");
-    const UnitStats* soldier = gObjectTypes[22].humanStats;
+    const UnitStats* soldier = gObjectTypes[kTypeSoldier].humanStats;
     const int32_t price0 = soldier[0].m_attributes[kUnitStatResearchCost] * 1000;
     EXPECT_EQ(gPendingTechPrice, price0);
     ClickOn(r.m_pBuyButton);

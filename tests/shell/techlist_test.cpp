@@ -12,6 +12,7 @@
 #include "ui/scrolllist.h"
 #include "ui/spinbox.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weapontable.h"
 
 #include <algorithm>
@@ -157,7 +158,7 @@ TEST_F(TechListTest, CustomizeBoxesSpendTechCreditsAndRefuseWhenShort)
     EXPECT_STREQ(GetItemText(soldier->m_pCaption), "SOLDIER");
     int32_t& level = gCampaignPlayerRecords[0].m_values[22];
     level = 0;
-    const int32_t cost = gObjectTypes[22].humanStats[1].m_attributes[kUnitStatResearchCost];
+    const int32_t cost = gObjectTypes[kTypeSoldier].humanStats[1].m_attributes[kUnitStatResearchCost];
     ASSERT_GT(cost, 0);
     // The grid: five columns from the list's top left.
     EXPECT_EQ(m_list->GetItem(2)->m_rect.left - soldier->m_rect.left, soldier->GetWidth());
