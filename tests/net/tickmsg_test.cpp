@@ -340,7 +340,7 @@ protected:
         Human()->m_pWraith = nullptr;
         delete wraith;
         // The prototypes and the clones back on their free lists are the test's to free.
-        for (uint8_t type : {16, 8, 67}) {
+        for (uint8_t type : {kTypeMine, kTypeTacticalNuke, kTypeKsatStrike}) {
             ObjectRoot* prototype = BankSlot(type);
             while (ObjectRoot* clone = prototype->m_next) {
                 prototype->m_next = clone->m_next;
@@ -370,15 +370,15 @@ TEST_F(RemoteObjectsTest, AMineAndAStrikeMadeOnOneMachineAppearOnTheOther)
     int32_t counter = 0;
     g[0].Run([&] {
         counter = gPlayers[0]->m_sharedGuidCounter;
-        auto* mine = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(16, 0)));
+        auto* mine = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(kTypeMine, 0)));
         mineGuid = gPlayers[0]->NewGlobalGuid();
         ASSERT_EQ(mine->Place(mineGuid, minePoint, 100, 200, 300, &layerRecord, 21), 1);
         gPlayers[0]->AddObject(mine);
-        auto* nuke = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(8, 0)));
+        auto* nuke = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(kTypeTacticalNuke, 0)));
         nukeGuid = gPlayers[0]->NewGlobalGuid();
         ASSERT_EQ(nuke->Place(nukeGuid, Vec3{minePoint.x + 2000.0f, 0.0f, minePoint.z}, 0, 0, 0, &layerRecord, 21), 1);
         gPlayers[0]->AddObject(nuke);
-        auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)));
+        auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKsatStrike, 0)));
         strikeGuid = gPlayers[0]->NewGlobalGuid();
         ASSERT_EQ(strike->TryPlace(strikeGuid, strikePoint), 1);
         gPlayers[0]->AddObject(strike);
@@ -390,7 +390,7 @@ TEST_F(RemoteObjectsTest, AMineAndAStrikeMadeOnOneMachineAppearOnTheOther)
         g.Frame();
     auto* mine = dynamic_cast<Mine*>(FindObjectByGuid(mineGuid));
     ASSERT_NE(mine, nullptr);
-    EXPECT_EQ(mine->m_type, 16);
+    EXPECT_EQ(mine->m_type, kTypeMine);
     EXPECT_EQ(mine->OwnerPlayer(), gPlayers[0]);
     EXPECT_EQ(mine->m_position.x, minePoint.x);
     EXPECT_EQ(mine->m_position.z, minePoint.z);

@@ -328,7 +328,7 @@ TEST_F(MobileTest, MinesSpareFriendsButNotExplosions)
     gAlliances[2 * 10 + 3] = 0;
     gAlliances[3 * 10 + 2] = 1;
     BallisticObject mover;
-    mover.m_type = 23;
+    mover.m_type = kTypeHeavyTank;
     mover.m_guid = 0x43;
     mover.m_radius = 50.0f;
     mover.m_position = {40010.0f, 0.0f, 40000.0f};
@@ -340,7 +340,7 @@ TEST_F(MobileTest, MinesSpareFriendsButNotExplosions)
 TEST_F(MobileTest, WreckageKeepsClearOfItsSource)
 {
     Target* source = Keep(new Target);
-    source->m_type = 23;
+    source->m_type = kTypeHeavyTank;
     source->m_radius = 100.0f;
     source->m_guid = 0x1C5;
     source->m_position = {50000.0f, 0.0f, 50000.0f};
@@ -366,7 +366,7 @@ TEST_F(MobileTest, WreckageKeepsClearOfItsSource)
 
     // The source itself passes through its own pieces.
     BallisticObject mover;
-    mover.m_type = 23;
+    mover.m_type = kTypeHeavyTank;
     mover.m_guid = 0x205;
     mover.m_radius = 50.0f;
     mover.m_position = {50030.0f, 0.0f, 50000.0f};
@@ -378,7 +378,7 @@ TEST_F(MobileTest, HandleCollisionsTellsWhetherAnObjectCameCloser)
 {
     WorldObject* wall = Obstacle(23, Vec3{60000.0f, 0.0f, 60000.0f});
     BallisticObject mover;
-    mover.m_type = 23;
+    mover.m_type = kTypeHeavyTank;
     mover.m_radius = 50.0f;
     mover.m_position = {60100.0f, 0.0f, 60000.0f};
     EXPECT_EQ(mover.HandleCollisions(Vec3{60300.0f, 0.0f, 60000.0f}), 1);
@@ -444,7 +444,7 @@ TEST_F(MobileTest, HandleCollisionsRecordsEveryObjectThatTouchesTheMover)
     for (uint32_t side : sides) {
         for (int spheres : {0, 3}) {
             BallisticObject mover;
-            mover.m_type = 23;
+            mover.m_type = kTypeHeavyTank;
             mover.m_guid = side;
             mover.m_radius = 150.0f;
             mover.m_position = centre;
@@ -535,7 +535,7 @@ TEST_F(MobileTest, TheWraithDrivesThroughSoldiersUntilItRestsOnTheGround)
 
     // Other movers always meet the soldier.
     MobileObject tank;
-    tank.m_type = 23;
+    tank.m_type = kTypeHeavyTank;
     tank.m_radius = 100.0f;
     tank.m_position = tank.m_renderPosition = wraith.m_position;
     EXPECT_EQ(tank.FindColliderFiltered(previous, &contact, far), soldier);

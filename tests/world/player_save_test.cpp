@@ -273,8 +273,8 @@ TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
 // prototype is made from model files (whose absence would end the program).
 TEST_F(PlayerSaveTest, EffectTypesTypesNeverMadeAndTheWraithAreRefusedWithoutTouchingTheBank)
 {
-    ASSERT_NE(MakePrototype(57, 0), nullptr);   // the particle burst needs no files
-    AddPoolInstances(57, 0, 1);
+    ASSERT_NE(MakePrototype(kTypeParticleBurst, 0), nullptr);   // the particle burst needs no files
+    AddPoolInstances(kTypeParticleBurst, 0, 1);
     ObjectRoot* effectClone = BankSlot(57)->m_next;
     ASSERT_NE(effectClone, nullptr);
     AddFreeClones(kTypeWraith, kUnitFlags, 1);

@@ -105,7 +105,7 @@ TEST_F(TickReplicationTest, AnObjectMadeFromAMessageIsNotAnnouncedAgain)
     Apply(m, 2);
     WorldObject* o = FindObjectByGuid(guid);
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->m_type, 23);
+    EXPECT_EQ(o->m_type, kTypeHeavyTank);
     EXPECT_EQ(o->m_controllerSlot, 2);
     EXPECT_GT(gPlayers[2]->m_sharedGuidCounter, 700);   // its own GUIDs go past it
     for (const SentMessage& s : m_net.m_sentMessages)
@@ -115,7 +115,7 @@ TEST_F(TickReplicationTest, AnObjectMadeFromAMessageIsNotAnnouncedAgain)
 
 TEST_F(TickReplicationTest, APowerUpForTheLocalPlayerIsNumberedHere)
 {
-    AddPoolInstances(69, 0, 2);
+    AddPoolInstances(kTypePowerup, 0, 2);
     uint32_t asked = (5u << 6) | 0;   // another machine's number for the local player's power-up
     std::vector<uint8_t> m = Message(31, asked);
     WriteWireFloat(m.data() + 8, 7000.0f);

@@ -86,7 +86,7 @@ public:
     int32_t ComputeDamage(WorldObject* source) override
     {
         int32_t normal = Unit::ComputeDamage(source);
-        return m_damage >= 0 && source->m_type != 20 ? m_damage : normal;
+        return m_damage >= 0 && source->m_type != kTypeMindGun ? m_damage : normal;
     }
 
     int32_t m_damage = -1;
@@ -195,7 +195,7 @@ protected:
     Projectile* Shot(int owner)
     {
         auto* shot = new Projectile;
-        shot->m_type = 7;
+        shot->m_type = kTypeMineLayer;
         shot->m_guid = gPlayers[owner]->NewLocalGuid();
         m_objects.push_back(shot);
         return shot;

@@ -62,7 +62,7 @@ public:
         m_lastShot = gGameTick;
         if (!m_shot.m_guid)
             m_shot.m_guid = OwnerPlayer()->NewLocalGuid();
-        m_shot.m_type = 7;
+        m_shot.m_type = kTypeMineLayer;
         m_shot.m_pShooter = this;
         m_shot.m_shooterGuid = m_guid;
         m_shot.m_pRecord = &m_record;

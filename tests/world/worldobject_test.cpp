@@ -142,7 +142,7 @@ TEST_F(WorldObjectTest, CloneSharesSpheresAndOwnsItsCopies)
     EXPECT_EQ(proto->m_convertingPlayer, -1);
 
     WorldObject* clone = Clone(proto);
-    EXPECT_EQ(clone->m_type, 23);
+    EXPECT_EQ(clone->m_type, kTypeHeavyTank);
     EXPECT_EQ(clone->m_flags, 0x2040u);
     EXPECT_EQ(clone->m_pSpheres, proto->m_pSpheres);
     EXPECT_EQ(clone->m_sphereCount, 2);
@@ -415,7 +415,7 @@ TEST_F(WorldObjectTest, StaticObjectsTestMoversWhereTheyAreDrawn)
 {
     WorldObject* wall = Placed(Prototype(63, 100), 0x41, Vec3{50000, 0, 50000});
     MobileObject mover;
-    mover.m_type = 22;
+    mover.m_type = kTypeSoldier;
     mover.m_radius = 20;
     mover.m_guid = 0x42;
     mover.m_position = {50110, 0, 50000};

@@ -363,7 +363,7 @@ WorldObject* HumanPlayer::DropPowerUps(int falling, int32_t spread, float neares
         DebugLog("NOt creating remote Powerups for %d\n", int(m_slot));
         return nullptr;
     }
-    auto* p = static_cast<Powerup*>(TakeObject(69, 0));
+    auto* p = static_cast<Powerup*>(TakeObject(kTypePowerup, 0));
     if (!p)
         return nullptr;
     Vec3 point = {};
@@ -390,7 +390,7 @@ WorldObject* HumanPlayer::DropPowerUps(int falling, int32_t spread, float neares
 
 WorldObject* Player::CreatePowerUp(const Vec3& point, int32_t kind, int32_t value, int falling)
 {
-    auto* p = static_cast<Powerup*>(TakeObject(69, 0));
+    auto* p = static_cast<Powerup*>(TakeObject(kTypePowerup, 0));
     if (!p)
         return nullptr;
     return SpawnPowerUp(this, p, point, kind, value, falling, !gIsMultiplayer || IsTeamSimulatedHere(m_slot));

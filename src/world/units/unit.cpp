@@ -206,7 +206,7 @@ int Unit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t 
     }
 
     if (gNetGame && !gApplyingNetMessage && (OwnerSlot() < 8 || gIsHost)) {
-        uint32_t tower = (m_type == 26 || m_type == 27 || m_type == 28) ? gArmingTowerGuid : 0;
+        uint32_t tower = IsTowerTurretType(m_type) ? gArmingTowerGuid : 0;
         gNetGame->SendCreate(m_type, m_guid, m_position, m_heading, m_pitch, m_roll, tower);
     }
     return 1;
