@@ -324,9 +324,9 @@ protected:
         for (int i = 0; i < kTerrainCellCount; ++i)
             gTerrainCells[i] = {};
         const float half[3] = {20.0f, 20.0f, 20.0f};
-        BankSlot(16) = new Mine(half, 20.0f, nullptr, 0, nullptr);
-        BankSlot(8) = new TacticalNuke(half, 20.0f, nullptr, 0, nullptr);
-        BankSlot(67) = new KsatStrike(half, 20.0f, nullptr, 0, nullptr);
+        BankSlot(kTypeMine) = new Mine(half, 20.0f, nullptr, 0, nullptr);
+        BankSlot(kTypeTacticalNuke) = new TacticalNuke(half, 20.0f, nullptr, 0, nullptr);
+        BankSlot(kTypeKsatStrike) = new KsatStrike(half, 20.0f, nullptr, 0, nullptr);
         Applying(g);
         wraith = new WraithUnit;
         wraith->m_guid = gPlayers[0]->NewGlobalGuid();

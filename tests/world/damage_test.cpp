@@ -246,7 +246,7 @@ TEST_F(DamageTest, ALethalHitExplodesTheObjectOnceAndRecyclesIt)
 
         EXPECT_EQ(victim->m_guid, 0u);
         EXPECT_EQ(victim->m_hitPoints, 0);
-        EXPECT_EQ(BankSlot(23)->m_next, victim);   // back on its free list
+        EXPECT_EQ(BankSlot(kTypeHeavyTank)->m_next, victim);   // back on its free list
         std::vector<WorldObject*> blasts = Members(owner->m_listA);
         ASSERT_EQ(int(blasts.size()), 1 + c.extra);
         auto* main = static_cast<Explosion*>(blasts.back());

@@ -406,7 +406,7 @@ protected:
             s.m_owner = nullptr;
             s.m_pNext = s.m_pPrev = nullptr;
         }
-        AddFreeClones(22, kUnitFlags, 1);
+        AddFreeClones(kTypeSoldier, kUnitFlags, 1);
         WraithUnit* w = GiveWraith(p, 1);
         w->m_guid = 0;
         gLoadingPlayer = p;

@@ -669,7 +669,7 @@ protected:
             if (m_prototype.ObjectRoot::m_next) m_prototype.ObjectRoot::m_next->m_prev = node;
             m_prototype.ObjectRoot::m_next = node;
         }
-        BankSlot(66) = &m_prototype;
+        BankSlot(kTypeWreckage) = &m_prototype;
         for (int i = 0; i < 1024; i++) gRandomTable[i] = 0.0f;
         gRandomTable[0] = 0.5f;
         gRandomTable[1] = 0.25f;
@@ -679,7 +679,7 @@ protected:
     }
     void TearDown() override
     {
-        BankSlot(66) = nullptr;
+        BankSlot(kTypeWreckage) = nullptr;
         // A started piece stands in the world grid, on the same links as the free list.
         for (auto& piece : m_pieces)
             gWorldGrid.Unregister(piece.get());

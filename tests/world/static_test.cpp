@@ -53,7 +53,7 @@ protected:
             if (head->m_next) head->m_next->m_prev = node;
             head->m_next = node;
         }
-        BankSlot(66) = &m_prototype;
+        BankSlot(kTypeWreckage) = &m_prototype;
         for (float& value : gRandomTable) value = 0.0f;
         gRandomTable[0] = 0.5f;    // the fling speed: 30
         gRandomTable[1] = 0.5f;    // the lifetime: 60 + 90
@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        BankSlot(66) = nullptr;
+        BankSlot(kTypeWreckage) = nullptr;
         for (auto& piece : m_pieces) {
             // A started piece stands in the world grid: it leaves it before it is deleted.
             if (piece->m_guid)

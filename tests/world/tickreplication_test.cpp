@@ -138,7 +138,7 @@ TEST_F(TickReplicationTest, APowerUpForTheLocalPlayerIsNumberedHere)
     EXPECT_EQ(FindObjectByGuid(asked), nullptr);
     p->Recycle();
     // The power-ups on the prototype's free list are the test's to free.
-    ObjectRoot* prototype = BankSlot(69);
+    ObjectRoot* prototype = BankSlot(kTypePowerup);
     while (ObjectRoot* clone = prototype->m_next) {
         prototype->m_next = clone->m_next;
         clone->m_next = clone->m_prev = nullptr;

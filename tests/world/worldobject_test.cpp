@@ -450,7 +450,7 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     SmokePuff prototype, puff;
     prototype.m_next = &puff;
     puff.m_prev = &prototype;
-    BankSlot(58) = &prototype;
+    BankSlot(kTypeSmokePuff) = &prototype;
     FixedCamera camera;
     camera.x = 60000;
     camera.z = 60000;
@@ -479,7 +479,7 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     delete more;
 
     gActiveEffects.m_pListNext = nullptr;
-    BankSlot(58) = nullptr;
+    BankSlot(kTypeSmokePuff) = nullptr;
     gCurrentCamera = nullptr;
 }
 
