@@ -560,15 +560,7 @@ void WriteEmptyBase(SaveStream& s)
     s.WriteInt(5);
     for (int list = 0; list < 4; ++list)
         s.WriteInt(0);
-    for (int i = 0; i < 4; ++i)
-        s.WriteInt(0);
-    int32_t zeros[54] = {};
-    s.WriteInts(zeros, 20);
-    s.WriteInts(zeros, 54);
-    s.WriteInts(zeros, 20);
-    s.WriteInts(zeros, 20);
-    for (int i = 0; i < 10; ++i)
-        s.WriteInt(0);
+    WriteCountersAndAlliances(s);
 }
 
 // A site without a tower or buildings.

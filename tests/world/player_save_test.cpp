@@ -37,19 +37,6 @@ void WriteOneUnit(SaveStream& s, uint8_t type, int32_t reduction = 0, int32_t ar
     WriteObject(s, 0x42, 5000, 5000, reduction, armourClass);
 }
 
-void WriteCountersAndAlliances(SaveStream& s)
-{
-    for (int i = 0; i < 4; ++i)
-        s.WriteInt(0);
-    int32_t zeros[54] = {};
-    s.WriteInts(zeros, 20);
-    s.WriteInts(zeros, 54);
-    s.WriteInts(zeros, 20);
-    s.WriteInts(zeros, 20);
-    for (int i = 0; i < 10; ++i)
-        s.WriteInt(0);
-}
-
 class PlayerSaveTest : public PlayerWorld {
 protected:
     // Free clones of every type the records below name.

@@ -93,5 +93,13 @@ constexpr uint8_t kTypeSceneryLast = 126;
 constexpr uint8_t kTypeArtifactLast = 128;
 constexpr uint8_t kTypeCommander = 254;              // the commander unit: no row, never made by the bank
 
+// The five units a side's unit buildings make (Soldier, TankUnit, AavUnit, BomberUnit,
+// PlayerLightTank).
+constexpr bool IsPlayerUnitType(int type)
+{
+    return type == kTypeSoldier || type == kTypeHeavyTank || type == kTypeAav || type == kTypeBomber ||
+           type == kTypeLightTank;
+}
+
 // The three turrets a citadel's defence tower carries (Turret, SamSite, LightTurret).
 constexpr bool IsTowerTurretType(int type) { return type >= kTypeTurret && type <= kTypeLightTurret; }

@@ -116,7 +116,7 @@ void HumanPlayer::UpdateAutoAction()
             else if (t->OwnerSlot() == m_slot && InGroup(*this, m_rememberedTargetGuid) &&
                      IsRepairClass(TargetClassOf(t)) && BelowMaximum(t))
                 m_autoAction = 16;
-            else if (type != 22 && type != 51 && type != 23 && type != 24 && type != 25)
+            else if (!IsPlayerUnitType(type))
                 m_autoAction = 16;
             else
                 m_autoAction = 13;
@@ -168,8 +168,8 @@ void HumanPlayer::UpdateAutoAction()
             return;
         }
         int type = t->m_type;
-        if (allied && (type == 22 || type == 51 || type == 23 || type == 24 || type == 25 || type == 26 ||
-                       type == 27 || type == 30)) {
+        if (allied && (IsPlayerUnitType(type) || type == kTypeTurret || type == kTypeSamSite ||
+                       type == kTypeCitadelTurret)) {
             m_autoAction = 13;
             return;
         }

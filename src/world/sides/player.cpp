@@ -78,7 +78,10 @@ bool SavedFromListA(const WorldObject* object)
            object->m_type == kTypeBallisticMissile;
 }
 
-bool SavesVariant(int type) { return type == 77 || type == 80 || type == 108 || type == 127; }
+bool SavesVariant(int type)
+{
+    return type == kTypeHealthBuilding || type == kTypeNeutralBuilding || type == kTypeScenery || type == kTypeArtifact;
+}
 
 int CountSaved(const WorldObject& head, bool (*keep)(const WorldObject*))
 {
@@ -269,7 +272,7 @@ void Player::TickObjects()
         static_cast<Unit*>(o)->Think();
         if (local) {
             int type = o->m_type;
-            if (type == 22 || type == 23 || type == 24 || type == 25 || type == 51)
+            if (IsPlayerUnitType(type))
                 static_cast<HumanPlayer*>(this)->m_unitAllowanceLeft -= GetStat(type, 20, 0);
         }
         o = o->m_pOwnerNext;
