@@ -25,6 +25,7 @@
 #include "weapons/explosion.h"
 #include "world/sides/commandsupport.h"
 #include "world/objects/tickmessage.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/humanplayer.h"
 
 #include <cstring>
@@ -101,7 +102,7 @@ MovementPath* PathNamed(const char* name)
 Teleporter* TeleporterNamed(const char* name)
 {
     NamedObjectRef* r = FindNamedObjectRef(name);
-    if (!r || !r->IsValid() || r->object->m_type != 61)
+    if (!r || !r->IsValid() || r->object->m_type != kTypeTeleporter)
         return nullptr;
     return static_cast<Teleporter*>(r->object);
 }

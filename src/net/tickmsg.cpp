@@ -256,7 +256,7 @@ void ProcessHitPointsDown(const uint8_t* m, uint32_t, int)
     if (IsTeamSimulatedHere(o->OwnerSlot())) {
         if (gNetGame)
             gNetGame->SendHitPointsDown(o->m_guid, o->m_hitPoints);
-        if (o->m_type > 31)
+        if (o->m_type >= kTypeSoldierBuilding)
             o->WarnUnderAttack();
     }
 }
@@ -269,7 +269,7 @@ void ProcessHitPointsUp(const uint8_t* m, uint32_t, int)
     int32_t sent = ReadWireShort(m + 8);
     if (sent > o->m_hitPoints)
         o->m_hitPoints = sent;
-    if (o->m_type < 32)
+    if (o->m_type < kTypeSoldierBuilding)
         if (auto* u = dynamic_cast<Unit*>(o); u && u->IsControlledLocally() && gNetGame)
             gNetGame->SendHitPointsDown(o->m_guid, o->m_hitPoints);
 }
@@ -297,6 +297,34 @@ void ProcessRemove(const uint8_t* m, uint32_t, int sender)
             o->Recycle();
         }
     });
+}
+
+// The side that owns the shared object a peer lays with the GUID at the point read from
+// at; null when the point is unreadable, the GUID no shared one of a known side, or (counted)
+// the sender does not run that side.
+Player* SharedObjectOwner(uint32_t guid, const uint8_t* at, Vec3* p, int sender)
+{
+    Player* owner = OwnerOf(guid);
+    if (!ReadPoint(at, p) || !owner || !SharedFromPeer(guid))
+        return nullptr;
+    if (!SenderRunsOwner(owner->m_slot, sender)) {
+        CountMessageDrop(kDropAuthority);
+        return nullptr;
+    }
+    return owner;
+}
+
+// True when an object of the type already carries the GUID; another object under it is
+// recycled to make room.
+bool AlreadyLaid(uint32_t guid, uint8_t type)
+{
+    WorldObject* o = FindObjectByGuid(guid);
+    if (!o)
+        return false;
+    if (o->m_type == type)
+        return true;
+    o->Recycle();
+    return false;
 }
 
 // The record a peer's mine or nuke of the owner is laid with: a human owner's from its
@@ -333,21 +361,10 @@ void ProcessMine(const uint8_t* m, uint32_t, int sender)
         CountMessageDrop(kDropBadType);
         return;
     }
-    Player* owner = OwnerOf(guid);
     Vec3 p;
-    if (!ReadPoint(m + 8, &p) || !owner || !SharedFromPeer(guid))
+    Player* owner = SharedObjectOwner(guid, m + 8, &p, sender);
+    if (!owner || EndedAlready(owner, guid, "Mine") || AlreadyLaid(guid, type))
         return;
-    if (!SenderRunsOwner(owner->m_slot, sender)) {
-        CountMessageDrop(kDropAuthority);
-        return;
-    }
-    if (EndedAlready(owner, guid, "Mine"))
-        return;
-    if (WorldObject* o = FindObjectByGuid(guid)) {
-        if (o->m_type == type)
-            return;
-        o->Recycle();
-    }
     WeaponRecord* record = RemoteMineRecord(owner, type);
     if (!record)
         return;
@@ -375,19 +392,10 @@ void ProcessMine(const uint8_t* m, uint32_t, int sender)
 void ProcessStrike(const uint8_t* m, uint32_t, int sender)
 {
     uint32_t guid = U32(m + 4);
-    Player* owner = OwnerOf(guid);
     Vec3 p;
-    if (!ReadPoint(m + 8, &p) || !owner || !SharedFromPeer(guid))
+    Player* owner = SharedObjectOwner(guid, m + 8, &p, sender);
+    if (!owner || AlreadyLaid(guid, kTypeKsatStrike))
         return;
-    if (!SenderRunsOwner(owner->m_slot, sender)) {
-        CountMessageDrop(kDropAuthority);
-        return;
-    }
-    if (WorldObject* o = FindObjectByGuid(guid)) {
-        if (o->m_type == kTypeKsatStrike)
-            return;
-        o->Recycle();
-    }
     if (!CanTakeObject(kTypeKsatStrike, 0)) {
         CountMessageDrop(kDropBadType);
         return;
@@ -423,27 +431,19 @@ void ProcessCreate(const uint8_t* m, uint32_t, int sender)
 {
     uint32_t guid = U32(m + 4);
     uint8_t type = m[8];
-    Player* owner = OwnerOf(guid);
     Vec3 p;
-    if (!ReadPoint(m + 12, &p) || !owner || !SharedFromPeer(guid))
+    Player* owner = SharedObjectOwner(guid, m + 12, &p, sender);
+    if (!owner || EndedAlready(owner, guid, "Object"))
         return;
-    if (!SenderRunsOwner(owner->m_slot, sender)) {
-        CountMessageDrop(kDropAuthority);
-        return;
-    }
-    if (EndedAlready(owner, guid, "Object"))
-        return;
+    // A building or artifact family member is made as the family's first code, its place in
+    // the family the variant; every other type (scenery too) takes the variant of the side's
+    // record.
     int16_t variant;
     uint8_t bankType = type;
-    if (type >= 80 && type <= 107) {
-        bankType = 80;
-        variant = int16_t(type - 80);
-    } else if (type >= 77 && type <= 79) {
-        bankType = 77;
-        variant = int16_t(type - 77);
-    } else if (type == 127 || type == 128) {
-        bankType = 127;
-        variant = int16_t(type - 127);
+    int family = FamilyFirstCode(type);
+    if (family >= 0 && family != kTypeScenery) {
+        bankType = uint8_t(family);
+        variant = int16_t(type - family);
     } else {
         variant = int16_t(owner->GetStat(type, 3, 0));
     }
@@ -466,7 +466,7 @@ void ProcessCreate(const uint8_t* m, uint32_t, int sender)
             return;
         o->Place(guid, p, uint16_t(ReadWireShort(m + 24)), uint16_t(ReadWireShort(m + 26)),
                  uint16_t(ReadWireShort(m + 28)));
-        if (type == 26 || type == 27 || type == 28) {
+        if (IsTowerTurretType(type)) {
             if (CitadelTurretUpgrade* mount = MountOfTower(U32(m + 32)); mount && mount->m_pSite) {
                 mount->AddTurret(o);
                 mount->m_freeTurretSlots = kDefenceTurretSlots - mount->m_pSite->m_occupiedCount;
@@ -516,10 +516,10 @@ void ProcessPowerUp(const uint8_t* m, uint32_t, int sender)
         CountMessageDrop(kDropAuthority);
         return;
     }
-    if (FindObjectByGuid(guid) || !CanTakeObject(69, 0))
+    if (FindObjectByGuid(guid) || !CanTakeObject(kTypePowerup, 0))
         return;
     ApplyGuarded([&] {
-        auto* powerup = static_cast<Powerup*>(TakeObject(69, 0));
+        auto* powerup = static_cast<Powerup*>(TakeObject(kTypePowerup, 0));
         if (!powerup)
             return;
         // A kind outside the table is refused and the power-up goes back to the bank.

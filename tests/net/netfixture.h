@@ -293,4 +293,23 @@ private:
     std::vector<std::unique_ptr<Machine>> m_machines;
 };
 
+// The decoded messages queued for a slot, oldest first.
+inline std::vector<std::vector<uint8_t>> Queued(int slot)
+{
+    std::vector<std::vector<uint8_t>> out;
+    PlayerNetRecord* r = gPlayerNetRecords[slot];
+    for (int i = 0; r && i < r->queueCount; ++i) {
+        const NetRecordEntry& e = r->queue[i];
+        std::vector<uint8_t> m(kMaxNetMessage);
+        uint32_t n = e.length - kRecordHeaderSize;
+        if (e.flags & RECORD_COMPRESSED)
+            n = uint32_t(ExpandZeroRuns(e.data, n, m.data(), uint32_t(m.size())));
+        else
+            memcpy(m.data(), e.data, n);
+        m.resize(n);
+        out.push_back(m);
+    }
+    return out;
+}
+
 }  // namespace netfixture

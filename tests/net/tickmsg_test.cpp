@@ -32,25 +32,6 @@ using namespace netfixture;
 
 namespace {
 
-// The decoded messages queued for a slot, oldest first.
-std::vector<std::vector<uint8_t>> Queued(int slot)
-{
-    std::vector<std::vector<uint8_t>> out;
-    PlayerNetRecord* r = gPlayerNetRecords[slot];
-    for (int i = 0; r && i < r->queueCount; ++i) {
-        const NetRecordEntry& e = r->queue[i];
-        std::vector<uint8_t> m(kMaxNetMessage);
-        uint32_t n = e.length - kRecordHeaderSize;
-        if (e.flags & RECORD_COMPRESSED)
-            n = uint32_t(ExpandZeroRuns(e.data, n, m.data(), uint32_t(m.size())));
-        else
-            memcpy(m.data(), e.data, n);
-        m.resize(n);
-        out.push_back(m);
-    }
-    return out;
-}
-
 std::vector<uint8_t> Message(uint8_t type)
 {
     std::vector<uint8_t> m(kTickTypes[type].size ? kTickTypes[type].size : 2, 0);
@@ -324,9 +305,9 @@ protected:
         for (int i = 0; i < kTerrainCellCount; ++i)
             gTerrainCells[i] = {};
         const float half[3] = {20.0f, 20.0f, 20.0f};
-        BankSlot(16) = new Mine(half, 20.0f, nullptr, 0, nullptr);
-        BankSlot(8) = new TacticalNuke(half, 20.0f, nullptr, 0, nullptr);
-        BankSlot(67) = new KsatStrike(half, 20.0f, nullptr, 0, nullptr);
+        BankSlot(kTypeMine) = new Mine(half, 20.0f, nullptr, 0, nullptr);
+        BankSlot(kTypeTacticalNuke) = new TacticalNuke(half, 20.0f, nullptr, 0, nullptr);
+        BankSlot(kTypeKsatStrike) = new KsatStrike(half, 20.0f, nullptr, 0, nullptr);
         Applying(g);
         wraith = new WraithUnit;
         wraith->m_guid = gPlayers[0]->NewGlobalGuid();
@@ -340,7 +321,7 @@ protected:
         Human()->m_pWraith = nullptr;
         delete wraith;
         // The prototypes and the clones back on their free lists are the test's to free.
-        for (uint8_t type : {16, 8, 67}) {
+        for (uint8_t type : {kTypeMine, kTypeTacticalNuke, kTypeKsatStrike}) {
             ObjectRoot* prototype = BankSlot(type);
             while (ObjectRoot* clone = prototype->m_next) {
                 prototype->m_next = clone->m_next;
@@ -370,15 +351,15 @@ TEST_F(RemoteObjectsTest, AMineAndAStrikeMadeOnOneMachineAppearOnTheOther)
     int32_t counter = 0;
     g[0].Run([&] {
         counter = gPlayers[0]->m_sharedGuidCounter;
-        auto* mine = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(16, 0)));
+        auto* mine = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(kTypeMine, 0)));
         mineGuid = gPlayers[0]->NewGlobalGuid();
         ASSERT_EQ(mine->Place(mineGuid, minePoint, 100, 200, 300, &layerRecord, 21), 1);
         gPlayers[0]->AddObject(mine);
-        auto* nuke = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(8, 0)));
+        auto* nuke = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(kTypeTacticalNuke, 0)));
         nukeGuid = gPlayers[0]->NewGlobalGuid();
         ASSERT_EQ(nuke->Place(nukeGuid, Vec3{minePoint.x + 2000.0f, 0.0f, minePoint.z}, 0, 0, 0, &layerRecord, 21), 1);
         gPlayers[0]->AddObject(nuke);
-        auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)));
+        auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKsatStrike, 0)));
         strikeGuid = gPlayers[0]->NewGlobalGuid();
         ASSERT_EQ(strike->TryPlace(strikeGuid, strikePoint), 1);
         gPlayers[0]->AddObject(strike);
@@ -390,7 +371,7 @@ TEST_F(RemoteObjectsTest, AMineAndAStrikeMadeOnOneMachineAppearOnTheOther)
         g.Frame();
     auto* mine = dynamic_cast<Mine*>(FindObjectByGuid(mineGuid));
     ASSERT_NE(mine, nullptr);
-    EXPECT_EQ(mine->m_type, 16);
+    EXPECT_EQ(mine->m_type, kTypeMine);
     EXPECT_EQ(mine->OwnerPlayer(), gPlayers[0]);
     EXPECT_EQ(mine->m_position.x, minePoint.x);
     EXPECT_EQ(mine->m_position.z, minePoint.z);

@@ -384,7 +384,7 @@ TEST_F(AutoActionTest, PowerUpsArePickedByWeightAndTheSpecialWeaponNeedsItsSlot)
 TEST_F(AutoActionTest, ADuePowerUpDropsNearTheWraithAndTheNextIsScheduled)
 {
     gUseRandomPowerUps = 1;
-    AddPoolInstances(69, 0, 2);
+    AddPoolInstances(kTypePowerup, 0, 2);
     human->m_powerUps[2] = {1, 500};
     human->m_powerUpTotalWeight = 1;
     human->m_powerUpMinDistance = 2000;
@@ -461,7 +461,7 @@ TEST_F(AutoActionTest, AnotherMachinesPowerUpIsAskedOfItOrNotMadeAtAll)
     HumanPlayer* remote = Human(1);
     GiveWraith(remote, 100);
     remote->m_pControlledVehicle = remote->m_pWraith;
-    AddPoolInstances(69, 0, 2);
+    AddPoolInstances(kTypePowerup, 0, 2);
     int freeDrops = FreeClones(69);
 
     gNoRemotePowerUps = 1;

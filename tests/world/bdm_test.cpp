@@ -40,26 +40,31 @@ kit::BdmCollision Collision(int spheres)
     return c;
 }
 
-// What the plain loader gives.
-struct Plain {
+// What every loader gives, freed with it.
+struct LoadedModel {
     int result = -1;
     float half[3] = {};
     float radius = 0;
     CollisionSphere* spheres = nullptr;
-    int32_t sphereCount = -1;
     ModelNode* model = nullptr;
     int32_t gunCount = -1;
     Vec3* guns = nullptr;
     int32_t wreckCount = -1;
     DebrisPart* wrecks = nullptr;
 
-    ~Plain()
+    ~LoadedModel()
     {
         delete model;
         PoolFree(spheres);
         PoolFree(guns);
         PoolFree(wrecks);
     }
+};
+
+// What the plain loader gives.
+struct Plain : LoadedModel {
+    int32_t sphereCount = -1;
+
     void Load(const char* name, bool withGuns = true, bool withWrecks = true)
     {
         const char* names[] = {name};
@@ -282,26 +287,10 @@ kit::Bytes TankFile()
                                  wrecks);
 }
 
-struct Turreted {
-    int result = -1;
-    float half[3] = {};
-    float radius = 0;
-    CollisionSphere* spheres = nullptr;
+struct Turreted : LoadedModel {
     int32_t counts[3] = {-1, -1, -1};
     Vec3 pivots[3] = {};
-    ModelNode* model = nullptr;
-    int32_t gunCount = -1;
-    Vec3* guns = nullptr;
-    int32_t wreckCount = -1;
-    DebrisPart* wrecks = nullptr;
 
-    ~Turreted()
-    {
-        delete model;
-        PoolFree(spheres);
-        PoolFree(guns);
-        PoolFree(wrecks);
-    }
     void Load(const char* name)
     {
         const char* names[] = {"other", name};

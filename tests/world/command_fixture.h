@@ -68,16 +68,16 @@ protected:
         // The tanks and the defence turrets are made from their own prototypes.
         const float half[3] = {10.0f, 10.0f, 10.0f};
         const Vec3 none = {0.0f, 0.0f, 0.0f};
-        BankSlot(23) = new TankUnit(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
-        BankSlot(51) = new PlayerLightTank(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
-        BankSlot(26) = new Turret(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
-        BankSlot(27) = new SamSite(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
-        BankSlot(28) = new LightTurret(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(kTypeHeavyTank) = new TankUnit(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(kTypeLightTank) = new PlayerLightTank(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(kTypeTurret) = new Turret(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(kTypeSamSite) = new SamSite(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
+        BankSlot(kTypeLightTurret) = new LightTurret(half, 10.0f, nullptr, 0, 0, 0, none, none, none, nullptr);
         for (uint8_t type : {23, 51, 26, 27, 28})
             static_cast<WorldObject*>(BankSlot(type))->m_flags |= kUnitFlags;
         for (uint8_t type : {22, 24, 25})
             PrototypeOf(type, kUnitFlags);
-        BankSlot(49) = new Jammer(half, 10.0f, nullptr, 0, nullptr);
+        BankSlot(kTypeJammer) = new Jammer(half, 10.0f, nullptr, 0, nullptr);
         PrototypeOf(60, 0);
         PrototypeOf(69, 0);
         sound.ClearLog();

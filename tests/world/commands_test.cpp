@@ -441,11 +441,11 @@ TEST_F(CommandsTest, SellingAUnitBackRefundsItsShareAndTeleportsItOut)
     SetHumanStat(24, 0, 0);   // AAVs without a maximum
     SetHumanStat(31, kStatPrice, 300);
     // The truck's clones copy its bottom corners: a truck prototype.
-    if (!BankSlot(31)) {
+    if (!BankSlot(kTypeConvoyTruck)) {
         const float half[3] = {10, 10, 10};
         auto* truck = new ConvoyTruck(half, 10.0f, nullptr, 0, nullptr);
         truck->m_flags |= kUnitFlags;
-        BankSlot(31) = truck;
+        BankSlot(kTypeConvoyTruck) = truck;
     }
     struct Case {
         const char* what;

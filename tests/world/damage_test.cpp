@@ -91,13 +91,13 @@ TEST_F(DamageTest, TheDamageOfAHitByAttackerAllianceDifficultyAndArmour)
         {"a building that is not falling", 1, 0, kPadBuilding, 8, 0, 0, 0, 23, false, false, 0, 0},
     };
     Projectile laser, missile;
-    laser.m_type = 0;
-    missile.m_type = 1;
+    laser.m_type = kTypeLaserShot;
+    missile.m_type = kTypeHeatSeekingMissile;
     Explosion blast;
     Wreckage wreck;
     wreck.m_radius = 10.0f;
     WorldObject strike, shooter;
-    strike.m_type = 67;
+    strike.m_type = kTypeKsatStrike;
     PadBuilding padBuilding(37);
     padBuilding.m_flags |= kObjectBuilding | kObjectOnPad;
     WeaponRecord record;
@@ -157,7 +157,7 @@ TEST_F(DamageTest, TheDamageOfAHitByAttackerAllianceDifficultyAndArmour)
     delivery.m_state = kUpgradeDelivering;
     padBuilding.m_pOwningUpgrade = &delivery;
     WorldObject crushed;
-    crushed.m_type = 23;
+    crushed.m_type = kTypeHeavyTank;
     crushed.m_guid = 0x201;
     crushed.m_hitPoints = 700;
     EXPECT_EQ(crushed.ComputeDamage(&padBuilding), 1400);
@@ -169,7 +169,7 @@ TEST_F(DamageTest, TheDamageOfAHitByAttackerAllianceDifficultyAndArmour)
 TEST_F(DamageTest, ImpactDamageScalesWithTheRadiiAndSparesHarmlessPiecesAndVictimsWithoutSize)
 {
     Wreckage wreck;
-    wreck.m_type = 66;
+    wreck.m_type = kTypeWreckage;
     wreck.m_radius = 20.0f;
     wreck.m_velocity = Vec3{30.0f, 0.0f, 0.0f};
     WorldObject victim;
@@ -197,7 +197,7 @@ TEST_F(DamageTest, OnlyDamagingObjectsBlastsWreckageAndStrikesHitAndTheDeadAreNo
     victim.m_guid = 0x48;
     victim.m_hitPoints = 50;
     WorldObject rammer;   // a unit driving into it
-    rammer.m_type = 23;
+    rammer.m_type = kTypeHeavyTank;
     rammer.m_guid = 0x40;
     victim.TakeDamage(&rammer, 1, 0, 0, nullptr);
     EXPECT_EQ(victim.m_hitPoints, 50);
@@ -212,7 +212,7 @@ TEST_F(DamageTest, OnlyDamagingObjectsBlastsWreckageAndStrikesHitAndTheDeadAreNo
     victim.TakeDamage(&shot, 1, 0, 0, nullptr);
     EXPECT_EQ(victim.m_hitPoints, 30);
     WorldObject strike;
-    strike.m_type = 67;
+    strike.m_type = kTypeKsatStrike;
     strike.m_guid = 0x40;
     victim.TakeDamage(&strike, 0, 0, 0, nullptr);   // the default record's 100 points: lethal
     EXPECT_EQ(victim.m_hitPoints, 0);
@@ -246,7 +246,7 @@ TEST_F(DamageTest, ALethalHitExplodesTheObjectOnceAndRecyclesIt)
 
         EXPECT_EQ(victim->m_guid, 0u);
         EXPECT_EQ(victim->m_hitPoints, 0);
-        EXPECT_EQ(BankSlot(23)->m_next, victim);   // back on its free list
+        EXPECT_EQ(BankSlot(kTypeHeavyTank)->m_next, victim);   // back on its free list
         std::vector<WorldObject*> blasts = Members(owner->m_listA);
         ASSERT_EQ(int(blasts.size()), 1 + c.extra);
         auto* main = static_cast<Explosion*>(blasts.back());
@@ -344,13 +344,13 @@ TEST_F(DamageTest, AKillIsCreditedToTheKillersSideAndCountedAsTheVictimsLoss)
     GiveWraith(h, 100);
     Player* imperium = gPlayers[kImperiumSlot];
     WorldObject shooter;
-    shooter.m_type = 21;
+    shooter.m_type = kTypeWraith;
     Projectile shot;
-    shot.m_type = 1;
+    shot.m_type = kTypeHeatSeekingMissile;
     shot.m_guid = 0x80000000u;
     shot.m_pShooter = &shooter;
     WorldObject victim;
-    victim.m_type = 23;   // kill category 6, bounty 10
+    victim.m_type = kTypeHeavyTank;   // kill category 6, bounty 10
     victim.m_guid = 0x148;
     ASSERT_EQ(KillCategoryOf(23), 6);
     ASSERT_EQ(gObjectTypes[23].bounty, 10);
@@ -362,7 +362,7 @@ TEST_F(DamageTest, AKillIsCreditedToTheKillersSideAndCountedAsTheVictimsLoss)
     EXPECT_EQ(imperium->m_counters.m_killCounts[10 + 6], 1);
 
     WorldObject soldier;   // a unit as the killer
-    soldier.m_type = 22;
+    soldier.m_type = kTypeSoldier;
     soldier.m_guid = 0x80;
     victim.CreditKill(&soldier);
     EXPECT_EQ(h->m_counters.m_killsByType[22], 1);
@@ -381,7 +381,7 @@ TEST_F(DamageTest, AKillIsCreditedToTheKillersSideAndCountedAsTheVictimsLoss)
 
     // A loss to one's own side earns nothing.
     WorldObject ownUnit;
-    ownUnit.m_type = 23;
+    ownUnit.m_type = kTypeHeavyTank;
     ownUnit.m_guid = 0xC0;
     ownUnit.CreditKill(&soldier);
     EXPECT_EQ(h->m_money, 30);
@@ -390,7 +390,7 @@ TEST_F(DamageTest, AKillIsCreditedToTheKillersSideAndCountedAsTheVictimsLoss)
 
     // The Imperium's kills earn it money (it needs no Wraith).
     WorldObject tank;
-    tank.m_type = 50;
+    tank.m_type = kTypeSwarmLightTank;
     tank.m_guid = 0x108;
     ownUnit.CreditKill(&tank);
     EXPECT_EQ(static_cast<ImperiumPlayer*>(imperium)->m_money, 10);
@@ -405,10 +405,10 @@ TEST_F(DamageTest, InANetworkGameKillsAreSentAndCountedOnlyWhereTheSideIsRun)
     HumanPlayer* remote = Human(3);
     GiveWraith(remote, 100);
     WorldObject killer;
-    killer.m_type = 22;
+    killer.m_type = kTypeSoldier;
     killer.m_guid = 0x43;
     WorldObject victim;
-    victim.m_type = 23;
+    victim.m_type = kTypeHeavyTank;
     victim.m_guid = 0x148;
     victim.CreditKill(&killer);
     ASSERT_EQ(net.kills.size(), 1u);
@@ -514,7 +514,7 @@ TEST_F(WarningTest, NoWarningNearTheDrivenVehicleForOthersCitadelsOrWhenTheQueue
     WorldObject* theirBuilding = PutOnPad(theirs, 1, 36, kKindInfantryUpgrade)->m_pStructure;
     theirBuilding->WarnUnderAttack();
     WorldObject loose;
-    loose.m_type = 36;
+    loose.m_type = kTypeSoldierUpgradeBuilding;
     loose.m_guid = 0x40;
     loose.WarnUnderAttack();
     WorldObject* barracks = PutOnPad(first, 2, 33, 0)->m_pStructure;

@@ -406,7 +406,7 @@ protected:
             s.m_owner = nullptr;
             s.m_pNext = s.m_pPrev = nullptr;
         }
-        AddFreeClones(22, kUnitFlags, 1);
+        AddFreeClones(kTypeSoldier, kUnitFlags, 1);
         WraithUnit* w = GiveWraith(p, 1);
         w->m_guid = 0;
         gLoadingPlayer = p;
@@ -560,15 +560,7 @@ void WriteEmptyBase(SaveStream& s)
     s.WriteInt(5);
     for (int list = 0; list < 4; ++list)
         s.WriteInt(0);
-    for (int i = 0; i < 4; ++i)
-        s.WriteInt(0);
-    int32_t zeros[54] = {};
-    s.WriteInts(zeros, 20);
-    s.WriteInts(zeros, 54);
-    s.WriteInts(zeros, 20);
-    s.WriteInts(zeros, 20);
-    for (int i = 0; i < 10; ++i)
-        s.WriteInt(0);
+    WriteCountersAndAlliances(s);
 }
 
 // A site without a tower or buildings.

@@ -100,7 +100,7 @@ TEST_F(GuidTest, AGuidStillHeldIsTakenBackFromItsHolder)
     EXPECT_EQ(holder->m_guid, 0u);
     EXPECT_EQ(holder->m_hitPoints, 0);
     EXPECT_EQ(p->FindObject(64 + 2), nullptr);
-    EXPECT_EQ(BankSlot(23)->m_next, holder);   // back on its free list
+    EXPECT_EQ(BankSlot(kTypeHeavyTank)->m_next, holder);   // back on its free list
 }
 
 TEST_F(GuidTest, FindObjectByGuidLooksInTheOwnersLists)

@@ -169,8 +169,8 @@ protected:
         gDifficulty = 1;
         gImperiumInPlay = 1;   // the Imperium makes its AI when asked
         // Dying objects' blasts come from an explosion prototype without art.
-        if (!BankSlot(54))
-            BankSlot(54) = new Explosion;
+        if (!BankSlot(kTypeExplosion))
+            BankSlot(kTypeExplosion) = new Explosion;
     }
 
     void TearDown() override

@@ -274,7 +274,7 @@ TEST_F(ImperiumTest, TheImperiumsRecordCarriesItsAiMoneyAndCitadelsInClaimOrder)
         s.m_owner = nullptr;
         s.m_pNext = s.m_pPrev = nullptr;
     }
-    AddFreeClones(50, kUnitFlags, 1);
+    AddFreeClones(kTypeSwarmLightTank, kUnitFlags, 1);
     imperium->CreateImperiumAi();
     gLoadingPlayer = imperium;
     SaveStream in = game.Reader();

@@ -23,18 +23,9 @@
 #include "world/sides/humanplayer.h"
 #include "world/sides/player.h"
 #include "world/objects/worldgrid.h"
+#include "objectsupport.h"
 
 namespace {
-
-// How many objects the player's lists hold.
-int ListedObjects(const Player& player)
-{
-    int n = 0;
-    for (const WorldObject* head : {&player.m_listA, &player.m_listB, &player.m_listC, &player.m_listD})
-        for (const WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-            ++n;
-    return n;
-}
 
 bool IsLinked(WorldObject* object) { return static_cast<ObjectRoot*>(object)->m_prev != nullptr; }
 
@@ -51,14 +42,6 @@ int ContactCount(const MobileObject& object)
     int count = 0;
     for (PoolNode* node = object.m_pContacts; node; node = node->m_next) count++;
     return count;
-}
-
-CollisionSphere* MakeSpheres(std::initializer_list<CollisionSphere> list)
-{
-    auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * list.size()));
-    int i = 0;
-    for (const CollisionSphere& s : list) spheres[i++] = s;
-    return spheres;
 }
 
 // Who hit whom, in order.
@@ -328,7 +311,7 @@ TEST_F(MobileTest, MinesSpareFriendsButNotExplosions)
     gAlliances[2 * 10 + 3] = 0;
     gAlliances[3 * 10 + 2] = 1;
     BallisticObject mover;
-    mover.m_type = 23;
+    mover.m_type = kTypeHeavyTank;
     mover.m_guid = 0x43;
     mover.m_radius = 50.0f;
     mover.m_position = {40010.0f, 0.0f, 40000.0f};
@@ -340,7 +323,7 @@ TEST_F(MobileTest, MinesSpareFriendsButNotExplosions)
 TEST_F(MobileTest, WreckageKeepsClearOfItsSource)
 {
     Target* source = Keep(new Target);
-    source->m_type = 23;
+    source->m_type = kTypeHeavyTank;
     source->m_radius = 100.0f;
     source->m_guid = 0x1C5;
     source->m_position = {50000.0f, 0.0f, 50000.0f};
@@ -366,7 +349,7 @@ TEST_F(MobileTest, WreckageKeepsClearOfItsSource)
 
     // The source itself passes through its own pieces.
     BallisticObject mover;
-    mover.m_type = 23;
+    mover.m_type = kTypeHeavyTank;
     mover.m_guid = 0x205;
     mover.m_radius = 50.0f;
     mover.m_position = {50030.0f, 0.0f, 50000.0f};
@@ -378,7 +361,7 @@ TEST_F(MobileTest, HandleCollisionsTellsWhetherAnObjectCameCloser)
 {
     WorldObject* wall = Obstacle(23, Vec3{60000.0f, 0.0f, 60000.0f});
     BallisticObject mover;
-    mover.m_type = 23;
+    mover.m_type = kTypeHeavyTank;
     mover.m_radius = 50.0f;
     mover.m_position = {60100.0f, 0.0f, 60000.0f};
     EXPECT_EQ(mover.HandleCollisions(Vec3{60300.0f, 0.0f, 60000.0f}), 1);
@@ -444,7 +427,7 @@ TEST_F(MobileTest, HandleCollisionsRecordsEveryObjectThatTouchesTheMover)
     for (uint32_t side : sides) {
         for (int spheres : {0, 3}) {
             BallisticObject mover;
-            mover.m_type = 23;
+            mover.m_type = kTypeHeavyTank;
             mover.m_guid = side;
             mover.m_radius = 150.0f;
             mover.m_position = centre;
@@ -535,7 +518,7 @@ TEST_F(MobileTest, TheWraithDrivesThroughSoldiersUntilItRestsOnTheGround)
 
     // Other movers always meet the soldier.
     MobileObject tank;
-    tank.m_type = 23;
+    tank.m_type = kTypeHeavyTank;
     tank.m_radius = 100.0f;
     tank.m_position = tank.m_renderPosition = wraith.m_position;
     EXPECT_EQ(tank.FindColliderFiltered(previous, &contact, far), soldier);
@@ -669,7 +652,7 @@ protected:
             if (m_prototype.ObjectRoot::m_next) m_prototype.ObjectRoot::m_next->m_prev = node;
             m_prototype.ObjectRoot::m_next = node;
         }
-        BankSlot(66) = &m_prototype;
+        BankSlot(kTypeWreckage) = &m_prototype;
         for (int i = 0; i < 1024; i++) gRandomTable[i] = 0.0f;
         gRandomTable[0] = 0.5f;
         gRandomTable[1] = 0.25f;
@@ -679,7 +662,7 @@ protected:
     }
     void TearDown() override
     {
-        BankSlot(66) = nullptr;
+        BankSlot(kTypeWreckage) = nullptr;
         // A started piece stands in the world grid, on the same links as the free list.
         for (auto& piece : m_pieces)
             gWorldGrid.Unregister(piece.get());

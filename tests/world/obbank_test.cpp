@@ -100,13 +100,13 @@ TEST_F(ObjectBankTest, EveryTypeCodeWithARecipeMakesItsPrototypeOnce)
         }
     }
     // Families answer only under their first code.
-    EXPECT_EQ(MakePrototype(81, 0), nullptr);
-    ObjectRoot* neutral = MakePrototype(80, 1);
+    EXPECT_EQ(MakePrototype(kTypeNeutralBuilding + 1, 0), nullptr);
+    ObjectRoot* neutral = MakePrototype(kTypeNeutralBuilding, 1);
     ASSERT_NE(neutral, nullptr);
     EXPECT_EQ(static_cast<NonPlayerBuilding*>(neutral)->m_variant, 1);
     // Single-prototype types share one slot whatever the variant.
-    EXPECT_EQ(MakePrototype(55, 3), MakePrototype(55, 0));
-    EXPECT_NE(MakePrototype(55, 0), MakePrototype(54, 0));
+    EXPECT_EQ(MakePrototype(kTypeBigExplosion, 3), MakePrototype(kTypeBigExplosion, 0));
+    EXPECT_NE(MakePrototype(kTypeBigExplosion, 0), MakePrototype(kTypeExplosion, 0));
 }
 
 TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
@@ -127,16 +127,16 @@ TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
     };
     for (const Case& c : cases)
         EXPECT_EQ(rootFlags(c.type, c.variant), c.flags) << "type " << int(c.type) << " variant " << c.variant;
-    for (uint8_t effect : {56, 58, 59, 65, 57}) {
+    for (uint8_t effect : {kTypeSmokeColumn, kTypeSmokePuff, kTypeFire, kTypeDebris, kTypeParticleBurst}) {
         auto* e = static_cast<EffectObject*>(MakePrototype(effect, 0));
         ASSERT_NE(e->m_pInstance, nullptr) << int(effect);
         EXPECT_EQ(e->m_pInstance->m_renderFlags, 0x01) << int(effect);
     }
-    EXPECT_EQ(static_cast<ParticleSystem*>(static_cast<EffectObject*>(MakePrototype(57, 0))->m_pInstance)->m_capacity,
-              100);
+    auto* burst = static_cast<EffectObject*>(MakePrototype(kTypeParticleBurst, 0));
+    EXPECT_EQ(static_cast<ParticleSystem*>(burst->m_pInstance)->m_capacity, 100);
 
     // The Wraith: turreted, its gun points and wreck pieces in its row's lists.
-    auto* wraith = static_cast<WraithUnit*>(static_cast<WorldObject*>(MakePrototype(21, 0)));
+    auto* wraith = static_cast<WraithUnit*>(static_cast<WorldObject*>(MakePrototype(kTypeWraith, 0)));
     EXPECT_EQ(wraith->m_sphereCount, 3);
     EXPECT_EQ(wraith->m_turretPointStart, 1);
     EXPECT_EQ(wraith->m_sphereCount - wraith->m_gunPointStart, 1);
@@ -147,20 +147,20 @@ TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
     EXPECT_EQ(gObjectTypes[21].pointCounts[0], 3);
     EXPECT_EQ(gObjectTypes[21].wreckPieceCounts[0], 1);
     // The AAV always has two gun points: the model's one and the origin.
-    MakePrototype(24, 2);
+    MakePrototype(kTypeAav, 2);
     ASSERT_EQ(gObjectTypes[24].pointCounts[2], 2);
     EXPECT_EQ(gObjectTypes[24].pointLists[2][0].z, 50.0f);
     EXPECT_EQ(gObjectTypes[24].pointLists[2][1].z, 0.0f);
     // A plain recipe without lists leaves them empty; one with wreck pieces fills only those.
-    MakePrototype(1, 1);
+    MakePrototype(kTypeHeatSeekingMissile, 1);
     EXPECT_EQ(gObjectTypes[1].pointLists[1], nullptr);
     EXPECT_EQ(gObjectTypes[1].wreckPieceLists[1], nullptr);
-    MakePrototype(25, 0);
+    MakePrototype(kTypeBomber, 0);
     EXPECT_EQ(gObjectTypes[25].pointLists[0], nullptr);
     EXPECT_EQ(gObjectTypes[25].wreckPieceCounts[0], 1);
 
     // The soldier: seven sprite sets on its sprite model, three spheres up its height.
-    auto* soldier = W(MakePrototype(22, 3));
+    auto* soldier = W(MakePrototype(kTypeSoldier, 3));
     auto* sprites = static_cast<SequenceModel*>(soldier->m_pModel);
     EXPECT_EQ(sprites->m_sequenceCount, 7);
     EXPECT_EQ(sprites->m_ownsSequences, 1);
@@ -173,32 +173,32 @@ TEST_F(ObjectBankTest, RecipesSetRenderFlagsListsAndTheirOwnData)
     EXPECT_EQ(soldier->m_halfSize.y, 140.0f);
 
     // The mole mine brings its hump and blades; the flachette its one sprite set.
-    auto* mole = static_cast<MoleMine*>(MakePrototype(6, 2));
+    auto* mole = static_cast<MoleMine*>(MakePrototype(kTypeMoleMine, 2));
     EXPECT_NE(mole->m_pBlades, nullptr);
     EXPECT_NE(gMoleHumpModel, nullptr);
-    auto* flachette = W(MakePrototype(3, 0));
+    auto* flachette = W(MakePrototype(kTypeFlachette, 0));
     EXPECT_EQ(flachette->m_radius, 100.0f);
     EXPECT_STREQ(static_cast<SequenceModel*>(flachette->m_pModel)->m_ppSequences[0]->m_pName, "pefw");
 
     // Structures keep parts and both point lists; wreckage takes its variant's capacity.
-    auto* building = static_cast<Structure*>(MakePrototype(33, 1));
+    auto* building = static_cast<Structure*>(MakePrototype(kTypeTankBuilding, 1));
     EXPECT_EQ(building->m_partCount, 1);
     EXPECT_EQ(building->m_aimPointCount, 1);
     EXPECT_EQ(building->m_firePointCount, 2);
     EXPECT_EQ(building->m_sphereCount, 0);
     EXPECT_EQ(gObjectTypes[33].wreckPieceCounts[1], 1);
-    auto* wreck = static_cast<BuiltMeshNode*>(W(MakePrototype(66, 2))->m_pModel);
+    auto* wreck = static_cast<BuiltMeshNode*>(W(MakePrototype(kTypeWreckage, 2))->m_pModel);
     EXPECT_EQ(wreck->m_vertexCapacity, 126);
     EXPECT_EQ(wreck->m_faceCapacity, 220);
-    auto* strike = W(MakePrototype(67, 0));
+    auto* strike = W(MakePrototype(kTypeKsatStrike, 0));
     EXPECT_EQ(strike->m_halfSize.y, 5000.0f);
     EXPECT_EQ(strike->m_pSpheres, nullptr);
 }
 
 TEST_F(ObjectBankTest, TakenObjectsComeBackLastRecycledFirst)
 {
-    ObjectRoot* a = TakeObject(108, 4);
-    ObjectRoot* b = TakeObject(108, 4);
+    ObjectRoot* a = TakeObject(kTypeScenery, 4);
+    ObjectRoot* b = TakeObject(kTypeScenery, 4);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
@@ -211,15 +211,15 @@ TEST_F(ObjectBankTest, TakenObjectsComeBackLastRecycledFirst)
     W(a)->Recycle();
     W(b)->Recycle();
     EXPECT_EQ(FreeClones(prototype), 2);
-    EXPECT_EQ(TakeObject(108, 4), b);
-    EXPECT_EQ(TakeObject(108, 4), a);
-    ObjectRoot* c = TakeObject(108, 4);
+    EXPECT_EQ(TakeObject(kTypeScenery, 4), b);
+    EXPECT_EQ(TakeObject(kTypeScenery, 4), a);
+    ObjectRoot* c = TakeObject(kTypeScenery, 4);
     EXPECT_NE(c, a);
     EXPECT_NE(c, b);
     for (ObjectRoot* o : {a, b, c}) W(o)->Recycle();
 
     // Effects come from their prototype's free list the same way.
-    ObjectRoot* puff = TakeObject(58, 0);
+    ObjectRoot* puff = TakeObject(kTypeSmokePuff, 0);
     ASSERT_NE(puff, nullptr);
     EXPECT_EQ(static_cast<EffectObject*>(puff)->m_pPrototype, gObjectTypes[58].prototypes[0]);
     delete puff;
@@ -227,42 +227,42 @@ TEST_F(ObjectBankTest, TakenObjectsComeBackLastRecycledFirst)
 
 TEST_F(ObjectBankTest, TheSecondBombModelBeforePlayAndTheRefusalDuringPlay)
 {
-    ObjectRoot* bomb = TakeObject(64, 1);
+    ObjectRoot* bomb = TakeObject(kTypeBomb, 1);
     ASSERT_NE(bomb, nullptr);
     ObjectRoot* wka1 = gObjectTypes[64].prototypes[1];
     ASSERT_NE(wka1, nullptr);
     EXPECT_EQ(gObjectTypes[64].prototypes[0], nullptr);
     EXPECT_EQ(W(bomb)->m_pPrototype, wka1);
-    ObjectRoot* again = TakeObject(64, 1);
+    ObjectRoot* again = TakeObject(kTypeBomb, 1);
     EXPECT_EQ(W(again)->m_pPrototype, wka1);
     W(bomb)->Recycle();
     W(again)->Recycle();
 
     // While the mission loop runs, taking from a made prototype works ...
-    ObjectRoot* first = TakeObject(64, 0);
+    ObjectRoot* first = TakeObject(kTypeBomb, 0);
     ASSERT_NE(first, nullptr);
     W(first)->Recycle();
     gSessionState = kSessionMission;
-    ObjectRoot* during = TakeObject(64, 0);
+    ObjectRoot* during = TakeObject(kTypeBomb, 0);
     ASSERT_NE(during, nullptr);
     W(during)->Recycle();
-    AddPoolInstances(64, 0, 2);
+    AddPoolInstances(kTypeBomb, 0, 2);
     // ... the second model's slot too, past the row's count as it is ...
-    ObjectRoot* second = TakeObject(64, 1);
+    ObjectRoot* second = TakeObject(kTypeBomb, 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(W(second)->m_pPrototype, wka1);
     W(second)->Recycle();
     // ... and any variant of a single-prototype type from its one prototype ...
     gSessionState = 0;
-    AddPoolInstances(54, 0, 1);
+    AddPoolInstances(kTypeExplosion, 0, 1);
     gSessionState = kSessionMission;
-    ObjectRoot* blast = TakeObject(54, 3);
+    ObjectRoot* blast = TakeObject(kTypeExplosion, 3);
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(W(blast)->m_pPrototype, gObjectTypes[54].prototypes[0]);
     W(blast)->Recycle();
     // ... but a prototype not made yet ends the program.
-    EXPECT_EXIT(MakePrototype(23, 0), testing::ExitedWithCode(1), "Trying to make prototype of 23");
-    EXPECT_EXIT(TakeObject(55, 2), testing::ExitedWithCode(1), "Trying to make prototype of 55");
+    EXPECT_EXIT(MakePrototype(kTypeHeavyTank, 0), testing::ExitedWithCode(1), "Trying to make prototype of 23");
+    EXPECT_EXIT(TakeObject(kTypeBigExplosion, 2), testing::ExitedWithCode(1), "Trying to make prototype of 55");
     gSessionState = 0;
 }
 
@@ -285,27 +285,27 @@ TEST_F(ObjectBankTest, VariantsOutsideTheRowMakeNothing)
 
 TEST_F(ObjectBankTest, PoolInstancesAreClonesAtTheHeadOfTheFreeList)
 {
-    AddPoolInstances(1, 0, 0);
+    AddPoolInstances(kTypeHeatSeekingMissile, 0, 0);
     ObjectRoot* prototype = gObjectTypes[1].prototypes[0];
     ASSERT_NE(prototype, nullptr);
     EXPECT_EQ(prototype->m_next, nullptr);
-    AddPoolInstances(1, 0, -3);
+    AddPoolInstances(kTypeHeatSeekingMissile, 0, -3);
     EXPECT_EQ(prototype->m_next, nullptr);
-    AddPoolInstances(1, 0, 3);
+    AddPoolInstances(kTypeHeatSeekingMissile, 0, 3);
     EXPECT_EQ(FreeClones(prototype), 3);
     for (ObjectRoot* c = prototype->m_next; c; c = c->m_next) {
         EXPECT_EQ(W(c)->m_pPrototype, prototype);
-        EXPECT_EQ(W(c)->m_type, 1);
+        EXPECT_EQ(W(c)->m_type, kTypeHeatSeekingMissile);
         EXPECT_NE(W(c)->m_pModel, W(prototype)->m_pModel);
     }
     // Any variant of a single-prototype type pools clones of its one prototype.
-    AddPoolInstances(54, 7, 2);
+    AddPoolInstances(kTypeExplosion, 7, 2);
     EXPECT_EQ(FreeClones(gObjectTypes[54].prototypes[0]), 2);
 
     // Heavy-tank clones take their light-halo colour from the variant.
     const int halo[6] = {9, 9, 6, 7, 5, 3};
     for (int v = 0; v < 6; ++v) {
-        ObjectRoot* tank = TakeObject(23, int16_t(v));
+        ObjectRoot* tank = TakeObject(kTypeHeavyTank, int16_t(v));
         ASSERT_NE(tank, nullptr);
         EXPECT_EQ(static_cast<ModelNode*>(W(tank)->m_pModel)->m_haloKind, halo[v]) << "variant " << v;
         EXPECT_EQ(static_cast<ModelNode*>(W(gObjectTypes[23].prototypes[v])->m_pModel)->m_haloKind, 2);
@@ -321,7 +321,7 @@ TEST_F(ObjectBankTest, ClearingEmptiesEverySlotAndListAndLeavesClonesInUse)
     ASSERT_NE(gObjectTypes[64].prototypes[1], nullptr);
     ASSERT_NE(gObjectTypes[21].pointLists[0], nullptr);
     ASSERT_GT(WreckPieceRegistry::Count(), 0);
-    ObjectRoot* inUse = TakeObject(80, 5);
+    ObjectRoot* inUse = TakeObject(kTypeNeutralBuilding, 5);
     ASSERT_NE(inUse, nullptr);
 
     ClearObjectBank();
@@ -337,10 +337,10 @@ TEST_F(ObjectBankTest, ClearingEmptiesEverySlotAndListAndLeavesClonesInUse)
     }
     EXPECT_EQ(WreckPieceRegistry::Count(), 0);
     EXPECT_EQ(gMoleHumpModel, nullptr);
-    EXPECT_EQ(W(inUse)->m_type, 80);
+    EXPECT_EQ(W(inUse)->m_type, kTypeNeutralBuilding);
     delete inUse;
     // The next mission makes its prototypes afresh.
-    ObjectRoot* fresh = TakeObject(80, 5);
+    ObjectRoot* fresh = TakeObject(kTypeNeutralBuilding, 5);
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(gObjectTypes[80].prototypes[5], nullptr);
     W(fresh)->Recycle();
@@ -353,10 +353,10 @@ TEST(ObjectBankFiles, AModelThatCannotBeLoadedEndsTheProgramNamingIt)
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(1), "models.srmw\\.bdm");
+    EXPECT_EXIT(MakePrototype(kTypeHeatSeekingMissile, 1), testing::ExitedWithCode(1), "models.srmw\\.bdm");
     // The mole mine's hump is loaded before its own models: without it, its own message.
     ASSERT_EQ(gMoleHumpModel, nullptr);
-    EXPECT_EXIT(MakePrototype(6, 0), testing::ExitedWithCode(1), "Could not find mole mine hump model");
+    EXPECT_EXIT(MakePrototype(kTypeMoleMine, 0), testing::ExitedWithCode(1), "Could not find mole mine hump model");
 
     // A model the reader refuses takes the same way out, naming the file and the reason.
     kit::ArchiveWriter game;
@@ -366,7 +366,8 @@ TEST(ObjectBankFiles, AModelThatCannotBeLoadedEndsTheProgramNamingIt)
                                kit::BuildPlainBdm(300, {}, many, kit::PlaceholderCollision(1, 0), {}, {}).Data()));
     ASSERT_TRUE(game.Write(dir.File("tessarok.cln")));
     LoadArchiveDirectories();
-    EXPECT_EXIT(MakePrototype(1, 1), testing::ExitedWithCode(1), "srmw\\.bdm: 1512 faces pass the table");
+    EXPECT_EXIT(MakePrototype(kTypeHeatSeekingMissile, 1), testing::ExitedWithCode(1),
+                "srmw\\.bdm: 1512 faces pass the table");
     FreeArchiveDirectories();
     CloseArchiveFiles();
     EXPECT_EQ(chdir(old), 0);

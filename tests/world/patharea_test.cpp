@@ -23,21 +23,10 @@
 
 namespace {
 
-using Cells = std::vector<std::pair<int, int>>;
-
-Cells Walk(Route& route)
-{
-    Cells cells;
-    for (RouteChunk* c = route.StartWalk(); c; c = c->NextCell())
-        cells.push_back({c->m_x[c->m_readIndex], c->m_z[c->m_readIndex]});
-    return cells;
-}
-
 Route* MakeRoute(const Cells& cells)
 {
     Route* route = NewRoute(nullptr);
-    for (auto [x, z] : cells)
-        route->AppendCell(uint8_t(x), uint8_t(z), 1.0f, 0);
+    Fill(*route, cells);
     return route;
 }
 

@@ -1,12 +1,32 @@
-// Helpers shared by the route, pathfinder and mine-mask tests: saved records as bytes, and
-// streams over bytes.
+// Helpers shared by the route, pathfinder and mine-mask tests: routes as lists of cells,
+// saved records as bytes, and streams over bytes.
 #pragma once
 #include "platform/savestream.h"
+#include "world/paths/route.h"
 
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
+
+using Cells = std::vector<std::pair<int, int>>;
+
+// The route's cells in walking order.
+inline Cells Walk(Route& route)
+{
+    Cells cells;
+    for (RouteChunk* c = route.StartWalk(); c; c = c->NextCell())
+        cells.push_back({c->m_x[c->m_readIndex], c->m_z[c->m_readIndex]});
+    return cells;
+}
+
+// Appends the cells to the route, each at cost 1.
+inline void Fill(Route& route, const Cells& cells)
+{
+    for (auto [x, z] : cells)
+        route.AppendCell(uint8_t(x), uint8_t(z), 1.0f, 0);
+}
 
 using SaveBytes = std::vector<uint8_t>;
 

@@ -5,6 +5,7 @@
 #include "net/netgame.h"
 #include "platform/gameclock.h"
 #include "platform/nodepool.h"
+#include "platform/savestream.h"
 #include "player/wraith.h"
 #include "host/hosttime.h"
 #include "world/sides/humanplayer.h"
@@ -47,6 +48,20 @@ public:
     int ticks = 0;
     int relinks = 0;
 };
+
+// The end of a side's saved record with every counter and alliance 0.
+inline void WriteCountersAndAlliances(SaveStream& s)
+{
+    for (int i = 0; i < 4; ++i)
+        s.WriteInt(0);
+    int32_t zeros[54] = {};
+    s.WriteInts(zeros, 20);
+    s.WriteInts(zeros, 54);
+    s.WriteInts(zeros, 20);
+    s.WriteInts(zeros, 20);
+    for (int i = 0; i < 10; ++i)
+        s.WriteInt(0);
+}
 
 class PlayerWorld : public ::testing::Test {
 protected:

@@ -28,17 +28,13 @@ void WriteObject(SaveStream& s, uint32_t guid, float x, float z, int32_t reducti
     s.WriteInt(armourClass);
 }
 
-void WriteCountersAndAlliances(SaveStream& s)
+// The start of a side's record: shared counter 5 and a unit list of one object of the type.
+void WriteOneUnit(SaveStream& s, uint8_t type, int32_t reduction = 0, int32_t armourClass = 0)
 {
-    for (int i = 0; i < 4; ++i)
-        s.WriteInt(0);
-    int32_t zeros[54] = {};
-    s.WriteInts(zeros, 20);
-    s.WriteInts(zeros, 54);
-    s.WriteInts(zeros, 20);
-    s.WriteInts(zeros, 20);
-    for (int i = 0; i < 10; ++i)
-        s.WriteInt(0);
+    s.WriteInt(5);
+    s.WriteInt(1);
+    s.WriteByte(type);
+    WriteObject(s, 0x42, 5000, 5000, reduction, armourClass);
 }
 
 class PlayerSaveTest : public PlayerWorld {
@@ -46,12 +42,12 @@ protected:
     // Free clones of every type the records below name.
     void Stock(int n)
     {
-        AddFreeClones(22, kUnitFlags, n);
-        AddFreeClones(49, kObjectMobile, n);
-        AddFreeClones(36, kPadBuildingFlags, n);
-        AddFreeClones(16, 0, n);
-        AddFreeClones(67, kObjectMobile, n);
-        AddFreeClones(77, kObjectBuilding, n);
+        AddFreeClones(kTypeSoldier, kUnitFlags, n);
+        AddFreeClones(kTypeJammer, kObjectMobile, n);
+        AddFreeClones(kTypeSoldierUpgradeBuilding, kPadBuildingFlags, n);
+        AddFreeClones(kTypeMine, 0, n);
+        AddFreeClones(kTypeKsatStrike, kObjectMobile, n);
+        AddFreeClones(kTypeHealthBuilding, kObjectBuilding, n);
     }
 };
 
@@ -215,7 +211,7 @@ TEST_F(PlayerSaveTest, ForgedCountsTypesVariantsAndGuidsAreRefused)
         s.WriteInt(0);                 // jammers
         s.WriteInt(c.buildings);
         if (c.buildings) {
-            s.WriteByte(77);
+            s.WriteByte(kTypeHealthBuilding);
             s.WriteInt(c.variant);
             WriteObject(s, 0x82, 6000, 6000);
         }
@@ -230,13 +226,10 @@ TEST_F(PlayerSaveTest, ForgedCountsTypesVariantsAndGuidsAreRefused)
     Stock(1);
     SavedGame game;
     SaveStream s = game.Writer();
-    s.WriteInt(5);
-    s.WriteInt(1);
-    s.WriteByte(22);
-    WriteObject(s, 0x42, 5000, 5000);
+    WriteOneUnit(s, kTypeSoldier);
     s.WriteInt(0);
     s.WriteInt(1);
-    s.WriteByte(77);
+    s.WriteByte(kTypeHealthBuilding);
     s.WriteInt(0);
     WriteObject(s, 0x82, 6000, 6000);
     s.WriteInt(0);
@@ -252,18 +245,15 @@ TEST_F(PlayerSaveTest, ForgedCountsTypesVariantsAndGuidsAreRefused)
 
 TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
 {
-    AddFreeClones(36, kPadBuildingFlags, 1);
-    ObjectRoot* clone = BankSlot(36)->m_next;
+    AddFreeClones(kTypeSoldierUpgradeBuilding, kPadBuildingFlags, 1);
+    ObjectRoot* clone = BankSlot(kTypeSoldierUpgradeBuilding)->m_next;
     SavedGame game;
     SaveStream s = game.Writer();
-    s.WriteInt(5);
-    s.WriteInt(1);
-    s.WriteByte(36);
-    WriteObject(s, 0x42, 5000, 5000);
+    WriteOneUnit(s, kTypeSoldierUpgradeBuilding);
     HumanPlayer loaded(2);
     SaveStream in = game.Reader();
     EXPECT_EQ(loaded.Player::Load(in), 0);
-    EXPECT_EQ(BankSlot(36)->m_next, clone);
+    EXPECT_EQ(BankSlot(kTypeSoldierUpgradeBuilding)->m_next, clone);
     EXPECT_EQ(loaded.m_listB.m_pOwnerNext, nullptr);
 }
 
@@ -273,29 +263,26 @@ TEST_F(PlayerSaveTest, ARefusedTypeGoesBackToItsFreeList)
 // prototype is made from model files (whose absence would end the program).
 TEST_F(PlayerSaveTest, EffectTypesTypesNeverMadeAndTheWraithAreRefusedWithoutTouchingTheBank)
 {
-    ASSERT_NE(MakePrototype(57, 0), nullptr);   // the particle burst needs no files
-    AddPoolInstances(57, 0, 1);
-    ObjectRoot* effectClone = BankSlot(57)->m_next;
+    ASSERT_NE(MakePrototype(kTypeParticleBurst, 0), nullptr);   // the particle burst needs no files
+    AddPoolInstances(kTypeParticleBurst, 0, 1);
+    ObjectRoot* effectClone = BankSlot(kTypeParticleBurst)->m_next;
     ASSERT_NE(effectClone, nullptr);
     AddFreeClones(kTypeWraith, kUnitFlags, 1);
     ObjectRoot* wraithClone = BankSlot(kTypeWraith)->m_next;
-    for (uint8_t type : {uint8_t(57), uint8_t(24), uint8_t(61), kTypeWraith}) {
+    for (uint8_t type : {kTypeParticleBurst, kTypeAav, kTypeTeleporter, kTypeWraith}) {
         SavedGame game;
         SaveStream s = game.Writer();
-        s.WriteInt(5);
-        s.WriteInt(1);
-        s.WriteByte(type);
-        WriteObject(s, 0x42, 5000, 5000);
+        WriteOneUnit(s, type);
         HumanPlayer loaded(2);
         SaveStream in = game.Reader();
         EXPECT_EQ(loaded.Player::Load(in), 0) << int(type);
         EXPECT_EQ(loaded.m_listB.m_pOwnerNext, nullptr) << int(type);
     }
-    EXPECT_EQ(BankSlot(57)->m_next, effectClone);
+    EXPECT_EQ(BankSlot(kTypeParticleBurst)->m_next, effectClone);
     EXPECT_EQ(effectClone->m_next, nullptr);
     EXPECT_EQ(BankSlot(kTypeWraith)->m_next, wraithClone);
-    EXPECT_EQ(BankSlot(24), nullptr);
-    EXPECT_EQ(BankSlot(61), nullptr);
+    EXPECT_EQ(BankSlot(kTypeAav), nullptr);
+    EXPECT_EQ(BankSlot(kTypeTeleporter), nullptr);
 }
 
 // The statistics a saved object brings feed the damage arithmetic: a negative damage
@@ -315,14 +302,11 @@ TEST_F(PlayerSaveTest, SavedStatisticsOutsideTheirRangesAreRefused)
         {"the largest reduction and the last class", INT32_MAX, 16, 1},
     };
     for (const Case& c : cases) {
-        AddFreeClones(22, kUnitFlags, 1);
-        ObjectRoot* clone = BankSlot(22)->m_next;
+        AddFreeClones(kTypeSoldier, kUnitFlags, 1);
+        ObjectRoot* clone = BankSlot(kTypeSoldier)->m_next;
         SavedGame game;
         SaveStream s = game.Writer();
-        s.WriteInt(5);
-        s.WriteInt(1);
-        s.WriteByte(22);
-        WriteObject(s, 0x42, 5000, 5000, c.reduction, c.armourClass);
+        WriteOneUnit(s, kTypeSoldier, c.reduction, c.armourClass);
         for (int list = 0; list < 3; ++list)
             s.WriteInt(0);
         WriteCountersAndAlliances(s);
@@ -330,7 +314,7 @@ TEST_F(PlayerSaveTest, SavedStatisticsOutsideTheirRangesAreRefused)
         SaveStream in = game.Reader();
         EXPECT_EQ(loaded.Player::Load(in), c.loads) << c.what;
         EXPECT_EQ(loaded.m_listB.m_pOwnerNext == clone, c.loads == 1) << c.what;
-        EXPECT_EQ(BankSlot(22)->m_next == clone, c.loads == 0) << c.what;
+        EXPECT_EQ(BankSlot(kTypeSoldier)->m_next == clone, c.loads == 0) << c.what;
         loaded.ClearObjects();
     }
 }

@@ -66,7 +66,7 @@ TEST_F(PlayerTest, FindObjectSearchesListDBeforeListC)
 {
     Player* p = gPlayers[1];
     WorldObject jammer, building;
-    jammer.m_type = 49;
+    jammer.m_type = kTypeJammer;
     jammer.m_flags = kObjectMobile;
     building.m_flags = kObjectBuilding;
     jammer.m_guid = building.m_guid = 0x141;
@@ -210,7 +210,7 @@ TEST_F(PlayerTest, TheGameTickThinksThenWalksListsABDCWithTheTickingPlayerSet)
     OrderUnit b(2);
     a.m_flags = kObjectMobile;
     d.m_flags = kObjectMobile;
-    d.m_type = 49;
+    d.m_type = kTypeJammer;
     c.m_flags = kObjectBuilding;
     p->AddObject(&c);
     p->AddObject(&d);
@@ -470,7 +470,7 @@ TEST_F(PlayerTest, ForcesAndCountsOfTypes)
     const float half[3] = {10, 10, 10};
     for (WorldObject*& proto : prototypes) {
         proto = new WorldObject(half, 10.0f, nullptr, 0, nullptr);
-        proto->m_type = 77;
+        proto->m_type = kTypeHealthBuilding;
     }
     ObjectRoot* slots[3] = {prototypes[0], prototypes[1], prototypes[2]};
     ObjectRoot** saved = gObjectTypes[77].prototypes;

@@ -313,7 +313,7 @@ TEST_F(ProductionTest, ACallInStopsAtTheCommandPointsOfTheLocalPlayer)
 TEST_F(ProductionTest, NoSpotInTenRingsOrNoUnitToTakeSendsTheUnitBack)
 {
     human->m_freeUnits[kFreeSoldiers] = 1;
-    AddPoolInstances(22, 0, 2);
+    AddPoolInstances(kTypeSoldier, 0, 2);
     int flashesBefore = FreeClones(60);
     BlockEveryCell(true);
     int32_t index = gRandomIndex;

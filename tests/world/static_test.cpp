@@ -14,26 +14,9 @@
 #include "world/sides/humanplayer.h"
 #include "world/sides/player.h"
 #include "world/objects/worldgrid.h"
+#include "objectsupport.h"
 
 namespace {
-
-// How many objects the player's lists hold.
-int ListedObjects(const Player& player)
-{
-    int n = 0;
-    for (const WorldObject* head : {&player.m_listA, &player.m_listB, &player.m_listC, &player.m_listD})
-        for (const WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-            ++n;
-    return n;
-}
-
-CollisionSphere* MakeSpheres(std::initializer_list<CollisionSphere> list)
-{
-    auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * list.size()));
-    int i = 0;
-    for (const CollisionSphere& s : list) spheres[i++] = s;
-    return spheres;
-}
 
 class StaticTest : public testing::Test {
 protected:
@@ -53,7 +36,7 @@ protected:
             if (head->m_next) head->m_next->m_prev = node;
             head->m_next = node;
         }
-        BankSlot(66) = &m_prototype;
+        BankSlot(kTypeWreckage) = &m_prototype;
         for (float& value : gRandomTable) value = 0.0f;
         gRandomTable[0] = 0.5f;    // the fling speed: 30
         gRandomTable[1] = 0.5f;    // the lifetime: 60 + 90
@@ -62,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        BankSlot(66) = nullptr;
+        BankSlot(kTypeWreckage) = nullptr;
         for (auto& piece : m_pieces) {
             // A started piece stands in the world grid: it leaves it before it is deleted.
             if (piece->m_guid)

@@ -97,6 +97,21 @@ TEST_F(TickMessageTest, DataValuesAreLittleEndianAndBoundedByTheClass)
     FreeTickMessage(s);
 }
 
+TEST_F(TickMessageTest, FieldsFollowOneAnotherEachAtItsOwnWidth)
+{
+    TickMessage* m = TakeTickMessage(kTickMedium);
+    ASSERT_NE(m, nullptr);
+    m->SetFields(uint8_t(0xAB), int16_t(-2), int32_t(0x01020304), uint8_t(9));
+    const uint8_t expected[8] = {0xAB, 0xFE, 0xFF, 0x04, 0x03, 0x02, 0x01, 9};
+    EXPECT_EQ(memcmp(m->Data(), expected, 8), 0);
+    // A field that would pass the data is dropped; the ones before it stand.
+    m->SetFields(int32_t(-1), int16_t(7), int32_t(5));
+    EXPECT_EQ(m->GetInt(0), -1);
+    EXPECT_EQ(m->GetShort(4), 7);
+    EXPECT_EQ(m->GetByte(6), 0x01);
+    EXPECT_EQ(m->GetByte(7), 9);
+    FreeTickMessage(m);
+}
 std::vector<TickMessage*> Order(TickMessage* head)
 {
     std::vector<TickMessage*> out;

@@ -105,7 +105,7 @@ TEST_F(TickReplicationTest, AnObjectMadeFromAMessageIsNotAnnouncedAgain)
     Apply(m, 2);
     WorldObject* o = FindObjectByGuid(guid);
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->m_type, 23);
+    EXPECT_EQ(o->m_type, kTypeHeavyTank);
     EXPECT_EQ(o->m_controllerSlot, 2);
     EXPECT_GT(gPlayers[2]->m_sharedGuidCounter, 700);   // its own GUIDs go past it
     for (const SentMessage& s : m_net.m_sentMessages)
@@ -115,7 +115,7 @@ TEST_F(TickReplicationTest, AnObjectMadeFromAMessageIsNotAnnouncedAgain)
 
 TEST_F(TickReplicationTest, APowerUpForTheLocalPlayerIsNumberedHere)
 {
-    AddPoolInstances(69, 0, 2);
+    AddPoolInstances(kTypePowerup, 0, 2);
     uint32_t asked = (5u << 6) | 0;   // another machine's number for the local player's power-up
     std::vector<uint8_t> m = Message(31, asked);
     WriteWireFloat(m.data() + 8, 7000.0f);
@@ -138,7 +138,7 @@ TEST_F(TickReplicationTest, APowerUpForTheLocalPlayerIsNumberedHere)
     EXPECT_EQ(FindObjectByGuid(asked), nullptr);
     p->Recycle();
     // The power-ups on the prototype's free list are the test's to free.
-    ObjectRoot* prototype = BankSlot(69);
+    ObjectRoot* prototype = BankSlot(kTypePowerup);
     while (ObjectRoot* clone = prototype->m_next) {
         prototype->m_next = clone->m_next;
         clone->m_next = clone->m_prev = nullptr;

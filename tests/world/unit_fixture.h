@@ -86,7 +86,7 @@ public:
     int32_t ComputeDamage(WorldObject* source) override
     {
         int32_t normal = Unit::ComputeDamage(source);
-        return m_damage >= 0 && source->m_type != 20 ? m_damage : normal;
+        return m_damage >= 0 && source->m_type != kTypeMindGun ? m_damage : normal;
     }
 
     int32_t m_damage = -1;
@@ -124,7 +124,7 @@ protected:
             for (int z = 0; z < 256; ++z)
                 gLocalPathfinder.SetBlocked(x, z, false);
         // Dying units' blasts come from an explosion prototype without art.
-        BankSlot(54) = new Explosion;
+        BankSlot(kTypeExplosion) = new Explosion;
     }
 
     void TearDown() override
@@ -143,7 +143,7 @@ protected:
         for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
             delete *it;
         // The blasts back on the explosion prototype's free list are the bank's too.
-        if (ObjectRoot* blasts = BankSlot(54)) {
+        if (ObjectRoot* blasts = BankSlot(kTypeExplosion)) {
             while (ObjectRoot* blast = blasts->m_next) {
                 blasts->m_next = blast->m_next;
                 blast->m_next = blast->m_prev = nullptr;
@@ -175,27 +175,33 @@ protected:
     // Moves the mission clock's base so that the real clock's tick is now t.
     static void SetRealTick(int32_t t) { gGameClockBase = HostTimeMs() - uint32_t(t) * 32u - 5u; }
 
-    // A free clone of the type, taken from the bank (the test's prototype made on first use).
-    TestUnit* Take(uint8_t type)
+    // A free clone of the type taken from the bank, after one more clone of T (made is set to
+    // it) went onto the free list; a prototype of T is made on first use.
+    template <class T> T* TakeClone(uint8_t type, T** made = nullptr)
     {
         if (!BankSlot(type)) {
             const float half[3] = {50.0f, 50.0f, 50.0f};
-            auto* prototype = new TestUnit(half, 100.0f, nullptr, 0, nullptr);
+            auto* prototype = new T(half, 100.0f, nullptr, 0, nullptr);
             prototype->m_type = type;
             prototype->m_flags |= kObjectMobile;
             BankSlot(type) = prototype;
         }
-        auto* clone = new TestUnit(static_cast<WorldObject*>(BankSlot(type)));
+        auto* clone = new T(static_cast<WorldObject*>(BankSlot(type)));
         m_objects.push_back(clone);
         clone->Recycle();
-        return static_cast<TestUnit*>(TakeObject(type, 0));
+        if (made)
+            *made = clone;
+        return static_cast<T*>(static_cast<WorldObject*>(TakeObject(type, 0)));
     }
+
+    // A free clone of the type, taken from the bank (the test's prototype made on first use).
+    TestUnit* Take(uint8_t type) { return TakeClone<TestUnit>(type); }
 
     // A shot of the owner (a damaging object, type 7) with the owner's next local GUID.
     Projectile* Shot(int owner)
     {
         auto* shot = new Projectile;
-        shot->m_type = 7;
+        shot->m_type = kTypeMineLayer;
         shot->m_guid = gPlayers[owner]->NewLocalGuid();
         m_objects.push_back(shot);
         return shot;

@@ -185,7 +185,7 @@ TEST_F(UnitSaveTest, DamagedRecordsAreRefused)
         EXPECT_EQ(LoadFrom(bad, [&](SaveStream& s) { return back->Load(s); }), 0);
         EXPECT_EQ(back->m_pOrders, nullptr);
         EXPECT_EQ(back->m_guid, 0u);
-        EXPECT_EQ(TakeObject(23, 0), back);   // back on its free list
+        EXPECT_EQ(TakeObject(kTypeHeavyTank, 0), back);   // back on its free list
     }
     for (size_t size = 0; size < good.size(); size += 3) {
         SaveBytes cut(good.begin(), good.begin() + long(size));
@@ -253,7 +253,7 @@ TEST_F(UnitSaveTest, MotionValuesAndTicksBeyondTheWorldsAreRefused)
         EXPECT_EQ(LoadFrom(bad, [&](SaveStream& s) { return back->Load(s); }), 0);
         EXPECT_EQ(back->m_pOrders, nullptr);
         EXPECT_EQ(back->m_guid, 0u);
-        EXPECT_EQ(TakeObject(23, 0), back);   // back on its free list
+        EXPECT_EQ(TakeObject(kTypeHeavyTank, 0), back);   // back on its free list
     }
     // A step at the top speed and ticks up to the game's own load.
     u->m_stepX = u->GetSpeed();

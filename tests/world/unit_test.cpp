@@ -61,7 +61,7 @@ TEST_F(UnitTest, GroundUnitsOnABlockedCellAreRefusedFromPeers)
     gLocalPathfinder.SetBlocked(20, 40, true);
     const Vec3 blocked = {20 * 512 + 100, 0, 40 * 512 + 100};
     gApplyingNetMessage = 1;
-    for (uint8_t type : {22, 23, 50, 51, 52}) {
+    for (uint8_t type : {kTypeSoldier, kTypeHeavyTank, kTypeSwarmLightTank, kTypeLightTank, kTypeSwarmHeavyTank}) {
         TestUnit* u = Take(type);
         EXPECT_EQ(u->Place(0x41, blocked, 0, 0, 0), 0) << int(type);
         EXPECT_EQ(u->m_guid, 0u);
@@ -360,7 +360,7 @@ TEST_F(UnitTest, DamageDestroysAndRecyclesAtExactlyZero)
     EXPECT_EQ(u->m_pOrders, nullptr);
     EXPECT_EQ(FreeOrderCount(), freeBefore + 1);
     EXPECT_EQ(gPlayers[8]->FindObject(u->m_guid), nullptr);
-    EXPECT_EQ(TakeObject(23, 0), u);
+    EXPECT_EQ(TakeObject(kTypeHeavyTank, 0), u);
 }
 
 TEST_F(UnitTest, SurvivedHitsAreSentToThePeers)

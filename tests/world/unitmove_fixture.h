@@ -62,7 +62,7 @@ public:
         m_lastShot = gGameTick;
         if (!m_shot.m_guid)
             m_shot.m_guid = OwnerPlayer()->NewLocalGuid();
-        m_shot.m_type = 7;
+        m_shot.m_type = kTypeMineLayer;
         m_shot.m_pShooter = this;
         m_shot.m_shooterGuid = m_guid;
         m_shot.m_pRecord = &m_record;
@@ -116,18 +116,9 @@ protected:
     // A free walker of the type from the stand-in bank.
     Walker* TakeWalker(uint8_t type)
     {
-        if (!BankSlot(type)) {
-            const float half[3] = {50.0f, 50.0f, 50.0f};
-            auto* prototype = new Walker(half, 100.0f, nullptr, 0, nullptr);
-            prototype->m_type = type;
-            prototype->m_flags |= kObjectMobile;
-            BankSlot(type) = prototype;
-        }
-        auto* clone = new Walker(static_cast<WorldObject*>(BankSlot(type)));
-        m_objects.push_back(clone);
-        clone->Recycle();
-        ObjectRoot* taken = TakeObject(type, 0);
-        EXPECT_EQ(taken, static_cast<ObjectRoot*>(clone));
+        Walker* clone = nullptr;
+        Walker* taken = TakeClone<Walker>(type, &clone);
+        EXPECT_EQ(taken, clone);
         return clone;
     }
 

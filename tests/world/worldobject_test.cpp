@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 #include "support/savedgame.h"
+#include "objectsupport.h"
 
 namespace {
 
@@ -47,15 +48,6 @@ public:
     UnitStats m_record;
     std::vector<int> m_recycledTypes;
 };
-
-CollisionSphere* MakeSpheres(std::initializer_list<CollisionSphere> list)
-{
-    auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * list.size()));
-    int i = 0;
-    for (const CollisionSphere& s : list)
-        spheres[i++] = s;
-    return spheres;
-}
 
 // Owns the objects a test makes; clones are deleted before their prototypes.
 class WorldObjectTest : public testing::Test {
@@ -142,7 +134,7 @@ TEST_F(WorldObjectTest, CloneSharesSpheresAndOwnsItsCopies)
     EXPECT_EQ(proto->m_convertingPlayer, -1);
 
     WorldObject* clone = Clone(proto);
-    EXPECT_EQ(clone->m_type, 23);
+    EXPECT_EQ(clone->m_type, kTypeHeavyTank);
     EXPECT_EQ(clone->m_flags, 0x2040u);
     EXPECT_EQ(clone->m_pSpheres, proto->m_pSpheres);
     EXPECT_EQ(clone->m_sphereCount, 2);
@@ -415,7 +407,7 @@ TEST_F(WorldObjectTest, StaticObjectsTestMoversWhereTheyAreDrawn)
 {
     WorldObject* wall = Placed(Prototype(63, 100), 0x41, Vec3{50000, 0, 50000});
     MobileObject mover;
-    mover.m_type = 22;
+    mover.m_type = kTypeSoldier;
     mover.m_radius = 20;
     mover.m_guid = 0x42;
     mover.m_position = {50110, 0, 50000};
@@ -450,7 +442,7 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     SmokePuff prototype, puff;
     prototype.m_next = &puff;
     puff.m_prev = &prototype;
-    BankSlot(58) = &prototype;
+    BankSlot(kTypeSmokePuff) = &prototype;
     FixedCamera camera;
     camera.x = 60000;
     camera.z = 60000;
@@ -479,7 +471,7 @@ TEST_F(WorldObjectTest, SmokeOnlyNearTheCameraWithTheOptionOn)
     delete more;
 
     gActiveEffects.m_pListNext = nullptr;
-    BankSlot(58) = nullptr;
+    BankSlot(kTypeSmokePuff) = nullptr;
     gCurrentCamera = nullptr;
 }
 

@@ -88,7 +88,7 @@ TEST_F(WorldRulesTest, WhoMayAttackWhom)
 TEST_F(WorldRulesTest, NearestTargetWithinSightRange)
 {
     Unit unit;
-    unit.m_type = 22;
+    unit.m_type = kTypeSoldier;
     unit.m_guid = 0x48;
     unit.m_flags |= kObjectHitsGround;
     unit.m_position = {20000, 0, 20000};

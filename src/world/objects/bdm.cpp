@@ -72,6 +72,9 @@ public:
     bool ReadWrecks(int32_t* count, DebrisPart** wrecks);
     bool ReadParts(int32_t* count, StructurePart** parts);
     bool ReadU32(uint32_t* value) { return m_reader.U32(value) || CutShort(); }
+    // A count of records of recordBytes each, at most most; false with the error set when it
+    // is cut short or its records would pass the end of the file.
+    bool ReadCount(uint32_t* n, uint64_t recordBytes, uint32_t most, const char* what);
     bool ReadPoint(float p[3]) { return m_reader.Floats(p, 3) || CutShort(); }
 
     bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -303,13 +306,22 @@ bool BdmFile::ReadMesh(ModelPart* part, uint32_t vertices, uint32_t faces)
     return true;
 }
 
+bool BdmFile::ReadCount(uint32_t* n, uint64_t recordBytes, uint32_t most, const char* what)
+{
+    if (!ReadU32(n))
+        return false;
+    if (*n > most || uint64_t(*n) * recordBytes > m_reader.Remaining())
+        return Fail("%u %s pass the end of the file", unsigned(*n), what);
+    return true;
+}
+
 bool BdmFile::ReadCollision(float* radius, float halfSize[3], CollisionSphere** spheres, int32_t* count)
 {
     uint32_t n;
-    if (!m_reader.F32(radius) || !m_reader.Floats(halfSize, 3) || !ReadU32(&n))
+    if (!m_reader.F32(radius) || !m_reader.Floats(halfSize, 3))
         return CutShort();
-    if (n > 0x7FFF || uint64_t(n) * 28 > m_reader.Remaining())
-        return Fail("%u collision spheres pass the end of the file", unsigned(n));
+    if (!ReadCount(&n, 28, 0x7FFF, "collision spheres"))
+        return false;
     *count = int32_t(n);
     if (!spheres)
         return m_reader.Skip(uint64_t(n) * 28) || CutShort();
@@ -331,10 +343,8 @@ bool BdmFile::ReadCollision(float* radius, float halfSize[3], CollisionSphere** 
 bool BdmFile::ReadPoints(int32_t* count, Vec3** points)
 {
     uint32_t n;
-    if (!ReadU32(&n))
+    if (!ReadCount(&n, 12, UINT32_MAX, "points"))
         return false;
-    if (uint64_t(n) * 12 > m_reader.Remaining())
-        return Fail("%u points pass the end of the file", unsigned(n));
     if (!count || !points)
         return m_reader.Skip(uint64_t(n) * 12) || CutShort();
     Vec3* list = AllocArray<Vec3>(n);
@@ -401,10 +411,8 @@ bool BdmFile::ReadWrecks(int32_t* count, DebrisPart** wrecks)
 bool BdmFile::ReadParts(int32_t* count, StructurePart** parts)
 {
     uint32_t n;
-    if (!ReadU32(&n))
+    if (!ReadCount(&n, 16, UINT32_MAX, "parts"))
         return false;
-    if (uint64_t(n) * 16 > m_reader.Remaining())
-        return Fail("%u parts pass the end of the file", unsigned(n));
     StructurePart* list = AllocArray<StructurePart>(n);
     if (n && !list)
         return Fail("out of memory");

@@ -18,7 +18,7 @@ void BreakIntoWreckage(WorldObject& source, const Matrix34& matrix, int count, c
         // A piece no wreck variant holds is skipped.
         int32_t variant = WreckPieceRegistry::Variant(part.partIndex);
         ModelNode* model = WreckPieceRegistry::Piece(part.partIndex);
-        ObjectRoot* taken = variant >= 0 && model ? TakeObject(66, int16_t(variant)) : nullptr;
+        ObjectRoot* taken = variant >= 0 && model ? TakeObject(kTypeWreckage, int16_t(variant)) : nullptr;
         if (!taken)
             continue;
         Wreckage* piece = static_cast<Wreckage*>(static_cast<WorldObject*>(taken));

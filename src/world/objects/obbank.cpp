@@ -65,10 +65,16 @@
 
 namespace {
 
-constexpr uint8_t kSinglePrototypeTypes[] = {5, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 65, 69, 73, 74, 75};
-constexpr uint8_t kBomberBomb = 64;   // its prototype array has a second slot for "wka1"
+constexpr uint8_t kSinglePrototypeTypes[] = {
+    kTypeEnergyShield, kTypeExplosion, kTypeBigExplosion, kTypeSmokeColumn, kTypeParticleBurst, kTypeSmokePuff,
+    kTypeFire, kTypeTeleportExplosion, kTypeTeleporter, kTypeTeleportPad, kTypeGate, kTypeDebris, kTypePowerup,
+    kTypeFlash, kTypeTrackingFlash, kTypeAnchoredFlash,
+};
 // The codes whose recipes make effects (EffectObject), not world objects.
-constexpr uint8_t kEffectTypes[] = {56, 57, 58, 59, 65, 73, 74, 75};
+constexpr uint8_t kEffectTypes[] = {
+    kTypeSmokeColumn, kTypeParticleBurst, kTypeSmokePuff, kTypeFire, kTypeDebris, kTypeFlash,
+    kTypeTrackingFlash, kTypeAnchoredFlash,
+};
 
 // Light-halo colours of the heavy tank's clones by variant.
 constexpr uint8_t kTankHaloKinds[6] = {9, 9, 6, 7, 5, 3};
@@ -261,7 +267,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
     ModelData d;
     ObjectRoot* made = nullptr;
     switch (type) {
-    case 0: {
+    case kTypeLaserShot: {
         LoadPlain(type, variant, row.modelNames, slot, false, false, &d);
         int kind = (variant == 1 || variant == 6) ? 1 : (variant == 2 || variant == 7) ? 2
                    : (variant == 3 || variant == 8) ? 3 : 0;
@@ -269,33 +275,36 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         made = new LaserShot(d.half, d.radius, d.spheres, int16_t(d.sphereCount), d.model, 0, nullptr, nullptr);
         break;
     }
-    case 1: case 2: case 4: case 7: case 8: case 9: case 11: case 13: case 15: case 16: case 18: case 19:
-    case 53: case 68: case 70: case 72: case 76:
+    case kTypeHeatSeekingMissile: case kTypeShrapnelGrenade: case kTypeHiveMissile: case kTypeMineLayer:
+    case kTypeTacticalNuke: case kTypeTomahawkMissile: case kTypeReconProbe: case kTypeHelixMissile:
+    case kTypeCupidMissile: case kTypeMine: case kTypeDisc: case kTypeAnvil:
+    case kTypeBallisticMissile: case kTypeBomberMissile: case kTypeMineCanister: case kTypeCollectorMound:
+    case kTypeCheckpoint:
         LoadPlain(type, variant, row.modelNames, slot, false, false, &d);
         switch (type) {
-        case 1: made = NewPlain<HeatSeekingMissile>(d); break;
-        case 2: made = NewPlain<ShrapnelGrenade>(d); break;
-        case 4: made = NewPlain<HiveMissile>(d); break;
-        case 7: made = NewPlain<MineLayer>(d); break;
-        case 8: made = NewPlain<TacticalNuke>(d); break;
-        case 9: made = NewPlain<TomahawkMissile>(d); break;
-        case 11: made = NewPlain<ReconProbe>(d); break;
-        case 13: made = NewPlain<HelixMissile>(d); break;
-        case 15: made = NewPlain<CupidMissile>(d); break;
-        case 16: made = NewPlain<Mine>(d); break;
-        case 18: made = NewPlain<DiscShot>(d); break;
-        case 19: made = NewPlain<AnvilShot>(d); break;
-        case 53: made = NewPlain<BallisticMissile>(d); break;
-        case 68: made = NewPlain<BomberMissile>(d); break;
-        case 70: made = NewPlain<MineCanister>(d); break;
-        case 72: made = NewPlain<CollectorMound>(d); break;
+        case kTypeHeatSeekingMissile: made = NewPlain<HeatSeekingMissile>(d); break;
+        case kTypeShrapnelGrenade: made = NewPlain<ShrapnelGrenade>(d); break;
+        case kTypeHiveMissile: made = NewPlain<HiveMissile>(d); break;
+        case kTypeMineLayer: made = NewPlain<MineLayer>(d); break;
+        case kTypeTacticalNuke: made = NewPlain<TacticalNuke>(d); break;
+        case kTypeTomahawkMissile: made = NewPlain<TomahawkMissile>(d); break;
+        case kTypeReconProbe: made = NewPlain<ReconProbe>(d); break;
+        case kTypeHelixMissile: made = NewPlain<HelixMissile>(d); break;
+        case kTypeCupidMissile: made = NewPlain<CupidMissile>(d); break;
+        case kTypeMine: made = NewPlain<Mine>(d); break;
+        case kTypeDisc: made = NewPlain<DiscShot>(d); break;
+        case kTypeAnvil: made = NewPlain<AnvilShot>(d); break;
+        case kTypeBallisticMissile: made = NewPlain<BallisticMissile>(d); break;
+        case kTypeBomberMissile: made = NewPlain<BomberMissile>(d); break;
+        case kTypeMineCanister: made = NewPlain<MineCanister>(d); break;
+        case kTypeCollectorMound: made = NewPlain<CollectorMound>(d); break;
         default: made = NewPlain<Checkpoint>(d); break;
         }
         break;
-    case 3: case 10: case 20: {
-        const char* name = type == 10 ? "disr" : row.modelNames[variant];
-        float size = type == 3 ? 100.0f : type == 10 ? 50.0f : 200.0f;
-        SequenceModel* sprite = type == 3 ? OneSpriteModel(name, 5, 1, 15, 200.0f, 1)
+    case kTypeFlachette: case kTypeStageWeapon: case kTypeMindGun: {
+        const char* name = type == kTypeStageWeapon ? "disr" : row.modelNames[variant];
+        float size = type == kTypeFlachette ? 100.0f : type == kTypeStageWeapon ? 50.0f : 200.0f;
+        SequenceModel* sprite = type == kTypeFlachette ? OneSpriteModel(name, 5, 1, 15, 200.0f, 1)
                                           : OneSpriteModel(name, 1, 1, 26, 400.0f, 0);
         const float half[3] = {size, size, size};
         CollisionSphere* sphere = OneSphere(size);
@@ -304,9 +313,9 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
             PoolFree(sphere);
             return nullptr;
         }
-        if (type == 3)
+        if (type == kTypeFlachette)
             made = new FlachetteShot(half, size, sphere, 1, sprite);
-        else if (type == 10)
+        else if (type == kTypeStageWeapon)
             made = new StageWeaponShot(half, size, sphere, 1, sprite);
         else
             made = new MindGunShot(half, size, sphere, 1, sprite);
@@ -316,7 +325,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         }
         return made;
     }
-    case 5: {
+    case kTypeEnergyShield: {
         const float half[3] = {10.0f, 10.0f, 10.0f};
         BillboardModel* model = FullBrightBillboard();
         made = model ? new EnergyShield(half, model) : nullptr;
@@ -324,7 +333,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
             delete model;
         return made;
     }
-    case 6: {
+    case kTypeMoleMine: {
         LoadMoleHumpModel();
         LoadPlain(type, variant, row.modelNames, slot, false, false, &d);
         ModelData blades;
@@ -335,28 +344,30 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
             delete blades.model;
         break;
     }
-    case 14: case 17:
-        return type == 14 ? static_cast<ObjectRoot*>(MakeSplineShotPrototype(variant))
+    case kTypeSplineShot: case kTypeFlameGunShot:
+        return type == kTypeSplineShot ? static_cast<ObjectRoot*>(MakeSplineShotPrototype(variant))
                           : static_cast<ObjectRoot*>(MakeFlameGunShotPrototype(variant));
-    case 21: case 23: case 26: case 27: case 28: case 29: case 30: case 47: case 50: case 51: case 52:
+    case kTypeWraith: case kTypeHeavyTank: case kTypeTurret: case kTypeSamSite: case kTypeLightTurret:
+    case kTypeHeavyTurret: case kTypeCitadelTurret: case kTypeBmsLauncher: case kTypeSwarmLightTank:
+    case kTypeLightTank: case kTypeSwarmHeavyTank:
         LoadTurreted(type, variant, slot, &d);
-        if (type != 30 && type != 47)
+        if (type != kTypeCitadelTurret && type != kTypeBmsLauncher)
             d.model->m_renderFlags |= kRenderLightHalo;
         switch (type) {
-        case 21: made = NewTurreted<WraithUnit>(d); break;
-        case 23: made = NewTurreted<TankUnit>(d); break;
-        case 26: made = NewTurreted<Turret>(d); break;
-        case 27: made = NewTurreted<SamSite>(d); break;
-        case 28: made = NewTurreted<LightTurret>(d); break;
-        case 29: made = NewTurreted<HeavyTurret>(d); break;
-        case 30: made = NewTurreted<CitadelTurret>(d); break;
-        case 47: made = NewTurreted<BmsLauncher>(d); break;
-        case 50: made = NewTurreted<SwarmLightTank>(d); break;
-        case 51: made = NewTurreted<PlayerLightTank>(d); break;
+        case kTypeWraith: made = NewTurreted<WraithUnit>(d); break;
+        case kTypeHeavyTank: made = NewTurreted<TankUnit>(d); break;
+        case kTypeTurret: made = NewTurreted<Turret>(d); break;
+        case kTypeSamSite: made = NewTurreted<SamSite>(d); break;
+        case kTypeLightTurret: made = NewTurreted<LightTurret>(d); break;
+        case kTypeHeavyTurret: made = NewTurreted<HeavyTurret>(d); break;
+        case kTypeCitadelTurret: made = NewTurreted<CitadelTurret>(d); break;
+        case kTypeBmsLauncher: made = NewTurreted<BmsLauncher>(d); break;
+        case kTypeSwarmLightTank: made = NewTurreted<SwarmLightTank>(d); break;
+        case kTypeLightTank: made = NewTurreted<PlayerLightTank>(d); break;
         default: made = NewTurreted<SwarmHeavyTank>(d); break;
         }
         break;
-    case 22: {
+    case kTypeSoldier: {
         const int sprites = variant >= 0 && variant < 4 ? variant : 0;
         auto** table = static_cast<Sequence**>(PoolAlloc(sizeof(Sequence*) * kSoldierSets));
         if (!table)
@@ -386,7 +397,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         }
         return made;
     }
-    case 24: {
+    case kTypeAav: {
         LoadPlain(type, variant, row.modelNames, slot, true, true, &d);
         // The gun-point list always holds two points; missing ones are the origin.
         ObjectTypeInfo& r = gObjectTypes[type];
@@ -403,69 +414,73 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
         made = NewPlain<AavUnit>(d);
         break;
     }
-    case 25: case 31: case 49: case 71:
+    case kTypeBomber: case kTypeConvoyTruck: case kTypeJammer: case kTypeSwarmCollector:
         LoadPlain(type, variant, row.modelNames, slot, false, true, &d);
-        if (type == 25)
+        if (type == kTypeBomber)
             made = NewPlain<BomberUnit>(d);
-        else if (type == 31)
+        else if (type == kTypeConvoyTruck)
             made = NewPlain<ConvoyTruck>(d);
-        else if (type == 49)
+        else if (type == kTypeJammer)
             made = NewPlain<Jammer>(d);
         else
             made = NewPlain<SwarmCollector>(d);
         break;
-    case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43:
-    case 44: case 45: case 46:
+    case kTypeSoldierBuilding: case kTypeTankBuilding: case kTypeAavBuilding: case kTypeBomberBuilding:
+    case kTypeSoldierUpgradeBuilding: case kTypeTankUpgradeBuilding: case kTypeLightTankUpgradeBuilding:
+    case kTypeAavUpgradeBuilding: case kTypeBomberUpgradeBuilding: case kTypeSoldierBoosterBuilding:
+    case kTypeTankBoosterBuilding: case kTypeLightTankBoosterBuilding:
+    case kTypeAavBoosterBuilding: case kTypeBomberBoosterBuilding: case kTypeEnergyBuilding:
         LoadStructure(type, variant, slot, &d);
         switch (type) {
-        case 32: made = NewStructure<SoldierBuilding>(d); break;
-        case 33: made = NewStructure<TankBuilding>(d); break;
-        case 34: made = NewStructure<AavBuilding>(d); break;
-        case 35: made = NewStructure<BomberBuilding>(d); break;
-        case 36: made = NewStructure<SoldierUpgradeBuilding>(d); break;
-        case 37: made = NewStructure<TankUpgradeBuilding>(d); break;
-        case 38: made = NewStructure<LightTankUpgradeBuilding>(d); break;
-        case 39: made = NewStructure<AavUpgradeBuilding>(d); break;
-        case 40: made = NewStructure<BomberUpgradeBuilding>(d); break;
-        case 41: made = NewStructure<SoldierBoosterBuilding>(d); break;
-        case 42: made = NewStructure<TankBoosterBuilding>(d); break;
-        case 43: made = NewStructure<LightTankBoosterBuilding>(d); break;
-        case 44: made = NewStructure<AavBoosterBuilding>(d); break;
-        case 45: made = NewStructure<BomberBoosterBuilding>(d); break;
+        case kTypeSoldierBuilding: made = NewStructure<SoldierBuilding>(d); break;
+        case kTypeTankBuilding: made = NewStructure<TankBuilding>(d); break;
+        case kTypeAavBuilding: made = NewStructure<AavBuilding>(d); break;
+        case kTypeBomberBuilding: made = NewStructure<BomberBuilding>(d); break;
+        case kTypeSoldierUpgradeBuilding: made = NewStructure<SoldierUpgradeBuilding>(d); break;
+        case kTypeTankUpgradeBuilding: made = NewStructure<TankUpgradeBuilding>(d); break;
+        case kTypeLightTankUpgradeBuilding: made = NewStructure<LightTankUpgradeBuilding>(d); break;
+        case kTypeAavUpgradeBuilding: made = NewStructure<AavUpgradeBuilding>(d); break;
+        case kTypeBomberUpgradeBuilding: made = NewStructure<BomberUpgradeBuilding>(d); break;
+        case kTypeSoldierBoosterBuilding: made = NewStructure<SoldierBoosterBuilding>(d); break;
+        case kTypeTankBoosterBuilding: made = NewStructure<TankBoosterBuilding>(d); break;
+        case kTypeLightTankBoosterBuilding: made = NewStructure<LightTankBoosterBuilding>(d); break;
+        case kTypeAavBoosterBuilding: made = NewStructure<AavBoosterBuilding>(d); break;
+        case kTypeBomberBoosterBuilding: made = NewStructure<BomberBoosterBuilding>(d); break;
         default: made = NewStructure<EnergyBuilding>(d); break;
         }
         break;
-    case 48:
+    case kTypeTransportShip:
         LoadPlain(type, variant, row.modelNames, slot, false, false, &d);
         d.model->m_renderFlags |= kRenderNoFog;
         made = NewPlain<TransportShip>(d);
         break;
-    case 54: case 55: case 56: case 58: case 59: case 60: case 65: {
-        if (type == 54 || type == 55 || type == 60)
+    case kTypeExplosion: case kTypeBigExplosion: case kTypeSmokeColumn: case kTypeSmokePuff: case kTypeFire:
+    case kTypeTeleportExplosion: case kTypeDebris: {
+        if (type == kTypeExplosion || type == kTypeBigExplosion || type == kTypeTeleportExplosion)
             InitExplosionArt();
-        else if (type == 58)
+        else if (type == kTypeSmokePuff)
             InitSmokeTypes();
-        else if (type == 59)
+        else if (type == kTypeFire)
             InitFireArt();
-        else if (type == 65)
+        else if (type == kTypeDebris)
             LoadDebrisArt();
         BillboardModel* model = FullBrightBillboard();
         if (!model)
             return nullptr;
         switch (type) {
-        case 54: made = new Explosion(model); break;
-        case 55: made = new BigExplosion(model); break;
-        case 56: made = new SmokeColumn(model); break;
-        case 58: made = new SmokePuff(model); break;
-        case 59: made = new FireEffect(model); break;
-        case 60: made = new TeleportExplosion(model); break;
+        case kTypeExplosion: made = new Explosion(model); break;
+        case kTypeBigExplosion: made = new BigExplosion(model); break;
+        case kTypeSmokeColumn: made = new SmokeColumn(model); break;
+        case kTypeSmokePuff: made = new SmokePuff(model); break;
+        case kTypeFire: made = new FireEffect(model); break;
+        case kTypeTeleportExplosion: made = new TeleportExplosion(model); break;
         default: made = new DebrisSprite(model); break;
         }
         if (!made)
             delete model;
         return made;
     }
-    case 57: {
+    case kTypeParticleBurst: {
         auto* system = new ParticleSystem(100);
         if (!system)
             return nullptr;
@@ -475,7 +490,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
             delete system;
         return made;
     }
-    case 61: {
+    case kTypeTeleporter: {
         const float half[3] = {300.0f, 300.0f, 300.0f};
         BillboardModel* model = FullBrightBillboard();
         made = model ? new Teleporter(half, model) : nullptr;
@@ -483,28 +498,30 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
             delete model;
         return made;
     }
-    case 62: case 63: case 64: {
-        const char* const* names = type == 62 ? kTeleportPadNames : type == 63 ? kGateNames : kBomberBombNames;
-        int16_t index = type == 63 ? 0 : variant;
+    case kTypeTeleportPad: case kTypeGate: case kTypeBomb: {
+        const char* const* names = type == kTypeTeleportPad ? kTeleportPadNames
+                                   : type == kTypeGate      ? kGateNames
+                                                            : kBomberBombNames;
+        int16_t index = type == kTypeGate ? 0 : variant;
         if (index > 1)
             return nullptr;   // the two-name lists
         LoadPlain(type, index, names, slot, false, false, &d);
-        if (type == 62)
+        if (type == kTypeTeleportPad)
             made = NewPlain<TeleportPad>(d);
-        else if (type == 63)
+        else if (type == kTypeGate)
             made = NewPlain<Gate>(d);
         else
             made = NewPlain<BomberBomb>(d);
         break;
     }
-    case 66: {
+    case kTypeWreckage: {
         auto* mesh = new BuiltMeshNode(kWreckCapacities[slot][0], kWreckCapacities[slot][1]);
         made = mesh ? new Wreckage(mesh) : nullptr;
         if (!made)
             delete mesh;
         return made;
     }
-    case 67: {
+    case kTypeKsatStrike: {
         const float half[3] = {500.0f, 5000.0f, 500.0f};
         auto* model = new KsatBeam;
         made = model ? new KsatStrike(half, 1000.0f, nullptr, 0, model) : nullptr;
@@ -512,7 +529,7 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
             delete model;
         return made;
     }
-    case 69: {
+    case kTypePowerup: {
         auto* mesh = new BuiltMeshNode(10, 12);
         if (!mesh)
             return nullptr;
@@ -522,25 +539,25 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
             delete mesh;
         return made;
     }
-    case 73:
+    case kTypeFlash:
         InitFlashPools();
         return new FlashEffect;
-    case 74:
+    case kTypeTrackingFlash:
         return new TrackingFlash;
-    case 75:
+    case kTypeAnchoredFlash:
         return new AnchoredFlash;
-    case 77: case 80:
+    case kTypeHealthBuilding: case kTypeNeutralBuilding:
         LoadStructure(type, variant, slot, &d);
-        if (type == 77)
+        if (type == kTypeHealthBuilding)
             made = new HealthBuilding(variant, d.half, d.radius, d.partCount, d.parts, d.countA, d.pointsA, d.countB,
                                       d.pointsB, d.model);
         else
             made = new NonPlayerBuilding(variant, d.half, d.radius, d.partCount, d.parts, d.countA, d.pointsA,
                                          d.countB, d.pointsB, d.model);
         break;
-    case 108: case 127:
+    case kTypeScenery: case kTypeArtifact:
         LoadPlain(type, variant, row.modelNames, slot, false, true, &d);
-        if (type == 108)
+        if (type == kTypeScenery)
             made = new Scenery(variant, d.half, d.radius, d.spheres, int16_t(d.sphereCount), d.model);
         else
             made = new Artifact(variant, d.half, d.radius, d.spheres, int16_t(d.sphereCount), d.model);
@@ -557,90 +574,90 @@ ObjectRoot* BuildPrototype(uint8_t type, int16_t variant, int slot)
 ObjectRoot* BuildClone(uint8_t type, ObjectRoot* root)
 {
     switch (type) {
-    case 56: return new SmokeColumn(static_cast<EffectObject*>(root));
-    case 57: return new ParticleBurst(static_cast<EffectObject*>(root));
-    case 58: return new SmokePuff(static_cast<EffectObject*>(root));
-    case 59: return new FireEffect(static_cast<EffectObject*>(root));
-    case 65: return new DebrisSprite(static_cast<EffectObject*>(root));
-    case 73: return new FlashEffect(static_cast<EffectObject*>(root));
-    case 74: return new TrackingFlash(static_cast<EffectObject*>(root));
-    case 75: return new AnchoredFlash(static_cast<EffectObject*>(root));
+    case kTypeSmokeColumn: return new SmokeColumn(static_cast<EffectObject*>(root));
+    case kTypeParticleBurst: return new ParticleBurst(static_cast<EffectObject*>(root));
+    case kTypeSmokePuff: return new SmokePuff(static_cast<EffectObject*>(root));
+    case kTypeFire: return new FireEffect(static_cast<EffectObject*>(root));
+    case kTypeDebris: return new DebrisSprite(static_cast<EffectObject*>(root));
+    case kTypeFlash: return new FlashEffect(static_cast<EffectObject*>(root));
+    case kTypeTrackingFlash: return new TrackingFlash(static_cast<EffectObject*>(root));
+    case kTypeAnchoredFlash: return new AnchoredFlash(static_cast<EffectObject*>(root));
     default: break;
     }
     auto* p = static_cast<WorldObject*>(root);
     switch (type) {
-    case 0: return new LaserShot(p);
-    case 1: return new HeatSeekingMissile(p);
-    case 2: return new ShrapnelGrenade(p);
-    case 3: return new FlachetteShot(p);
-    case 4: return new HiveMissile(p);
-    case 5: return new EnergyShield(p);
-    case 6: return new MoleMine(p);
-    case 7: return new MineLayer(p);
-    case 8: return new TacticalNuke(p);
-    case 9: return new TomahawkMissile(p);
-    case 10: return new StageWeaponShot(p);
-    case 11: return new ReconProbe(p);
-    case 13: return new HelixMissile(p);
-    case 14: return new SplineShot(p);
-    case 15: return new CupidMissile(p);
-    case 16: return new Mine(p);
-    case 17: return new FlameGunShot(p);
-    case 18: return new DiscShot(p);
-    case 19: return new AnvilShot(p);
-    case 20: return new MindGunShot(p);
-    case 21: return new WraithUnit(p);
-    case 22: return new Soldier(p);
-    case 23: return new TankUnit(p);
-    case 24: return new AavUnit(p);
-    case 25: return new BomberUnit(p);
-    case 26: return new Turret(p);
-    case 27: return new SamSite(p);
-    case 28: return new LightTurret(p);
-    case 29: return new HeavyTurret(p);
-    case 30: return new CitadelTurret(p);
-    case 31: return new ConvoyTruck(p);
-    case 32: return new SoldierBuilding(p);
-    case 33: return new TankBuilding(p);
-    case 34: return new AavBuilding(p);
-    case 35: return new BomberBuilding(p);
-    case 36: return new SoldierUpgradeBuilding(p);
-    case 37: return new TankUpgradeBuilding(p);
-    case 38: return new LightTankUpgradeBuilding(p);
-    case 39: return new AavUpgradeBuilding(p);
-    case 40: return new BomberUpgradeBuilding(p);
-    case 41: return new SoldierBoosterBuilding(p);
-    case 42: return new TankBoosterBuilding(p);
-    case 43: return new LightTankBoosterBuilding(p);
-    case 44: return new AavBoosterBuilding(p);
-    case 45: return new BomberBoosterBuilding(p);
-    case 46: return new EnergyBuilding(p);
-    case 47: return new BmsLauncher(p);
-    case 48: return new TransportShip(p);
-    case 49: return new Jammer(p);
-    case 50: return new SwarmLightTank(p);
-    case 51: return new PlayerLightTank(p);
-    case 52: return new SwarmHeavyTank(p);
-    case 53: return new BallisticMissile(p);
-    case 54: return new Explosion(p);
-    case 55: return new BigExplosion(p);
-    case 60: return new TeleportExplosion(p);
-    case 61: return new Teleporter(p);
-    case 62: return new TeleportPad(p);
-    case 63: return new Gate(p);
-    case 64: return new BomberBomb(p);
-    case 66: return new Wreckage(p);
-    case 67: return new KsatStrike(p);
-    case 68: return new BomberMissile(p);
-    case 69: return new Powerup(p);
-    case 70: return new MineCanister(p);
-    case 71: return new SwarmCollector(p);
-    case 72: return new CollectorMound(p);
-    case 76: return new Checkpoint(p);
-    case 77: return new HealthBuilding(p);
-    case 80: return new NonPlayerBuilding(p);
-    case 108: return new Scenery(p);
-    case 127: return new Artifact(p);
+    case kTypeLaserShot: return new LaserShot(p);
+    case kTypeHeatSeekingMissile: return new HeatSeekingMissile(p);
+    case kTypeShrapnelGrenade: return new ShrapnelGrenade(p);
+    case kTypeFlachette: return new FlachetteShot(p);
+    case kTypeHiveMissile: return new HiveMissile(p);
+    case kTypeEnergyShield: return new EnergyShield(p);
+    case kTypeMoleMine: return new MoleMine(p);
+    case kTypeMineLayer: return new MineLayer(p);
+    case kTypeTacticalNuke: return new TacticalNuke(p);
+    case kTypeTomahawkMissile: return new TomahawkMissile(p);
+    case kTypeStageWeapon: return new StageWeaponShot(p);
+    case kTypeReconProbe: return new ReconProbe(p);
+    case kTypeHelixMissile: return new HelixMissile(p);
+    case kTypeSplineShot: return new SplineShot(p);
+    case kTypeCupidMissile: return new CupidMissile(p);
+    case kTypeMine: return new Mine(p);
+    case kTypeFlameGunShot: return new FlameGunShot(p);
+    case kTypeDisc: return new DiscShot(p);
+    case kTypeAnvil: return new AnvilShot(p);
+    case kTypeMindGun: return new MindGunShot(p);
+    case kTypeWraith: return new WraithUnit(p);
+    case kTypeSoldier: return new Soldier(p);
+    case kTypeHeavyTank: return new TankUnit(p);
+    case kTypeAav: return new AavUnit(p);
+    case kTypeBomber: return new BomberUnit(p);
+    case kTypeTurret: return new Turret(p);
+    case kTypeSamSite: return new SamSite(p);
+    case kTypeLightTurret: return new LightTurret(p);
+    case kTypeHeavyTurret: return new HeavyTurret(p);
+    case kTypeCitadelTurret: return new CitadelTurret(p);
+    case kTypeConvoyTruck: return new ConvoyTruck(p);
+    case kTypeSoldierBuilding: return new SoldierBuilding(p);
+    case kTypeTankBuilding: return new TankBuilding(p);
+    case kTypeAavBuilding: return new AavBuilding(p);
+    case kTypeBomberBuilding: return new BomberBuilding(p);
+    case kTypeSoldierUpgradeBuilding: return new SoldierUpgradeBuilding(p);
+    case kTypeTankUpgradeBuilding: return new TankUpgradeBuilding(p);
+    case kTypeLightTankUpgradeBuilding: return new LightTankUpgradeBuilding(p);
+    case kTypeAavUpgradeBuilding: return new AavUpgradeBuilding(p);
+    case kTypeBomberUpgradeBuilding: return new BomberUpgradeBuilding(p);
+    case kTypeSoldierBoosterBuilding: return new SoldierBoosterBuilding(p);
+    case kTypeTankBoosterBuilding: return new TankBoosterBuilding(p);
+    case kTypeLightTankBoosterBuilding: return new LightTankBoosterBuilding(p);
+    case kTypeAavBoosterBuilding: return new AavBoosterBuilding(p);
+    case kTypeBomberBoosterBuilding: return new BomberBoosterBuilding(p);
+    case kTypeEnergyBuilding: return new EnergyBuilding(p);
+    case kTypeBmsLauncher: return new BmsLauncher(p);
+    case kTypeTransportShip: return new TransportShip(p);
+    case kTypeJammer: return new Jammer(p);
+    case kTypeSwarmLightTank: return new SwarmLightTank(p);
+    case kTypeLightTank: return new PlayerLightTank(p);
+    case kTypeSwarmHeavyTank: return new SwarmHeavyTank(p);
+    case kTypeBallisticMissile: return new BallisticMissile(p);
+    case kTypeExplosion: return new Explosion(p);
+    case kTypeBigExplosion: return new BigExplosion(p);
+    case kTypeTeleportExplosion: return new TeleportExplosion(p);
+    case kTypeTeleporter: return new Teleporter(p);
+    case kTypeTeleportPad: return new TeleportPad(p);
+    case kTypeGate: return new Gate(p);
+    case kTypeBomb: return new BomberBomb(p);
+    case kTypeWreckage: return new Wreckage(p);
+    case kTypeKsatStrike: return new KsatStrike(p);
+    case kTypeBomberMissile: return new BomberMissile(p);
+    case kTypePowerup: return new Powerup(p);
+    case kTypeMineCanister: return new MineCanister(p);
+    case kTypeSwarmCollector: return new SwarmCollector(p);
+    case kTypeCollectorMound: return new CollectorMound(p);
+    case kTypeCheckpoint: return new Checkpoint(p);
+    case kTypeHealthBuilding: return new HealthBuilding(p);
+    case kTypeNeutralBuilding: return new NonPlayerBuilding(p);
+    case kTypeScenery: return new Scenery(p);
+    case kTypeArtifact: return new Artifact(p);
     default: return nullptr;
     }
 }
@@ -652,7 +669,8 @@ int SlotCount(uint8_t type)
     const ObjectTypeInfo& row = gObjectTypes[type];
     if (!row.prototypes)
         return 0;
-    return IsSinglePrototypeType(type) ? 1 : row.variantCount + (type == kBomberBomb ? 1 : 0);
+    // The bomb's prototype array has a second slot, for "wka1".
+    return IsSinglePrototypeType(type) ? 1 : row.variantCount + (type == kTypeBomb ? 1 : 0);
 }
 
 bool IsSinglePrototypeType(uint8_t type)
@@ -681,7 +699,7 @@ ObjectRoot* MakePrototype(uint8_t type, int16_t variant)
         EndForContentError(0, "Error", "Trying to make prototype of %d (variant %d) during gameplay.", int(type),
                            int(variant));
     }
-    if (type > 127)
+    if (type > kTypeArtifact)
         return nullptr;
     int slot = PrototypeSlot(type, variant);
     if (slot < 0)
@@ -700,11 +718,11 @@ void AddPoolInstances(uint8_t type, int16_t variant, int32_t count)
     if (!prototype)
         prototype = MakePrototype(type, variant);
     if (!prototype) {
-        if (type == 73)
+        if (type == kTypeFlash)
             FatalInternal("gFlashes[0] != NULL");
-        if (type == 74)
+        if (type == kTypeTrackingFlash)
             FatalInternal("gDisruptors[0] != NULL");
-        if (type == 75)
+        if (type == kTypeAnchoredFlash)
             FatalInternal("gMovingFX[0] != NULL");
         return;
     }
@@ -717,7 +735,7 @@ void AddPoolInstances(uint8_t type, int16_t variant, int32_t count)
         if (prototype->m_next)
             prototype->m_next->m_prev = clone;
         prototype->m_next = clone;
-        if (type == 23 && variant >= 0 && variant < 6) {
+        if (type == kTypeHeavyTank && variant >= 0 && variant < 6) {
             auto* model = static_cast<ModelNode*>(static_cast<WorldObject*>(clone)->m_pModel);
             if (model)
                 model->m_haloKind = kTankHaloKinds[variant];
@@ -815,8 +833,8 @@ void ClearObjectBank()
             delete prototype;
             prototype = nullptr;
         }
-        // The lists of the second slot of 64 too: its prototype loads into them.
-        int lists = row.prototypes ? row.variantCount + (type == kBomberBomb ? 1 : 0) : 0;
+        // The lists of the bomb's second slot too: its prototype loads into them.
+        int lists = row.prototypes ? row.variantCount + (type == kTypeBomb ? 1 : 0) : 0;
         for (int v = 0; v < lists; ++v) {
             if (row.wreckPieceLists) {
                 PoolFree(row.wreckPieceLists[v]);

@@ -415,10 +415,14 @@ void BuildObjectTypeTable()
 
 int FamilyFirstCode(int type)
 {
-    if (type >= 77 && type <= 79) return 77;
-    if (type >= 80 && type <= 107) return 80;
-    if (type >= 108 && type <= 126) return 108;
-    if (type >= 127 && type <= 128) return 127;
+    static constexpr uint8_t kFamilies[][2] = {
+        {kTypeHealthBuilding, kTypeHealthBuildingLast},
+        {kTypeNeutralBuilding, kTypeNeutralBuildingLast},
+        {kTypeScenery, kTypeSceneryLast},
+        {kTypeArtifact, kTypeArtifactLast},
+    };
+    for (const auto& family : kFamilies)
+        if (type >= family[0] && type <= family[1]) return family[0];
     return -1;
 }
 

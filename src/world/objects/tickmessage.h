@@ -124,6 +124,13 @@ public:
     void SetByte(size_t offset, uint8_t value);
     void SetShort(size_t offset, int16_t value);
     void SetInt(size_t offset, int32_t value);
+    // The values one after another from offset 0, each at its own width (a uint8_t one
+    // byte, an int16_t two, an int32_t four).
+    template <class... Values> void SetFields(Values... values)
+    {
+        [[maybe_unused]] size_t offset = 0;
+        (SetField(offset, values), ...);
+    }
 
     int32_t m_tick = 0;         // game tick at which the command runs
     uint8_t m_kind = 0;         // TickKind
@@ -133,6 +140,23 @@ public:
 
 protected:
     explicit TickMessage(uint8_t sizeClass) : m_sizeClass(sizeClass) {}
+
+private:
+    void SetField(size_t& offset, uint8_t value)
+    {
+        SetByte(offset, value);
+        offset += 1;
+    }
+    void SetField(size_t& offset, int16_t value)
+    {
+        SetShort(offset, value);
+        offset += 2;
+    }
+    void SetField(size_t& offset, int32_t value)
+    {
+        SetInt(offset, value);
+        offset += 4;
+    }
 };
 
 class SmallTickMessage : public TickMessage {

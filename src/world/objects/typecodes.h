@@ -85,10 +85,23 @@ constexpr uint8_t kTypeHealthBuilding = 77;          // HealthBuilding (family 7
 constexpr uint8_t kTypeNeutralBuilding = 80;         // NonPlayerBuilding (family 80..107)
 constexpr uint8_t kTypeScenery = 108;                // Scenery (family 108..126)
 constexpr uint8_t kTypeArtifact = 127;               // Artifact (family 127..128)
+
+// The last code of each family.
+constexpr uint8_t kTypeHealthBuildingLast = 79;
+constexpr uint8_t kTypeNeutralBuildingLast = 107;
+constexpr uint8_t kTypeSceneryLast = 126;
+constexpr uint8_t kTypeArtifactLast = 128;
 constexpr uint8_t kTypeCommander = 254;              // the commander unit: no row, never made by the bank
 
-// The turrets a citadel tower raises on its pads: the gatling turret, the SAM site and the
-// light turret.
+// The five units a side's unit buildings make (Soldier, TankUnit, AavUnit, BomberUnit,
+// PlayerLightTank).
+constexpr bool IsPlayerUnitType(int type)
+{
+    return type == kTypeSoldier || type == kTypeHeavyTank || type == kTypeAav || type == kTypeBomber ||
+           type == kTypeLightTank;
+}
+
+// The three turrets a citadel's defence tower carries (Turret, SamSite, LightTurret).
 constexpr bool IsTowerTurretType(int type) { return type >= kTypeTurret && type <= kTypeLightTurret; }
 // The four buildings that make units: soldiers, tanks, AAVs and bombers.
 constexpr bool IsUnitBuildingType(int type) { return type >= kTypeSoldierBuilding && type <= kTypeBomberBuilding; }

@@ -61,7 +61,7 @@ void Unlink(Node* node)
 bool GoesToLayer1(const WorldObject* object)
 {
     uint8_t type = object->m_type;
-    return (object->m_flags & kFlagLayer1) && type != 16 && type != 6 && type != 61;
+    return (object->m_flags & kFlagLayer1) && type != kTypeMine && type != kTypeMoleMine && type != kTypeTeleporter;
 }
 
 }  // namespace

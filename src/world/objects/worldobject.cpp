@@ -489,7 +489,7 @@ int WorldObject::EmitSmoke(const Vec3& point, int oneInN, int smokeKind)
     // Smoke is local to this machine: the C runtime's generator, never the shared table.
     if (oneInN != 0 && HostRand() * oneInN / 32768 != 0)
         return 0;
-    SmokePuff* puff = static_cast<SmokePuff*>(TakeObject(58, 0));
+    SmokePuff* puff = static_cast<SmokePuff*>(TakeObject(kTypeSmokePuff, 0));
     if (!puff)
         return 0;
     if (!puff->Start(point, smokeKind))
@@ -526,13 +526,13 @@ int WorldObject::CanPlaceAt(const Vec3& point) const
 int32_t WorldObject::GetUpgradeCost(int level) const
 {
     switch (m_type) {
-    case 22:
+    case kTypeSoldier:
         return (level + 4) * 5;
-    case 23:
+    case kTypeHeavyTank:
         return (level + 2) * 5;
-    case 24:
+    case kTypeAav:
         return (level + 6) * 5;
-    case 51:
+    case kTypeLightTank:
         return (level + 3) * 5;
     default:
         return 0;

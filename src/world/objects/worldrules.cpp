@@ -19,7 +19,8 @@ int CanTarget(const WorldObject& target, const WorldObject* attacker)
 {
     if (attacker && IsAllied(attacker->OwnerSlot(), target.OwnerSlot()))
         return 0;
-    if (!(target.m_flags & (kObjectUnit | kObjectTargetUnit)) && target.m_type != kTypeWraith && target.m_type != 11)
+    if (!(target.m_flags & (kObjectUnit | kObjectTargetUnit)) && target.m_type != kTypeWraith &&
+        target.m_type != kTypeReconProbe)
         return 0;
     if (!attacker)
         return 1;

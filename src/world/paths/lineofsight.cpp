@@ -15,6 +15,28 @@ namespace {
 // Terrain and obstacle cell of a world coordinate, wrapped to the map.
 int CellOf(float v) { return (int(v) >> 9) & 255; }
 
+// The sight line's crossings of the grid lines across one axis (u: x when alongX, else z),
+// from grid line us to ue; the other axis (v) follows the line. 0 with gLineOfSightHit set
+// where the ground reaches the line's height, else 1.
+template <bool alongX>
+int ClearAcrossLines(float au, float bu, float du, float av, float dv, float ay, float dy, int us, int ue)
+{
+    float step = du > 0.0f ? 512.0f : -512.0f;
+    float last = float(ue * 512);
+    for (float u = float(us * 512); du > 0.0f ? u <= last : (u >= last && u >= bu); u += step) {
+        float v = av + (u - au) * dv / du;
+        float lineHeight = ay + dy / std::fabs(dv) * std::fabs(v - av);
+        float x = alongX ? u : v;
+        float z = alongX ? v : u;
+        float ground = GetTerrainHeight(x, z);
+        if (ground >= lineHeight) {
+            gLineOfSightHit = {x, ground, z};
+            return 0;
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 float GetCellHeight(float x, float z)
@@ -44,32 +66,10 @@ int HasLineOfSight(const Vec3& a, const Vec3& b)
     if (xe == xs && ze == zs)
         return 1;
 
-    if (xe != xs) {
-        float step = dx > 0.0f ? 512.0f : -512.0f;
-        float last = float(xe * 512);
-        for (float x = float(xs * 512); dx > 0.0f ? x <= last : (x >= last && x >= b.x); x += step) {
-            float z = a.z + (x - a.x) * dz / dx;
-            float lineHeight = a.y + dy / std::fabs(dz) * std::fabs(z - a.z);
-            float ground = GetTerrainHeight(x, z);
-            if (ground >= lineHeight) {
-                gLineOfSightHit = {x, ground, z};
-                return 0;
-            }
-        }
-    }
-    if (ze != zs) {
-        float step = dz > 0.0f ? 512.0f : -512.0f;
-        float last = float(ze * 512);
-        for (float z = float(zs * 512); dz > 0.0f ? z <= last : (z >= last && z >= b.z); z += step) {
-            float x = a.x + (z - a.z) * dx / dz;
-            float lineHeight = a.y + dy / std::fabs(dx) * std::fabs(x - a.x);
-            float ground = GetTerrainHeight(x, z);
-            if (ground >= lineHeight) {
-                gLineOfSightHit = {x, ground, z};
-                return 0;
-            }
-        }
-    }
+    if (xe != xs && !ClearAcrossLines<true>(a.x, b.x, dx, a.z, dz, a.y, dy, xs, xe))
+        return 0;
+    if (ze != zs && !ClearAcrossLines<false>(a.z, b.z, dz, a.x, dx, a.y, dy, zs, ze))
+        return 0;
     return 1;
 }
 

@@ -116,7 +116,7 @@ void HumanPlayer::UpdateAutoAction()
             else if (t->OwnerSlot() == m_slot && InGroup(*this, m_rememberedTargetGuid) &&
                      IsRepairClass(TargetClassOf(t)) && BelowMaximum(t))
                 m_autoAction = 16;
-            else if (type != 22 && type != 51 && type != 23 && type != 24 && type != 25)
+            else if (!IsPlayerUnitType(type))
                 m_autoAction = 16;
             else
                 m_autoAction = 13;
@@ -168,8 +168,8 @@ void HumanPlayer::UpdateAutoAction()
             return;
         }
         int type = t->m_type;
-        if (allied && (type == 22 || type == 51 || type == 23 || type == 24 || type == 25 || type == 26 ||
-                       type == 27 || type == 30)) {
+        if (allied && (IsPlayerUnitType(type) || type == kTypeTurret || type == kTypeSamSite ||
+                       type == kTypeCitadelTurret)) {
             m_autoAction = 13;
             return;
         }
@@ -363,7 +363,7 @@ WorldObject* HumanPlayer::DropPowerUps(int falling, int32_t spread, float neares
         DebugLog("NOt creating remote Powerups for %d\n", int(m_slot));
         return nullptr;
     }
-    auto* p = static_cast<Powerup*>(TakeObject(69, 0));
+    auto* p = static_cast<Powerup*>(TakeObject(kTypePowerup, 0));
     if (!p)
         return nullptr;
     Vec3 point = {};
@@ -390,7 +390,7 @@ WorldObject* HumanPlayer::DropPowerUps(int falling, int32_t spread, float neares
 
 WorldObject* Player::CreatePowerUp(const Vec3& point, int32_t kind, int32_t value, int falling)
 {
-    auto* p = static_cast<Powerup*>(TakeObject(69, 0));
+    auto* p = static_cast<Powerup*>(TakeObject(kTypePowerup, 0));
     if (!p)
         return nullptr;
     return SpawnPowerUp(this, p, point, kind, value, falling, !gIsMultiplayer || IsTeamSimulatedHere(m_slot));

@@ -103,15 +103,15 @@ const char* CitadelPlayer::GetPrereqText(int16_t kind) { return PrereqOf(kind).t
 int CitadelPlayer::CountBoosters(int unitType)
 {
     switch (unitType) {
-    case 22:
+    case kTypeSoldier:
         return m_buildingCounts[kKindInfantryBooster];
-    case 23:
+    case kTypeHeavyTank:
         return m_buildingCounts[kKindTankBooster];
-    case 24:
+    case kTypeAav:
         return m_buildingCounts[kKindAavBooster];
-    case 25:
+    case kTypeBomber:
         return m_buildingCounts[kKindBomberBooster];
-    case 51:
+    case kTypeLightTank:
         return m_buildingCounts[kKindLightTankBooster];
     default:
         return 0;
@@ -196,21 +196,25 @@ void CitadelPlayer::MakeBasePrototypes()
     for (int32_t& count : m_buildingCounts)
         count = 0;
 
-    MakePrototype(48, attr(48, 3));
+    MakePrototype(kTypeTransportShip, attr(kTypeTransportShip, 3));
 
-    MakePrototype(30, attr(30, 3));
-    MakePrototypeAndPool(attr(30, 9), attr(30, 14), 2);
+    MakePrototype(kTypeCitadelTurret, attr(kTypeCitadelTurret, 3));
+    MakePrototypeAndPool(attr(kTypeCitadelTurret, 9), attr(kTypeCitadelTurret, 14), 2);
     if (WeaponRecord* r = RecordForSlot(kRecordCitadelTurret))
         r->SetFromUnitStats(GetStatsRecord(30)->m_attributes, 0);
 
-    static const int kBuildings[] = {36, 37, 39, 40, 41, 42, 44, 45, 47, 46};
+    static const int kBuildings[] = {
+        kTypeSoldierUpgradeBuilding, kTypeTankUpgradeBuilding, kTypeAavUpgradeBuilding,
+        kTypeBomberUpgradeBuilding, kTypeSoldierBoosterBuilding, kTypeTankBoosterBuilding,
+        kTypeAavBoosterBuilding, kTypeBomberBoosterBuilding, kTypeBmsLauncher, kTypeEnergyBuilding,
+    };
     for (int type : kBuildings) {
         if (GetTechLevel(type) < 0)
             continue;
         MakePrototypeAndPool(type, attr(type, 3), 2);
-        if (type != 47)
+        if (type != kTypeBmsLauncher)
             continue;
-        MakePrototypeAndPool(67, 0, 2);
+        MakePrototypeAndPool(kTypeKsatStrike, 0, 2);
         const WeaponStatsArray& bms =
             (m_slot == kImperiumSlot ? gImperiumWeaponStats : gHumanWeaponStats)[kBmsMissileStats];
         static const WeaponStats kNoStats = WeaponStats::Zero();
@@ -219,7 +223,7 @@ void CitadelPlayer::MakeBasePrototypes()
             row = &kNoStats;
         if (WeaponRecord* r = RecordForSlot(kRecordBallisticMissile))
             r->SetFromWeaponStats(53, row->m_attributes, 0, 0);
-        MakePrototypeAndPool(53, row->Get(5), 12);
+        MakePrototypeAndPool(kTypeBallisticMissile, row->Get(5), 12);
     }
 }
 

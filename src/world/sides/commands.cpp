@@ -248,7 +248,7 @@ const CallIn& CallInOf(uint8_t kind)
 bool CarriesCallIn(HumanPlayer& p, const TickMessage& m)
 {
     const CallIn& c = CallInOf(m.m_kind);
-    return (c.data != CallInData::kPoint || CarriesWorldPoint(m)) && (c.type == 67 || SideMadeType(p, c.type));
+    return (c.data != CallInData::kPoint || CarriesWorldPoint(m)) && (c.type == kTypeKsatStrike || SideMadeType(p, c.type));
 }
 
 // The dry run, as the local player's own tick would run it; a and b as the input code
@@ -481,7 +481,7 @@ void SellUnitBack(HumanPlayer& p, const TickMessage& m)
     if (!o || (o->m_flags & kObjectTeleportingOut))
         return;
     if (!(o->m_flags & kObjectOnPad)) {
-        if (o->m_type == 31) {
+        if (o->m_type == kTypeConvoyTruck) {
             if (gSoundMan)
                 gSoundMan->PlaySound(23, DistanceSquaredToListener(o->m_position), 1.0f, 0.0f, 0, 0);
             return;
@@ -489,7 +489,7 @@ void SellUnitBack(HumanPlayer& p, const TickMessage& m)
         int32_t maxHitPoints = o->GetMaxHitPoints();
         // Nothing to refund for an object without a maximum.
         float fraction = maxHitPoints > 0 ? float(o->m_hitPoints) / float(maxHitPoints) : 0.0f;
-        if (o->m_type == 22)
+        if (o->m_type == kTypeSoldier)
             fraction *= 0.33333334f;
         p.AddMoney(int32_t(float(p.GetUnitCost(o->m_type)) * fraction));
     }
@@ -539,7 +539,7 @@ void SelectUnit(HumanPlayer& p, const TickMessage&)
     if (!WraithHasHitPoints(p))
         return;
     WorldObject* t = p.m_pRememberedTarget;
-    if (p.IsTargetValid() && t->m_type == 25)
+    if (p.IsTargetValid() && t->m_type == kTypeBomber)
         return;
     if (!p.IsTargetValid()) {
         EmptyUnitGroup(&p);

@@ -33,8 +33,8 @@ void BuildDefaultRemap()
 
 int32_t HumanPlayer::GetUnitCost(int type)
 {
-    if (type == 67)
-        return GetTechLevel(47) < 0 ? 0 : GetStat(47, 12, 0);
+    if (type == kTypeKsatStrike)
+        return GetTechLevel(kTypeBmsLauncher) < 0 ? 0 : GetStat(kTypeBmsLauncher, 12, 0);
     return GetStat(type, 8, 0);
 }
 
@@ -152,16 +152,16 @@ void HumanPlayer::ChargeCommandPoints(int type)
 {
     m_commandPointsLeft -= GetStat(type, 20, 0);
     switch (type) {
-    case 22:
+    case kTypeSoldier:
         ++m_unitCounts[0];
         break;
-    case 23:
+    case kTypeHeavyTank:
         ++m_unitCounts[1];
         break;
-    case 51:
+    case kTypeLightTank:
         ++m_unitCounts[2];
         break;
-    case 24:
+    case kTypeAav:
         ++m_unitCounts[3];
         break;
     default:
@@ -172,16 +172,16 @@ void HumanPlayer::ChargeCommandPoints(int type)
 void HumanPlayer::CountForeignUnitNearby(int type)
 {
     switch (type) {
-    case 22:
+    case kTypeSoldier:
         ++m_classCounters[0];
         break;
-    case 23:
-    case 50:
-    case 51:
-    case 52:
+    case kTypeHeavyTank:
+    case kTypeSwarmLightTank:
+    case kTypeLightTank:
+    case kTypeSwarmHeavyTank:
         ++m_classCounters[1];
         break;
-    case 24:
+    case kTypeAav:
         ++m_classCounters[2];
         break;
     default:

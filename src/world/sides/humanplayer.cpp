@@ -243,7 +243,7 @@ void HumanPlayer::MakePrototypes()
     m_lastWarningTick = 0;
     m_lastWarningSite = -1;
 
-    MakePrototypeAndPool(21, attr(21, 3), 1);
+    MakePrototypeAndPool(kTypeWraith, attr(kTypeWraith, 3), 1);
 
     // The Wraith's projectiles.
     for (int i = 0; i < kWeaponCount; ++i) {
@@ -256,19 +256,19 @@ void HumanPlayer::MakePrototypes()
         int variant = row.alwaysCarried && level < 0 ? 0 : GetWeaponStat(i, 21, 5);
         MakePrototypeAndPool(i, variant, row.poolSize);
         if (i == 4)
-            MakePrototypeAndPool(4, variant + 1, row.poolSize);
+            MakePrototypeAndPool(kTypeHiveMissile, variant + 1, row.poolSize);
     }
 
     const WeaponStats& citadelLaser = HumanArrayRecord(kCitadelLaserStats, GetTechLevel(30));
-    MakePrototypeAndPool(0, citadelLaser.Get(5), 5);
+    MakePrototypeAndPool(kTypeLaserShot, citadelLaser.Get(5), 5);
 
     const WeaponStats& mineLayer = HumanArrayRecord(kMineLayerStats, GetTechLevel(7));
     if (GetTechLevel(7) >= 0)
-        MakePrototypeAndPool(16, GetWeaponStat(16, 7, 5), gWeaponTable[20].poolSize);
+        MakePrototypeAndPool(kTypeMine, GetWeaponStat(16, 7, 5), gWeaponTable[20].poolSize);
     if (GetTechLevel(12) >= 0)
         LoadPowerupModel(1);
     if (GetTechLevel(7) >= 0)
-        MakePrototypeAndPool(70, mineLayer.Get(5), 5);
+        MakePrototypeAndPool(kTypeMineCanister, mineLayer.Get(5), 5);
 
     // Light tanks: their gun and their missiles.
     for (int slot = kRecordLightTank; slot <= kRecordLightTankMissile + 1; ++slot) {
@@ -277,22 +277,22 @@ void HumanPlayer::MakePrototypes()
     }
     if (GetTechLevel(51) >= 0) {
         SetUnitRecordPair(kRecordLightTank, 51, 0);
-        MakePrototypeAndPool(51, attr(51, 3), 2);
-        MakePrototypeAndPool(attr(51, 9), attr(51, 14), 2);
+        MakePrototypeAndPool(kTypeLightTank, attr(kTypeLightTank, 3), 2);
+        MakePrototypeAndPool(attr(kTypeLightTank, 9), attr(kTypeLightTank, 14), 2);
         const WeaponStats& missile = HumanArrayRecord(kLightTankMissileStats, GetTechLevel(51));
         if (WeaponRecord* r = RecordForSlot(kRecordLightTankMissile))
             r->SetFromWeaponStats(9, missile.m_attributes, 1, 0);
         if (WeaponRecord* r = RecordForSlot(kRecordLightTankMissile + 1))
             r->SetFromWeaponStats(9, missile.m_attributes + 13, 1, 0);
-        MakePrototypeAndPool(9, 0, 1);
+        MakePrototypeAndPool(kTypeTomahawkMissile, 0, 1);
     }
     if (GetTechLevel(38) >= 0)
-        MakePrototypeAndPool(38, attr(38, 3), 2);
+        MakePrototypeAndPool(kTypeLightTankUpgradeBuilding, attr(kTypeLightTankUpgradeBuilding, 3), 2);
     if (GetTechLevel(43) >= 0)
-        MakePrototypeAndPool(43, attr(43, 3), 1);
+        MakePrototypeAndPool(kTypeLightTankBoosterBuilding, attr(kTypeLightTankBoosterBuilding, 3), 1);
     // The jammer call-in takes one during play, when no prototype may be made.
     if (GetTechLevel(49) >= 0)
-        MakePrototypeAndPool(49, attr(49, 3), 1);
+        MakePrototypeAndPool(kTypeJammer, attr(kTypeJammer, 3), 1);
 
     // The Wraith's weapon records.
     for (int i = 0; i < kWeaponCount; ++i) {

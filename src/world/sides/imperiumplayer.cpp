@@ -94,27 +94,27 @@ void ImperiumPlayer::MakePrototypes()
     int mineLevel = GetTechLevel(16);   // 0: the Imperium answers no level below type 21
     if (mineLevel >= 0) {
         const WeaponStats& mine = ImperiumArrayRecord(kMineStats, mineLevel);
-        MakePrototypeAndPool(16, mine.Get(5), 5);
+        MakePrototypeAndPool(kTypeMine, mine.Get(5), 5);
         if (WeaponRecord* r = RecordIn(m_pMineRecord))
             r->SetFromWeaponStats(16, mine.m_attributes, 1, 0);
     }
     if (GetTechLevel(50) >= 0) {
         SetUnitRecordPair(kRecordLightTank, 50, 0);
-        MakePrototypeAndPool(50, attr(50, 3), 9);
-        MakePrototypeAndPool(attr(50, 9), attr(50, 14), 2);
+        MakePrototypeAndPool(kTypeSwarmLightTank, attr(kTypeSwarmLightTank, 3), 9);
+        MakePrototypeAndPool(attr(kTypeSwarmLightTank, 9), attr(kTypeSwarmLightTank, 14), 2);
     }
     if (GetTechLevel(52) >= 0) {
-        MakePrototypeAndPool(52, attr(52, 3), 3);
+        MakePrototypeAndPool(kTypeSwarmHeavyTank, attr(kTypeSwarmHeavyTank, 3), 3);
         const WeaponStats& gun = ImperiumArrayRecord(kHeavyTankWeaponStats, GetTechLevel(52));
         if (WeaponRecord* r = RecordIn(m_pMindGunRecord))
             r->SetFromWeaponStats(20, gun.m_attributes, 0, 0);
-        MakePrototypeAndPool(20, gun.Get(5), 20);
+        MakePrototypeAndPool(kTypeMindGun, gun.Get(5), 20);
     }
-    MakePrototypeAndPool(72, 0, 3);
-    MakePrototypeAndPool(71, 0, 3);
+    MakePrototypeAndPool(kTypeCollectorMound, 0, 3);
+    MakePrototypeAndPool(kTypeSwarmCollector, 0, 3);
 }
 
-int32_t ImperiumPlayer::GetUnitCost(int type) { return type == 67 ? 0 : GetStat(type, 8, 0); }
+int32_t ImperiumPlayer::GetUnitCost(int type) { return type == kTypeKsatStrike ? 0 : GetStat(type, 8, 0); }
 
 int32_t ImperiumPlayer::GetUpgradeCost(int kind)
 {

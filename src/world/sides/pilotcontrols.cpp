@@ -135,39 +135,26 @@ void PilotControls::Issue(TickMessage* m)
         gNetGame->SendCommand(m);
 }
 
-void PilotControls::IssueCommand(uint8_t kind)
+template <class... Values> void PilotControls::IssueFields(TickMessage* m, Values... values)
 {
-    if (TickMessage* m = NewCommand(kTickSmall, kind))
-        Issue(m);
-}
-
-void PilotControls::IssueCommandBytes(uint8_t kind, uint8_t b)
-{
-    TickMessage* m = NewCommand(kTickMedium, kind);
     if (!m)
         return;
-    m->SetByte(0, b);
+    m->SetFields(values...);
     Issue(m);
 }
+
+void PilotControls::IssueCommand(uint8_t kind) { IssueFields(NewCommand(kTickSmall, kind)); }
+
+void PilotControls::IssueCommandBytes(uint8_t kind, uint8_t b) { IssueFields(NewCommand(kTickMedium, kind), b); }
 
 void PilotControls::IssueCommandWords(uint8_t kind, int16_t w1, int16_t w2)
 {
-    TickMessage* m = NewCommand(kTickMedium, kind);
-    if (!m)
-        return;
-    m->SetShort(0, w1);
-    m->SetShort(2, w2);
-    Issue(m);
+    IssueFields(NewCommand(kTickMedium, kind), w1, w2);
 }
 
 void PilotControls::IssueCommandInts(uint8_t kind, int32_t i1, int32_t i2)
 {
-    TickMessage* m = NewCommand(kTickMedium, kind);
-    if (!m)
-        return;
-    m->SetInt(0, i1);
-    m->SetInt(4, i2);
-    Issue(m);
+    IssueFields(NewCommand(kTickMedium, kind), i1, i2);
 }
 
 void PilotControls::IssueCommandBlock(uint8_t kind, uint8_t b, int n, const int16_t* values)

@@ -111,6 +111,9 @@ private:
     // Stamps and fills nothing yet: the node of the size class, or null.
     TickMessage* NewCommand(uint8_t sizeClass, uint8_t kind);
     void Issue(TickMessage* command);
+    // Fills the command with the values (TickMessage::SetFields) and issues it; nothing when
+    // no node was free.
+    template <class... Values> void IssueFields(TickMessage* command, Values... values);
 };
 
 // The controls of a vehicle a player drives (the Wraith or a citadel turret), else null.

@@ -60,11 +60,11 @@ bool SavedFromListC(const WorldObject* object)
     if (object->m_flags & kObjectOnPad)
         return true;
     switch (object->m_type) {
-    case 16:
-    case 61:
-    case 62:
-    case 108:
-    case 127:
+    case kTypeMine:
+    case kTypeTeleporter:
+    case kTypeTeleportPad:
+    case kTypeScenery:
+    case kTypeArtifact:
         return true;
     default:
         return false;
@@ -74,10 +74,14 @@ bool SavedFromListC(const WorldObject* object)
 // Strikes, nukes and the ballistic missiles in flight, which a restored game flies on.
 bool SavedFromListA(const WorldObject* object)
 {
-    return object->m_type == 67 || object->m_type == 48 || object->m_type == 53;
+    return object->m_type == kTypeKsatStrike || object->m_type == kTypeTransportShip ||
+           object->m_type == kTypeBallisticMissile;
 }
 
-bool SavesVariant(int type) { return type == 77 || type == 80 || type == 108 || type == 127; }
+bool SavesVariant(int type)
+{
+    return type == kTypeHealthBuilding || type == kTypeNeutralBuilding || type == kTypeScenery || type == kTypeArtifact;
+}
 
 int CountSaved(const WorldObject& head, bool (*keep)(const WorldObject*))
 {
@@ -268,7 +272,7 @@ void Player::TickObjects()
         static_cast<Unit*>(o)->Think();
         if (local) {
             int type = o->m_type;
-            if (type == 22 || type == 23 || type == 24 || type == 25 || type == 51)
+            if (IsPlayerUnitType(type))
                 static_cast<HumanPlayer*>(this)->m_unitAllowanceLeft -= GetStat(type, 20, 0);
         }
         o = o->m_pOwnerNext;
@@ -470,37 +474,37 @@ void Player::MakePrototypes()
     m_convoyCount = 0;
 
     // Soldier: its gun's projectile, mines, missiles and both grenade variants.
-    MakePrototype(22, attr(22, 3));
-    MakePrototypeAndPool(attr(22, 9), attr(22, 14), 2);
-    MakePrototypeAndPool(16, GetWeaponStat(16, 22, 5), 2);
-    MakePrototypeAndPool(9, GetWeaponStat(9, 22, 5), 1);
-    MakePrototypeAndPool(4, 0, 1);
-    MakePrototypeAndPool(4, 1, 1);
+    MakePrototype(kTypeSoldier, attr(kTypeSoldier, 3));
+    MakePrototypeAndPool(attr(kTypeSoldier, 9), attr(kTypeSoldier, 14), 2);
+    MakePrototypeAndPool(kTypeMine, GetWeaponStat(16, 22, 5), 2);
+    MakePrototypeAndPool(kTypeTomahawkMissile, GetWeaponStat(9, 22, 5), 1);
+    MakePrototypeAndPool(kTypeHiveMissile, 0, 1);
+    MakePrototypeAndPool(kTypeHiveMissile, 1, 1);
     SetUnitRecordPair(kRecordSoldier, 22, 0);
     SetWeaponRecordPair(kRecordSoldierMine, 16, 22, 16, 0);
     SetWeaponRecordPair(kRecordSoldierMissile, 9, 22, 9, 1);
 
     // Heavy tank: the human side's missile weapon is type 4, the computer sides' type 9.
-    MakePrototype(23, attr(23, 3));
-    MakePrototypeAndPool(attr(23, 9), attr(23, 14), 2);
+    MakePrototype(kTypeHeavyTank, attr(kTypeHeavyTank, 3));
+    MakePrototypeAndPool(attr(kTypeHeavyTank, 9), attr(kTypeHeavyTank, 14), 2);
     SetUnitRecordPair(kRecordHeavyTank, 23, 0);
     int tankMissile = IsHuman() ? 4 : 9;
     SetWeaponRecordPair(kRecordHeavyTankMissile, tankMissile, 23, uint8_t(tankMissile), 1);
 
     // AAV: its gun, mole mines and laser.
-    MakePrototype(24, attr(24, 3));
-    MakePrototypeAndPool(attr(24, 9), attr(24, 14), 2);
+    MakePrototype(kTypeAav, attr(kTypeAav, 3));
+    MakePrototypeAndPool(attr(kTypeAav, 9), attr(kTypeAav, 14), 2);
     SetUnitRecordPair(kRecordAav, 24, 0);
     SetWeaponRecordPair(kRecordAavMoleMine, 6, 24, 6, 0);
-    MakePrototype(6, GetWeaponStat(6, 24, 5));
+    MakePrototype(kTypeMoleMine, GetWeaponStat(6, 24, 5));
     SetWeaponRecordPair(kRecordAavLaser, 0, 24, 0, 0);
 
     // Bomber and its two bomb objects.
-    MakePrototype(25, attr(25, 3));
-    MakePrototypeAndPool(64, attr(25, 14), 3);
-    MakePrototypeAndPool(68, attr(25, 14), 4);
+    MakePrototype(kTypeBomber, attr(kTypeBomber, 3));
+    MakePrototypeAndPool(kTypeBomb, attr(kTypeBomber, 14), 3);
+    MakePrototypeAndPool(kTypeBomberMissile, attr(kTypeBomber, 14), 4);
 
-    MakePrototype(31, attr(31, 3));
+    MakePrototype(kTypeConvoyTruck, attr(kTypeConvoyTruck, 3));
 
     // Turrets, each with its gun's projectile and one record of its base weapon block.
     struct TurretRow {
@@ -545,14 +549,14 @@ int Player::HasForces()
 int Player::CountObjectsOfType(int type)
 {
     int n = 0;
-    if ((type >= 22 && type <= 29) || type == 31) {
+    if ((type >= kTypeSoldier && type <= kTypeHeavyTurret) || type == kTypeConvoyTruck) {
         for (const WorldObject* o = m_listB.m_pOwnerNext; o; o = o->m_pOwnerNext)
             n += o->m_type == type;
     } else if (type == kTypeJammer) {
         for (const WorldObject* o = m_listD.m_pOwnerNext; o; o = o->m_pOwnerNext)
             ++n;
-    } else if ((type >= 77 && type <= 79) || (type >= 80 && type <= 107)) {
-        int family = type <= 79 ? 77 : 80;
+    } else if (type >= kTypeHealthBuilding && type <= kTypeNeutralBuildingLast) {
+        int family = FamilyFirstCode(type);
         for (const WorldObject* o = m_listC.m_pOwnerNext; o; o = o->m_pOwnerNext)
             n += o->m_type == family && ObjectVariant(o) == type - family;
     }

@@ -250,6 +250,11 @@ private:
     WorldObject* WalkListsForGuid(uint32_t guid);
     // Stamps a node of the size class with kind and slot (first GUID 0); null when none.
     TickMessage* NewTick(uint8_t sizeClass, uint8_t kind);
+    // NewTick with n shared GUIDs reserved for the command when a node was free.
+    TickMessage* NewGuidTick(uint8_t sizeClass, uint8_t kind, int n);
+    // Fills the message with the values (TickMessage::SetFields) and posts it; nothing when
+    // no node was free.
+    template <class... Values> void PostFields(TickMessage* message, Values... values);
     // Queues and, in multiplayer, sends it.
     void PostTick(TickMessage* message);
     void SetQuitSent();

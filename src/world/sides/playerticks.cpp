@@ -33,6 +33,22 @@ void Player::PostTick(TickMessage* m)
         gNetGame->SendCommand(m);
 }
 
+TickMessage* Player::NewGuidTick(uint8_t sizeClass, uint8_t kind, int n)
+{
+    TickMessage* m = NewTick(sizeClass, kind);
+    if (m)
+        m->m_firstGuid = ReserveGuids(n);
+    return m;
+}
+
+template <class... Values> void Player::PostFields(TickMessage* m, Values... values)
+{
+    if (!m)
+        return;
+    m->SetFields(values...);
+    PostTick(m);
+}
+
 void Player::SetQuitSent()
 {
     if (IsHuman())
@@ -42,93 +58,36 @@ void Player::SetQuitSent()
 void Player::SendTick(uint8_t kind)
 {
     TickMessage* m = NewTick(kTickSmall, kind);
-    if (!m)
-        return;
-    if (kind == PLAYER_QUIT_GAME)
+    if (m && kind == PLAYER_QUIT_GAME)
         SetQuitSent();
-    PostTick(m);
+    PostFields(m);
 }
 
-void Player::SendTickByte(uint8_t kind, uint8_t b)
-{
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->SetByte(0, b);
-    PostTick(m);
-}
+void Player::SendTickByte(uint8_t kind, uint8_t b) { PostFields(NewTick(kTickMedium, kind), b); }
 
-void Player::SendTickTwoBytes(uint8_t kind, uint8_t a, uint8_t b)
-{
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->SetByte(0, a);
-    m->SetByte(1, b);
-    PostTick(m);
-}
+void Player::SendTickTwoBytes(uint8_t kind, uint8_t a, uint8_t b) { PostFields(NewTick(kTickMedium, kind), a, b); }
 
-void Player::SendTickShort(uint8_t kind, int16_t value)
-{
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->SetShort(0, value);
-    PostTick(m);
-}
+void Player::SendTickShort(uint8_t kind, int16_t value) { PostFields(NewTick(kTickMedium, kind), value); }
 
 void Player::SendTickFourShorts(uint8_t kind, int16_t a, int16_t b, int16_t c, int16_t d)
 {
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->SetShort(0, a);
-    m->SetShort(2, b);
-    m->SetShort(4, c);
-    m->SetShort(6, d);
-    PostTick(m);
+    PostFields(NewTick(kTickMedium, kind), a, b, c, d);
 }
 
-void Player::SendTickInt(uint8_t kind, int32_t value)
-{
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->SetInt(0, value);
-    PostTick(m);
-}
+void Player::SendTickInt(uint8_t kind, int32_t value) { PostFields(NewTick(kTickMedium, kind), value); }
 
-void Player::SendTickTwoInts(uint8_t kind, int32_t a, int32_t b)
-{
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->SetInt(0, a);
-    m->SetInt(4, b);
-    PostTick(m);
-}
+void Player::SendTickTwoInts(uint8_t kind, int32_t a, int32_t b) { PostFields(NewTick(kTickMedium, kind), a, b); }
 
 void Player::SendTickGUID(uint8_t kind, int n)
 {
     DebugLog("SendTickGUID %d %d\n", int(kind), n);
-    TickMessage* m = NewTick(kTickSmall, kind);
-    if (!m)
-        return;
-    m->m_firstGuid = ReserveGuids(n);
-    if (kind == PLAYER_QUIT_GAME)
+    TickMessage* m = NewGuidTick(kTickSmall, kind, n);
+    if (m && kind == PLAYER_QUIT_GAME)
         SetQuitSent();
-    PostTick(m);
+    PostFields(m);
 }
 
-void Player::SendTickByteGUID(uint8_t kind, uint8_t b, int n)
-{
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->m_firstGuid = ReserveGuids(n);
-    m->SetByte(0, b);
-    PostTick(m);
-}
+void Player::SendTickByteGUID(uint8_t kind, uint8_t b, int n) { PostFields(NewGuidTick(kTickMedium, kind, n), b); }
 
 void Player::SendTickTwoBytesGUID(uint8_t kind, uint8_t a, uint8_t b, int n)
 {
@@ -137,34 +96,17 @@ void Player::SendTickTwoBytesGUID(uint8_t kind, uint8_t a, uint8_t b, int n)
         if (wraith && wraith->m_hitPoints > 0)
             DebugLog("%d Sending tick3 to dead guy %d\n", int(m_slot), int(kind));
     }
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->m_firstGuid = ReserveGuids(n);
-    m->SetByte(0, a);
-    m->SetByte(1, b);
-    PostTick(m);
+    PostFields(NewGuidTick(kTickMedium, kind, n), a, b);
 }
 
 void Player::SendTickShortGUID(uint8_t kind, int16_t value, int n)
 {
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->m_firstGuid = ReserveGuids(n);
-    m->SetShort(0, value);
-    PostTick(m);
+    PostFields(NewGuidTick(kTickMedium, kind, n), value);
 }
 
 void Player::SendTickPosGUID(uint8_t kind, uint32_t xBits, uint32_t zBits, int n)
 {
-    TickMessage* m = NewTick(kTickMedium, kind);
-    if (!m)
-        return;
-    m->m_firstGuid = ReserveGuids(n);
-    m->SetInt(0, int32_t(xBits));
-    m->SetInt(4, int32_t(zBits));
-    PostTick(m);
+    PostFields(NewGuidTick(kTickMedium, kind, n), int32_t(xBits), int32_t(zBits));
 }
 
 void Player::SendTargetTick()
@@ -182,12 +124,7 @@ void Player::SendTargetTick()
             for (int pad = 0; pad < pads; ++pad) {
                 Upgrade* u = site->m_pPadUpgrades[pad];
                 if (u && u->FindStructure(g)) {
-                    TickMessage* m = NewTick(kTickMedium, PLAYER_SELL_UPGRADE);
-                    if (!m)
-                        return;
-                    m->SetByte(0, uint8_t(site->m_id));
-                    m->SetByte(1, uint8_t(pad));
-                    PostTick(m);
+                    PostFields(NewTick(kTickMedium, PLAYER_SELL_UPGRADE), uint8_t(site->m_id), uint8_t(pad));
                     return;
                 }
             }
@@ -196,11 +133,7 @@ void Player::SendTargetTick()
     }
     if (s->m_flags & kObjectTeleportingOut)
         return;
-    TickMessage* m = NewTick(kTickMedium, PLAYER_SELL_UNIT_BACK);
-    if (!m)
-        return;
-    m->SetInt(0, int32_t(g));
-    PostTick(m);
+    PostFields(NewTick(kTickMedium, PLAYER_SELL_UNIT_BACK), int32_t(g));
 }
 
 void Player::QueueTick(TickMessage* m)

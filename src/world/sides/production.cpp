@@ -32,12 +32,12 @@ int ProducingBuildings(const HumanPlayer& p, int type)
         return 0;
     };
     switch (type) {
-    case kTypeSoldier: return count(36) + count(41);
-    case kTypeHeavyTank: return count(37) + count(42);
-    case kTypeAav: return count(39) + count(44);
-    case kTypeBomber: return count(40) + count(45);
-    case kTypeKsatStrike: return count(47);
-    case kTypeLightTank: return count(38);
+    case kTypeSoldier: return count(kTypeSoldierUpgradeBuilding) + count(kTypeSoldierBoosterBuilding);
+    case kTypeHeavyTank: return count(kTypeTankUpgradeBuilding) + count(kTypeTankBoosterBuilding);
+    case kTypeAav: return count(kTypeAavUpgradeBuilding) + count(kTypeAavBoosterBuilding);
+    case kTypeBomber: return count(kTypeBomberUpgradeBuilding) + count(kTypeBomberBoosterBuilding);
+    case kTypeKsatStrike: return count(kTypeBmsLauncher);
+    case kTypeLightTank: return count(kTypeLightTankUpgradeBuilding);
     default: return 0;
     }
 }
@@ -118,7 +118,7 @@ int HumanPlayer::RequestProduction(int type, int32_t a, int32_t b, int dryRun)
 {
     int32_t price = GetUnitCost(type);
     int r = 2;
-    if (type >= 26 && type <= 29) {
+    if (type >= kTypeTurret && type <= kTypeHeavyTurret) {
         float best = 14000.0f;
         CitadelTurretUpgrade* candidate = nullptr;
         bool seenTower = false, inRange = false, cannotPay = false;

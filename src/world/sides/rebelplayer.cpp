@@ -49,7 +49,7 @@ const WeaponStats* RebelPlayer::GetWeaponStatsRecord(int weapon, int carrier)
 
 int RebelPlayer::CountObjectsOfType(int type)
 {
-    if (type < 32 || type > 35)
+    if (type < kTypeSoldierBuilding || type > kTypeBomberBuilding)
         return Player::CountObjectsOfType(type);
     int n = 0;
     for (const WorldObject* o = m_listC.m_pOwnerNext; o; o = o->m_pOwnerNext)

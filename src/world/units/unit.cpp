@@ -47,9 +47,16 @@ constexpr int32_t kMaxSavedOrders = 10000;
 constexpr int kMaxColumnLength = 1024;
 
 // Ground units that must stand on a free obstacle cell.
-bool NeedsFreeCell(uint8_t type) { return type == 22 || type == 23 || type == 50 || type == 51 || type == 52; }
+bool NeedsFreeCell(uint8_t type)
+{
+    return type == kTypeSoldier || type == kTypeHeavyTank || type == kTypeSwarmLightTank || type == kTypeLightTank ||
+           type == kTypeSwarmHeavyTank;
+}
 
-bool IsTankType(uint8_t type) { return type == 23 || type == 50 || type == 51 || type == 52; }
+bool IsTankType(uint8_t type)
+{
+    return type == kTypeHeavyTank || type == kTypeSwarmLightTank || type == kTypeLightTank || type == kTypeSwarmHeavyTank;
+}
 
 // Cells of the obstacle map lie inside the world's 0..131072 square.
 bool IsOnBlockedCell(const Vec3& p)
@@ -206,7 +213,7 @@ int Unit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t 
     }
 
     if (gNetGame && !gApplyingNetMessage && (OwnerSlot() < 8 || gIsHost)) {
-        uint32_t tower = (m_type == 26 || m_type == 27 || m_type == 28) ? gArmingTowerGuid : 0;
+        uint32_t tower = IsTowerTurretType(m_type) ? gArmingTowerGuid : 0;
         gNetGame->SendCreate(m_type, m_guid, m_position, m_heading, m_pitch, m_roll, tower);
     }
     return 1;

@@ -278,6 +278,10 @@ private:
     int AttackCitadelPad(CitadelSite* site);
     // The guard order forgets its point and its object.
     void ForgetGuardPoint();
+    // Plans a route to the destination (PlanRoute) and hands it to onRoute when one was made;
+    // where the search failed the unit steps around toward the destination instead, and
+    // giveUp runs when it cannot. The route is released after.
+    template <class OnRoute> void RouteOrStepAround(const Vec3& destination, void (Unit::*giveUp)(), OnRoute onRoute);
 };
 
 // The nearest object within the unit's scan range that it may attack (CanTarget), or null.

@@ -253,6 +253,19 @@ int Unit::PushNearestCorner(Route* route, WorldObject* target)
 
 // ---- the movement orders ----
 
+template <class OnRoute> void Unit::RouteOrStepAround(const Vec3& destination, void (Unit::*giveUp)(), OnRoute onRoute)
+{
+    Route* route = NewRoute(nullptr);
+    int planned = PlanRoute(destination.x, destination.z, route);
+    if (planned == 0) {
+        if (!StepAround(destination))
+            (this->*giveUp)();
+    } else if (planned > 0) {
+        onRoute(route);
+    }
+    ReleaseRoute(route);
+}
+
 void Unit::DoMoveTo()
 {
     if (IsControlledLocally() && m_lastScanTick + 16 < gGameTick) {
@@ -283,18 +296,12 @@ void Unit::DoMoveTo()
         FinishOrder();
         return;
     }
-    Route* route = NewRoute(nullptr);
-    int planned = PlanRoute(destination.x, destination.z, route);
-    if (planned == 0) {
-        if (!StepAround(destination))
-            FinishOrder();
-    } else if (planned > 0) {
+    RouteOrStepAround(destination, &Unit::FinishOrder, [this](Route* route) {
         if (!gIsMultiplayer)
             PushRouteWaypoints(route, m_pTarget, false);
         else
             PushNearestCorner(route, m_pTarget);
-    }
-    ReleaseRoute(route);
+    });
 }
 
 void Unit::DoMoveAt()
@@ -328,12 +335,7 @@ void Unit::DoMoveAt()
         return;
     }
 
-    Route* route = NewRoute(nullptr);
-    int planned = PlanRoute(destination.x, destination.z, route);
-    if (planned == 0) {
-        if (!StepAround(destination))
-            FinishOrder();
-    } else if (planned > 0) {
+    RouteOrStepAround(destination, &Unit::FinishOrder, [this, target](Route* route) {
         bool allied = gTickingPlayer && IsAllied(gTickingPlayer->m_slot, target->OwnerSlot());
         if (!gIsMultiplayer) {
             PushRouteWaypoints(route, target, allied);
@@ -347,8 +349,7 @@ void Unit::DoMoveAt()
         } else {
             PushNearestCorner(route, target);
         }
-    }
-    ReleaseRoute(route);
+    });
 }
 
 void Unit::ForgetGuardPoint()
@@ -374,20 +375,16 @@ void Unit::ReturnToGuardPoint()
         return;
     }
 
-    Route* route = NewRoute(nullptr);
-    int planned = PlanRoute(destination.x, destination.z, route);
-    if (planned == 0) {
-        if (!StepAround(destination))
-            ForgetGuardPoint();
-    } else if (planned > 0 && route->CellCount() >= 3 && IsControlledLocally()) {
+    RouteOrStepAround(destination, &Unit::ForgetGuardPoint, [this](Route* route) {
+        if (route->CellCount() < 3 || !IsControlledLocally())
+            return;
         // The cell after the destination's, when a further cell follows it.
         RouteChunk* c = route->StartWalk()->NextCell();
         Vec3 centre = {CellCentre(c->m_x[c->m_readIndex]), kAnyHeight, CellCentre(c->m_z[c->m_readIndex])};
         int32_t priority = m_pOrders ? m_pOrders->m_priority : 0;
         PushOrder(priority, kOrderMoveTo, nullptr, &centre, 1, 0, 0);
         PushOrder(priority, kOrderWait, nullptr, &centre, 1, 1, 0);
-    }
-    ReleaseRoute(route);
+    });
 }
 
 void Unit::DoWait()

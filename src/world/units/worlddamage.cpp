@@ -37,7 +37,7 @@ constexpr float kWarningNearSquared = 1.0e8f;
 constexpr float kImpactSpeedFloor = 15.0f;
 constexpr float kImpactSpeedCap = 50.0f;
 
-bool IsScenery(int type) { return type >= 108 && type <= 126; }
+bool IsScenery(int type) { return type >= kTypeScenery && type <= kTypeSceneryLast; }
 
 // A blast of type 54 at the point, started as a dying object's explosion and handed to the
 // owner; nothing when the bank has no free explosion.
@@ -100,10 +100,10 @@ void WorldObject::CreditKill(WorldObject* killer)
     if (!killerOwner)
         return;
     if (killerOwner->IsHuman()) {
-        if (killer->m_type < 21) {
+        if (killer->m_type < kTypeWraith) {
             if (WorldObject* shooter = GetShooter(*killer))
                 killerOwner->m_counters.CountKillByType(shooter->m_type);
-        } else if (killer->m_type < 54) {
+        } else if (killer->m_type < kTypeExplosion) {
             killerOwner->m_counters.CountKillByType(killer->m_type);
         }
     }
@@ -116,7 +116,7 @@ void WorldObject::CreditKill(WorldObject* killer)
 
 void WorldObject::WarnUnderAttack()
 {
-    if (m_type != kTypeCitadelTurret && (m_type < 36 || m_type > 47))
+    if (m_type != kTypeCitadelTurret && (m_type < kTypeSoldierUpgradeBuilding || m_type > kTypeBmsLauncher))
         return;
     CitadelSite* site = GetBuildingSite(*this);
     if (!site || !gLocalPlayer || site->m_owner != gLocalPlayer)
