@@ -167,7 +167,7 @@ public:
             site->m_claimValue = 1000 * (i % 7);
             for (int pad = 0; owner && pad < site->PadsInUse(); ++pad) {
                 auto* structure = new WorldObject;
-                structure->m_type = pad == 0 ? 30 : 36;
+                structure->m_type = pad == 0 ? kTypeCitadelTurret : kTypeSoldierUpgradeBuilding;
                 structure->m_flags |= kObjectBuilding | kObjectOnPad;
                 structure->m_guid = owner->NewGlobalGuid();
                 structure->m_hitPoints = 10 + 7 * (i + pad) % 90;

@@ -114,16 +114,16 @@ static void BM_SceneryAndTeleportersTick(benchmark::State& state)
     Player* owner = gPlayers[8];
     for (int v = 0; v < kSceneryVariants; ++v)
         MakePrototype(kTypeScenery, int16_t(v));
-    MakePrototype(61, 0);
-    MakePrototype(62, 0);
+    MakePrototype(kTypeTeleporter, 0);
+    MakePrototype(kTypeTeleportPad, 0);
     for (int i = 0; i < 1000; ++i) {
         auto* s = static_cast<Scenery*>(static_cast<WorldObject*>(TakeObject(kTypeScenery, int16_t(i % kSceneryVariants))));
         if (s && s->Place(owner->NewGlobalGuid(), {50000.0f + float(i % 40) * 500.0f, 0, 50000.0f + float(i / 40) * 800.0f}, 0, 0, 0))
             owner->AddObject(s);
     }
     for (int i = 0; i < 100; ++i) {
-        auto* pad = static_cast<TeleportPad*>(static_cast<WorldObject*>(TakeObject(62, 0)));
-        auto* t = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(61, 0)));
+        auto* pad = static_cast<TeleportPad*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportPad, 0)));
+        auto* t = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(kTypeTeleporter, 0)));
         if (!pad || !t)
             break;
         const Vec3 at = {55000.0f + float(i % 10) * 1000.0f, 0.0f, 55000.0f + float(i / 10) * 1000.0f};

@@ -24,7 +24,6 @@
 namespace {
 
 using Cell = std::pair<int, int>;
-using Cells = std::vector<Cell>;
 
 // Ring k in mask coordinates and walking order, drawn here on its own: the midpoint circle
 // of radius 16 + k around (40, 40), walked from (40, 40 + r) trying (+1, 0), (+1, +1),

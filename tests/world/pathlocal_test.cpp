@@ -14,16 +14,6 @@
 
 namespace {
 
-using Cells = std::vector<std::pair<int, int>>;
-
-Cells Walk(Route& route)
-{
-    Cells cells;
-    for (RouteChunk* c = route.StartWalk(); c; c = c->NextCell())
-        cells.push_back({c->m_x[c->m_readIndex], c->m_z[c->m_readIndex]});
-    return cells;
-}
-
 Cells Serpentine()
 {
     Cells corridor;

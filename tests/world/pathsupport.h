@@ -1,12 +1,26 @@
-// Helpers shared by the route, pathfinder and mine-mask tests: saved records as bytes, and
-// streams over bytes.
+// Helpers shared by the route, pathfinder and mine-mask tests: cells of a route, saved
+// records as bytes, and streams over bytes.
 #pragma once
 #include "platform/savestream.h"
+#include "world/paths/route.h"
 
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
+
+// Cells as (x, z).
+using Cells = std::vector<std::pair<int, int>>;
+
+// The cells of the route in walking order, from its start.
+inline Cells Walk(Route& route)
+{
+    Cells cells;
+    for (RouteChunk* c = route.StartWalk(); c; c = c->NextCell())
+        cells.push_back({c->m_x[c->m_readIndex], c->m_z[c->m_readIndex]});
+    return cells;
+}
 
 using SaveBytes = std::vector<uint8_t>;
 

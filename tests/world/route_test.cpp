@@ -15,8 +15,6 @@
 
 namespace {
 
-using Cells = std::vector<std::pair<int, int>>;
-
 void Fill(Route& route, const Cells& cells)
 {
     for (auto [x, z] : cells)
@@ -28,14 +26,6 @@ Cells Line(int n)
     Cells cells;
     for (int i = 0; i < n; ++i)
         cells.push_back({i, 255 - i});
-    return cells;
-}
-
-Cells Walk(Route& route)
-{
-    Cells cells;
-    for (RouteChunk* c = route.StartWalk(); c; c = c->NextCell())
-        cells.push_back({c->m_x[c->m_readIndex], c->m_z[c->m_readIndex]});
     return cells;
 }
 
