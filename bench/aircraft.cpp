@@ -82,10 +82,8 @@ public:
 static void BM_AircraftTick(benchmark::State& state)
 {
     AirField f;
-    if (!f.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!f.Made(state))
         return;
-    }
     const int kind = int(state.range(0)), n = int(state.range(1));
     const bool near = state.range(2) != 0;
     f.Clear();

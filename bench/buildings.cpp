@@ -188,10 +188,8 @@ private:
 static void BM_BuildingsTick(benchmark::State& state)
 {
     BuildingField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the battlefield could not be made");
+    if (!field.Made(state))
         return;
-    }
     const auto scene = Scene(state.range(0));
     const bool near = state.range(1) != 0;
     const double empty = BuildingField::TickNs(2000, near);

@@ -116,10 +116,8 @@ public:
 static void BM_GroundUnitsTick(benchmark::State& state)
 {
     GroundField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the battlefield could not be made");
+    if (!field.Made(state))
         return;
-    }
     const auto scene = Scene(state.range(0));
     const int n = int(state.range(1));
     const bool near = state.range(2) != 0;

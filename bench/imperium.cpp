@@ -113,10 +113,8 @@ private:
 static void BM_ImperiumThinkCycle(benchmark::State& state)
 {
     ImperiumField world;
-    if (!world.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!world.Made(state))
         return;
-    }
     const double empty = ImperiumField::EmptyTicksNs(50);
     if (!world.RaiseCitadels()) {
         state.SkipWithError("the citadels could not be claimed");
@@ -245,10 +243,8 @@ private:
 static void BM_ImperiumSurvey(benchmark::State& state)
 {
     ImperiumField world;
-    if (!world.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!world.Made(state))
         return;
-    }
     SurveySites sites(int(state.range(0)), int(state.range(1)));
     ImperiumAi* ai = world.Start(0);
     for (int i = 0; i < ai->m_nSiteCount; ++i) {
@@ -290,10 +286,8 @@ BENCHMARK(BM_ImperiumSurvey)
 static void BM_ImperiumPlannerSlice(benchmark::State& state)
 {
     ImperiumField world;
-    if (!world.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!world.Made(state))
         return;
-    }
     // The Imperium's site with its tower west of a wall across the map, the free candidate
     // east of it; the wall's gap is at its northern end, so the search goes round it.
     std::vector<CitadelSite*> list = {field::MakeSite(0, 20000.0f, 20000.0f, 3),
@@ -453,10 +447,8 @@ void StartOperations(ImperiumAi* ai, const std::vector<WorldObject*>& keep)
 static void BM_ImperiumOperations(benchmark::State& state)
 {
     ImperiumField world;
-    if (!world.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!world.Made(state))
         return;
-    }
     OperationsSites sites;
     if (!sites.Raise(int(state.range(0)), int(state.range(1)))) {
         state.SkipWithError("the citadels could not be claimed");

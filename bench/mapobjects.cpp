@@ -78,10 +78,8 @@ private:
 static void BM_GateLinesTick(benchmark::State& state)
 {
     MapObjectField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!field.Made(state))
         return;
-    }
     const bool rippling = state.range(0) != 0;
     const double empty = MapObjectField::TickNs(1000);
     const double tank = rippling ? field.HeavyTankCost(empty) : 0.0;
@@ -106,10 +104,8 @@ BENCHMARK(BM_GateLinesTick)->ArgNames({"rippling"})->Arg(1)->Arg(0);
 static void BM_SceneryAndTeleportersTick(benchmark::State& state)
 {
     MapObjectField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!field.Made(state))
         return;
-    }
     const double empty = MapObjectField::TickNs(1000);
     Player* owner = gPlayers[8];
     for (int v = 0; v < kSceneryVariants; ++v)
@@ -147,10 +143,8 @@ BENCHMARK(BM_SceneryAndTeleportersTick);
 static void BM_WraithThroughCheckpoints(benchmark::State& state)
 {
     MapObjectField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!field.Made(state))
         return;
-    }
     HumanPlayer* human = static_cast<HumanPlayer*>(gPlayers[0]);
     auto* wraith = static_cast<WraithUnit*>(
         static_cast<WorldObject*>(TakeObject(kTypeWraith, int16_t(human->GetStat(kTypeWraith, 3, 0)))));

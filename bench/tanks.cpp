@@ -60,10 +60,8 @@ public:
 static void BM_TankBattleTick(benchmark::State& state)
 {
     TankField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the battlefield could not be made");
+    if (!field.Made(state))
         return;
-    }
     const int n = int(state.range(0));
     const bool near = state.range(1) != 0;
     const double empty = TankField::TickNs(2000, near);

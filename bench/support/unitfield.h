@@ -12,6 +12,7 @@
 #include "units/tank.h"
 #include "units/upgrade.h"
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
 #include <unistd.h>
@@ -45,6 +46,13 @@ public:
     UnitField(const UnitField&) = delete;
     UnitField& operator=(const UnitField&) = delete;
     bool Ok() const { return m_ok; }
+    // Whether the field was made; when it was not, the benchmark is skipped in error.
+    bool Made(benchmark::State& state) const
+    {
+        if (!m_ok)
+            state.SkipWithError("the battlefield could not be made");
+        return m_ok;
+    }
 
     // A unit of the owner's at (x, z) that nothing destroys while it is measured.
     template <class T>
