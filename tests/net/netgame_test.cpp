@@ -6,6 +6,7 @@
 #include "net/bundle.h"
 #include "net/release.h"
 #include "netfixture.h"
+#include "queuedmessages.h"
 #include "platform/nodepool.h"
 #include "host/hostinput.h"
 #include "player/alliesmenu.h"
@@ -39,25 +40,6 @@ std::vector<uint8_t> Tick(uint8_t type, size_t size)
     if (size > 1)
         m[1] = type;
     return m;
-}
-
-// The decoded messages queued for a slot, oldest first.
-std::vector<std::vector<uint8_t>> Queued(int slot)
-{
-    std::vector<std::vector<uint8_t>> out;
-    PlayerNetRecord* r = gPlayerNetRecords[slot];
-    for (int i = 0; r && i < r->queueCount; ++i) {
-        const NetRecordEntry& e = r->queue[i];
-        std::vector<uint8_t> m(kMaxNetMessage);
-        uint32_t n = e.length - kRecordHeaderSize;
-        if (e.flags & RECORD_COMPRESSED)
-            n = uint32_t(ExpandZeroRuns(e.data, n, m.data(), uint32_t(m.size())));
-        else
-            memcpy(m.data(), e.data, n);
-        m.resize(n);
-        out.push_back(m);
-    }
-    return out;
 }
 
 TEST(NetDispatchTest, MessagesGoWhereTheirFirstByteSays)

@@ -11,6 +11,7 @@
 #include "net/playermsg.h"
 #include "net/takeover.h"
 #include "netfixture.h"
+#include "queuedmessages.h"
 #include "mission/debrieftext.h"
 #include "player/msglog.h"
 #include "player/wraith.h"
@@ -31,25 +32,6 @@
 using namespace netfixture;
 
 namespace {
-
-// The decoded messages queued for a slot, oldest first.
-std::vector<std::vector<uint8_t>> Queued(int slot)
-{
-    std::vector<std::vector<uint8_t>> out;
-    PlayerNetRecord* r = gPlayerNetRecords[slot];
-    for (int i = 0; r && i < r->queueCount; ++i) {
-        const NetRecordEntry& e = r->queue[i];
-        std::vector<uint8_t> m(kMaxNetMessage);
-        uint32_t n = e.length - kRecordHeaderSize;
-        if (e.flags & RECORD_COMPRESSED)
-            n = uint32_t(ExpandZeroRuns(e.data, n, m.data(), uint32_t(m.size())));
-        else
-            memcpy(m.data(), e.data, n);
-        m.resize(n);
-        out.push_back(m);
-    }
-    return out;
-}
 
 std::vector<uint8_t> Message(uint8_t type)
 {
