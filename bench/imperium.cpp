@@ -20,6 +20,7 @@
 #include "ai/imperiumsettings.h"
 #include "ai/planner.h"
 #include "mission/level.h"
+#include "support/ownsiteplanner.h"
 #include "support/padupgrade.h"
 #include "support/unitfield.h"
 #include "world/objects/proximity.h"
@@ -296,14 +297,8 @@ static void BM_ImperiumPlannerSlice(benchmark::State& state)
     gAreaPathfinder.BuildAreaGrid();
     for (int z = 0; z < 120; ++z)
         gAreaPathfinder.SetBaseBlocked(64, z, true);
-    CitadelSite* own = gCitadelSites[0];
-    PadUpgrade tower(nullptr, 0, own, 0);
-    own->m_owner = gPlayers[kImperiumSlot];
-    own->m_pPadUpgrades[0] = &tower;
-    ImperiumPlanner planner;
-    planner.Allocate();
-    planner.Refresh(true);
-    planner.m_pCandidates[0] = gCitadelSites[1];
+    OwnSitePlanner own;
+    ImperiumPlanner& planner = own.planner;
 
     Route direct, route;
     double directNs = 0.0, plannerNs = 0.0;
@@ -329,8 +324,6 @@ static void BM_ImperiumPlannerSlice(benchmark::State& state)
         plannerNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         benchmark::DoNotOptimize(target);
     }
-    own->m_pPadUpgrades[0] = nullptr;
-    own->m_owner = nullptr;
     gAreaPathfinder.Reset();
     state.counters["slices"] = state.iterations() ? double(slices) / double(state.iterations()) : 0.0;
     state.counters["slice_ns"] = slices ? directNs / double(slices) : 0.0;
