@@ -14,26 +14,9 @@
 #include "world/sides/humanplayer.h"
 #include "world/sides/player.h"
 #include "world/objects/worldgrid.h"
+#include "objectparts.h"
 
 namespace {
-
-// How many objects the player's lists hold.
-int ListedObjects(const Player& player)
-{
-    int n = 0;
-    for (const WorldObject* head : {&player.m_listA, &player.m_listB, &player.m_listC, &player.m_listD})
-        for (const WorldObject* o = head->m_pOwnerNext; o; o = o->m_pOwnerNext)
-            ++n;
-    return n;
-}
-
-CollisionSphere* MakeSpheres(std::initializer_list<CollisionSphere> list)
-{
-    auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * list.size()));
-    int i = 0;
-    for (const CollisionSphere& s : list) spheres[i++] = s;
-    return spheres;
-}
 
 class StaticTest : public testing::Test {
 protected:

@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 #include "support/savedgame.h"
+#include "objectparts.h"
 
 namespace {
 
@@ -47,15 +48,6 @@ public:
     UnitStats m_record;
     std::vector<int> m_recycledTypes;
 };
-
-CollisionSphere* MakeSpheres(std::initializer_list<CollisionSphere> list)
-{
-    auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * list.size()));
-    int i = 0;
-    for (const CollisionSphere& s : list)
-        spheres[i++] = s;
-    return spheres;
-}
 
 // Owns the objects a test makes; clones are deleted before their prototypes.
 class WorldObjectTest : public testing::Test {
