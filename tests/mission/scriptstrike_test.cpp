@@ -9,6 +9,7 @@
 #include "net/session.h"
 #include "render/terrainfixture.h"
 #include "render/terrainheight.h"
+#include "support/standingjammer.h"
 #include "units/jammer.h"
 #include "weapons/ksatstrike.h"
 
@@ -55,19 +56,6 @@ protected:
         EXPECT_EQ(gScriptError, 0) << line << ": " << gScriptFault.text;
         return action ? action->Execute() : -1;
     }
-    // A standing jammer of the player covering radius units round the point.
-    static Jammer* JammerAt(int slot, Vec3 at, float radius)
-    {
-        auto* j = static_cast<Jammer*>(static_cast<WorldObject*>(TakeObject(49, 0)));
-        EXPECT_NE(j, nullptr);
-        EXPECT_EQ(j->Place(gPlayers[slot]->NewGlobalGuid(), at, 0, 0, 0), 1);
-        j->m_radius = radius;
-        j->m_standing = 1;
-        j->m_jamming = 1;
-        j->m_hitPoints = 100;
-        gPlayers[slot]->AddObject(j);
-        return j;
-    }
 
     std::unique_ptr<MemoryFile> m_file;
 };
@@ -96,7 +84,7 @@ TEST_F(StrikeActionTest, TheSatelliteStrikeComesDownAboveTheGroundWithItsSound)
 
 TEST_F(StrikeActionTest, AnUnalliedJammerTurnsTheStrikeAwayBackToTheBank)
 {
-    Jammer* jammer = JammerAt(8, {61000, 0, 60000}, 2000.0f);
+    Jammer* jammer = PlaceStandingJammer(8, {61000, 0, 60000}, 2000.0f);
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 0);
     EXPECT_TRUE(OfType(1, 67).empty());
     EXPECT_EQ(m_sounds.Count(10), 0u);
@@ -117,7 +105,7 @@ TEST_F(StrikeActionTest, AnUnalliedJammerTurnsTheStrikeAwayBackToTheBank)
     jammer->m_hitPoints = 0;
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 1);
     // The owner's own jammer never turns it away.
-    JammerAt(1, {60000, 0, 60000}, 5000.0f);
+    PlaceStandingJammer(1, {60000, 0, 60000}, 5000.0f);
     EXPECT_EQ(Run(std::string("KILLER_SAT 1 ") + kMiddle), 1);
     EXPECT_EQ(OfType(1, 67).size(), 4u);
     EXPECT_EQ(m_sounds.Count(10), 4u);

@@ -11,6 +11,7 @@
 #include "render/terrainheight.h"
 #include "support/recordingnet.h"
 #include "support/savedgame.h"
+#include "support/standingjammer.h"
 #include "units/jammer.h"
 #include "weaponworld.h"
 #include "weapons/energyshield.h"
@@ -48,20 +49,6 @@ protected:
         auto* flash = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(60, 0)));
         EXPECT_NE(flash, nullptr);
         return flash;
-    }
-
-    // A living jammer of the player with the radius at the point.
-    static WorldObject* PlaceJammer(int owner, Vec3 at, float radius)
-    {
-        auto* jammer = static_cast<Jammer*>(static_cast<WorldObject*>(TakeObject(49, 0)));
-        EXPECT_NE(jammer, nullptr);
-        EXPECT_EQ(jammer->Place(gPlayers[owner]->NewGlobalGuid(), at, 0, 0, 0), 1);
-        jammer->m_radius = radius;
-        jammer->m_standing = 1;
-        jammer->m_jamming = 1;
-        jammer->m_hitPoints = 100;
-        gPlayers[owner]->AddObject(jammer);
-        return jammer;
     }
 
     // A wreck of the variant showing a box mesh of the radius.
@@ -195,7 +182,7 @@ TEST_F(OrdnanceTest, OnlyAnActiveEnemysJammerStrictlyCoveringThePointRefusesATel
         {"enemy jammer, just inside", 8, 1999.0f, true},
     };
     for (const Case& c : cases) {
-        WorldObject* jammer = PlaceJammer(c.jammerOwner, {60000 + c.distance, 0, 60000}, 2000.0f);
+        WorldObject* jammer = PlaceStandingJammer(c.jammerOwner, {60000 + c.distance, 0, 60000}, 2000.0f);
         Dummy* unit = Unplaced();
         TeleportExplosion* flash = Flash();
         int started = flash->TryTeleportIn(gPlayers[0]->NewGlobalGuid(), {60000, 0, 60000}, 0, unit);
