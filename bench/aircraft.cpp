@@ -41,7 +41,7 @@ public:
     void Aavs(int n)
     {
         for (int i = 0; i < n; ++i) {
-            auto* a = static_cast<AavUnit*>(static_cast<WorldObject*>(TakeObject(24, 0)));
+            auto* a = static_cast<AavUnit*>(static_cast<WorldObject*>(TakeObject(kTypeAav, 0)));
             float x = float((90 + (i % 20) * 2) * 512), z = float((16 + (i / 20) * 4 % 224) * 512);
             if (a && a->Place(gPlayers[0]->NewGlobalGuid(), Vec3{x, 6000, z}, 512, 0, 0)) {
                 a->m_hitPoints = 1 << 30;
@@ -52,7 +52,7 @@ public:
     void Bombers(int n)
     {
         for (int i = 0; i < n; ++i) {
-            auto* b = static_cast<BomberUnit*>(static_cast<WorldObject*>(TakeObject(25, 0)));
+            auto* b = static_cast<BomberUnit*>(static_cast<WorldObject*>(TakeObject(kTypeBomber, 0)));
             if (!b)
                 continue;
             float z = float((20 + (i * 2) % 216) * 512);
@@ -82,10 +82,8 @@ public:
 static void BM_AircraftTick(benchmark::State& state)
 {
     AirField f;
-    if (!f.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!f.Made(state))
         return;
-    }
     const int kind = int(state.range(0)), n = int(state.range(1));
     const bool near = state.range(2) != 0;
     f.Clear();

@@ -60,7 +60,7 @@ public:
             for (int g = 0; g < 10; ++g) {
                 const float cx = float(30000 + (g % 5) * 24000), cz = float(40000 + (g / 5) * 40000);
                 for (int t = 0; t < 10; ++t)
-                    Put<TankUnit>(8, 23, cx + float(t % 5) * 400.0f, cz + float(t / 5) * 400.0f, 0);
+                    Put<TankUnit>(8, kTypeHeavyTank, cx + float(t % 5) * 400.0f, cz + float(t / 5) * 400.0f, 0);
                 for (int i = 0; i < 100; ++i) {
                     const float a = float(i) * 0.0628318f, r = 3000.0f + float(i % 5) * 500.0f;
                     Put<Turret>(0, uint8_t(kTypeTurret + i % 4), cx + r * std::sin(a), cz + r * std::cos(a));
@@ -105,7 +105,7 @@ public:
             PlaceWraith(64000.0f, 64000.0f);
             for (int i = 0; i < 100; ++i) {
                 const float a = float(i) * 0.0628318f;
-                auto* b = Take<UnitBuilding>(32);
+                auto* b = Take<UnitBuilding>(kTypeSoldierBuilding);
                 if (!b)
                     continue;
                 const Vec3 at = {64000.0f + 12000.0f * std::sin(a), 0.0f, 64000.0f + 12000.0f * std::cos(a)};
@@ -188,17 +188,15 @@ private:
 static void BM_BuildingsTick(benchmark::State& state)
 {
     BuildingField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the battlefield could not be made");
+    if (!field.Made(state))
         return;
-    }
     const auto scene = Scene(state.range(0));
     const bool near = state.range(1) != 0;
     const double empty = BuildingField::TickNs(2000, near);
     const double perHeavy = field.HeavyTankCost(empty);
 
     const int objects = field.Deploy(scene);
-    KsatStrike* strike = scene == kStrikes ? static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)))
+    KsatStrike* strike = scene == kStrikes ? static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKsatStrike, 0)))
                                            : nullptr;
     if (scene == kStrikes && (!strike || field.PlaceStrikes(strike) != kStrikeCalls / 2)) {
         state.SkipWithError("the strikes were not refused inside the circles only");

@@ -1,6 +1,7 @@
 // The codex's model view: one ModelView::Render of the Wraith chassis at the codex's 220 x 170,
 // solid and as outlines, as a ratio to one RedrawWidgets of the codex screen without its view
 // (the "per_redraw" counter), both measured in the same run on the demo content, headless.
+#include "support/shellscreen.h"
 #include "host/host.h"
 #include "platform/archive.h"
 #include "render/matrix.h"
@@ -26,10 +27,7 @@
 
 namespace {
 
-double Since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Since;
 
 // The headless screen showing the codex on the demo content, its own view hidden.
 class CodexBench {
@@ -46,36 +44,15 @@ public:
         InitRenderer();
         InitPolyBuffers();
         InitRasterTables();
-        InitShellFonts();
-        gUiDispatcher = new UiDispatcher;
-        CreateFocusRing();
-        SetPaletteFromBitmap(kShellPalette);
-        gShellMenus = new ShellMenus;
-        gShellMenus->Build();
+        bench::BuildShellMenus();
         gCodexScreen = new CodexScreen;
         gCodexScreen->Enter();
-        for (int i = 0; i < 200; ++i) {   // the exits and pulses open
-            gShellTime += 16;
-            gUiDispatcher->RunTicks();
-            gAnimationRegistry.StepAll();
-        }
+        bench::RunShellTicks(200);   // the exits and pulses open
         if (gCodexScreen->m_pView)
             gCodexScreen->m_pView->Hide();
         m_ok = gCodexScreen->m_pList != nullptr;
     }
     bool Ok() const { return m_ok; }
-
-    // One repaint of the codex, the best of many.
-    static double RedrawSeconds()
-    {
-        double best = 1e9;
-        for (int i = 0; i < 100; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            RedrawWidgets();
-            best = std::min(best, Since(t0));
-        }
-        return best;
-    }
 
 private:
     bool m_ok = false;
@@ -109,7 +86,7 @@ static void BM_CodexModelRender(benchmark::State& state)
         rendering += Since(t0);
     }
     view.FreeModel();
-    state.counters["per_redraw"] = rendering / double(state.iterations()) / CodexBench::RedrawSeconds();
+    state.counters["per_redraw"] = rendering / double(state.iterations()) / bench::RedrawSeconds();
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_CodexModelRender)->Arg(0)->Arg(1);

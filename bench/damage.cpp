@@ -47,7 +47,8 @@ static void BM_ComputeDamageOfAHitMix(benchmark::State& state)
     for (size_t i = 0; i < targets.size(); ++i) {
         WorldObject& t = targets[i];
         t.m_guid = 0x40u | uint32_t(i % 3 == 0 ? 1 : 8);
-        t.m_type = uint8_t(i % 5 == 0 ? 110 : 23);
+        // Every fifth a piece of scenery (a code of its family), the rest heavy tanks.
+        t.m_type = i % 5 == 0 ? uint8_t(kTypeScenery + 2) : kTypeHeavyTank;
         t.m_flags = i % 4 == 0 ? kObjectBuilding : 0;
         t.m_stat1 = int32_t(i % 7);
         t.m_armorClass = int32_t(i % 17);

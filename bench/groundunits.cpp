@@ -35,20 +35,10 @@ public:
             sites.push_back(field::MakeSite(i, float((i < 10 ? 60 : 196) * 512), float((16 + (i % 10) * 22) * 512), 3));
         field::UseSites(sites);
         for (int i = 0; i < (launchers ? 20 : 10); ++i) {
-            CitadelSite* site = gCitadelSites[i];
             const bool imperial = i >= 10;
-            if (site->Claim(gPlayers[imperial ? 8 : 0], 1) != 3)
+            auto kind = [&](int pad) { return imperial ? (pad == 3 ? 1 : kKindBmsLauncher) : pad; };
+            if (!RaiseCitadel(gCitadelSites[i], gPlayers[imperial ? 8 : 0], kind))
                 return false;
-            for (int pad = 1; pad <= 3; ++pad) {
-                const int kind = imperial ? (pad == 3 ? 1 : kKindBmsLauncher) : pad;
-                if (site->CallUpgrade(kind, pad) != 0)
-                    return false;
-            }
-            for (Upgrade* u : site->m_pPadUpgrades)
-                if (!u || !u->m_pStructure)
-                    return false;
-                else
-                    u->m_pStructure->m_hitPoints = 1 << 30;
         }
         return true;
     }
@@ -81,13 +71,13 @@ public:
         case kEscorts:
             for (int i = 0; i < n; ++i) {
                 const float x = float((110 + (i % 6) * 8) * 512), z = float((20 + (i / 6) * 40) * 512);
-                TankUnit* target = Put<TankUnit>(0, 23, x - 6000.0f, z);
-                auto* heavy = Put<SwarmHeavyTank>(8, 52, x, z, 1536);
+                TankUnit* target = Put<TankUnit>(0, kTypeHeavyTank, x - 6000.0f, z);
+                auto* heavy = Put<SwarmHeavyTank>(8, kTypeSwarmHeavyTank, x, z, 1536);
                 if (!heavy || !target)
                     continue;
                 heavy->StartAssault(target, nullptr);
                 for (int e = 0; e < kEscortCount; ++e) {
-                    SwarmLightTank* l = Put<SwarmLightTank>(8, 50, x + 600.0f * float(e + 1), z + 800.0f, 1536);
+                    SwarmLightTank* l = Put<SwarmLightTank>(8, kTypeSwarmLightTank, x + 600.0f * float(e + 1), z + 800.0f, 1536);
                     heavy->m_escorts[e] = l;
                     heavy->m_escortGuids[e] = l ? l->m_guid : 0;
                     if (l)
@@ -126,10 +116,8 @@ public:
 static void BM_GroundUnitsTick(benchmark::State& state)
 {
     GroundField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the battlefield could not be made");
+    if (!field.Made(state))
         return;
-    }
     const auto scene = Scene(state.range(0));
     const int n = int(state.range(1));
     const bool near = state.range(2) != 0;

@@ -103,7 +103,7 @@ public:
         human->m_money = 12345;
         human->m_lives = 3;
         human->m_autoAction = 3;
-        m_target.m_type = 23;
+        m_target.m_type = kTypeHeavyTank;
         m_target.m_guid = (5u << 6) | 8u;
         gTarget = &m_target;
         gTargetGuid = m_target.m_guid;

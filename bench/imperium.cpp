@@ -20,6 +20,7 @@
 #include "ai/imperiumsettings.h"
 #include "ai/planner.h"
 #include "mission/level.h"
+#include "support/ownsiteplanner.h"
 #include "support/padupgrade.h"
 #include "support/unitfield.h"
 #include "world/objects/proximity.h"
@@ -113,10 +114,8 @@ private:
 static void BM_ImperiumThinkCycle(benchmark::State& state)
 {
     ImperiumField world;
-    if (!world.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!world.Made(state))
         return;
-    }
     const double empty = ImperiumField::EmptyTicksNs(50);
     if (!world.RaiseCitadels()) {
         state.SkipWithError("the citadels could not be claimed");
@@ -167,7 +166,7 @@ public:
             site->m_claimValue = 1000 * (i % 7);
             for (int pad = 0; owner && pad < site->PadsInUse(); ++pad) {
                 auto* structure = new WorldObject;
-                structure->m_type = pad == 0 ? 30 : 36;
+                structure->m_type = pad == 0 ? kTypeCitadelTurret : kTypeSoldierUpgradeBuilding;
                 structure->m_flags |= kObjectBuilding | kObjectOnPad;
                 structure->m_guid = owner->NewGlobalGuid();
                 structure->m_hitPoints = 10 + 7 * (i + pad) % 90;
@@ -245,10 +244,8 @@ private:
 static void BM_ImperiumSurvey(benchmark::State& state)
 {
     ImperiumField world;
-    if (!world.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!world.Made(state))
         return;
-    }
     SurveySites sites(int(state.range(0)), int(state.range(1)));
     ImperiumAi* ai = world.Start(0);
     for (int i = 0; i < ai->m_nSiteCount; ++i) {
@@ -290,10 +287,8 @@ BENCHMARK(BM_ImperiumSurvey)
 static void BM_ImperiumPlannerSlice(benchmark::State& state)
 {
     ImperiumField world;
-    if (!world.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!world.Made(state))
         return;
-    }
     // The Imperium's site with its tower west of a wall across the map, the free candidate
     // east of it; the wall's gap is at its northern end, so the search goes round it.
     std::vector<CitadelSite*> list = {field::MakeSite(0, 20000.0f, 20000.0f, 3),
@@ -302,14 +297,8 @@ static void BM_ImperiumPlannerSlice(benchmark::State& state)
     gAreaPathfinder.BuildAreaGrid();
     for (int z = 0; z < 120; ++z)
         gAreaPathfinder.SetBaseBlocked(64, z, true);
-    CitadelSite* own = gCitadelSites[0];
-    PadUpgrade tower(nullptr, 0, own, 0);
-    own->m_owner = gPlayers[kImperiumSlot];
-    own->m_pPadUpgrades[0] = &tower;
-    ImperiumPlanner planner;
-    planner.Allocate();
-    planner.Refresh(true);
-    planner.m_pCandidates[0] = gCitadelSites[1];
+    OwnSitePlanner own;
+    ImperiumPlanner& planner = own.planner;
 
     Route direct, route;
     double directNs = 0.0, plannerNs = 0.0;
@@ -335,8 +324,6 @@ static void BM_ImperiumPlannerSlice(benchmark::State& state)
         plannerNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         benchmark::DoNotOptimize(target);
     }
-    own->m_pPadUpgrades[0] = nullptr;
-    own->m_owner = nullptr;
     gAreaPathfinder.Reset();
     state.counters["slices"] = state.iterations() ? double(slices) / double(state.iterations()) : 0.0;
     state.counters["slice_ns"] = slices ? directNs / double(slices) : 0.0;
@@ -453,10 +440,8 @@ void StartOperations(ImperiumAi* ai, const std::vector<WorldObject*>& keep)
 static void BM_ImperiumOperations(benchmark::State& state)
 {
     ImperiumField world;
-    if (!world.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!world.Made(state))
         return;
-    }
     OperationsSites sites;
     if (!sites.Raise(int(state.range(0)), int(state.range(1)))) {
         state.SkipWithError("the citadels could not be claimed");

@@ -78,10 +78,8 @@ private:
 static void BM_GateLinesTick(benchmark::State& state)
 {
     MapObjectField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!field.Made(state))
         return;
-    }
     const bool rippling = state.range(0) != 0;
     const double empty = MapObjectField::TickNs(1000);
     const double tank = rippling ? field.HeavyTankCost(empty) : 0.0;
@@ -106,24 +104,22 @@ BENCHMARK(BM_GateLinesTick)->ArgNames({"rippling"})->Arg(1)->Arg(0);
 static void BM_SceneryAndTeleportersTick(benchmark::State& state)
 {
     MapObjectField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!field.Made(state))
         return;
-    }
     const double empty = MapObjectField::TickNs(1000);
     Player* owner = gPlayers[8];
     for (int v = 0; v < kSceneryVariants; ++v)
         MakePrototype(kTypeScenery, int16_t(v));
-    MakePrototype(61, 0);
-    MakePrototype(62, 0);
+    MakePrototype(kTypeTeleporter, 0);
+    MakePrototype(kTypeTeleportPad, 0);
     for (int i = 0; i < 1000; ++i) {
         auto* s = static_cast<Scenery*>(static_cast<WorldObject*>(TakeObject(kTypeScenery, int16_t(i % kSceneryVariants))));
         if (s && s->Place(owner->NewGlobalGuid(), {50000.0f + float(i % 40) * 500.0f, 0, 50000.0f + float(i / 40) * 800.0f}, 0, 0, 0))
             owner->AddObject(s);
     }
     for (int i = 0; i < 100; ++i) {
-        auto* pad = static_cast<TeleportPad*>(static_cast<WorldObject*>(TakeObject(62, 0)));
-        auto* t = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(61, 0)));
+        auto* pad = static_cast<TeleportPad*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportPad, 0)));
+        auto* t = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(kTypeTeleporter, 0)));
         if (!pad || !t)
             break;
         const Vec3 at = {55000.0f + float(i % 10) * 1000.0f, 0.0f, 55000.0f + float(i / 10) * 1000.0f};
@@ -147,10 +143,8 @@ BENCHMARK(BM_SceneryAndTeleportersTick);
 static void BM_WraithThroughCheckpoints(benchmark::State& state)
 {
     MapObjectField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the field could not be made");
+    if (!field.Made(state))
         return;
-    }
     HumanPlayer* human = static_cast<HumanPlayer*>(gPlayers[0]);
     auto* wraith = static_cast<WraithUnit*>(
         static_cast<WorldObject*>(TakeObject(kTypeWraith, int16_t(human->GetStat(kTypeWraith, 3, 0)))));

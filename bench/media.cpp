@@ -3,6 +3,7 @@
 // ratio to one RedrawWidgets of the demo's main menu measured in the same run (the
 // "per_redraw" counter).
 #include "content/mediawriter.h"
+#include "support/shellscreen.h"
 #include "host/host.h"
 #include "host/hostmedia.h"
 #include "platform/archive.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-double Since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Since;
 
 // The headless screen showing the demo's main menu, built up, and a film of 640 x 480
 // frames in a folder of its own.
@@ -57,18 +55,9 @@ public:
         m_ok = m_ok && (gMainWindow || CreateMainWindow(nullptr) == 1) && SetDisplayMode(640, 480, 8) == 1;
         if (!m_ok)
             return;
-        InitShellFonts();
-        gUiDispatcher = new UiDispatcher;
-        CreateFocusRing();
-        SetPaletteFromBitmap(kShellPalette);
-        gShellMenus = new ShellMenus;
-        gShellMenus->Build();
+        bench::BuildShellMenus();
         ShellMenus::EnterMainMenu(gShellMenus);
-        for (int i = 0; i < 600; ++i) {   // its build-up, ten seconds
-            gShellTime += 16;
-            gUiDispatcher->RunTicks();
-            gAnimationRegistry.StepAll();
-        }
+        bench::RunShellTicks(600);   // its build-up, ten seconds
     }
     // The film and its folder go with the run.
     ~MenuScreen()
@@ -80,18 +69,6 @@ public:
     }
     bool Ok() const { return m_ok; }
     const std::string& FilmPath() const { return m_film; }
-
-    // One repaint of the menu, the best of many.
-    static double RedrawSeconds()
-    {
-        double best = 1e9;
-        for (int i = 0; i < 100; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            RedrawWidgets();
-            best = std::min(best, Since(t0));
-        }
-        return best;
-    }
 
 private:
     bool m_ok = false;
@@ -133,7 +110,7 @@ static void BM_FilmFrame(benchmark::State& state)
         playing += Since(t0);
     }
     delete film;
-    state.counters["per_redraw"] = playing / double(state.iterations()) / MenuScreen::RedrawSeconds();
+    state.counters["per_redraw"] = playing / double(state.iterations()) / bench::RedrawSeconds();
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_FilmFrame);
@@ -161,7 +138,7 @@ static void BM_MusicSecond(benchmark::State& state)
             return;
         }
     }
-    state.counters["per_redraw"] = seconds ? decoding / double(seconds) / MenuScreen::RedrawSeconds() : 0.0;
+    state.counters["per_redraw"] = seconds ? decoding / double(seconds) / bench::RedrawSeconds() : 0.0;
     state.SetItemsProcessed(seconds * kHostMixRate);
 }
 BENCHMARK(BM_MusicSecond);

@@ -168,7 +168,7 @@ static void BM_TickMessages(benchmark::State& state)
     for (int i = 0; i < n; ++i) {
         objects.emplace_back(new MobileObject);
         MobileObject* o = objects.back().get();
-        o->m_type = 23;
+        o->m_type = kTypeHeavyTank;
         o->m_guid = (uint32_t(1000 + i) << 6) | 1;
         o->m_hitPoints = type == 32 ? 0 : 100;
         o->m_position = {60000.0f, 0.0f, 60000.0f};
@@ -187,7 +187,7 @@ static void BM_TickMessages(benchmark::State& state)
                 switch (type) {
                 case 2: gNetGame->NetGame::SendPosition(0, o->m_guid, p, p, 0, 1, 2, 3, 40); break;
                 case 6: gNetGame->NetGame::SendHitPointsDown(o->m_guid, 100); break;
-                case 26: gNetGame->NetGame::SendCreate(23, o->m_guid, p, 0, 0, 0, 0); break;
+                case 26: gNetGame->NetGame::SendCreate(kTypeHeavyTank, o->m_guid, p, 0, 0, 0, 0); break;
                 default: gNetGame->NetGame::SendKill(o->m_guid, 0); break;
                 }
             }

@@ -23,7 +23,7 @@ std::vector<std::unique_ptr<WorldObject>> Scatter(int n)
     };
     for (int i = 0; i < n; ++i) {
         auto& o = units.emplace_back(std::make_unique<WorldObject>());
-        o->m_type = uint8_t(i % 3 == 0 ? 22 : 23);
+        o->m_type = i % 3 == 0 ? kTypeSoldier : kTypeHeavyTank;
         o->m_guid = (uint32_t(100 + i) << 6) | 8u;
         o->m_hitPoints = 100;
         o->m_position = Vec3{kWorldSize * next(), 0.0f, kWorldSize * next()};

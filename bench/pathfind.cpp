@@ -3,6 +3,7 @@
 // area search on three maps against a breadth-first flood of the area grid measured in the
 // same run, a thousand units ordered to move in one tick against the same tick with no
 // order, reachability tests and the obstacle map build of map load.
+#include "support/flatworld.h"
 #include "mission/missionloop.h"
 #include "platform/nodepool.h"
 #include "render/terrain.h"
@@ -335,13 +336,8 @@ struct OrderedCrowd {
             for (int z = 4; z < 252; ++z)
                 if (z % 40 >= 6)
                     gLocalPathfinder.SetBlocked(Wall(w), z, true);
-        CreatePlayers();
-        gLocalPlayer = gPlayers[0];
-        gPlayers[8]->Activate();
-        LinkActivePlayers();
-        const float half[3] = {50.0f, 50.0f, 50.0f};
-        prototype = new Unit(half, 100.0f, nullptr, 0, nullptr);
-        prototype->m_type = 23;
+        bench::MakePlayers(false);
+        prototype = bench::TankSizedPrototype<Unit>();
         for (int i = 0; i < count; ++i) {
             int wall = Wall(i % kWalls);
             int z = 8 + (i / kWalls) * 240 / (count / kWalls + 1);

@@ -22,7 +22,7 @@ std::vector<std::unique_ptr<WorldObject>> Scatter(int n, float spread)
     };
     for (int i = 0; i < n; ++i) {
         auto& o = units.emplace_back(std::make_unique<WorldObject>());
-        o->m_type = uint8_t(i % 3 == 0 ? 22 : 23);
+        o->m_type = i % 3 == 0 ? kTypeSoldier : kTypeHeavyTank;
         o->m_guid = (uint32_t(100 + i) << 6) | 8u;
         o->m_position = Vec3{kCentre + spread * next(), 0.0f, kCentre + spread * next()};
         o->m_radius = 120.0f;

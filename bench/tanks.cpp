@@ -41,20 +41,9 @@ public:
             sites.push_back(field::MakeSite(i, x, z, 3));
         }
         field::UseSites(sites);
-        for (int i = 0; i < 20; ++i) {
-            CitadelSite* site = gCitadelSites[i];
-            Player* owner = gPlayers[i % 2 ? 8 : 0];
-            if (site->Claim(owner, 1) != 3)
+        for (int i = 0; i < 20; ++i)
+            if (!RaiseCitadel(gCitadelSites[i], gPlayers[i % 2 ? 8 : 0], [](int pad) { return pad; }))
                 return false;
-            for (int pad = 1; pad <= 3; ++pad)
-                if (site->CallUpgrade(pad, pad) != 0)
-                    return false;
-            for (Upgrade* u : site->m_pPadUpgrades)
-                if (!u || !u->m_pStructure)
-                    return false;
-                else
-                    u->m_pStructure->m_hitPoints = 1 << 30;
-        }
         return true;
     }
 
@@ -71,10 +60,8 @@ public:
 static void BM_TankBattleTick(benchmark::State& state)
 {
     TankField field;
-    if (!field.Ok()) {
-        state.SkipWithError("the battlefield could not be made");
+    if (!field.Made(state))
         return;
-    }
     const int n = int(state.range(0));
     const bool near = state.range(1) != 0;
     const double empty = TankField::TickNs(2000, near);

@@ -2,6 +2,7 @@
 // of walls (their MOVE_TO orders plan routes with the local pathfinder, push the corners as
 // waypoints and step from corner to corner, scanning for targets every 16 ticks); one route
 // plan round a wall; and one target scan among a crowd.
+#include "support/flatworld.h"
 #include "mission/missionloop.h"
 #include "platform/nodepool.h"
 #include "render/terrain.h"
@@ -59,13 +60,8 @@ struct Field {
             for (int z0 = 8; z0 < 240; z0 += 24)
                 for (int z = z0; z < z0 + 16; ++z)
                     gLocalPathfinder.SetBlocked(x, z, true);
-        CreatePlayers();
-        gLocalPlayer = gPlayers[0];
-        gPlayers[8]->Activate();
-        LinkActivePlayers();
-        const float half[3] = {50.0f, 50.0f, 50.0f};
-        prototype = new Mover(half, 100.0f, nullptr, 0, nullptr);
-        prototype->m_type = 23;
+        bench::MakePlayers(false);
+        prototype = bench::TankSizedPrototype<Mover>();
         uint32_t s = 4242;
         for (int i = 0; i < n; ++i) {
             auto* u = new Mover(prototype);

@@ -1,6 +1,8 @@
 // A game tick of many units: every unit of the Imperium thinks through its order stack (a
 // patrol ring of four points) and then moves, with its grid cell change and the collision
 // query among the others; and the order churn of pushing, finishing and beginning orders.
+#include "support/flatworld.h"
+#include "support/straightwalker.h"
 #include "mission/missionloop.h"
 #include "mission/map.h"
 #include "platform/nodepool.h"
@@ -17,35 +19,7 @@
 
 namespace {
 
-// A unit that walks straight to each MOVE_TO point, as the concrete unit classes do.
-class PatrolUnit : public Unit {
-public:
-    using Unit::Unit;
-    void DoMoveTo() override
-    {
-        if (m_orderState != kOrderStateIdle)
-            return;
-        if (std::fabs(m_position.x - m_destination.x) <= m_speed + 1.0f &&
-            std::fabs(m_position.z - m_destination.z) <= m_speed + 1.0f) {
-            FinishOrder();
-            return;
-        }
-        m_movePoint = {m_destination.x, kAnyHeight, m_destination.z};
-        m_orderState = kOrderStateMoving;
-    }
-    void StepMoving() override
-    {
-        auto toward = [&](float from, float to) {
-            float d = to - from;
-            return std::fabs(d) <= m_speed ? to : from + (d > 0 ? m_speed : -m_speed);
-        };
-        m_position.x = toward(m_position.x, m_movePoint.x);
-        m_position.z = toward(m_position.z, m_movePoint.z);
-        m_unitFlags |= kUnitMoved;
-        if (m_position.x == m_movePoint.x && m_position.z == m_movePoint.z)
-            m_orderState = kOrderStateIdle;
-    }
-};
+using PatrolUnit = StraightWalker;
 
 struct Army {
     explicit Army(int n)
@@ -54,13 +28,8 @@ struct Army {
         FillRandomTable();
         BuildObjectTypeTable();
         gObjectRecordPool.Init(5, kNodeObjectRecord, 5);
-        CreatePlayers();
-        gLocalPlayer = gPlayers[0];
-        gPlayers[8]->Activate();
-        LinkActivePlayers();
-        const float half[3] = {50.0f, 50.0f, 50.0f};
-        prototype = new PatrolUnit(half, 100.0f, nullptr, 0, nullptr);
-        prototype->m_type = 23;
+        bench::MakePlayers(false);
+        prototype = bench::TankSizedPrototype<PatrolUnit>();
         uint32_t s = 4242;
         for (int i = 0; i < n; ++i) {
             auto* u = new PatrolUnit(prototype);

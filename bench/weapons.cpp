@@ -6,6 +6,7 @@
 // in the same run; and the projectile classes (Jaeger missiles searching and steering among
 // tanks, mortars splitting, flachettes, ballistic missiles cruising), each as a multiple of
 // the tick with 1000 plain projectiles in flight measured in the same run.
+#include "support/flatworld.h"
 #include "content/archivewriter.h"
 #include "content/sqcwriter.h"
 #include "mission/level.h"
@@ -46,12 +47,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A unit-sized target with one collision sphere.
-class Target : public MobileObject {
-public:
-    using MobileObject::MobileObject;
-};
+using bench::PooledSphere;
+using bench::Target;
 
 // Two players on flat ground, a laser prototype, and the explosion prototype with its art
 // from an archive in a temporary folder.
@@ -77,37 +74,16 @@ public:
         LoadArchiveDirectories();
         ResetNamedBitmaps();
         BeginLevelBlocks();
-        BuildTrigTables();
-        FillRandomTable();
-        BuildObjectTypeTable();
-        gObjectRecordPool.Init(64, kNodeObjectRecord, 64);
-        CreatePlayers();
-        gLocalPlayer = gPlayers[0];
-        gPlayers[0]->Activate();
-        gPlayers[8]->Activate();
-        LinkActivePlayers();
-        memset(gAlliances, 0, sizeof gAlliances);
-        for (int s = 0; s < kPlayerSlots; ++s)
-            gAlliances[s * 10 + s] = 1;
-        AllocTerrainCells();
-        gGameTick = gLastRunTick = 1000;
+        bench::EnterFlatWorld();
 
         const float half[3] = {20.0f, 20.0f, 60.0f};
-        auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
-        *sphere = {{0.0f, 0.0f, 0.0f}, 30.0f};
-        gObjectTypes[0].prototypes[0] = new LaserShot(half, 60.0f, sphere, 1, nullptr, 0, nullptr, nullptr);
-        MakePrototype(54, 0);
+        gObjectTypes[kTypeLaserShot].prototypes[0] =
+            new LaserShot(half, 60.0f, PooledSphere(30.0f), 1, nullptr, 0, nullptr, nullptr);
+        MakePrototype(kTypeExplosion, 0);
     }
     ~Battlefield()
     {
-        for (Player* p : gPlayers)
-            if (p)
-                p->ClearObjects();
-        UnlinkActivePlayers();
-        DeletePlayers();
-        ClearObjectBank();
-        gObjectRecordPool.FreeAll();
-        FreeTerrain();
+        bench::LeaveFlatWorld();
         FreeLevelBlocks();
         FreeNamedBitmapNames();
         ResetNamedBitmaps();
@@ -115,22 +91,6 @@ public:
         CloseArchiveFiles();
         unlink("tessarok.cln");
         rmdir(m_dir);
-        gGameTick = gLastRunTick = 0;
-    }
-
-    static void Tick()
-    {
-        ++gGameTick;
-        gLastRunTick = gGameTick;
-        TickActivePlayers();
-    }
-    // The nanoseconds of one tick of the players as they stand.
-    static double TickNs(int ticks)
-    {
-        auto start = Clock::now();
-        for (int i = 0; i < ticks; ++i)
-            Tick();
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / ticks;
     }
 
 private:
@@ -145,47 +105,102 @@ void Recycle(std::vector<WorldObject*>& objects)
     objects.clear();
 }
 
+// Every object of the human player's for which `which` holds goes back to the bank.
+template <typename Which>
+void RecycleOwned(Which which)
+{
+    for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
+        WorldObject* next = o->m_pOwnerNext;
+        if (which(o))
+            o->Recycle();
+        o = next;
+    }
+}
+
+template <class T>
+T* Take(uint8_t type)
+{
+    return static_cast<T*>(static_cast<WorldObject*>(TakeObject(type, 0)));
+}
+
+// The mean nanoseconds of a tick while start() is run again, untimed, every period ticks:
+// over the benchmark's iterations, or over `ticks` ticks when there is no state.
+template <typename Start>
+double MeanTick(benchmark::State* state, int32_t period, Start start, int ticks = 0)
+{
+    start();
+    int32_t started = gGameTick;
+    double total = 0.0;
+    int64_t timed = 0;
+    auto tick = [&] {
+        if (gGameTick - started >= period) {
+            if (state)
+                state->PauseTiming();
+            start();
+            started = gGameTick;
+            if (state)
+                state->ResumeTiming();
+        }
+        auto begin = Clock::now();
+        bench::TickPlayers();
+        total += std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
+        ++timed;
+    };
+    if (state) {
+        for (auto _ : *state)
+            tick();
+    } else {
+        for (int i = 0; i < ticks; ++i)
+            tick();
+    }
+    return timed ? total / double(timed) : 0.0;
+}
+
+// Units of the Imperium made from the prototype in rows of 20 from the corner, dx and dz
+// apart, that nothing destroys.
+std::vector<std::unique_ptr<Target>> PlaceUnits(Target* prototype, int n, Vec3 corner, float dx, float dz)
+{
+    std::vector<std::unique_ptr<Target>> units;
+    for (int i = 0; i < n; ++i) {
+        units.emplace_back(new Target(prototype));
+        const Vec3 at{corner.x + float(i % 20) * dx, corner.y, corner.z + float(i / 20) * dz};
+        units.back()->Place(gPlayers[8]->NewGlobalGuid(), at, 0, 0, 0);
+        units.back()->m_hitPoints = 1 << 30;
+    }
+    return units;
+}
+
+// A block of n units as PlaceUnits makes it, step apart both ways at height 100.
+std::vector<std::unique_ptr<Target>> PlaceUnits(Target* prototype, int n, float x0, float z0, float step)
+{
+    return PlaceUnits(prototype, n, Vec3{x0, 100.0f, z0}, step, step);
+}
+
 }  // namespace
 
 static void BM_ProjectilesInFlight(benchmark::State& state)
 {
     Battlefield field;
-    const double empty = Battlefield::TickNs(5000);
+    const double empty = bench::PlayersTickNs(5000);
     WeaponRecord record;
-    record.m_projectileType = 0;
+    record.m_projectileType = kTypeLaserShot;
     record.m_speed = 20.0f;
     record.m_life = 100000;
     record.m_damage = 10;
     const int n = int(state.range(0));
     std::vector<WorldObject*> shots;
-    int32_t launched = 0;
-    auto launch = [&] {
+    const double tick = MeanTick(&state, 1000, [&] {
         Recycle(shots);
         for (int i = 0; i < n; ++i) {
-            auto* shot = static_cast<Projectile*>(TakeObject(0, 0));
+            auto* shot = static_cast<Projectile*>(TakeObject(kTypeLaserShot, 0));
             float x = 45000.0f + float(i % 40) * 1000.0f, z = 45000.0f + float(i / 40 % 40) * 1000.0f;
             shot->Fire(gPlayers[0]->NewLocalGuid(), Vec3{x, 500.0f, z}, uint16_t(i * 37 & 2047), 0, 0, &record, nullptr);
             gPlayers[0]->AddObject(shot);
             shots.push_back(shot);
         }
-        launched = gGameTick;
-    };
-    launch();
-    double total = 0.0;
-    int64_t ticks = 0;
-    for (auto _ : state) {
-        if (gGameTick - launched >= 1000) {
-            state.PauseTiming();
-            launch();
-            state.ResumeTiming();
-        }
-        auto start = Clock::now();
-        Battlefield::Tick();
-        total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        ++ticks;
-    }
+    });
     Recycle(shots);
-    state.counters["x empty tick"] = benchmark::Counter(total / double(ticks) / empty);
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
     state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
 BENCHMARK(BM_ProjectilesInFlight)->Arg(100)->Arg(1000);
@@ -193,47 +208,26 @@ BENCHMARK(BM_ProjectilesInFlight)->Arg(100)->Arg(1000);
 static void BM_BlastsAmongUnits(benchmark::State& state)
 {
     Battlefield field;
-    const double empty = Battlefield::TickNs(5000);
-    const float half[3] = {50.0f, 50.0f, 50.0f};
-    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
-    *sphere = {{0.0f, 0.0f, 0.0f}, 80.0f};
-    std::unique_ptr<Target> prototype(new Target(half, 80.0f, sphere, 1, nullptr));
-    prototype->m_type = 23;
-    prototype->m_flags |= kObjectMobile;
-    std::vector<std::unique_ptr<Target>> units;
-    for (int i = 0; i < 200; ++i) {
-        units.emplace_back(new Target(prototype.get()));
-        float x = 60000.0f + float(i % 20) * 200.0f, z = 60000.0f + float(i / 20) * 400.0f;
-        units.back()->Place(gPlayers[8]->NewGlobalGuid(), Vec3{x, 300.0f, z}, 0, 0, 0);
-    }
+    const double empty = bench::PlayersTickNs(5000);
+    std::unique_ptr<Target> prototype = bench::TankTarget(kObjectMobile);
+    auto units = PlaceUnits(prototype.get(), 200, Vec3{60000.0f, 300.0f, 60000.0f}, 200.0f, 400.0f);
     std::vector<WorldObject*> blasts;
-    auto start = [&] {
+    // Every tick starts the blasts again: each timed tick is their damage pass.
+    const double tick = MeanTick(&state, 1, [&] {
         Recycle(blasts);
         for (auto& u : units)
             u->m_hitPoints = 1 << 30;
         for (int i = 0; i < 100; ++i) {
-            auto* blast = static_cast<Explosion*>(TakeObject(54, 0));
+            auto* blast = static_cast<Explosion*>(TakeObject(kTypeExplosion, 0));
             Vec3 at = {60000.0f + float(i % 10) * 400.0f, 300.0f, 60000.0f + float(i / 10) * 400.0f};
             blast->StartWithArt(gPlayers[0]->NewLocalGuid(), &at, nullptr, 23, 0, 0.0f, 0.0f, 10, 0, 300.0f,
                                 kBlastSparesOwner | kBlastNoSmoke, 0, 0, 0.0f, -1);
             gPlayers[0]->AddObject(blast);
             blasts.push_back(blast);
         }
-    };
-    double total = 0.0;
-    int64_t ticks = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        start();
-        state.ResumeTiming();
-        // The tick after the start: every blast's damage pass.
-        auto begin = Clock::now();
-        Battlefield::Tick();
-        total += std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
-        ++ticks;
-    }
+    });
     Recycle(blasts);
-    state.counters["x empty tick"] = benchmark::Counter(total / double(ticks) / empty);
+    state.counters["x empty tick"] = benchmark::Counter(tick / empty);
     state.SetItemsProcessed(int64_t(state.iterations()) * 100);
     units.clear();
 }
@@ -242,60 +236,21 @@ BENCHMARK(BM_BlastsAmongUnits);
 namespace {
 
 // The nanoseconds a tick of `count` objects of the type fired by `fire` takes, the objects
-// fired anew every `refire` ticks.
+// fired anew every `refire` ticks, the human player's older objects gone first; with no
+// state, over 2000 ticks.
 template <typename FireOne>
 double ClassTickNs(benchmark::State* state, int count, int refire, FireOne fire)
 {
     std::vector<WorldObject*> shots;
-    int32_t launched = 0;
-    auto launch = [&] {
+    const double ns = MeanTick(state, refire, [&] {
         Recycle(shots);
-        for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
-            WorldObject* next = o->m_pOwnerNext;
-            o->Recycle();
-            o = next;
-        }
+        RecycleOwned([](WorldObject*) { return true; });
         for (int i = 0; i < count; ++i)
             if (WorldObject* shot = fire(i))
                 shots.push_back(shot);
-        launched = gGameTick;
-    };
-    launch();
-    double total = 0.0;
-    int64_t ticks = 0;
-    auto run = [&] {
-        if (gGameTick - launched >= refire)
-            launch();
-        auto start = Clock::now();
-        Battlefield::Tick();
-        total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        ++ticks;
-    };
-    if (state) {
-        for (auto _ : *state) {
-            if (gGameTick - launched >= refire) {
-                state->PauseTiming();
-                launch();
-                state->ResumeTiming();
-            }
-            auto start = Clock::now();
-            Battlefield::Tick();
-            total += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-            ++ticks;
-        }
-    } else {
-        for (int i = 0; i < 2000; ++i)
-            run();
-    }
+    }, 2000);
     Recycle(shots);
-    return total / double(ticks ? ticks : 1);
-}
-
-CollisionSphere* OneBenchSphere(float r)
-{
-    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
-    *sphere = {{0.0f, 0.0f, 0.0f}, r};
-    return sphere;
+    return ns;
 }
 
 WorldObject* FireAt(uint8_t type, WeaponRecord& record, Vec3 at, uint16_t heading, uint16_t pitch)
@@ -308,119 +263,58 @@ WorldObject* FireAt(uint8_t type, WeaponRecord& record, Vec3 at, uint16_t headin
     return shot;
 }
 
-// Units of the Imperium, the size of a tank, in a block from the point, each x apart.
-std::vector<std::unique_ptr<Target>> PlaceUnits(Target* prototype, int n, float x0, float z0, float step)
-{
-    std::vector<std::unique_ptr<Target>> units;
-    for (int i = 0; i < n; ++i) {
-        units.emplace_back(new Target(prototype));
-        float x = x0 + float(i % 20) * step, z = z0 + float(i / 20) * step;
-        units.back()->Place(gPlayers[8]->NewGlobalGuid(), Vec3{x, 100.0f, z}, 0, 0, 0);
-        units.back()->m_hitPoints = 1 << 30;
-    }
-    return units;
-}
-
-std::unique_ptr<Target> TankPrototype()
-{
-    const float half[3] = {50.0f, 50.0f, 50.0f};
-    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
-    *sphere = {{0.0f, 0.0f, 0.0f}, 80.0f};
-    std::unique_ptr<Target> prototype(new Target(half, 80.0f, sphere, 1, nullptr));
-    prototype->m_type = 23;
-    prototype->m_flags |= kObjectMobile;
-    return prototype;
-}
-
-// The mean nanoseconds of a tick while start() is run again every period ticks.
-template <typename Start>
-double MeanTick(benchmark::State& state, int32_t period, Start start)
-{
-    start();
-    int32_t started = gGameTick;
-    double total = 0.0;
-    int64_t ticks = 0;
-    for (auto _ : state) {
-        if (gGameTick - started >= period) {
-            state.PauseTiming();
-            start();
-            started = gGameTick;
-            state.ResumeTiming();
-        }
-        auto begin = Clock::now();
-        Battlefield::Tick();
-        total += std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
-        ++ticks;
-    }
-    return ticks ? total / double(ticks) : 0.0;
-}
-
 }  // namespace
 
 static void BM_ProjectileClasses(benchmark::State& state)
 {
     Battlefield field;
     const float half[3] = {20.0f, 20.0f, 60.0f};
-    gObjectTypes[1].prototypes[0] = new HeatSeekingMissile(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
-    gObjectTypes[2].prototypes[0] = new ShrapnelGrenade(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
-    gObjectTypes[3].prototypes[0] = new FlachetteShot(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
-    gObjectTypes[53].prototypes[0] = new BallisticMissile(half, 60.0f, OneBenchSphere(30.0f), 1, nullptr);
+    gObjectTypes[kTypeHeatSeekingMissile].prototypes[0] = new HeatSeekingMissile(half, 60.0f, PooledSphere(30.0f), 1, nullptr);
+    gObjectTypes[kTypeShrapnelGrenade].prototypes[0] = new ShrapnelGrenade(half, 60.0f, PooledSphere(30.0f), 1, nullptr);
+    gObjectTypes[kTypeFlachette].prototypes[0] = new FlachetteShot(half, 60.0f, PooledSphere(30.0f), 1, nullptr);
+    gObjectTypes[kTypeBallisticMissile].prototypes[0] = new BallisticMissile(half, 60.0f, PooledSphere(30.0f), 1, nullptr);
 
     // 200 enemy tanks ahead of the missiles.
-    auto* sphere = OneBenchSphere(80.0f);
-    const float tankHalf[3] = {50.0f, 50.0f, 50.0f};
-    std::unique_ptr<Target> prototype(new Target(tankHalf, 80.0f, sphere, 1, nullptr));
-    prototype->m_type = 23;
-    prototype->m_flags |= kObjectMobile | kObjectUnit;
-    std::vector<std::unique_ptr<Target>> tanks;
-    for (int i = 0; i < 200; ++i) {
-        tanks.emplace_back(new Target(prototype.get()));
-        float x = 50000.0f + float(i % 20) * 1500.0f, z = 70000.0f + float(i / 20) * 1500.0f;
-        tanks.back()->Place(gPlayers[8]->NewGlobalGuid(), Vec3{x, 300.0f, z}, 0, 0, 0);
-        tanks.back()->m_hitPoints = 1 << 30;
-    }
+    std::unique_ptr<Target> prototype = bench::TankTarget(kObjectMobile | kObjectUnit);
+    auto tanks = PlaceUnits(prototype.get(), 200, Vec3{50000.0f, 300.0f, 70000.0f}, 1500.0f, 1500.0f);
 
     WeaponRecord record;
     record.m_speed = 20.0f;
     record.m_life = 100000;
     record.m_damage = 10;
     auto grid = [](int i) { return Vec3{45000.0f + float(i % 40) * 1000.0f, 500.0f, 45000.0f + float(i / 40 % 40) * 1000.0f}; };
-    record.m_projectileType = 0;
+    record.m_projectileType = kTypeLaserShot;
     const double plain = ClassTickNs(nullptr, 1000, 1000, [&](int i) {
-        return FireAt(0, record, grid(i), uint16_t(i * 37 & 2047), 0);
+        return FireAt(kTypeLaserShot, record, grid(i), uint16_t(i * 37 & 2047), 0);
     });
 
     const int which = int(state.range(0));
     double ns = 0.0;
     switch (which) {
     case 0:   // Jaeger missiles searching and steering among the tanks
-        record.m_projectileType = 1;
+        record.m_projectileType = kTypeHeatSeekingMissile;
         record.m_life = 300;
-        ns = ClassTickNs(&state, 1000, 90, [&](int i) { return FireAt(1, record, grid(i), 0, 0); });
+        ns = ClassTickNs(&state, 1000, 90, [&](int i) { return FireAt(kTypeHeatSeekingMissile, record, grid(i), 0, 0); });
         break;
     case 1:   // mortars lobbed, landing and splitting
-        record.m_projectileType = 2;
+        record.m_projectileType = kTypeShrapnelGrenade;
         record.m_speed = 40.0f;
-        ns = ClassTickNs(&state, 100, 120, [&](int i) { return FireAt(2, record, grid(i * 7), 0, 0); });
+        ns = ClassTickNs(&state, 100, 120, [&](int i) { return FireAt(kTypeShrapnelGrenade, record, grid(i * 7), 0, 0); });
         break;
     case 2:   // flachettes
-        record.m_projectileType = 3;
+        record.m_projectileType = kTypeFlachette;
         record.m_life = 200;
-        ns = ClassTickNs(&state, 1000, 150, [&](int i) { return FireAt(3, record, grid(i), uint16_t(i * 37 & 2047), 0); });
+        ns = ClassTickNs(&state, 1000, 150, [&](int i) { return FireAt(kTypeFlachette, record, grid(i), uint16_t(i * 37 & 2047), 0); });
         break;
     default:   // ballistic missiles climbing and cruising over the terrain
-        record.m_projectileType = 53;
+        record.m_projectileType = kTypeBallisticMissile;
         record.m_speed = 150.0f;
         record.m_life = 100000;
-        ns = ClassTickNs(&state, 50, 400, [&](int i) { return FireAt(53, record, grid(i * 20), 0, 0); });
+        ns = ClassTickNs(&state, 50, 400, [&](int i) { return FireAt(kTypeBallisticMissile, record, grid(i * 20), 0, 0); });
         break;
     }
     state.counters["x_plain"] = benchmark::Counter(ns / plain);
-    for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
-        WorldObject* next = o->m_pOwnerNext;
-        o->Recycle();
-        o = next;
-    }
+    RecycleOwned([](WorldObject*) { return true; });
     gBallisticMissiles = nullptr;
     tanks.clear();
 }
@@ -430,9 +324,9 @@ BENCHMARK(BM_ProjectileClasses)->ArgName("jaeger0_mortar1_flachette2_ballistic3"
 static void BM_WrecksFlyingAndSettling(benchmark::State& state)
 {
     Battlefield field;
-    const double empty = Battlefield::TickNs(5000);
-    MakePrototype(66, 0);
-    AddPoolInstances(66, 0, 200);
+    const double empty = bench::PlayersTickNs(5000);
+    MakePrototype(kTypeWreckage, 0);
+    AddPoolInstances(kTypeWreckage, 0, 200);
     std::unique_ptr<ModelNode> piece(new ModelNode("piece"));
     piece->m_pPart = new ModelPart("piece");
     piece->m_pPart->m_radius = 300.0f;
@@ -441,11 +335,11 @@ static void BM_WrecksFlyingAndSettling(benchmark::State& state)
     const int32_t collectorDelay = gCollectorRespawnDelay;
     gCollectorRespawnDelay = -1;
     std::vector<WorldObject*> wrecks;
-    double tick = MeanTick(state, 120, [&] {
+    double tick = MeanTick(&state, 120, [&] {
         Recycle(wrecks);
         memset(gTankProximityGrid, near ? 1 : 0, sizeof gTankProximityGrid);
         for (int i = 0; i < 200; ++i) {
-            auto* w = static_cast<Wreckage*>(static_cast<WorldObject*>(TakeObject(66, 0)));
+            auto* w = Take<Wreckage>(kTypeWreckage);
             if (!w)
                 break;
             w->SetModel(piece.get(), nullptr, 0);
@@ -468,25 +362,23 @@ BENCHMARK(BM_WrecksFlyingAndSettling)->Arg(1)->Arg(0);
 static void BM_MinesAmongUnits(benchmark::State& state)
 {
     Battlefield field;
-    const double empty = Battlefield::TickNs(5000);
+    const double empty = bench::PlayersTickNs(5000);
     const float half[3] = {40.0f, 20.0f, 40.0f};
-    auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
-    *sphere = {{0.0f, 0.0f, 0.0f}, 40.0f};
-    gObjectTypes[16].prototypes[0] = new Mine(half, 40.0f, sphere, 1, nullptr);
-    std::unique_ptr<Target> prototype = TankPrototype();
+    gObjectTypes[kTypeMine].prototypes[0] = new Mine(half, 40.0f, PooledSphere(40.0f), 1, nullptr);
+    std::unique_ptr<Target> prototype = bench::TankTarget(kObjectMobile);
     auto units = PlaceUnits(prototype.get(), 200, 50000.0f, 50000.0f, 700.0f);
     WeaponRecord record;
-    record.m_projectileType = 16;
+    record.m_projectileType = kTypeMine;
     record.m_life = 0;
     std::vector<WorldObject*> mines;
     for (int i = 0; i < 500; ++i) {
-        auto* mine = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(16, 0)));
+        auto* mine = Take<Mine>(kTypeMine);
         Vec3 at = {50350.0f + float(i % 25) * 550.0f, 0.0f, 50350.0f + float(i / 25) * 550.0f};
-        mine->Place(gPlayers[0]->NewGlobalGuid(), at, 0, 0, 0, &record, 23);
+        mine->Place(gPlayers[0]->NewGlobalGuid(), at, 0, 0, 0, &record, kTypeHeavyTank);
         gPlayers[0]->AddObject(mine);
         mines.push_back(mine);
     }
-    double tick = MeanTick(state, 1 << 30, [] {});
+    double tick = MeanTick(&state, 1 << 30, [] {});
     Recycle(mines);
     units.clear();
     state.counters["x empty tick"] = benchmark::Counter(tick / empty);
@@ -496,24 +388,24 @@ BENCHMARK(BM_MinesAmongUnits);
 static void BM_ShieldsAmongUnits(benchmark::State& state)
 {
     Battlefield field;
-    const double empty = Battlefield::TickNs(5000);
-    MakePrototype(5, 0);
-    MakePrototype(57, 0);
-    std::unique_ptr<Target> prototype = TankPrototype();
+    const double empty = bench::PlayersTickNs(5000);
+    MakePrototype(kTypeEnergyShield, 0);
+    MakePrototype(kTypeParticleBurst, 0);
+    std::unique_ptr<Target> prototype = bench::TankTarget(kObjectMobile);
     auto units = PlaceUnits(prototype.get(), 500, 50000.0f, 50000.0f, 400.0f);
     std::vector<std::unique_ptr<Target>> shooters = PlaceUnits(prototype.get(), 5, 51000.0f, 52000.0f, 1500.0f);
     WeaponRecord record;
-    record.m_projectileType = 5;
+    record.m_projectileType = kTypeEnergyShield;
     record.m_damage = 1;
     record.m_explosionSize = 2000.0f;
     std::vector<WorldObject*> shields;
     for (auto& s : shooters) {
-        auto* shield = static_cast<EnergyShield*>(static_cast<WorldObject*>(TakeObject(5, 0)));
+        auto* shield = Take<EnergyShield>(kTypeEnergyShield);
         shield->Start(gPlayers[0]->NewLocalGuid(), s->m_position, &record, s.get());
         gPlayers[0]->AddObject(shield);
         shields.push_back(shield);
     }
-    double tick = MeanTick(state, 1 << 30, [] {});
+    double tick = MeanTick(&state, 1 << 30, [] {});
     Recycle(shields);
     units.clear();
     shooters.clear();
@@ -525,34 +417,24 @@ BENCHMARK(BM_ShieldsAmongUnits);
 static void BM_MineLayersDropping(benchmark::State& state)
 {
     Battlefield field;
-    const double empty = Battlefield::TickNs(5000);
+    const double empty = bench::PlayersTickNs(5000);
     const float half[3] = {40.0f, 20.0f, 40.0f};
-    auto sphere = [] {
-        auto* s = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
-        *s = {{0.0f, 0.0f, 0.0f}, 40.0f};
-        return s;
-    };
-    gObjectTypes[7].prototypes[0] = new MineLayer(half, 40.0f, sphere(), 1, nullptr);
-    gObjectTypes[16].prototypes[0] = new Mine(half, 40.0f, sphere(), 1, nullptr);
-    gObjectTypes[70].prototypes[0] = new MineCanister(half, 40.0f, sphere(), 1, nullptr);
-    std::unique_ptr<Target> prototype = TankPrototype();
+    gObjectTypes[kTypeMineLayer].prototypes[0] = new MineLayer(half, 40.0f, PooledSphere(40.0f), 1, nullptr);
+    gObjectTypes[kTypeMine].prototypes[0] = new Mine(half, 40.0f, PooledSphere(40.0f), 1, nullptr);
+    gObjectTypes[kTypeMineCanister].prototypes[0] = new MineCanister(half, 40.0f, PooledSphere(40.0f), 1, nullptr);
+    std::unique_ptr<Target> prototype = bench::TankTarget(kObjectMobile);
     auto shooters = PlaceUnits(prototype.get(), 10, 50000.0f, 50000.0f, 1500.0f);
     WeaponRecord record;
-    record.m_projectileType = 7;
+    record.m_projectileType = kTypeMineLayer;
     record.m_speed = 30.0f;
     record.m_life = 10;
     std::vector<WorldObject*> layers;
-    double tick = MeanTick(state, 200, [&] {
+    double tick = MeanTick(&state, 200, [&] {
         Recycle(layers);
         // The mines and canisters of the last round go too.
-        for (WorldObject* o = gPlayers[0]->m_listA.m_pOwnerNext; o;) {
-            WorldObject* next = o->m_pOwnerNext;
-            if (o->m_type == 16 || o->m_type == 70)
-                o->Recycle();
-            o = next;
-        }
+        RecycleOwned([](WorldObject* o) { return o->m_type == kTypeMine || o->m_type == kTypeMineCanister; });
         for (int i = 0; i < 10; ++i) {
-            auto* layer = static_cast<MineLayer*>(static_cast<WorldObject*>(TakeObject(7, 0)));
+            auto* layer = Take<MineLayer>(kTypeMineLayer);
             if (!layer)
                 break;
             layer->Launch(gPlayers[0]->NewLocalGuid(), shooters[size_t(i)]->m_position, 0, 0, 0, &record,
@@ -571,27 +453,27 @@ BENCHMARK(BM_MineLayersDropping);
 static void BM_FlameJetsOverUnits(benchmark::State& state)
 {
     Battlefield field;
-    const double empty = Battlefield::TickNs(5000);
+    const double empty = bench::PlayersTickNs(5000);
     auto* spheres = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere) * 2));
     spheres[0] = {{0.0f, 0.0f, -10.0f}, 10.0f};
     spheres[1] = {{0.0f, 0.0f, 10.0f}, 10.0f};
     const float half[3] = {20.0f, 20.0f, 20.0f};
-    gObjectTypes[17].prototypes[0] = new FlameGunShot(half, 20.0f, spheres, nullptr);
-    std::unique_ptr<Target> prototype = TankPrototype();
+    gObjectTypes[kTypeFlameGunShot].prototypes[0] = new FlameGunShot(half, 20.0f, spheres, nullptr);
+    std::unique_ptr<Target> prototype = bench::TankTarget(kObjectMobile);
     auto units = PlaceUnits(prototype.get(), 200, 50000.0f, 50000.0f, 300.0f);
     auto shooters = PlaceUnits(prototype.get(), 10, 50000.0f, 49000.0f, 300.0f);
     WeaponRecord record;
-    record.m_projectileType = 17;
+    record.m_projectileType = kTypeFlameGunShot;
     record.m_speed = 40.0f;
     record.m_life = 40;
     record.m_damage = 1;
     std::vector<WorldObject*> links;
-    double tick = MeanTick(state, 40, [&] {
+    double tick = MeanTick(&state, 40, [&] {
         Recycle(links);
         for (auto& shooter : shooters) {
             FlameGunShot* older = nullptr;
             for (int k = 0; k < 20; ++k) {
-                auto* link = static_cast<FlameGunShot*>(static_cast<WorldObject*>(TakeObject(17, 0)));
+                auto* link = Take<FlameGunShot>(kTypeFlameGunShot);
                 if (!link)
                     break;
                 Vec3 at = shooter->m_position;
@@ -617,16 +499,16 @@ BENCHMARK(BM_FlameJetsOverUnits);
 static void BM_KsatStrikesOverUnits(benchmark::State& state)
 {
     Battlefield field;
-    const double empty = Battlefield::TickNs(5000);
-    MakePrototype(67, 0);
-    AddPoolInstances(67, 0, 20);
-    std::unique_ptr<Target> prototype = TankPrototype();
+    const double empty = bench::PlayersTickNs(5000);
+    MakePrototype(kTypeKsatStrike, 0);
+    AddPoolInstances(kTypeKsatStrike, 0, 20);
+    std::unique_ptr<Target> prototype = bench::TankTarget(kObjectMobile);
     auto units = PlaceUnits(prototype.get(), 200, 50000.0f, 50000.0f, 300.0f);
     std::vector<WorldObject*> strikes;
-    double tick = MeanTick(state, 60, [&] {
+    double tick = MeanTick(&state, 60, [&] {
         Recycle(strikes);
         for (int i = 0; i < 20; ++i) {
-            auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)));
+            auto* strike = Take<KsatStrike>(kTypeKsatStrike);
             if (!strike)
                 break;
             Vec3 at = {50000.0f + float(i % 5) * 1200.0f, 6000.0f, 50000.0f + float(i / 5) * 1200.0f};

@@ -26,7 +26,7 @@ struct Crowd {
             float z = float(s >> 15 & 0x1FFFF);
             object->m_position = {x, 0.0f, z};
             object->m_radius = 60.0f;
-            object->m_type = 23;
+            object->m_type = kTypeHeavyTank;
             object->m_guid = 0x41;
             gWorldGrid.Register(object.get());
             objects.push_back(std::move(object));

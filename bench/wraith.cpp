@@ -3,6 +3,7 @@
 // walls so that every one of the 28 slide trials runs. Each is reported as a multiple of
 // the empty tick (the same players without objects) measured in the same run.
 #include "benchwraith.h"
+#include "support/flatworld.h"
 #include "mission/missionloop.h"
 #include "platform/nodepool.h"
 #include "player/rigidbody.h"
@@ -22,11 +23,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Target : public MobileObject {
-public:
-    using MobileObject::MobileObject;
-};
+using bench::Target;
 
 constexpr float kCentre = 65536.0f + 256.0f;
 
@@ -34,23 +31,10 @@ class DrivingWorld {
 public:
     DrivingWorld()
     {
-        BuildTrigTables();
-        FillRandomTable();
-        BuildObjectTypeTable();
-        gObjectRecordPool.Init(64, kNodeObjectRecord, 64);
         gLargeMessagePool.Init(64, kNodeLargeTickMessage, 64, 0);
         gSmallMessagePool.Init(16, kNodeSmallTickMessage, 16, 0);
         gMediumMessagePool.Init(16, kNodeMediumTickMessage, 16, 0);
-        CreatePlayers();
-        gLocalPlayer = gPlayers[0];
-        gPlayers[0]->Activate();
-        gPlayers[8]->Activate();
-        LinkActivePlayers();
-        memset(gAlliances, 0, sizeof gAlliances);
-        for (int s = 0; s < kPlayerSlots; ++s)
-            gAlliances[s * 10 + s] = 1;
-        AllocTerrainCells();
-        gGameTick = gLastRunTick = 1000;
+        bench::EnterFlatWorld();
         for (UnitStats& s : m_stats) {
             for (int32_t& a : s.m_attributes)
                 a = 0;
@@ -74,28 +58,17 @@ public:
         m_prototype.reset();
         m_units.clear();
         m_unitPrototype.reset();
-        for (Player* p : gPlayers)
-            if (p)
-                p->ClearObjects();
-        UnlinkActivePlayers();
-        DeletePlayers();
-        gObjectRecordPool.FreeAll();
+        bench::LeaveFlatWorld();
         gLargeMessagePool.FreeAll();
         gSmallMessagePool.FreeAll();
         gMediumMessagePool.FreeAll();
-        FreeTerrain();
         gObjectTypes[kTypeWraith].humanStats = nullptr;
-        gGameTick = gLastRunTick = 0;
     }
 
     // 50 units of the Imperium in a ring round the Wraith's drive.
     void AddCrowd()
     {
-        const float half[3] = {50.0f, 50.0f, 50.0f};
-        auto* sphere = static_cast<CollisionSphere*>(PoolAlloc(sizeof(CollisionSphere)));
-        *sphere = {{0.0f, 0.0f, 0.0f}, 80.0f};
-        m_unitPrototype.reset(new Target(half, 80.0f, sphere, 1, nullptr));
-        m_unitPrototype->m_type = 23;
+        m_unitPrototype = bench::TankTarget(0);
         for (int i = 0; i < 50; ++i) {
             m_units.emplace_back(new Target(m_unitPrototype.get()));
             float x = kCentre - 2000.0f + float(i % 10) * 400.0f, z = kCentre + 1500.0f + float(i / 10) * 400.0f;
@@ -107,17 +80,6 @@ public:
         for (int cx = 120; cx < 137; ++cx)
             for (int cz = 120; cz < 137; ++cz)
                 TerrainCellAt(cx, cz).flags = 0x02;
-    }
-
-    static double EmptyTickNs(int ticks)
-    {
-        auto start = Clock::now();
-        for (int i = 0; i < ticks; ++i) {
-            ++gGameTick;
-            gLastRunTick = gGameTick;
-            TickActivePlayers();
-        }
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / ticks;
     }
 
     // One tick's control step of the local Wraith, as the mission frame runs it; the drawn
@@ -156,7 +118,7 @@ public:
 static void BM_WraithDrivesAmongUnits(benchmark::State& state)
 {
     DrivingWorld world;
-    const double empty = DrivingWorld::EmptyTickNs(5000);
+    const double empty = bench::PlayersTickNs(5000);
     world.AddCrowd();
     WraithUnit* w = world.m_wraith.get();
     w->StartMoveForward(1.0f);
@@ -175,7 +137,7 @@ BENCHMARK(BM_WraithDrivesAmongUnits)->Arg(0)->Arg(1);
 static void BM_WraithAgainstAWall(benchmark::State& state)
 {
     DrivingWorld world;
-    const double empty = DrivingWorld::EmptyTickNs(5000);
+    const double empty = bench::PlayersTickNs(5000);
     world.BoxIn();
     WraithUnit* w = world.m_wraith.get();
     w->StartMoveForward(1.0f);

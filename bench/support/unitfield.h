@@ -12,6 +12,7 @@
 #include "units/tank.h"
 #include "units/upgrade.h"
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
 #include <unistd.h>
@@ -45,6 +46,13 @@ public:
     UnitField(const UnitField&) = delete;
     UnitField& operator=(const UnitField&) = delete;
     bool Ok() const { return m_ok; }
+    // Whether the field was made; when it was not, the benchmark is skipped in error.
+    bool Made(benchmark::State& state) const
+    {
+        if (!m_ok)
+            state.SkipWithError("the battlefield could not be made");
+        return m_ok;
+    }
 
     // A unit of the owner's at (x, z) that nothing destroys while it is measured.
     template <class T>
@@ -66,9 +74,28 @@ public:
             const int side = bothSides ? i % 2 : 1, k = bothSides ? i / 2 : i;
             const float x = float((side ? 138 + (k % 10) * 4 : 118 - (k % 10) * 4) * 512 + 256);
             const float z = float((16 + (k / 10) * 4 % 224) * 512 + 256);
-            Put<TankUnit>(side ? 8 : 0, 23, x, z, side ? 1536 : 512);
+            Put<TankUnit>(side ? 8 : 0, kTypeHeavyTank, x, z, side ? 1536 : 512);
         }
         return n;
+    }
+
+    // The site claimed for the owner and its three pads' upgrades called, the kind of each
+    // pad's being kindOf(pad), every structure then one that nothing destroys; false when the
+    // claim, a call or a structure fails.
+    template <class KindOf>
+    static bool RaiseCitadel(CitadelSite* site, Player* owner, KindOf kindOf)
+    {
+        if (site->Claim(owner, 1) != 3)
+            return false;
+        for (int pad = 1; pad <= 3; ++pad)
+            if (site->CallUpgrade(kindOf(pad), pad) != 0)
+                return false;
+        for (Upgrade* u : site->m_pPadUpgrades)
+            if (!u || !u->m_pStructure)
+                return false;
+            else
+                u->m_pStructure->m_hitPoints = 1 << 30;
+        return true;
     }
 
     // Every unit put and whatever else the human and Imperium sides own goes back to the bank.

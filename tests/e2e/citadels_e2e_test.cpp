@@ -1,6 +1,7 @@
 // The real program plays the demo's citadel level for a minute: the three sites come off the
 // map with their towers and buildings standing, the sides' ticks run them, and the program
 // ends at the run limit cleanly, without a sanitizer report.
+#include "support/frames.h"
 #include "support/process.h"
 
 #include <filesystem>
@@ -12,10 +13,8 @@ namespace {
 TEST(CitadelsE2eTest, TheCitadelLevelPlaysAMinuteAndEndsCleanly)
 {
     TempDir dir;
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    std::string why;
+    ASSERT_TRUE(CopyDemoContent(dir, &why)) << why;
     ProcessResult r = RunGame(dir.Path(), {"citadels.lfl"}, {{"TESSAROK_RUN_LIMIT_MS", "60000"}, {"TESSAROK_DEBUG", "1"}});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("STARTING LEVEL: citadels.lfl"), std::string::npos) << r.output;

@@ -76,10 +76,8 @@ DefencesRun PlayDefences()
 {
     DefencesRun run;
     TempDir dir;
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    EXPECT_FALSE(ec) << ec.message();
+    std::string why;
+    EXPECT_TRUE(CopyDemoContent(dir, &why)) << why;
     std::ofstream(dir.File("input.txt")) << kScript;
     run.result = RunGame(dir.Path(), {"defences.lfl"},
                          {{"TESSAROK_RUN_LIMIT_MS", "120000"},

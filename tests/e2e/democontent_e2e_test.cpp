@@ -1,4 +1,5 @@
 // The real program started in a copy of the demo content folder reads both archives.
+#include "support/frames.h"
 #include "support/process.h"
 
 #include <cstdio>
@@ -24,10 +25,8 @@ uint32_t EntryCount(const std::string& path)
 TEST(DemoContentE2eTest, StartUpFilesBothArchives)
 {
     TempDir dir;
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    std::string why;
+    ASSERT_TRUE(CopyDemoContent(dir, &why)) << why;
     ProcessResult r = RunGame(dir.Path(), {"-dontshowintro"}, {{"TESSAROK_DEBUG", "1"}});
     EXPECT_EQ(r.status, 0) << r.output;
     // Every entry the demo's parts put in the game archive (they grow as areas add theirs).

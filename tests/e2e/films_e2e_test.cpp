@@ -140,10 +140,8 @@ class FilmsE2eTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::error_code ec;
-        std::filesystem::copy(TESSAROK_DEMO_DIR, m_dir.Path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-        ASSERT_FALSE(ec) << ec.message();
+        std::string why;
+        ASSERT_TRUE(CopyDemoContent(m_dir, &why)) << why;
     }
     // A run of ms with frames captured (every one of the first dense, then every tenth up
     // to the last) and the mix in "a.wav"; the shots in order.

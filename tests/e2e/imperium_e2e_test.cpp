@@ -9,6 +9,7 @@
 // strikes at that citadel's pads every 64 ticks or so, the tower first and the next pad as
 // each building falls. Its survey of the map, every 32 ticks, counts the sites by owner as
 // they change. A second run traces the same.
+#include "support/frames.h"
 #include "support/process.h"
 
 #include <algorithm>
@@ -30,10 +31,8 @@ constexpr float kHumanStartX = 122.3f * 512.0f, kHumanStartZ = 146.5f * 512.0f;
 ProcessResult PlayImperium(const char* milliseconds)
 {
     TempDir dir;
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    EXPECT_FALSE(ec) << ec.message();
+    std::string why;
+    EXPECT_TRUE(CopyDemoContent(dir, &why)) << why;
     return RunGame(dir.Path(), {"imperium.lfl"}, {{"TESSAROK_RUN_LIMIT_MS", milliseconds}, {"TESSAROK_DEBUG", "1"}});
 }
 

@@ -38,10 +38,8 @@ int BarWidth(const Frame& f)
 TEST(MissionE2eTest, TheDemoLevelOnTheCommandLinePlaysUntilTheRunLimit)
 {
     TempDir dir;
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    std::string why;
+    ASSERT_TRUE(CopyDemoContent(dir, &why)) << why;
     ASSERT_TRUE(kit::WriteTextFile(dir.File("input.txt"), "5000 keydown PRIOR\n5000 keydown NEXT\n"
                                                             "6000 keyup PRIOR\n6000 keyup NEXT\n"
                                                             "8000 keydown SPACE\n8000 keydown LCONTROL\n"
@@ -108,10 +106,8 @@ TEST(MissionE2eTest, TheDemoLevelOnTheCommandLinePlaysUntilTheRunLimit)
 TEST(MissionE2eTest, TheDemoMissionsSoundStaysUnderFullScaleThroughItsFight)
 {
     TempDir dir;
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    std::string why;
+    ASSERT_TRUE(CopyDemoContent(dir, &why)) << why;
     ASSERT_TRUE(kit::WriteTextFile(dir.File("input.txt"), "3000 keydown W\n3000 press left\n3000 press right\n"
                                                             "30000 release left\n30000 release right\n"
                                                             "40000 press left\n60000 release left\n"

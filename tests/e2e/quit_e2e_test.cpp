@@ -2,6 +2,7 @@
 // limit closes its window, and ends with status 0: everything the pool handed out is given
 // back before the pool goes, so nothing is freed into it afterwards. One test a level, so
 // that ctest runs them side by side.
+#include "support/frames.h"
 #include "support/process.h"
 
 #include <filesystem>
@@ -17,10 +18,8 @@ TEST_P(QuitE2eTest, TheLevelPlaysAMinuteAndEndsWithStatusZero)
 {
     const std::string level = std::string(GetParam()) + ".lfl";
     TempDir dir;
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    std::string why;
+    ASSERT_TRUE(CopyDemoContent(dir, &why)) << why;
     ProcessResult r = RunGame(dir.Path(), {level},
                               {{"TESSAROK_RUN_LIMIT_MS", "60000"}, {"TESSAROK_POOL", "on"},
                                {"TESSAROK_DEBUG", "1"}, {"TESSAROK_TRACE", "1"}});
@@ -37,10 +36,8 @@ TEST_P(QuitE2eTest, TheLevelPlaysAMinuteAndEndsWithStatusZero)
 TEST(QuitE2eFrontEndTest, ClosingTheWindowUnderAMessageBoxEndsWithStatusZero)
 {
     TempDir dir;
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    std::string why;
+    ASSERT_TRUE(CopyDemoContent(dir, &why)) << why;
     std::ofstream(dir.File("input.txt")) << "3000 click 180 170\n4000 click 465 345\n"  // SOLO > CAMPAIGN
                                             "6000 click 264 121\n7000 click 240 410\n"  // campaign 2, LAUNCH
                                             "12000 click 600 385\n";                      // BACK: the box

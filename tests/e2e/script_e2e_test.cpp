@@ -119,11 +119,8 @@ class ScriptE2eTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::error_code ec;
-        std::filesystem::copy(TESSAROK_DEMO_DIR, m_dir.Path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
-                              ec);
-        ASSERT_FALSE(ec) << ec.message();
+        std::string why;
+        ASSERT_TRUE(CopyDemoContent(m_dir, &why)) << why;
     }
     // A copy of the scripted level whose script has the line n replaced; the level's name.
     std::string BadCopy(const std::string& base, int n, const std::string& line)

@@ -95,10 +95,8 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
 TEST(ShellE2eTest, FromTheLogosThroughTheMainMenuToTheSlidesAndBack)
 {
     TempDir dir;
-    std::error_code ec;
-    std::filesystem::copy(TESSAROK_DEMO_DIR, dir.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    std::string why;
+    ASSERT_TRUE(CopyDemoContent(dir, &why)) << why;
     std::filesystem::remove(dir.File("fonts/settings.cfg"));
     std::filesystem::remove_all(dir.File("video"));   // the logos' stills in their films' place
     int status = -1;

@@ -131,10 +131,7 @@ const ShellScreen kTestScreen{EnterScreen, LeaveScreen};
 
 TEST(WidgetScreenChild, DISABLED_RunsOnTheShellLoop)
 {
-    gShellFirstScreen = &kTestScreen;
-    char name[] = "tessarok2", option[] = "-dontshowintro";
-    char* argv[] = {name, option, nullptr};
-    EXPECT_EQ(ProgramMain(nullptr, 2, argv), 1);
+    EXPECT_EQ(RunShellLoopOn(kTestScreen), 1);
 }
 
 // ---- the test: the child's frames

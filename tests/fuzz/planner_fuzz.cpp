@@ -8,6 +8,7 @@
 #include "ai/planner.h"
 #include "mission/map.h"
 #include "mission/missionloop.h"
+#include "support/ownsiteplanner.h"
 #include "support/padupgrade.h"
 #include "units/citadel.h"
 #include "world/paths/areapath.h"
@@ -54,14 +55,8 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
 
     // Site 0 the Imperium's with its tower, the other two the candidates: a search from it
     // saved half way, and the search at its end.
-    CitadelSite* own = gCitadelSites[0];
-    PadUpgrade tower(nullptr, 0, own, 0);
-    own->m_owner = gPlayers[kImperiumSlot];
-    own->m_pPadUpgrades[0] = &tower;
-    ImperiumPlanner planner;
-    planner.Allocate();
-    planner.Refresh(true);
-    planner.m_pCandidates[0] = gCitadelSites[1];
+    OwnSitePlanner own;
+    ImperiumPlanner& planner = own.planner;
     planner.m_pCandidates[1] = gCitadelSites[2];
     planner.m_nFailedTarget = 2;
     planner.m_nFailedCount = 1;
@@ -73,7 +68,5 @@ void WriteFuzzSeeds(FuzzSeeds& seeds)
     for (int call = 0; call < kCalls && planner.Step(&target, &route); ++call) {
     }
     seeds.AddRecord("finished", [&](SaveStream& s) { planner.Save(s); });
-    own->m_pPadUpgrades[0] = nullptr;
-    own->m_owner = nullptr;
     gAreaPathfinder.Reset();
 }

@@ -14,6 +14,7 @@
 #include "net/setuptimer.h"
 #include "platform/startup.h"
 #include "shell/msgbox.h"
+#include "support/listitems.h"
 #include "shell/screentable.h"
 #include "ui/button.h"
 #include "ui/display.h"
@@ -141,20 +142,6 @@ protected:
         list->Activate();
         return list;
     }
-    static std::vector<std::string> Labels(ScrollList* list)
-    {
-        std::vector<std::string> out;
-        for (int32_t i = 0; Control* item = list->GetItem(i); ++i)
-            out.push_back(GetItemText(static_cast<Button*>(item)));
-        return out;
-    }
-    static void ClickItem(ScrollList* list, int32_t index)
-    {
-        Control* item = list->GetItem(index);
-        ASSERT_NE(item, nullptr);
-        list->OnLButtonDown(item->m_rect.left + 2, item->m_rect.top + 2, MK_LBUTTON, 0);
-        list->OnLButtonUp(item->m_rect.left + 2, item->m_rect.top + 2, 0, 0);
-    }
     // A click on the OK of the network's 500 x 76 box, waiting for the next box.
     static void PressOkOfNextBox()
     {
@@ -168,7 +155,7 @@ protected:
     void ChooseTcpIp()
     {
         RefreshConnectionList(m_connections, kCmdListNotify, 0);
-        ClickItem(m_connections, 0);
+        ClickListItem(m_connections, 0);
         ASSERT_NE(gSelectedProvider, nullptr);
     }
     // A client waiting in the fake session, which holds a local player of its own.
@@ -217,7 +204,7 @@ TEST_F(ConnectTest, ProvidersAreLabelledAndTheLobbyServicesSkipped)
         EXPECT_EQ(EnumProviderCallback(other, name, m_connections), 1) << name;
     // The TCP/IP provider carries its own label whatever its name.
     EnumProviderCallback(kHostNetTcpIpProvider, "Winsock", m_connections);
-    EXPECT_EQ(Labels(m_connections), (std::vector<std::string>{"TCP/IP", "Null modem link", "TCP/IP"}));
+    EXPECT_EQ(ListLabels(m_connections), (std::vector<std::string>{"TCP/IP", "Null modem link", "TCP/IP"}));
 }
 
 TEST_F(ConnectTest, AChosenConnectionSelectsItsProviderAndLobby)
@@ -329,9 +316,9 @@ TEST_F(ConnectTest, TheChosenSessionIsChosenAgainAfterARefillWhileItIsListed)
     OpenSessionList();
     ASSERT_TRUE(CreateDirectPlay());
     RefreshSessionList(m_sessions, kCmdListNotify, 0);
-    ASSERT_EQ(Labels(m_sessions), (std::vector<std::string>{"Ann's game", "bob's game"}));
+    ASSERT_EQ(ListLabels(m_sessions), (std::vector<std::string>{"Ann's game", "bob's game"}));
     EXPECT_EQ(gSelectedSession, kNoSession);
-    ClickItem(m_sessions, 1);
+    ClickListItem(m_sessions, 1);
     ASSERT_NE(gSelectedSession, kNoSession);
     HostSessionDesc bob;
     ASSERT_EQ(hosts[0]->GetSessionDesc(&bob), DP_OK);
@@ -345,7 +332,7 @@ TEST_F(ConnectTest, TheChosenSessionIsChosenAgainAfterARefillWhileItIsListed)
     hosts[0]->Release();
     HostAdvanceTime(6000);
     RefreshSessionList(m_sessions, kCmdListNotify, 0);
-    EXPECT_EQ(Labels(m_sessions), (std::vector<std::string>{"Ann's game"}));
+    EXPECT_EQ(ListLabels(m_sessions), (std::vector<std::string>{"Ann's game"}));
     EXPECT_EQ(gSelectedSession, kNoSession);
     hosts[1]->Release();
 }

@@ -15,6 +15,7 @@
 #include "platform/startup.h"
 #include "platform/textutil.h"
 #include "shell/msgbox.h"
+#include "support/listitems.h"
 #include "ui/button.h"
 #include "ui/display.h"
 #include "ui/scrolllist.h"
@@ -170,20 +171,6 @@ protected:
         m_list->Show();
         m_list->Activate();
         return m_list;
-    }
-    static std::vector<std::string> Labels(ScrollList* list)
-    {
-        std::vector<std::string> out;
-        for (int32_t i = 0; Control* item = list->GetItem(i); ++i)
-            out.push_back(GetItemText(static_cast<Button*>(item)));
-        return out;
-    }
-    static void ClickItem(ScrollList* list, int32_t index)
-    {
-        Control* item = list->GetItem(index);
-        ASSERT_NE(item, nullptr);
-        list->OnLButtonDown(item->m_rect.left + 2, item->m_rect.top + 2, MK_LBUTTON, 0);
-        list->OnLButtonUp(item->m_rect.left + 2, item->m_rect.top + 2, 0, 0);
     }
     // The server's name looked up already, so that a wait's time is its own.
     static void AnswerLookUpFirst()
@@ -622,22 +609,22 @@ TEST_F(LobbyTest, TheListFillsOnTheRefillTheAnswerTriggersAndShowsOnTheNext)
     RefreshSessionList(list, kCmdListNotify, 0);
     EXPECT_EQ(HostLookupsStarted(), started + 1);
     EXPECT_EQ(gPendingGameRequest.id, 0u);
-    EXPECT_TRUE(Labels(list).empty());
+    EXPECT_TRUE(ListLabels(list).empty());
     EXPECT_EQ(gListFromNameServer, 1);
     // Its answer makes the timer refill the list, which asks for the games.
     ASSERT_TRUE(AwaitLookup());
     HostSetVirtualTime(HostTimeMs() + 1000);
     SessionListTimer(0, 0, 0);
     EXPECT_NE(gPendingGameRequest.id, 0u);
-    EXPECT_TRUE(Labels(list).empty());
+    EXPECT_TRUE(ListLabels(list).empty());
     // The list arrives through the polls; the refill it triggers shows the games by name.
     ASSERT_TRUE(Eventually([] { return gLobbyListNew == 1 || gLobbyGameCount > 0; }, [] { PollNameServer(); }));
     SessionListTimer(0, 0, 0);
     EXPECT_EQ(gLobbyListNew, 0);
-    EXPECT_EQ(Labels(list), (std::vector<std::string>{"alpha camp", "Zulu base"}));
+    EXPECT_EQ(ListLabels(list), (std::vector<std::string>{"alpha camp", "Zulu base"}));
     EXPECT_EQ(m_server.LogOf("game"), (std::vector<std::string>{"game lobby=2 id=1 from=127.0.0.2"}));
     // Choosing a game selects its host address.
-    ClickItem(list, 1);
+    ClickListItem(list, 1);
     EXPECT_EQ(uint32_t(gSelectedSession), Ip("10.1.1.1"));
 }
 
@@ -662,7 +649,7 @@ TEST_F(LobbyTest, TheConsultationsFailuresShowTheirBoxes)
     EXPECT_EQ(ConsultNameServer(), 0);
     EXPECT_STREQ(gLastShellMessageText, "Error from winsock");
     HostLobbyCloseSocket(blocker);
-    EXPECT_TRUE(Labels(list).empty());
+    EXPECT_TRUE(ListLabels(list).empty());
 }
 
 TEST_F(LobbyTest, TheConnectionListOffersThirtyLobbiesOnlyWithANameServer)
@@ -672,14 +659,14 @@ TEST_F(LobbyTest, TheConnectionListOffersThirtyLobbiesOnlyWithANameServer)
     std::vector<std::string> expected = {"TCP/IP"};
     for (int n = 1; n <= 30; ++n)
         expected.push_back("Internet lobby " + std::to_string(n));
-    EXPECT_EQ(Labels(list), expected);
-    ClickItem(list, 5);
+    EXPECT_EQ(ListLabels(list), expected);
+    ClickListItem(list, 5);
     EXPECT_EQ(gConnectionTcpIp, 1);
     EXPECT_EQ(gConnectionLobby, 1);
     EXPECT_EQ(gLobbyIndex, 4);
     unsetenv("TESSAROK_NAMESERVER");
     RefreshConnectionList(list, kCmdListNotify, 0);
-    EXPECT_EQ(Labels(list), (std::vector<std::string>{"TCP/IP"}));
+    EXPECT_EQ(ListLabels(list), (std::vector<std::string>{"TCP/IP"}));
 }
 
 TEST_F(LobbyTest, NoAddressOrNoSessionThereEndsOnItsBox)

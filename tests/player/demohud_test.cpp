@@ -8,6 +8,7 @@
 #include "ui/display.h"
 #include "ui/image.h"
 #include "world/objects/objtype.h"
+#include "support/demofolder.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -15,21 +16,8 @@
 
 namespace {
 
-class DemoHudTest : public testing::Test {
+class DemoHudTest : public DemoFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
-        LoadArchiveDirectories();
-        BuildObjectTypeTable();
-    }
-    void TearDown() override
-    {
-        FreeArchiveDirectories();
-        CloseArchiveFiles();
-        EXPECT_EQ(chdir(m_oldDir), 0);
-    }
     // Width and height of an archive picture; false when it cannot be read.
     static bool Size(const std::string& path, int32_t* w, int32_t* h, uint8_t* topLeft = nullptr)
     {
@@ -42,7 +30,6 @@ protected:
         PoolFree(pixels);
         return true;
     }
-    char m_oldDir[4096];
 };
 
 TEST_F(DemoHudTest, EveryRowsPicturesStayOnScreenFromTheirPoints)

@@ -22,6 +22,7 @@
 #include "render/depthgrid.h"
 #include "render/terrain.h"
 #include "render/terrainheight.h"
+#include "support/loneplayers.h"
 #include "support/process.h"
 #include "support/soundlog.h"
 #include "ui/namedbitmap.h"
@@ -119,11 +120,7 @@ protected:
         gMediumMessagePool.Init(8, kNodeMediumTickMessage, 8, 0);
         gLargeMessagePool.Init(8, kNodeLargeTickMessage, 8, 0);
         gWeaponRecordPool.Init(8, kNodeWeaponRecord, 8);
-        CreatePlayers();
-        gLocalPlayer = gPlayers[0];
-        memset(gAlliances, 0, sizeof gAlliances);
-        for (int s = 0; s < kPlayerSlots; ++s)
-            gAlliances[s * 10 + s] = 1;
+        CreateLonePlayers();
         memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
         ASSERT_EQ(AllocTerrainCells(), 1);
         gIsMultiplayer = 0;

@@ -112,10 +112,6 @@ protected:
         SetRunning(kScreenCampaignMap - 1, before);
         ShellMenus::EnterCampaignMap(gShellMenus);
     }
-    static void ClickOn(const Control* c)
-    {
-        Click((c->m_rect.left + c->m_rect.right) / 2, (c->m_rect.top + c->m_rect.bottom) / 2);
-    }
     static const char* Text(Button* b) { return b ? GetItemText(b) : nullptr; }
     static std::string PanelText()
     {

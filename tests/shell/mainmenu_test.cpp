@@ -32,14 +32,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        kit::StringBankWriter bank;
-        for (int i = 0; i < 32; ++i)
-            ASSERT_TRUE(bank.Add("TEXT " + std::to_string(i)));
-        ASSERT_TRUE(bank.Write(m_sound.Folder() + "/fonts/strshell.txt"));
-        gProfile = new PlayerProfile;
-        gShellMenus = new ShellMenus;
-        gShellMenus->Build();
-        SetScreens(kScreenMainMenu);
+        ASSERT_NO_FATAL_FAILURE(BuildMenusOnMainMenu());
     }
     void TearDown() override
     {
@@ -50,10 +43,6 @@ protected:
         gDifficulty = 1;
         gDebriefReturnScreen = 88;
         ShellTest::TearDown();
-    }
-    static void ClickOn(const Control* c)
-    {
-        Click((c->m_rect.left + c->m_rect.right) / 2, (c->m_rect.top + c->m_rect.bottom) / 2);
     }
     static std::string TextOf(Button* b) { return GetItemText(b); }
     // The main menu as it shows after its build-up.

@@ -52,14 +52,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        kit::StringBankWriter bank;
-        for (int i = 0; i < 32; ++i)
-            ASSERT_TRUE(bank.Add("TEXT " + std::to_string(i)));
-        ASSERT_TRUE(bank.Write(m_sound.Folder() + "/fonts/strshell.txt"));
-        gProfile = new PlayerProfile;
-        gShellMenus = new ShellMenus;
-        gShellMenus->Build();
-        SetScreens(kScreenMainMenu);
+        ASSERT_NO_FATAL_FAILURE(BuildMenusOnMainMenu());
         gAppActive = 1;
         gAllLevels = 0;
         gLevelTypeFilter = 4;
@@ -84,10 +77,6 @@ protected:
         gLevelTypeFilter = 4;
         SetDefaultGraphicsOptions();
         ShellTest::TearDown();
-    }
-    static void ClickOn(const Control* c)
-    {
-        Click((c->m_rect.left + c->m_rect.right) / 2, (c->m_rect.top + c->m_rect.bottom) / 2);
     }
     static void WriteLevel(const std::string& name, const std::string& keywords, const std::string& description)
     {

@@ -6,19 +6,23 @@
 // root, the menus object and the string table are deleted at the end, and the music player
 // shut down.
 #pragma once
+#include "content/bankwriter.h"
 #include "content/shellpictures.h"
 #include "content/toolkitpictures.h"
 #include "platform/stringtable.h"
+#include "shell/profile.h"
 #include "shell/screenstack.h"
 #include "shell/shell.h"
 #include "shell/requestlog.h"
 #include "shell/screentable.h"
 #include "shell/shellmenus.h"
 #include "sound/cdaudio.h"
+#include "ui/control.h"
 #include "ui/widgetfixture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 class ShellTest : public WidgetTest {
@@ -58,6 +62,25 @@ protected:
             gUiDispatcher->RunTicks();
             gAnimationRegistry.StepAll();
         }
+    }
+
+    // The menus built over a string table of 32 texts ("TEXT 0" on) and a player profile
+    // (the test deletes it), the main menu the current screen.
+    void BuildMenusOnMainMenu()
+    {
+        kit::StringBankWriter bank;
+        for (int i = 0; i < 32; ++i)
+            ASSERT_TRUE(bank.Add("TEXT " + std::to_string(i)));
+        ASSERT_TRUE(bank.Write(m_sound.Folder() + "/fonts/strshell.txt"));
+        gProfile = new PlayerProfile;
+        gShellMenus = new ShellMenus;
+        gShellMenus->Build();
+        SetScreens(kScreenMainMenu);
+    }
+    // A click in the middle of the control.
+    static void ClickOn(const Control* c)
+    {
+        Click((c->m_rect.left + c->m_rect.right) / 2, (c->m_rect.top + c->m_rect.bottom) / 2);
     }
 
     // The sound log afresh, with every voice free again (the interface sounds have two each).

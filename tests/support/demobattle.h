@@ -63,7 +63,7 @@ struct DemoBattle {
         uint32_t s = 777;
         for (int i = 0; i < n; ++i) {
             Player* owner = gPlayers[kSides[i % 3]];
-            auto* u = static_cast<Unit*>(TakeObject(23, 0));
+            auto* u = static_cast<Unit*>(TakeObject(kTypeHeavyTank, 0));
             if (!u)
                 break;
             Vec3 at;
@@ -89,7 +89,7 @@ struct DemoBattle {
         return tanks;
     }
 
-    // Takes the tanks away again, and the wreckage (type 66) the battle left in the players'
+    // Takes the tanks away again, and the wreckage the battle left in the players'
     // lists, so that the next battle starts on the same world.
     static void RemoveTanks(const std::vector<Unit*>& tanks)
     {
@@ -100,7 +100,7 @@ struct DemoBattle {
         for (Player* p : gPlayers) {
             for (WorldObject* o = p->m_listA.m_pOwnerNext; o;) {
                 WorldObject* next = o->m_pOwnerNext;
-                if (o->m_type == 66)
+                if (o->m_type == kTypeWreckage)
                     o->Recycle();
                 o = next;
             }

@@ -64,24 +64,41 @@ private:
     bool m_ok = false;
 };
 
-// A turreted model's hull, turret and gun; null when it cannot be read.
-inline ModelNode* LoadDemoTurreted(const char* name)
-{
-    const char* const names[] = {name};
-    float half[3], radius;
+// What a turreted model file gives: its half sizes and radius, collision spheres, the hull's,
+// turret's and gun's counts, their pivots, the model, its gun points and wreck pieces. The
+// pool's blocks go with it; the model is the caller's.
+struct TurretedModelParts {
+    TurretedModelParts() = default;
+    TurretedModelParts(const TurretedModelParts&) = delete;
+    TurretedModelParts& operator=(const TurretedModelParts&) = delete;
+    ~TurretedModelParts()
+    {
+        PoolFree(spheres);
+        PoolFree(gunPoints);
+        PoolFree(pieces);
+    }
+    // The model of the name read from the archives; false when it cannot be.
+    bool Load(const char* name)
+    {
+        const char* const names[] = {name};
+        return LoadTurretedBdmModel(0, names, half, &radius, &spheres, &counts[0], &counts[1], &counts[2], pivots,
+                                    &model, &guns, &gunPoints, &wrecks, &pieces);
+    }
+
+    float half[3] = {}, radius = 0.0f;
     CollisionSphere* spheres = nullptr;
-    int32_t counts[3], guns = 0, wrecks = 0;
-    Vec3 pivots[3];
+    int32_t counts[3] = {}, guns = 0, wrecks = 0;
+    Vec3 pivots[3] = {};
     ModelNode* model = nullptr;
     Vec3* gunPoints = nullptr;
     DebrisPart* pieces = nullptr;
-    if (!LoadTurretedBdmModel(0, names, half, &radius, &spheres, &counts[0], &counts[1], &counts[2], pivots, &model,
-                              &guns, &gunPoints, &wrecks, &pieces))
-        return nullptr;
-    PoolFree(spheres);
-    PoolFree(gunPoints);
-    PoolFree(pieces);
-    return model;
+};
+
+// A turreted model's hull, turret and gun; null when it cannot be read.
+inline ModelNode* LoadDemoTurreted(const char* name)
+{
+    TurretedModelParts parts;
+    return parts.Load(name) ? parts.model : nullptr;
 }
 
 // The heavy tank; null when it cannot be read.

@@ -272,7 +272,7 @@ private:
     public:
         Trooper(float x, float z, uint16_t heading)
         {
-            m_type = 22;
+            m_type = kTypeSoldier;
             m_radius = 218.75f;   // the soldier prototype's
             m_heading = heading;
             m_position = Vec3{x, 0, z};

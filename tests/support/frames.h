@@ -2,6 +2,8 @@
 // the run of a test screen in a child of the test binary itself.
 #pragma once
 #include "platform/newnew.h"
+#include "platform/startup.h"
+#include "shell/shell.h"
 #include "support/process.h"
 #include "ui/image.h"
 #include "ui/widget.h"
@@ -176,6 +178,16 @@ inline ProcessResult RunGameCapturing(const TempDir& dir, const std::vector<std:
                                       const std::function<void(int, const CapturedFrame&)>& look)
 {
     return RunGameCapturingFrames(dir, args, script, 1, frames, step, {}, look);
+}
+
+// In the child test: the program's main run with the screen as the shell's first and no
+// intro; 1 when it ended normally.
+inline int RunShellLoopOn(const ShellScreen& screen)
+{
+    gShellFirstScreen = &screen;
+    char name[] = "tessarok2", option[] = "-dontshowintro";
+    char* argv[] = {name, option, nullptr};
+    return ProgramMain(nullptr, 2, argv);
 }
 
 // The disabled child test (a screen on the shell loop) of this binary, run headless in the

@@ -53,13 +53,6 @@ std::string ReadText(const std::string& path)
     return s.str();
 }
 
-HostColour Entry(HostPalette* palette, int i)
-{
-    HostColour c{};
-    HostGetPaletteEntries(palette, i, 1, &c);
-    return c;
-}
-
 class DisplayTest : public testing::Test {
 protected:
     void SetUp() override

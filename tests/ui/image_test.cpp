@@ -26,13 +26,6 @@ void PutU32(ByteVec& b, size_t at, uint32_t v)
         b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
-HostColour Entry(HostPalette* palette, int i)
-{
-    HostColour c{};
-    HostGetPaletteEntries(palette, i, 1, &c);
-    return c;
-}
-
 class ImageTest : public testing::Test {
 protected:
     void SetUp() override

@@ -1,9 +1,11 @@
 // Shared by the display and image tests: a folder to run in with its own archives, the
-// main window and display opened once, and kit pictures in the demo palette.
+// main window and display opened once, a palette's entries, and kit pictures in the demo
+// palette.
 #pragma once
 #include "content/archivewriter.h"
 #include "content/bmpwriter.h"
 #include "content/palette.h"
+#include "host/hostdisplay.h"
 #include "platform/archive.h"
 #include "platform/startupflags.h"
 #include "support/process.h"
@@ -52,6 +54,14 @@ inline void OpenTestDisplay()
     gAppActive = 1;
     ASSERT_NE(gDirectDraw, nullptr);
     ASSERT_EQ(SetDisplayMode(640, 480, 8), 1);
+}
+
+// The palette's entry i.
+inline HostColour Entry(HostPalette* palette, int i)
+{
+    HostColour c{};
+    HostGetPaletteEntries(palette, i, 1, &c);
+    return c;
 }
 
 // A picture in the demo palette whose top-row-first pixel (x, y) is pattern(x, y).

@@ -97,21 +97,17 @@ int ArmPitch(const ModelNode* arm)
 TEST_F(LauncherModel, BothSidesUnfoldToTheFoldPitchWithTheTurntableUpAndFoldFlatAgain)
 {
     for (const char* name : {"Pbmb", "sbmt1"}) {
-        const char* const names[] = {name};
-        float half[3], radius;
-        CollisionSphere* spheres = nullptr;
-        int32_t counts[3], guns = 0, wrecks = 0;
-        Vec3 pivots[3];
-        ModelNode* hull = nullptr;
-        Vec3* gunPoints = nullptr;
-        DebrisPart* pieces = nullptr;
-        ASSERT_TRUE(LoadTurretedBdmModel(0, names, half, &radius, &spheres, &counts[0], &counts[1], &counts[2], pivots,
-                                         &hull, &guns, &gunPoints, &wrecks, &pieces))
-            << name;
+        TurretedModelParts parts;
+        ASSERT_TRUE(parts.Load(name)) << name;
+        const int32_t* counts = parts.counts;
+        const float* half = parts.half;
+        const Vec3* gunPoints = parts.gunPoints;
+        const Vec3* pivots = parts.pivots;
+        ModelNode* hull = parts.model;
         EXPECT_EQ(counts[0], 2) << name;
         EXPECT_EQ(counts[1], 1) << name;
         EXPECT_EQ(counts[2], 2) << name;
-        ASSERT_EQ(guns, 2) << name;
+        ASSERT_EQ(parts.guns, 2) << name;
         EXPECT_EQ(gunPoints[0].x, -gunPoints[1].x) << name;
         // The launch fires from these points through the carrier's own frame (its centre
         // half[1] above the ground) with the arm raised to -369: the demo's ballistic missile,
@@ -137,9 +133,6 @@ TEST_F(LauncherModel, BothSidesUnfoldToTheFoldPitchWithTheTurntableUpAndFoldFlat
         EXPECT_EQ(ArmPitch(arm), 0) << name;
         EXPECT_FLOAT_EQ(turret->m_matrix[7], pivots[0].y) << name;
 
-        PoolFree(spheres);
-        PoolFree(gunPoints);
-        PoolFree(pieces);
         delete hull;
     }
 }

@@ -38,6 +38,7 @@
 #include "world/objects/proximity.h"
 #include "world/objects/tickmessage.h"
 #include "world/objects/weaponrecord.h"
+#include "support/loneplayers.h"
 
 #include <cstring>
 #include <vector>
@@ -91,11 +92,7 @@ inline bool Enter()
     gLargeMessagePool.Init(3, kNodeLargeTickMessage, 1, 0);
     // One player's game on this machine, as the mission counts it: its command points.
     gParticipantCount = 1;
-    CreatePlayers();
-    gLocalPlayer = gPlayers[0];
-    memset(gAlliances, 0, sizeof gAlliances);
-    for (int s = 0; s < kPlayerSlots; ++s)
-        gAlliances[s * 10 + s] = 1;
+    CreateLonePlayers();
     memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
     if (!AllocTerrainCells())
         return false;

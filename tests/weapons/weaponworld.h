@@ -15,6 +15,7 @@
 #include "player/chat.h"
 #include "render/graphicsoptions.h"
 #include "render/terrain.h"
+#include "support/loneplayers.h"
 #include "support/process.h"
 #include "support/soundlog.h"
 #include "ui/namedbitmap.h"
@@ -86,11 +87,7 @@ protected:
         gSessionState = kSessionNone;
 
         gObjectRecordPool.Init(5, kNodeObjectRecord, 5);
-        CreatePlayers();
-        gLocalPlayer = gPlayers[0];
-        memset(gAlliances, 0, sizeof gAlliances);
-        for (int s = 0; s < kPlayerSlots; ++s)
-            gAlliances[s * 10 + s] = 1;
+        CreateLonePlayers();
         memset(gTankProximityGrid, 0, sizeof gTankProximityGrid);
         ASSERT_EQ(AllocTerrainCells(), 1);
         gIsMultiplayer = 0;

@@ -19,20 +19,18 @@
 #include "world/objects/levelblocks.h"
 #include "world/objects/objtype.h"
 #include "world/objects/worldobject.h"
+#include "support/demofolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
 
-class DemoBankTest : public testing::Test {
+class DemoBankTest : public DemoFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(getcwd(m_oldDir, sizeof m_oldDir), nullptr);
-        ASSERT_EQ(chdir(TESSAROK_DEMO_DIR), 0);
-        LoadArchiveDirectories();
-        BuildObjectTypeTable();
+        ASSERT_NO_FATAL_FAILURE(DemoFolderTest::SetUp());
         ResetNamedBitmaps();
         BeginLevelBlocks();
         gSessionState = 0;
@@ -44,11 +42,8 @@ protected:
         FreeNamedBitmapNames();
         ResetNamedBitmaps();
         FreeLevelBlocks();
-        FreeArchiveDirectories();
-        CloseArchiveFiles();
-        EXPECT_EQ(chdir(m_oldDir), 0);
+        DemoFolderTest::TearDown();
     }
-    char m_oldDir[4096];
 };
 
 struct Made {

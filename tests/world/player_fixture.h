@@ -17,6 +17,7 @@
 #include "world/sides/missionend.h"
 #include "world/units/unit.h"
 #include "world/maths/util3d.h"
+#include "support/loneplayers.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -72,11 +73,7 @@ protected:
         gMediumMessagePool.Init(6, kNodeMediumTickMessage, 4, 0);
         gLargeMessagePool.Init(3, kNodeLargeTickMessage, 1, 0);
         gWeaponRecordPool.Init(1, kNodeWeaponRecord, 1);
-        CreatePlayers();
-        gLocalPlayer = gPlayers[0];
-        memset(gAlliances, 0, sizeof gAlliances);
-        for (int s = 0; s < kPlayerSlots; ++s)
-            gAlliances[s * 10 + s] = 1;
+        CreateLonePlayers();
         gGameTick = 0;
         gParticipantCount = 1;
         SetRealTick(0);

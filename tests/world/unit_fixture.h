@@ -12,6 +12,7 @@
 #include "platform/nodepool.h"
 #include "host/hosttime.h"
 #include "player/wraith.h"
+#include "support/straightwalker.h"
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "world/sides/humanplayer.h"
@@ -32,34 +33,14 @@
 #include <vector>
 
 // A unit whose handlers note the order kind they ran for.
-class TestUnit : public Unit {
+class TestUnit : public StraightWalker {
 public:
-    using Unit::Unit;
+    using StraightWalker::StraightWalker;
 
     void DoMoveTo() override
     {
         m_handled.push_back(kOrderMoveTo);
-        if (m_orderState != kOrderStateIdle)
-            return;
-        if (std::fabs(m_position.x - m_destination.x) <= m_speed + 1.0f &&
-            std::fabs(m_position.z - m_destination.z) <= m_speed + 1.0f) {
-            FinishOrder();
-            return;
-        }
-        m_movePoint = {m_destination.x, kAnyHeight, m_destination.z};
-        m_orderState = kOrderStateMoving;
-    }
-    void StepMoving() override
-    {
-        auto toward = [&](float from, float to) {
-            float d = to - from;
-            return std::fabs(d) <= m_speed ? to : from + (d > 0 ? m_speed : -m_speed);
-        };
-        m_position.x = toward(m_position.x, m_movePoint.x);
-        m_position.z = toward(m_position.z, m_movePoint.z);
-        m_unitFlags |= kUnitMoved;
-        if (m_position.x == m_movePoint.x && m_position.z == m_movePoint.z)
-            m_orderState = kOrderStateIdle;
+        StraightWalker::DoMoveTo();
     }
     void DoWait() override
     {

@@ -28,13 +28,8 @@ constexpr int kHumanSiteX = 121, kHumanSiteZ = 64;
 
 kit::MapObjectDef ImperiumAav(float x, float z, float heading)
 {
-    kit::MapObjectDef o;
-    o.typeIndex = kMapAav;
-    o.owner = kit::kDemoImperiumOwner;
-    o.x = x;
-    o.z = z;
+    kit::MapObjectDef o = kit::DemoObject(kMapAav, kit::kDemoImperiumOwner, x, z, heading);
     o.height = 6.0f;
-    o.heading = heading;
     return o;
 }
 

@@ -28,17 +28,6 @@ constexpr int kSoldierUpgrade = 1, kSoldierBooster = 6, kEnergyBuilding = 10;
 constexpr float kStartX = 100.5f, kStartZ = 100.5f;
 constexpr int kSiteA = 0;
 
-kit::MapObjectDef Row(int code, int owner, float x, float z, float heading)
-{
-    kit::MapObjectDef o;
-    o.typeIndex = code;
-    o.owner = owner;
-    o.x = x;
-    o.z = z;
-    o.heading = heading;
-    return o;
-}
-
 bool MakeDefences(kit::DemoContent& demo)
 {
     kit::TerrainBlock block = kit::FlatDemoTerrain(0.0f);
@@ -58,16 +47,16 @@ bool MakeDefences(kit::DemoContent& demo)
     // The Imperium's turrets in a row west of its tower, facing the start, 30 cells from it.
     const int turrets[] = {kMapTurret, kMapSamSite, kMapLightTurret, kMapHeavyTurret};
     for (int i = 0; i < 4; ++i)
-        map.objects.push_back(Row(turrets[i], kit::kDemoImperiumOwner, 130.5f, 95.0f + 3.5f * float(i), 270));
+        map.objects.push_back(kit::DemoObject(turrets[i], kit::kDemoImperiumOwner, 130.5f, 95.0f + 3.5f * float(i), 270));
     // The neutral radar tower and tech centre and the human side's health building, ahead
     // of the start.
-    map.objects.push_back(Row(kMapNeutralBuilding + 6, kit::kDemoImperiumOwner, 108.5f, 112.5f, 0));
-    map.objects.push_back(Row(kMapNeutralBuilding + 9, kit::kDemoImperiumOwner, 113.5f, 108.5f, 30));
-    map.objects.push_back(Row(kMapHealthBuilding, 0, 93.5f, 110.5f, 0));
+    map.objects.push_back(kit::DemoObject(kMapNeutralBuilding + 6, kit::kDemoImperiumOwner, 108.5f, 112.5f, 0));
+    map.objects.push_back(kit::DemoObject(kMapNeutralBuilding + 9, kit::kDemoImperiumOwner, 113.5f, 108.5f, 30));
+    map.objects.push_back(kit::DemoObject(kMapHealthBuilding, 0, 93.5f, 110.5f, 0));
     // The Imperium's soldier building 12000 north of the start; its bomber building, far to
     // the north-west, sends its bombers at site A.
-    map.objects.push_back(Row(kMapSoldierBuilding, kit::kDemoImperiumOwner, kStartX, kStartZ + 12000.0f / 512.0f, 180));
-    kit::MapObjectDef bombers = Row(kMapBomberBuilding, kit::kDemoImperiumOwner, 40.5f, 180.5f, 135);
+    map.objects.push_back(kit::DemoObject(kMapSoldierBuilding, kit::kDemoImperiumOwner, kStartX, kStartZ + 12000.0f / 512.0f, 180));
+    kit::MapObjectDef bombers = kit::DemoObject(kMapBomberBuilding, kit::kDemoImperiumOwner, 40.5f, 180.5f, 135);
     bombers.citadelMask = 1 << kSiteA;
     map.objects.push_back(bombers);
 

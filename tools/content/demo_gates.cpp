@@ -24,13 +24,7 @@ constexpr int kArtifactMapCode = 106;  // 106, 107: the two artifacts
 
 kit::MapObjectDef Prop(int code, float x, float z, float heading)
 {
-    kit::MapObjectDef o;
-    o.typeIndex = code;
-    o.owner = 0;
-    o.x = x;
-    o.z = z;
-    o.heading = heading;
-    return o;
+    return kit::DemoObject(code, 0, x, z, heading);
 }
 
 kit::MapFile GatesMap()

@@ -31,12 +31,7 @@ constexpr int kTankUpgradeKind = 2, kLauncherKind = 5;
 
 kit::MapObjectDef Row(int code, int owner, float x, float z, float heading, const std::string& name = "NULL")
 {
-    kit::MapObjectDef o;
-    o.typeIndex = code;
-    o.owner = owner;
-    o.x = x;
-    o.z = z;
-    o.heading = heading;
+    kit::MapObjectDef o = kit::DemoObject(code, owner, x, z, heading);
     o.name = name;
     return o;
 }

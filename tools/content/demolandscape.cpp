@@ -8,6 +8,7 @@
 
 #include "content/bmpwriter.h"
 #include "content/cstwriter.h"
+#include "content/demoplaces.h"
 #include "content/groundtypes.h"
 #include "content/kitfile.h"
 #include "content/mapwriter.h"
@@ -493,36 +494,27 @@ kit::TerrainBlock MakeTerrain(const Landscape& land)
 
 void AddObjects(kit::MapFile& map, const Landscape& land, const kit::TerrainBlock& block)
 {
-    auto row = [](int type, int owner, float x, float z, float heading) {
-        kit::MapObjectDef o;
-        o.typeIndex = type;
-        o.owner = owner;
-        o.x = x;
-        o.z = z;
-        o.heading = heading;
-        return o;
-    };
     // The Imperium's column on the road out of its citadel: each tank follows the one in front.
     for (int i = 0; i < 4; ++i) {
-        kit::MapObjectDef o = row(33, 4, 196.5f - 3.0f * float(i), 72.5f, 270.0f);
+        kit::MapObjectDef o = kit::DemoObject(33, 4, 196.5f - 3.0f * float(i), 72.5f, 270.0f);
         o.name = "imp_col_" + std::to_string(i + 1);
         if (i > 0)
             o.link = "imp_col_" + std::to_string(i);
         map.objects.push_back(o);
     }
     // Two in view ahead of the first human start, facing it, side by side.
-    map.objects.push_back(row(33, 4, 40.5f, 85.5f, 180.0f));
-    map.objects.push_back(row(33, 4, 44.5f, 85.5f, 180.0f));
+    map.objects.push_back(kit::DemoObject(33, 4, 40.5f, 85.5f, 180.0f));
+    map.objects.push_back(kit::DemoObject(33, 4, 44.5f, 85.5f, 180.0f));
     // Guards round the unclaimed sites; the nearer site's stand beyond it, out of the reach
     // a tank's scan has of the first human start (11000), so that its first fight stays the
     // two tanks'.
     const float guards[][3] = {{27.5f, 111.5f, 135}, {38.5f, 112.5f, 225}, {205.5f, 180.5f, 90}, {220.5f, 199.5f, 180}};
     for (const auto& g : guards)
-        map.objects.push_back(row(33, 4, g[0], g[1], g[2]));
+        map.objects.push_back(kit::DemoObject(33, 4, g[0], g[1], g[2]));
     // A village on the hills east of the river.
     const float houses[][3] = {{176.5f, 118.5f, 0}, {181.5f, 121.5f, 90}, {177.5f, 125.5f, 180}, {172.5f, 122.5f, 270}};
     for (size_t i = 0; i < std::size(houses); ++i) {
-        kit::MapObjectDef o = row(210, 4, houses[i][0], houses[i][1], houses[i][2]);
+        kit::MapObjectDef o = kit::DemoObject(210, 4, houses[i][0], houses[i][1], houses[i][2]);
         if (i == 0)
             o.name = "village_hall";
         map.objects.push_back(o);
@@ -543,7 +535,7 @@ void AddObjects(kit::MapFile& map, const Landscape& land, const kit::TerrainBloc
                 nearSite = nearSite || Landscape::SiteDistance(s, tx, tz) <= kPlateau + kPlateauBlend;
             if (nearSite || (tx > 165 && tx < 190 && tz > 110 && tz < 135))
                 continue;
-            kit::MapObjectDef o = row(165, -1, float(tx), float(tz), float(r.Next() % 360));
+            kit::MapObjectDef o = kit::DemoObject(165, -1, float(tx), float(tz), float(r.Next() % 360));
             o.height = GroundAt(block, tx, tz) / 512.0f;
             map.objects.push_back(o);
         }

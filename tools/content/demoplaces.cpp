@@ -3,15 +3,20 @@
 
 namespace kit {
 
-MapObjectDef DemoHeavyTank(int owner, float x, float z, float heading)
+MapObjectDef DemoObject(int code, int owner, float x, float z, float heading)
 {
     MapObjectDef o;
-    o.typeIndex = 33;
+    o.typeIndex = code;
     o.owner = owner;
     o.x = x;
     o.z = z;
     o.heading = heading;
     return o;
+}
+
+MapObjectDef DemoHeavyTank(int owner, float x, float z, float heading)
+{
+    return DemoObject(33, owner, x, z, heading);
 }
 
 MapCitadelDef DemoSite(int owner, int cx, int cz, int firstKind)

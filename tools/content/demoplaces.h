@@ -1,5 +1,5 @@
-// What the demo's small maps place: a heavy tank of a side, and a citadel site round its
-// centre cell with its tower pad and three upgrade pads.
+// What the demo's small maps place: an object of a side, a heavy tank of a side, and a
+// citadel site round its centre cell with its tower pad and three upgrade pads.
 #pragma once
 #include "content/mapwriter.h"
 
@@ -7,6 +7,9 @@ namespace kit {
 
 constexpr int kDemoImperiumOwner = 4;   // the Imperium's owner code in map files
 
+// A row of the map's objects: the map code's object of the owner at (x, z) in cells, facing
+// the heading, on the ground, with no name.
+MapObjectDef DemoObject(int code, int owner, float x, float z, float heading);
 // A heavy tank (map code 33) of the owner at (x, z) in cells, facing the heading.
 MapObjectDef DemoHeavyTank(int owner, float x, float z, float heading);
 // A site round its centre cell: the claim square 5 cells either side inside a 7-cell

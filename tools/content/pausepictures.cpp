@@ -2,6 +2,7 @@
 #include "content/pausepictures.h"
 
 #include "content/palette.h"
+#include "content/shellpictures.h"
 
 #include <cstdlib>
 
@@ -14,22 +15,6 @@ Picture Blank(int width, int height)
     Picture p(width, height, kDemoTransparent);
     p.colours = DemoPalette();
     return p;
-}
-
-void Fill(Picture& p, int x0, int y0, int x1, int y1, uint8_t colour)
-{
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (x >= 0 && y >= 0 && x < p.width && y < p.height)
-                p.At(x, y) = colour;
-}
-
-void Outline(Picture& p, int x0, int y0, int x1, int y1, uint8_t colour)
-{
-    Fill(p, x0, y0, x1, y0, colour);
-    Fill(p, x0, y1, x1, y1, colour);
-    Fill(p, x0, y0, x0, y1, colour);
-    Fill(p, x1, y0, x1, y1, colour);
 }
 
 uint8_t StateColour(int state)

@@ -8,18 +8,27 @@ namespace kit {
 
 inline bool IsTurretedType(int type)
 {
-    for (int t : {21, 23, 26, 27, 28, 29, 30, 47, 50, 51, 52})
+    for (int t : {kTypeWraith, kTypeHeavyTank, kTypeTurret, kTypeSamSite, kTypeLightTurret, kTypeHeavyTurret,
+                  kTypeCitadelTurret, kTypeBmsLauncher, kTypeSwarmLightTank, kTypeLightTank, kTypeSwarmHeavyTank})
         if (t == type)
             return true;
     return false;
 }
 
-inline bool IsStructureType(int type) { return (type >= 32 && type <= 46) || type == 77 || type == 80; }
+inline bool IsStructureType(int type)
+{
+    return (type >= kTypeSoldierBuilding && type <= kTypeEnergyBuilding) || type == kTypeHealthBuilding ||
+           type == kTypeNeutralBuilding;
+}
 
 // The types whose rows' model names are plain model files.
 inline bool IsPlainType(int type)
 {
-    for (int t : {0, 1, 2, 4, 6, 7, 8, 9, 11, 13, 15, 16, 18, 19, 24, 25, 31, 48, 49, 53, 68, 70, 71, 72, 76, 108, 127})
+    for (int t : {kTypeLaserShot, kTypeHeatSeekingMissile, kTypeShrapnelGrenade, kTypeHiveMissile, kTypeMoleMine,
+                  kTypeMineLayer, kTypeTacticalNuke, kTypeTomahawkMissile, kTypeReconProbe, kTypeHelixMissile,
+                  kTypeCupidMissile, kTypeMine, kTypeDisc, kTypeAnvil, kTypeAav, kTypeBomber, kTypeConvoyTruck,
+                  kTypeTransportShip, kTypeJammer, kTypeBallisticMissile, kTypeBomberMissile, kTypeMineCanister,
+                  kTypeSwarmCollector, kTypeCollectorMound, kTypeCheckpoint, kTypeScenery, kTypeArtifact})
         if (t == type)
             return true;
     return false;
