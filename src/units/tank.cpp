@@ -173,9 +173,10 @@ int TankUnit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint1
     };
     Spreads s;
     switch (m_type) {
-    case 23: case 26: case 27: case 28: case 50: case 51: case 52: s = {68, 68, 34, 12}; break;
-    case 29: s = {0, 0, 0, 0}; break;
-    case 30: s = {6, 12, 34, 12}; break;
+    case kTypeHeavyTank: case kTypeTurret: case kTypeSamSite: case kTypeLightTurret:
+    case kTypeSwarmLightTank: case kTypeLightTank: case kTypeSwarmHeavyTank: s = {68, 68, 34, 12}; break;
+    case kTypeHeavyTurret: s = {0, 0, 0, 0}; break;
+    case kTypeCitadelTurret: s = {6, 12, 34, 12}; break;
     default: return 1;
     }
     m_farYawSpread = s.farYaw;

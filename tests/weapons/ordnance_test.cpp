@@ -21,6 +21,7 @@
 #include "weapons/tprtexpl.h"
 #include "weapons/wreckage.h"
 #include "world/sides/humanplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ protected:
     }
 
     // A fresh target clone, not yet placed.
-    Dummy* Unplaced(uint8_t type = 23)
+    Dummy* Unplaced(uint8_t type = kTypeHeavyTank)
     {
         auto* d = new Dummy(m_dummyPrototype.get());
         m_dummies.emplace_back(d);
@@ -45,7 +46,7 @@ protected:
 
     static TeleportExplosion* Flash()
     {
-        auto* flash = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(60, 0)));
+        auto* flash = static_cast<TeleportExplosion*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportExplosion, 0)));
         EXPECT_NE(flash, nullptr);
         return flash;
     }
@@ -53,7 +54,7 @@ protected:
     // A living jammer of the player with the radius at the point.
     static WorldObject* PlaceJammer(int owner, Vec3 at, float radius)
     {
-        auto* jammer = static_cast<Jammer*>(static_cast<WorldObject*>(TakeObject(49, 0)));
+        auto* jammer = static_cast<Jammer*>(static_cast<WorldObject*>(TakeObject(kTypeJammer, 0)));
         EXPECT_NE(jammer, nullptr);
         EXPECT_EQ(jammer->Place(gPlayers[owner]->NewGlobalGuid(), at, 0, 0, 0), 1);
         jammer->m_radius = radius;
@@ -82,7 +83,7 @@ protected:
             part->m_extents[0] = part->m_extents[1] = part->m_extents[2] = 50.0f;
         }
         m_box->m_pPart->m_radius = radius / 0.8f;
-        auto* w = static_cast<Wreckage*>(static_cast<WorldObject*>(TakeObject(66, variant)));
+        auto* w = static_cast<Wreckage*>(static_cast<WorldObject*>(TakeObject(kTypeWreckage, variant)));
         EXPECT_NE(w, nullptr);
         EXPECT_EQ(w->SetModel(m_box.get(), nullptr, 0), 1);
         return w;
@@ -151,7 +152,7 @@ TEST_F(OrdnanceTest, AnArrivingObjectIsPlacedAndLeftOutOfCollisionsForEighteenTi
 TEST_F(OrdnanceTest, ALeavingObjectGoesAtTickEighteenOrAtOnceWhenItsFlashIsRecycledEarly)
 {
     for (int recycleAt : {0, 5}) {
-        Dummy* unit = Target(0, 23, {60000, 100, 60000});
+        Dummy* unit = Target(0, kTypeHeavyTank, {60000, 100, 60000});
         gPlayers[0]->AddObject(unit);
         TeleportExplosion* flash = Flash();
         EXPECT_EQ(flash->Start(gPlayers[0]->NewLocalGuid(), unit->m_position, 0, unit, kTeleportOut, 0), 1);
@@ -216,7 +217,7 @@ TEST_F(OrdnanceTest, OnlyAnActiveEnemysJammerStrictlyCoveringThePointRefusesATel
 TEST_F(OrdnanceTest, ABuildingWithoutARemovalOfItsOwnIsRecycledAndTheFlashDropsWhatItHolds)
 {
     // Type 23 flagged as a building has no removal operation: recycled, the game goes on.
-    Dummy* odd = Target(0, 23, {60000, 100, 60000}, kObjectBuilding);
+    Dummy* odd = Target(0, kTypeHeavyTank, {60000, 100, 60000}, kObjectBuilding);
     gPlayers[0]->AddObject(odd);
     TeleportExplosion* flash = Flash();
     flash->Start(gPlayers[0]->NewLocalGuid(), odd->m_position, 0, odd, kTeleportOut, 0);
@@ -237,7 +238,7 @@ TEST_F(OrdnanceTest, ABuildingWithoutARemovalOfItsOwnIsRecycledAndTheFlashDropsW
 
 TEST_F(OrdnanceTest, ATurretWhoseTowerIsGoneIsNotPlacedButItsFlashPlays)
 {
-    Dummy* turret = Unplaced(26);
+    Dummy* turret = Unplaced(kTypeTurret);
     TeleportExplosion* flash = Flash();
     EXPECT_EQ(flash->Start(gPlayers[8]->NewGlobalGuid(), {60000, 0, 60000}, 0, turret, kTeleportIn, 0x12345608u), 0);
     EXPECT_EQ(turret->m_guid, 0u);
@@ -352,7 +353,7 @@ TEST_F(OrdnanceTest, AWreckOnASteepSlopeEndsOnTheNextTickAndOnWaterSplashesOnceA
 
 TEST_F(OrdnanceTest, ASmallWreckRunOverIsDestroyedAndABigRestingOneTakesOrdinaryDamage)
 {
-    Dummy* tank = Target(8, 23, {62000, 100, 60000});
+    Dummy* tank = Target(8, kTypeHeavyTank, {62000, 100, 60000});
     Wreckage* small = Wreck(300.0f);
     small->Start(gPlayers[0]->NewLocalGuid(), {62000, 1000, 60000}, 0, 0, 0, 0, 0, 0, 0, 500, 0x6, 0, 0);
     EXPECT_EQ(small->GetMaxHitPoints(), 10);
@@ -381,7 +382,7 @@ TEST_F(OrdnanceTest, TheCrashWarningIsHeardAtMostOncePer288Ticks)
 
 TEST_F(OrdnanceTest, TheFiresAWreckCarriesGoOutWhenItIsRecycled)
 {
-    auto* fire = static_cast<FireEffect*>(TakeObject(59, 0));
+    auto* fire = static_cast<FireEffect*>(TakeObject(kTypeFire, 0));
     ASSERT_NE(fire, nullptr);
     ASSERT_EQ(fire->Start({60000, 0, 60000}, 100, 100, -1), 1);
     fire->AddToList(&gActiveEffects);
@@ -415,18 +416,18 @@ protected:
 TEST_F(MineTest, AMineGoesOffWhenItsLifeHasPassedUnlessItHasNoneAndTheNukeIgnoresDamage)
 {
     SetRecord(m_record, 16, 0, 0, 0, 100, 0, 0xFFFF);
-    Mine* forever = LayMine(16, 0, {60000, 0, 60000}, &m_record);
+    Mine* forever = LayMine(kTypeMine, 0, {60000, 0, 60000}, &m_record);
     for (int i = 0; i < 50; ++i)
         RunTick();
     EXPECT_NE(forever->m_guid, 0u);
-    Dummy* shot = Target(8, 23, {60000, 100, 61000});
+    Dummy* shot = Target(8, kTypeHeavyTank, {60000, 100, 61000});
     forever->TakeDamage(shot, 0, 0, 0, nullptr);
     EXPECT_EQ(forever->m_guid, 0u);
 
     WeaponRecord timed;
     SetRecord(timed, 8, 0, 20, 0, 100, 0, 0xFFFF);
     const int32_t start = gGameTick;
-    Mine* nuke = LayMine(8, 0, {40000, 0, 40000}, &timed);
+    Mine* nuke = LayMine(kTypeTacticalNuke, 0, {40000, 0, 40000}, &timed);
     nuke->TakeDamage(shot, 0, 0, 0, nullptr);
     EXPECT_NE(nuke->m_guid, 0u);
     while (nuke->m_guid && gGameTick < start + 30)
@@ -438,7 +439,7 @@ TEST_F(MineTest, ACanisterLandsOnItsTargetWhateverTheDirectionOfTheThrow)
 {
     SetRecord(m_record, 70, 0, 0, 0, 0, 0, 0xFFFF);
     for (int direction : {0, 256, 768, 1024, 1792}) {
-        auto* canister = static_cast<MineCanister*>(static_cast<WorldObject*>(TakeObject(70, 0)));
+        auto* canister = static_cast<MineCanister*>(static_cast<WorldObject*>(TakeObject(kTypeMineCanister, 0)));
         ASSERT_NE(canister, nullptr);
         const float d = 2000.0f;
         Vec3 start = {60000, 600, 60000};
@@ -471,10 +472,10 @@ TEST_F(MineTest, OnlyAnnouncedMinesEnterTheNetworkDigest)
     gIsMultiplayer = 1;
     gIsHost = 1;
     const std::string before = NetDigestLine(0);
-    LayMine(16, kImperiumSlot, {50000, 0, 50000}, &m_record);
+    LayMine(kTypeMine, kImperiumSlot, {50000, 0, 50000}, &m_record);
     EXPECT_TRUE(net.m_sentMessages.empty());
     EXPECT_EQ(NetDigestLine(0), before);
-    Mine* human = LayMine(16, 0, {60000, 0, 60000}, &m_record);
+    Mine* human = LayMine(kTypeMine, 0, {60000, 0, 60000}, &m_record);
     ASSERT_EQ(net.m_sentMessages.size(), 1u);
     EXPECT_EQ(net.m_sentMessages[0].type, 19);
     EXPECT_EQ(net.m_sentMessages[0].guid, human->m_guid);
@@ -490,12 +491,12 @@ TEST_F(MineTest, ALoadedMineWithAnUnknownSelectorTakesItsOwnersBaseRecord)
     WeaponRecord base, layer;
     gPlayers[0]->m_weaponRecords[kRecordSoldierMine] = &base;
     static_cast<HumanPlayer*>(gPlayers[0])->m_pMineLayerRecord = &layer;
-    Mine* mine = LayMine(16, 0, {60000, 0, 60000}, &layer);
+    Mine* mine = LayMine(kTypeMine, 0, {60000, 0, 60000}, &layer);
     {
         SavedGame game;
         SaveStream out = game.Writer();
         mine->Save(out);
-        Mine* copy = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(16, 0)));
+        Mine* copy = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(kTypeMine, 0)));
         SaveStream in = game.Reader();
         ASSERT_EQ(copy->Load(in), 1);
         EXPECT_EQ(copy->m_pRecord, &layer);
@@ -513,7 +514,7 @@ TEST_F(MineTest, ALoadedMineWithAnUnknownSelectorTakesItsOwnersBaseRecord)
         SaveStream out = game.Writer();
         mine->WorldObject::Save(out);
         out.WriteInt(mine->m_placingTick).WriteByte(mine->m_sourceType).WriteInt(c.selector);
-        Mine* copy = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(16, 0)));
+        Mine* copy = static_cast<Mine*>(static_cast<WorldObject*>(TakeObject(kTypeMine, 0)));
         SaveStream in = game.Reader();
         ASSERT_EQ(copy->Load(in), 1) << c.selector;
         EXPECT_EQ(copy->m_pRecord, c.expected) << c.selector;
@@ -540,12 +541,12 @@ TEST_F(OrdnanceTest, APowerupCarriesItsKindsAmount)
 TEST_F(OrdnanceTest, APowerupOfAnUnknownKindGoesBackToTheBank)
 {
     for (int32_t kind : {-1, 10}) {
-        auto* p = static_cast<Powerup*>(static_cast<WorldObject*>(TakeObject(69, 0)));
+        auto* p = static_cast<Powerup*>(static_cast<WorldObject*>(TakeObject(kTypePowerup, 0)));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->Start(gPlayers[0]->NewGlobalGuid(), {60000, 0, 60000}, kind, 5, 0), 0);
         EXPECT_EQ(p->m_guid, 0u);
         // It is at the head of the free list again.
-        EXPECT_EQ(static_cast<WorldObject*>(TakeObject(69, 0)), p);
+        EXPECT_EQ(static_cast<WorldObject*>(TakeObject(kTypePowerup, 0)), p);
         p->Recycle();
     }
 }
@@ -554,7 +555,7 @@ TEST_F(OrdnanceTest, ATimedPowerupPlacedDuringSetUpCountsItsLifeFromTickZeroAndL
 {
     gPowerupLifespan = 1010;
     gSessionState = kSessionMissionInit;
-    auto* p = static_cast<Powerup*>(static_cast<WorldObject*>(TakeObject(69, 0)));
+    auto* p = static_cast<Powerup*>(static_cast<WorldObject*>(TakeObject(kTypePowerup, 0)));
     ASSERT_EQ(p->Start(gPlayers[0]->NewGlobalGuid(), {60000, 0, 60000}, kPowerupMoney, 5, kPowerupTimed), 1);
     gPlayers[0]->AddObject(p);
     EXPECT_EQ(p->m_landingTick, 0);
@@ -571,14 +572,14 @@ TEST_F(OrdnanceTest, ATimedPowerupPlacedDuringSetUpCountsItsLifeFromTickZeroAndL
 
 TEST_F(OrdnanceTest, AFallingPowerupHitByAUnitIsDestroyedAndLandsOtherwise)
 {
-    Dummy* tank = Target(8, 23, {62000, 100, 60000});
-    auto* p = static_cast<Powerup*>(static_cast<WorldObject*>(TakeObject(69, 0)));
+    Dummy* tank = Target(8, kTypeHeavyTank, {62000, 100, 60000});
+    auto* p = static_cast<Powerup*>(static_cast<WorldObject*>(TakeObject(kTypePowerup, 0)));
     ASSERT_EQ(p->Start(gPlayers[0]->NewGlobalGuid(), {60000, 0, 60000}, kPowerupTanks, 2, kPowerupFalling), 1);
     EXPECT_FLOAT_EQ(p->m_position.y, p->m_restingHeight + 7200.0f);
     p->TakeDamage(tank, 0, 0, 0, nullptr);
     EXPECT_EQ(p->m_guid, 0u);
 
-    auto* q = static_cast<Powerup*>(static_cast<WorldObject*>(TakeObject(69, 0)));
+    auto* q = static_cast<Powerup*>(static_cast<WorldObject*>(TakeObject(kTypePowerup, 0)));
     ASSERT_EQ(q->Start(gPlayers[0]->NewGlobalGuid(), {60000, 0, 60000}, kPowerupTanks, 2, kPowerupFalling), 1);
     gPlayers[0]->AddObject(q);
     const int32_t start = gGameTick;
@@ -603,8 +604,8 @@ TEST_F(OrdnanceTest, TheBeamIsWidestHalfwayAndNeverNaNAboveTenThousand)
 
 TEST_F(OrdnanceTest, AStrikeDamagesWhatItTouchesOnEveryTickAndStampsNoMarkWhenStartedLow)
 {
-    Dummy* tank = Target(8, 23, {60000, 100, 60000});
-    auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(67, 0)));
+    Dummy* tank = Target(8, kTypeHeavyTank, {60000, 100, 60000});
+    auto* strike = static_cast<KsatStrike*>(static_cast<WorldObject*>(TakeObject(kTypeKsatStrike, 0)));
     ASSERT_NE(strike, nullptr);
     ASSERT_EQ(strike->TryPlace(gPlayers[0]->NewGlobalGuid(), {60000, 4000, 60000}), 1);
     gPlayers[0]->AddObject(strike);
@@ -637,8 +638,8 @@ TEST_F(OrdnanceTest, TheShieldTouchesWhatComesWithinItsReachButNeverMolesPadsGat
     WeaponRecord record;
     SetRecord(record, 5, 0, 0, 10);
     record.m_explosionSize = 2000.0f;
-    Dummy* shooter = Target(0, 23, {60000, 100, 60000});
-    auto* shield = static_cast<EnergyShield*>(static_cast<WorldObject*>(TakeObject(5, 0)));
+    Dummy* shooter = Target(0, kTypeHeavyTank, {60000, 100, 60000});
+    auto* shield = static_cast<EnergyShield*>(static_cast<WorldObject*>(TakeObject(kTypeEnergyShield, 0)));
     ASSERT_NE(shield, nullptr);
     shield->Start(gPlayers[0]->NewLocalGuid(), shooter->m_position, &record, shooter);
     gPlayers[0]->AddObject(shield);

@@ -18,6 +18,7 @@
 #include "weapons/powerup.h"
 #include "weapons/stageshot.h"
 #include "world/sides/humanplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <map>
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         WeaponWorld::SetUp();
-        m_owner = Target(0, 23, {60000, 500, 60000});
+        m_owner = Target(0, kTypeHeavyTank, {60000, 500, 60000});
         BuildOrientationMatrix(&m_gunMatrix, 0, 0, 0, m_owner->m_position);
         gTickingPlayer = gPlayers[0];
     }
@@ -47,7 +48,7 @@ protected:
     static std::vector<Projectile*> Shots()
     {
         std::vector<Projectile*> shots;
-        for (WorldObject* o : OfType(0, 0))
+        for (WorldObject* o : OfType(0, kTypeLaserShot))
             shots.insert(shots.begin(), static_cast<Projectile*>(o));
         return shots;
     }
@@ -88,7 +89,7 @@ TEST_F(WeaponTest, TwinMuzzlesAlternateOrFireTogetherConverging)
     }
     EXPECT_EQ(xs, (std::vector<float>{59950, 60050, 59950}));
 
-    for (WorldObject* o : OfType(0, 0))
+    for (WorldObject* o : OfType(0, kTypeLaserShot))
         o->Recycle();
     std::unique_ptr<Gun> together = MakeGun(0, 2, 0, 1, 0, {-50, 0, 0}, {50, 0, 0});
     SetTick(2000);
@@ -151,7 +152,7 @@ TEST_F(WeaponTest, AmmunitionRunsDownWithTheWarningOnTheLastRound)
 
 TEST_F(WeaponTest, FireAtPutsAHitOnTheTargetAndAMissUsesTheReload)
 {
-    Dummy* target = Target(8, 23, {62000, 500, 61000});
+    Dummy* target = Target(8, kTypeHeavyTank, {62000, 500, 61000});
     std::unique_ptr<Gun> gun = MakeGun(20);
     m_camera.x = 65000.0f;
     SetTick(1000);
@@ -172,7 +173,7 @@ TEST_F(WeaponTest, FireAtPutsAHitOnTheTargetAndAMissUsesTheReload)
     // A miss: no projectile, but the reload and the sound.
     SetTick(1020);
     EXPECT_EQ(gun->FireAt(target, 0), kWeaponFired);
-    EXPECT_EQ(OfType(0, 0).size(), 0u);
+    EXPECT_EQ(OfType(0, kTypeLaserShot).size(), 0u);
     EXPECT_EQ(m_sounds.Count(19), 2u);
     SetTick(1021);
     EXPECT_EQ(gun->FireAt(target, 1), kWeaponNotReady);
@@ -182,13 +183,13 @@ TEST_F(WeaponTest, FireAtPutsAHitOnTheTargetAndAMissUsesTheReload)
     outside.m_position = {0.0f, 0.0f, 5000.0f};
     SetTick(1040);
     EXPECT_EQ(gun->FireAt(&outside, 1), kWeaponNotReady);
-    EXPECT_EQ(OfType(0, 0).size(), 0u);
+    EXPECT_EQ(OfType(0, kTypeLaserShot).size(), 0u);
     EXPECT_EQ(gun->FireAt(target, 1), kWeaponFired);
 
     // Two muzzles together put two projectiles on a hit.
     std::unique_ptr<Gun> twin = MakeGun(20, 1, 0, 1, 0, {-50, 0, 0}, {50, 0, 0});
     EXPECT_EQ(twin->FireAt(target, 1), kWeaponFired);
-    EXPECT_EQ(OfType(0, 0).size(), 3u);
+    EXPECT_EQ(OfType(0, kTypeLaserShot).size(), 3u);
 }
 
 TEST_F(WeaponTest, AWeaponKeepsItsAmmunitionAndLastFiringInASavedGame)
@@ -314,7 +315,7 @@ TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpRoundTheWraith)
     // A falling health power-up of the amount, 3000 to 5000 units ahead of the Wraith.
     std::vector<Powerup*> made;
     for (WorldObject* o = human->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
-        if (o->m_type == 69)
+        if (o->m_type == kTypePowerup)
             made.push_back(static_cast<Powerup*>(o));
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->m_kind, 1);
@@ -364,7 +365,7 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
     MineLayerLauncher layer(m_owner, &layerRecord, 24, {0, 400, 400}, nullptr);
     SetTick(2000);
     ASSERT_EQ(layer.Fire(m_gunMatrix), kWeaponFired);
-    std::vector<WorldObject*> layers = OfType(0, 7);
+    std::vector<WorldObject*> layers = OfType(0, kTypeMineLayer);
     ASSERT_EQ(layers.size(), 1u);
     auto* launched = static_cast<MineLayer*>(layers[0]);
     EXPECT_EQ(launched->m_pShooter, m_owner);
@@ -383,7 +384,7 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
     std::set<WorldObject*> canisters;
     for (int t = 0; t < 2000 && launched->m_guid; ++t) {
         RunTick();
-        for (WorldObject* c : OfType(0, 70)) {
+        for (WorldObject* c : OfType(0, kTypeMineCanister)) {
             if (canisters.insert(c).second) {
                 EXPECT_EQ(static_cast<MineCanister*>(c)->m_pRecord, &minesRecord);
             }
@@ -395,7 +396,7 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
         RunTick();
     std::vector<WorldObject*> laid;
     for (WorldObject* m = gPlayers[0]->m_listC.m_pOwnerNext; m; m = m->m_pOwnerNext)
-        if (m->m_type == 16 && m->m_guid && static_cast<Mine*>(m)->m_sourceType == kTypeWraith)
+        if (m->m_type == kTypeMine && m->m_guid && static_cast<Mine*>(m)->m_sourceType == kTypeWraith)
             laid.push_back(m);
     EXPECT_EQ(laid.size(), 3u) << "two from the canisters, one under the layer, all still there";
     for (WorldObject* m : laid)
@@ -432,7 +433,7 @@ protected:
     std::vector<StageWeaponShot*> Discharges()
     {
         std::vector<StageWeaponShot*> out;
-        for (WorldObject* o : OfType(0, 10))
+        for (WorldObject* o : OfType(0, kTypeStageWeapon))
             out.push_back(static_cast<StageWeaponShot*>(o));
         return out;
     }
@@ -512,7 +513,7 @@ TEST_F(DisruptorTest, ChargingDrainsEveryTwelfthTickAndTheLastRoundStopsTheStage
     // Two rounds left: the charge drains to the last, which empties it; no stage is reached.
     m_launcher->m_ammunition = 2;
     m_launcher->m_lastFire = 0;
-    for (WorldObject* o : OfType(0, 10))
+    for (WorldObject* o : OfType(0, kTypeStageWeapon))
         o->Recycle();
     ChargeAndRelease(2400, 100, 1);
     EXPECT_EQ(m_launcher->m_stage, 0);
@@ -539,15 +540,15 @@ TEST_F(DisruptorTest, TheDischargeTakesTheRememberedTargetOrAnEnemyAhead)
     ASSERT_FALSE(cells.empty());
     Ally(0, 3);
     for (const ViewCell& c : cells)
-        Target(3, 23, {float(c.x) * 4096.0f + 2048.0f, 500, float(c.z) * 4096.0f + 2048.0f}, 0x8000);
+        Target(3, kTypeHeavyTank, {float(c.x) * 4096.0f + 2048.0f, 500, float(c.z) * 4096.0f + 2048.0f}, 0x8000);
     EXPECT_EQ(m_launcher->PickTarget(0), nullptr);
     for (const ViewCell& c : cells)
-        Target(8, 23, {float(c.x) * 4096.0f + 2000.0f, 500, float(c.z) * 4096.0f + 2000.0f}, 0x10000);
+        Target(8, kTypeHeavyTank, {float(c.x) * 4096.0f + 2000.0f, 500, float(c.z) * 4096.0f + 2000.0f}, 0x10000);
     WorldObject* enemy = m_launcher->PickTarget(0);
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->OwnerSlot(), 8);
 
-    Dummy* remembered = Target(8, 23, {30000, 500, 30000});
+    Dummy* remembered = Target(8, kTypeHeavyTank, {30000, 500, 30000});
     human->m_pRememberedTarget = remembered;
     human->m_rememberedTargetGuid = remembered->m_guid;
     m_launcher->m_discharges = 0;
