@@ -166,14 +166,7 @@ void EffectShapeReader::ReadBlock()
     ShapeCommand* current = nullptr;
     m_useReserve = 0;
     char token[kSettingsTokenSize], arg[kSettingsShortTokenSize];
-    for (;;) {
-        GetSettingsToken(token);
-        if (!*token) {
-            ReportSettingsEndOfFile();
-            break;
-        }
-        if (strcmp(token, "END") == 0)
-            break;
+    while (NextBlockToken(token)) {
         if (strcmp(token, "TRI") == 0) {
             GetSettingsToken(arg, kSettingsShortTokenSize);
             if (strcmp(arg, "GSHADE") != 0)
