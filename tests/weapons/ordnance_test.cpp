@@ -320,6 +320,37 @@ TEST_F(OrdnanceTest, AWreckWithLifeFromLandingOutlivesItsLifeInFlightAndCountsFr
     EXPECT_EQ(gGameTick, landed + 5);
 }
 
+TEST_F(OrdnanceTest, AWreckIsDrawnAheadInANetworkGameOnlyWhileItFlies)
+{
+    Wreckage* w = Wreck(300.0f);
+    w->Start(gPlayers[0]->NewLocalGuid(), {60000, 3000, 60000}, 100, 0, 0, 10.0f, 4.0f, 0, 0, 100, 0x17, 0, 0);
+    ASSERT_TRUE(w->m_wreckFlags & kWreckInFlight);
+    ASSERT_NE(w->m_velocity.x, 0.0f);
+    const int32_t runTick = gLastRunTick, simTick = gFrameSimTick;
+    const float lag = gTickLagAverage;
+    gIsMultiplayer = 1;
+    gLastRunTick = 100;
+    gFrameSimTick = 97;
+    gTickLagAverage = 0.5f;   // 100 - trunc(97.5): 3 ticks ahead
+    w->UpdateRenderState();
+    EXPECT_EQ(w->m_renderPosition.x, w->m_position.x + 3.0f * w->m_velocity.x);
+    EXPECT_EQ(w->m_renderPosition.y, w->m_position.y + 3.0f * w->m_velocity.y);
+    EXPECT_EQ(w->m_renderHeading, uint16_t(w->m_heading + 3 * w->m_headingRate));
+    EXPECT_EQ(w->m_pModel->m_matrix[3], w->m_renderPosition.x);
+
+    // At rest it is drawn where it lies.
+    w->m_wreckFlags &= uint16_t(~(kWreckInFlight | kWreckDelayed));
+    w->UpdateRenderState();
+    EXPECT_EQ(w->m_renderPosition.x, w->m_position.x);
+    EXPECT_EQ(w->m_renderHeading, w->m_heading);
+    EXPECT_EQ(w->m_pModel->m_matrix[3], w->m_position.x);
+    gIsMultiplayer = 0;
+    gLastRunTick = runTick;
+    gFrameSimTick = simTick;
+    gTickLagAverage = lag;
+    w->Recycle();
+}
+
 TEST_F(OrdnanceTest, AWreckOnASteepSlopeEndsOnTheNextTickAndOnWaterSplashesOnceAndSinksWithoutBouncing)
 {
     // A steep slope: each cell 1000 higher than the one before in x.
