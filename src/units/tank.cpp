@@ -364,6 +364,13 @@ void TankUnit::UpdateRenderState()
         m_recoil = 0.0f;
     else
         m_recoil = m_recoilLength - float(t - m_lastFireTime) * m_recoilReturn;
+    UpdateDrawnPose();
+    if (m_pModel)
+        m_pModel->Render();
+}
+
+void TankUnit::UpdateDrawnPose()
+{
     if (gIsMultiplayer) {
         InterpolateRenderState();
     } else {
@@ -373,8 +380,6 @@ void TankUnit::UpdateRenderState()
     }
     UpdateRenderMatrix();
     UpdateRenderPoints();
-    if (m_pModel)
-        m_pModel->Render();
 }
 
 // ---- destruction ----
