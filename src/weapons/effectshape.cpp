@@ -139,11 +139,9 @@ int32_t TextureIndex(const char* name)
                               int(kMaxEffectTextures), name, SettingsFileLabel(), SettingsLineNumber());
         return -1;
     }
-    size_t n = strlen(name);
-    auto* copy = static_cast<char*>(PoolAlloc(n + 1));
+    char* copy = CopySettingsName(name);
     if (!copy)
         return -1;
-    memcpy(copy, name, n + 1);
     sTextureNames[sTextureCount] = {copy, sTextureCount};
     return sTextureCount++;
 }
