@@ -17,7 +17,7 @@ TEST_F(BattleTest, ShotsFlyHitAndExplode)
     Dummy* enemy = Target(8, kTypeHeavyTank, {60000, 500, 62000});
     enemy->m_keepHitPoints = false;
     WeaponRecord record;
-    SetRecord(record, 0, 100.0f, 40, 200, 100, 3, 4);
+    SetRecord(record, kTypeLaserShot, 100.0f, 40, 200, 100, 3, 4);
     record.m_reload = 10;
     record.m_damageKind = 3;
     Gun gun(gunner, &record, 19, {0, 0, 150}, {0, 0, 0}, 0, 0, 1, 0, nullptr);

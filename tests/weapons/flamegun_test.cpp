@@ -41,7 +41,7 @@ protected:
         InitFlameTables();
         FieldWorld::SetUp();
         TanksNear(true);
-        m_record.m_projectileType = 17;
+        m_record.m_projectileType = kTypeFlameGunShot;
         m_record.m_speed = 40.0f;
         m_record.m_life = 20;
         m_record.m_damage = 5;

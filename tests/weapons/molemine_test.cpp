@@ -39,7 +39,7 @@ protected:
 
 TEST_F(MoleTest, WithoutATargetItRunsStraightAlongTheGroundAndBlowsUpWhenItsLifeEnds)
 {
-    SetRecord(m_record, 6, 40.0f, 20, 30, 40);
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 20, 30, 40);
     Dummy* wraith = Shooter(kTypeWraith);
     MoleMine* mole = FireMole(wraith);
     ASSERT_NE(mole, nullptr);
@@ -69,7 +69,7 @@ TEST_F(MoleTest, WithoutATargetItRunsStraightAlongTheGroundAndBlowsUpWhenItsLife
 
 TEST_F(MoleTest, ItTurnsTowardItsOwnersTargetAtItsTurnRateButNeverOntoItsOwnSideOrIntoTheAir)
 {
-    SetRecord(m_record, 6, 40.0f, 200, 30, 40);
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 200, 30, 40);
     auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
     struct Case {
         const char* what;
@@ -113,9 +113,9 @@ TEST_F(MoleTest, ItTurnsTowardItsOwnersTargetAtItsTurnRateButNeverOntoItsOwnSide
 
 TEST_F(MoleTest, OnlyAnotherWraithsShotOrAUnitOrBuildingSetsItOff)
 {
-    SetRecord(m_record, 6, 40.0f, 200, 30, 40);
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 200, 30, 40);
     WeaponRecord laserRecord;
-    SetRecord(laserRecord, 0, 10.0f, 50, 5);
+    SetRecord(laserRecord, kTypeLaserShot, 10.0f, 50, 5);
     Dummy* ownWraith = Shooter(kTypeWraith);
     Dummy* otherWraith = Shooter(kTypeWraith, 8);
     Dummy* tankShooter = Shooter(kTypeHeavyTank, 8);
@@ -163,7 +163,7 @@ TEST_F(MoleTest, OnlyAnotherWraithsShotOrAUnitOrBuildingSetsItOff)
 // Without a target too: it never hangs in the air.
 TEST_F(MoleTest, AMoleThrownByAnAavFallsSmallAndLandsAtFullSize)
 {
-    SetRecord(m_record, 6, 40.0f, 200, 30, 40);
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 200, 30, 40);
     MoleMine* mole = FireMole(Shooter(kTypeAav), {60000, 600, 60000});
     ASSERT_NE(mole, nullptr);
     EXPECT_EQ(mole->m_airborne, 1);
@@ -190,7 +190,7 @@ TEST_F(MoleTest, AMoleThrownByAnAavFallsSmallAndLandsAtFullSize)
 
 TEST_F(MoleTest, OnWaterItIsHiddenButKeepsRunning)
 {
-    SetRecord(m_record, 6, 40.0f, 200, 30, 40);
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 200, 30, 40);
     MoleMine* mole = FireMole(Shooter(kTypeHeavyTank));
     ASSERT_NE(mole, nullptr);
     mole->m_renderPosition = mole->m_position;

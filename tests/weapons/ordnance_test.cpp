@@ -446,7 +446,7 @@ protected:
 
 TEST_F(MineTest, AMineGoesOffWhenItsLifeHasPassedUnlessItHasNoneAndTheNukeIgnoresDamage)
 {
-    SetRecord(m_record, 16, 0, 0, 0, 100, 0, 0xFFFF);
+    SetRecord(m_record, kTypeMine, 0, 0, 0, 100, 0, 0xFFFF);
     Mine* forever = LayMine(kTypeMine, 0, {60000, 0, 60000}, &m_record);
     for (int i = 0; i < 50; ++i)
         RunTick();
@@ -456,7 +456,7 @@ TEST_F(MineTest, AMineGoesOffWhenItsLifeHasPassedUnlessItHasNoneAndTheNukeIgnore
     EXPECT_EQ(forever->m_guid, 0u);
 
     WeaponRecord timed;
-    SetRecord(timed, 8, 0, 20, 0, 100, 0, 0xFFFF);
+    SetRecord(timed, kTypeTacticalNuke, 0, 20, 0, 100, 0, 0xFFFF);
     const int32_t start = gGameTick;
     Mine* nuke = LayMine(kTypeTacticalNuke, 0, {40000, 0, 40000}, &timed);
     nuke->TakeDamage(shot, 0, 0, 0, nullptr);
@@ -468,7 +468,7 @@ TEST_F(MineTest, AMineGoesOffWhenItsLifeHasPassedUnlessItHasNoneAndTheNukeIgnore
 
 TEST_F(MineTest, ACanisterLandsOnItsTargetWhateverTheDirectionOfTheThrow)
 {
-    SetRecord(m_record, 70, 0, 0, 0, 0, 0, 0xFFFF);
+    SetRecord(m_record, kTypeMineCanister, 0, 0, 0, 0, 0, 0xFFFF);
     for (int direction : {0, 256, 768, 1024, 1792}) {
         auto* canister = static_cast<MineCanister*>(static_cast<WorldObject*>(TakeObject(kTypeMineCanister, 0)));
         ASSERT_NE(canister, nullptr);
@@ -497,7 +497,7 @@ TEST_F(MineTest, ACanisterLandsOnItsTargetWhateverTheDirectionOfTheThrow)
 // machines that agree on everything they share still write the same digest.
 TEST_F(MineTest, OnlyAnnouncedMinesEnterTheNetworkDigest)
 {
-    SetRecord(m_record, 16, 0, 0, 0, 100, 0, 0xFFFF);
+    SetRecord(m_record, kTypeMine, 0, 0, 0, 100, 0, 0xFFFF);
     RecordingNetGame net;
     gNetGame = &net;
     gIsMultiplayer = 1;
@@ -667,7 +667,7 @@ TEST_F(OrdnanceTest, TheShieldsRadiusFollowsTheTechLevelUpToTheRecordsScale)
 TEST_F(OrdnanceTest, TheShieldTouchesWhatComesWithinItsReachButNeverMolesPadsGatesOrItsShooter)
 {
     WeaponRecord record;
-    SetRecord(record, 5, 0, 0, 10);
+    SetRecord(record, kTypeEnergyShield, 0, 0, 10);
     record.m_explosionSize = 2000.0f;
     Dummy* shooter = Target(0, kTypeHeavyTank, {60000, 100, 60000});
     auto* shield = static_cast<EnergyShield*>(static_cast<WorldObject*>(TakeObject(kTypeEnergyShield, 0)));

@@ -75,7 +75,7 @@ TEST_F(ProjectileClassTest, AMortarBurstsIntoThreeThenEachIntoOneAndNotInWater)
     // Fired straight down onto the ground: 1 blast, 3 fragments; each of those 1 blast and 1
     // fragment; those a blast each and nothing more.
     for (const Case& c : {Case{false, 7, 0}, Case{true, 0, 0}}) {
-        SetRecord(m_record, 2, 40.0f, 2000, 10, 5);
+        SetRecord(m_record, kTypeShrapnelGrenade, 40.0f, 2000, 10, 5);
         TanksNear(true);
         Vec3 at = {60000, 300, 60000};
         if (c.water)
@@ -99,7 +99,7 @@ TEST_F(ProjectileClassTest, AMortarBurstsIntoThreeThenEachIntoOneAndNotInWater)
 
 TEST_F(ProjectileClassTest, ADiscBouncesEverLowerAndSpinsWithoutOrienting)
 {
-    SetRecord(m_record, 18, 30.0f, 2000, 10);
+    SetRecord(m_record, kTypeDisc, 30.0f, 2000, 10);
     auto* disc = Fire<DiscShot>(kTypeDisc, {60000, 400, 60000});
     EXPECT_FLOAT_EQ(disc->m_bounceEnergy, 22.0f);
     for (int t = 0; t < 400 && disc->m_bounces < 3; ++t)
@@ -112,7 +112,7 @@ TEST_F(ProjectileClassTest, ADiscBouncesEverLowerAndSpinsWithoutOrienting)
 
 TEST_F(ProjectileClassTest, AProbeClimbsBeforeARisingSlopeAndKeepsItsHeightOverFallingGround)
 {
-    SetRecord(m_record, 11, 100.0f, 2000, 10);
+    SetRecord(m_record, kTypeReconProbe, 100.0f, 2000, 10);
     Slope(60400, 40);
     auto* probe = Fire<ReconProbe>(kTypeReconProbe, {59700, 0, 60000}, 512);   // heading +x, toward the slope
     EXPECT_FLOAT_EQ(probe->m_position.y, 2800.0f);
@@ -135,7 +135,7 @@ TEST_F(ProjectileClassTest, AProbeClimbsBeforeARisingSlopeAndKeepsItsHeightOverF
 
 TEST_F(ProjectileClassTest, AnAnvilFallsAheadWithoutATargetFollowsItsTargetAndStaysAsAWreck)
 {
-    SetRecord(m_record, 19, 100.0f, 2000, 10);
+    SetRecord(m_record, kTypeAnvil, 100.0f, 2000, 10);
     Dummy* wraith = Target(0, kTypeWraith, {50000, 0, 50000});
     auto* anvil = Fire<AnvilShot>(kTypeAnvil, {50000, 100, 50000}, 0, 0, wraith);
     EXPECT_FLOAT_EQ(anvil->m_position.z, 52500.0f);
@@ -196,7 +196,7 @@ TEST_F(ProjectileClassTest, AMissileSearchesTheGridDirectionOfItsHeading)
 
 TEST_F(ProjectileClassTest, AJaegerFindsATargetAheadAcrossTheSeamAndDropsAReusedOne)
 {
-    SetRecord(m_record, 1, 50.0f, 500, 10);
+    SetRecord(m_record, kTypeHeatSeekingMissile, 50.0f, 500, 10);
     // Slightly left of dead ahead: a bearing near 2047 against a heading of 0.
     Dummy* tank = Target(8, kTypeHeavyTank, {59950, 500, 63000}, kObjectUnit);
     auto* missile = Fire<HeatSeekingMissile>(kTypeHeatSeekingMissile, {60000, 500, 60000});
@@ -214,7 +214,7 @@ TEST_F(ProjectileClassTest, AJaegerFindsATargetAheadAcrossTheSeamAndDropsAReused
 
 TEST_F(ProjectileClassTest, AMissileTurnsThreeTimesFasterNearItsAimAndKeepsItsVelocityOnIt)
 {
-    SetRecord(m_record, 1, 50.0f, 500, 10);
+    SetRecord(m_record, kTypeHeatSeekingMissile, 50.0f, 500, 10);
     struct Case {
         float dz;
         float turn;
@@ -253,7 +253,7 @@ TEST_F(ProjectileClassTest, ExtraJaegerAndMarauderMissilesComeByTechLevel)
     for (const Case& c : {Case{0, 1, 1}, Case{1, 2, 2}, Case{2, 3, 3}}) {
         SetTechLevel(0, 1, c.level);
         SetTechLevel(0, 4, c.level);
-        SetRecord(m_record, 1, 40.0f, 500, 10);
+        SetRecord(m_record, kTypeHeatSeekingMissile, 40.0f, 500, 10);
         auto* first = Fire<HeatSeekingMissile>(kTypeHeatSeekingMissile, {60000, 500, 60000}, 0, 0, wraith);
         std::vector<WorldObject*> jaegers = OfType(0, kTypeHeatSeekingMissile);
         ASSERT_EQ(jaegers.size(), c.jaegers) << c.level;
@@ -264,7 +264,7 @@ TEST_F(ProjectileClassTest, ExtraJaegerAndMarauderMissilesComeByTechLevel)
             m->Recycle();
         }
 
-        SetRecord(m_record, 4, 40.0f, 500, 10);
+        SetRecord(m_record, kTypeHiveMissile, 40.0f, 500, 10);
         auto* hive = Fire<HiveMissile>(kTypeHiveMissile, {60000, 500, 60000}, 0, 0, wraith);
         hive->m_state = 1;
         hive->m_velocity = {0, 0, 0};
@@ -278,7 +278,7 @@ TEST_F(ProjectileClassTest, ExtraJaegerAndMarauderMissilesComeByTechLevel)
 
 TEST_F(ProjectileClassTest, ABallisticMissileClimbsAndDivesOnANearDestination)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10);
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10);
     auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60000});
     EXPECT_EQ(gBallisticMissiles, missile);
     missile->m_destination = {60000, 0, 62000};
@@ -295,7 +295,7 @@ TEST_F(ProjectileClassTest, ABallisticMissileClimbsAndDivesOnANearDestination)
 
 TEST_F(ProjectileClassTest, AnInterceptedMissileBlowsUpThreeTicksLaterWithoutDamage)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10, 500);
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10, 500);
     auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60000});
     RunTick();
     // Beside the missile, inside the blast's sprite.
@@ -318,7 +318,7 @@ TEST_F(ProjectileClassTest, AnInterceptedMissileBlowsUpThreeTicksLaterWithoutDam
 
 TEST_F(ProjectileClassTest, TheFindersSkipClaimedMissilesAndRadiusZeroSeesTheWorld)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10);
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10);
     auto* far = Fire<BallisticMissile>(kTypeBallisticMissile, {10000, 100, 10000});
     auto* near = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 61000});
     auto* nearest = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60300});
@@ -335,7 +335,7 @@ TEST_F(ProjectileClassTest, TheFindersSkipClaimedMissilesAndRadiusZeroSeesTheWor
 
 TEST_F(ProjectileClassTest, ScatterKeepsTheDestinationInsideTheWorld)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10);
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10);
     auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60000});
     for (int i = 0; i < 200; ++i) {
         missile->m_destination = {131000, 0, 50};
@@ -349,7 +349,7 @@ TEST_F(ProjectileClassTest, ScatterKeepsTheDestinationInsideTheWorld)
 
 TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsRefused)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10);
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10);
     struct Case {
         int32_t state;
         bool linked;
@@ -408,7 +408,7 @@ TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsRefused)
 
 TEST_F(ProjectileClassTest, AMissileInFlightIsKeptByTheSavedGameAndLandsAfterTheLoad)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10, 500);
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10, 500);
     gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = &m_record;
     auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60000});
     missile->m_destination = {60000, 0, 75000};
@@ -513,7 +513,7 @@ TEST_F(ProjectileClassTest, TheDischargesDamageAndBlastGrowWithTheHoldAndLeaveTh
     };
     for (const Case& c : {Case{3, 187, int32_t(187 * 0.03f * 1000.0f) + 90, int32_t(187 * 0.016f * 600.0f)},
                           Case{0, 10, int32_t(10 * 0.008f * 1000.0f) + 90, int32_t(10 * 0.016f * 600.0f)}}) {
-        SetRecord(m_record, 10, 40.0f, 500, 1000, 600);
+        SetRecord(m_record, kTypeStageWeapon, 40.0f, 500, 1000, 600);
         TanksNear(true);
         auto* shot = static_cast<StageWeaponShot*>(TakeObject(kTypeStageWeapon, 0));
         ASSERT_NE(shot, nullptr);
@@ -533,7 +533,7 @@ TEST_F(ProjectileClassTest, TheDischargesDamageAndBlastGrowWithTheHoldAndLeaveTh
 
 TEST_F(ProjectileClassTest, TheDischargeCurvesOntoItsMovingTargetAboveTheGround)
 {
-    SetRecord(m_record, 10, 50.0f, 500, 100);
+    SetRecord(m_record, kTypeStageWeapon, 50.0f, 500, 100);
     Dummy* tank = Target(8, kTypeHeavyTank, {60000, 100, 62000});
     auto* shot = static_cast<StageWeaponShot*>(TakeObject(kTypeStageWeapon, 0));
     shot->FireStage(1, 80, tank, gPlayers[0]->NewLocalGuid(), {60000, 100, 60000}, 0, 0, 0, &m_record, nullptr);
@@ -552,7 +552,7 @@ TEST_F(ProjectileClassTest, TheDischargeCurvesOntoItsMovingTargetAboveTheGround)
     EXPECT_FLOAT_EQ(shot->m_control[3].x, 60300.0f);
 
     // Without a speed there is no curve: it flies straight and every position stays finite.
-    SetRecord(m_record, 10, 0.0f, 500, 100);
+    SetRecord(m_record, kTypeStageWeapon, 0.0f, 500, 100);
     auto* still = static_cast<StageWeaponShot*>(TakeObject(kTypeStageWeapon, 0));
     still->FireStage(1, 80, tank, gPlayers[0]->NewLocalGuid(), {50000, 500, 50000}, 0, 0, 0, &m_record, nullptr);
     gPlayers[0]->AddObject(still);
@@ -563,7 +563,7 @@ TEST_F(ProjectileClassTest, TheDischargeCurvesOntoItsMovingTargetAboveTheGround)
 
 TEST_F(ProjectileClassTest, SpriteShotsGrowAndShrinkWithTheirAgeEvenWithoutALife)
 {
-    SetRecord(m_record, 3, 10.0f, 100, 10);
+    SetRecord(m_record, kTypeFlachette, 10.0f, 100, 10);
     auto* dart = Fire<FlachetteShot>(kTypeFlachette, {60000, 500, 60000});
     EXPECT_FLOAT_EQ(dart->m_radius, 0.0f);
     RunTicks(10);
@@ -571,7 +571,7 @@ TEST_F(ProjectileClassTest, SpriteShotsGrowAndShrinkWithTheirAgeEvenWithoutALife
     RunTicks(15);
     EXPECT_FLOAT_EQ(dart->m_radius, 100.0f);
 
-    SetRecord(m_record, 20, 10.0f, 100, 10);
+    SetRecord(m_record, kTypeMindGun, 10.0f, 100, 10);
     auto* ball = Fire<MindGunShot>(kTypeMindGun, {50000, 500, 50000});
     RunTicks(50);
     EXPECT_FLOAT_EQ(ball->m_radius, 100.0f);   // half its reach at half its life
@@ -605,7 +605,7 @@ protected:
         m_wraith->m_pActiveSpline = nullptr;
         m_max = m_wraith->GetMaxHitPoints();
         m_wraith->m_hitPoints = m_max - 5;
-        SetRecord(m_record, 14, 20.0f, 500, 30);
+        SetRecord(m_record, kTypeSplineShot, 20.0f, 500, 30);
     }
     void TearDown() override
     {

@@ -38,7 +38,7 @@ TEST_F(ProjectileTest, ExpiryComesOnTheTickAfterLaunchPlusLifeBeforeAnyContact)
         size_t touches;
     };
     for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{5, 1}}) {
-        SetRecord(m_record, 0, 150.0f, c.life, 30, 40);
+        SetRecord(m_record, kTypeLaserShot, 150.0f, c.life, 30, 40);
         Dummy* target = Target(8, kTypeHeavyTank, {60000, 500, 60150});
         Projectile* shot = Fire(0, {60000, 500, 60000}, m_record);
         RunTick();
@@ -53,7 +53,7 @@ TEST_F(ProjectileTest, ExpiryComesOnTheTickAfterLaunchPlusLifeBeforeAnyContact)
 
 TEST_F(ProjectileTest, ATouchedBackShotExplodesOnceAndNeverHitsItsShooter)
 {
-    SetRecord(m_record, 0, 150.0f, 20, 30, 40);
+    SetRecord(m_record, kTypeLaserShot, 150.0f, 20, 30, 40);
     Dummy* target = Target(8, kTypeHeavyTank, {60000, 500, 60150});
     target->m_touchBack = true;
     Fire(0, {60000, 500, 60000}, m_record);
@@ -175,7 +175,7 @@ TEST_F(ProjectileTest, TheGroundTestTakesTheBoxPointsInOrder)
 
 TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
 {
-    SetRecord(m_record, 0, 10.0f, 50, 30, 40, 0, 4);
+    SetRecord(m_record, kTypeLaserShot, 10.0f, 50, 30, 40, 0, 4);
     Projectile* shot = Fire(0, {60000, 300, 60000}, m_record);
     shot->m_velocity = {0.0f, -10.0f, 10.0f};
     // Below the ground and moving into it: moved back along the flight onto the plane.
@@ -242,7 +242,7 @@ TEST_F(ProjectileTest, AnEndWithoutBlastDamageFarFromEveryTankIsQuiet)
     for (const Case& c : {Case{0, false, false}, Case{0, true, true}, Case{50, false, true}}) {
         TanksNear(c.tanksNear);
         m_sounds.Clear();
-        SetRecord(m_record, 0, 10.0f, 50, 30, c.blastDamage, 0, 4);
+        SetRecord(m_record, kTypeLaserShot, 10.0f, 50, 30, c.blastDamage, 0, 4);
         Projectile* shot = Fire(0, {60000, 300, 60000}, m_record);
         Dummy* mover = Target(8, kTypeHeavyTank, {61000, 300, 61000});
         shot->Detonate({60000, 300, 60000}, mover, 0);
@@ -298,7 +298,7 @@ TEST_F(ProjectileTest, OrientToVelocityFacesTheFlight)
 
 TEST_F(ProjectileTest, TheDamageBoostQuadruplesTheLocalPlayersShots)
 {
-    SetRecord(m_record, 0, 10.0f, 50, 30);
+    SetRecord(m_record, kTypeLaserShot, 10.0f, 50, 30);
     Dummy* local = Target(0, kTypeHeavyTank, {60000, 300, 60000});
     Dummy* other = Target(8, kTypeHeavyTank, {62000, 300, 60000});
     struct Case {
@@ -329,7 +329,7 @@ TEST_F(ProjectileTest, TheImperiumsHeavyTurretReflectsLasersWithItsOwnRecord)
     turret->m_type = 29;
     turret->m_guid = gPlayers[8]->NewGlobalGuid();
     turret->m_position = {60000, 300, 60000};
-    SetRecord(m_record, 0, 150.0f, 20, 30);
+    SetRecord(m_record, kTypeLaserShot, 150.0f, 20, 30);
     for (bool withRecord : {false, true}) {
         WeaponRecord* reflected = withRecord ? TakeWeaponRecord() : nullptr;
         gPlayers[8]->m_weaponRecords[kRecordHeavyTurret] = reflected;

@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<Gun> MakeGun(int32_t reload, int32_t burst = 1, int32_t gap = 0, int twoMuzzles = 0,
                                  int alternate = 0, Vec3 muzzle1 = {0, 0, 0}, Vec3 muzzle2 = {0, 0, 0})
     {
-        SetRecord(m_record, 0, 100.0f, 30, 20, 0, 0, 4);
+        SetRecord(m_record, kTypeLaserShot, 100.0f, 30, 20, 0, 0, 4);
         m_record.m_reload = reload;
         return std::make_unique<Gun>(m_owner, &m_record, 19, muzzle1, muzzle2, twoMuzzles, alternate, burst, gap,
                                      nullptr);
@@ -239,7 +239,7 @@ TEST_F(WeaponTest, TheRecordsForceEffectIsMadeOnceAndStartsForTheLocalWraith)
     ScriptedStick stick;
     ASSERT_EQ(gForceFeedbackPresent, 1);
     const ForceEffectKind* kind = &gForceEffectKinds[3];
-    SetRecord(m_record, 0, 100.0f, 30, 20);
+    SetRecord(m_record, kTypeLaserShot, 100.0f, 30, 20);
     m_owner->m_type = kTypeWraith;
     Gun first(m_owner, &m_record, 19, {0, 0, 0}, {0, 0, 0}, 0, 0, 1, 0, kind);
     ForceEffect* effect = m_record.m_forceEffect;
@@ -262,7 +262,7 @@ TEST_F(WeaponTest, TheRecordsForceEffectIsMadeOnceAndStartsForTheLocalWraith)
 
     // Without force feedback no effect is made.
     WeaponRecord plain;
-    SetRecord(plain, 0, 100.0f, 30, 20);
+    SetRecord(plain, kTypeLaserShot, 100.0f, 30, 20);
     Gun none(m_owner, &plain, 19, {0, 0, 0}, {0, 0, 0}, 0, 0, 1, 0, kind);
     EXPECT_EQ(plain.m_forceEffect, nullptr);
 }
@@ -272,7 +272,7 @@ TEST_F(WeaponTest, TheShieldRisesOnceAtTheOwnerAndItsCollapseStartsTheReload)
     WraithUnit wraith;
     wraith.m_guid = gPlayers[0]->NewGlobalGuid();
     wraith.m_position = {60000, 900, 60000};
-    SetRecord(m_record, 5, 20.0f, 0, 20);
+    SetRecord(m_record, kTypeEnergyShield, 20.0f, 0, 20);
     m_record.m_reload = 30;
     ShieldLauncher shield(&wraith, &m_record, 16, nullptr);
     SetTick(1000);
@@ -297,7 +297,7 @@ TEST_F(WeaponTest, TheShieldRisesOnceAtTheOwnerAndItsCollapseStartsTheReload)
 
 TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpRoundTheWraith)
 {
-    SetRecord(m_record, 12, 5000.7f, 3000, 650);
+    SetRecord(m_record, kTypeRemoteHealth, 5000.7f, 3000, 650);
     m_record.m_ammunition = 2;
     RemoteHealthLauncher launcher(m_owner, &m_record, kNoFireSound, nullptr);
     // Without a living Wraith the player drops nothing, and nothing is spent.
@@ -334,7 +334,7 @@ TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpRoundTheWraith)
 
 TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
 {
-    SetRecord(m_record, 16, 0.0f, 100, 0, 600, 3, 18);
+    SetRecord(m_record, kTypeMine, 0.0f, 100, 0, 600, 3, 18);
     m_record.m_reload = 10;
     m_record.m_ammunition = 2;
     DropLauncher dropper(m_owner, &m_record, 87, {0, 0, -400}, nullptr);
@@ -360,7 +360,7 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
     EXPECT_EQ(dropper.FireAngles(0, 0, 0, m_gunMatrix), kWeaponEmpty);
 
     WeaponRecord layerRecord;
-    SetRecord(layerRecord, 7, 0.0f, 10, 0, 100);
+    SetRecord(layerRecord, kTypeMineLayer, 0.0f, 10, 0, 100);
     layerRecord.m_ammunition = 3;
     MineLayerLauncher layer(m_owner, &layerRecord, 24, {0, 400, 400}, nullptr);
     SetTick(2000);
@@ -378,7 +378,7 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
     // and the layer leave carry the owner's mine-layer record, whose life (0) is a mine's: the
     // mines lie until something sets them off.
     WeaponRecord minesRecord;
-    SetRecord(minesRecord, 16, 0.0f, 0, 0, 600, 3, 18);
+    SetRecord(minesRecord, kTypeMine, 0.0f, 0, 0, 600, 3, 18);
     static_cast<HumanPlayer*>(gPlayers[0])->m_pMineLayerRecord = &minesRecord;
     layerRecord.m_life = 2;
     std::set<WorldObject*> canisters;
@@ -410,7 +410,7 @@ protected:
     {
         WeaponTest::SetUp();
         m_owner->m_type = kTypeWraith;
-        SetRecord(m_record, 10, 300.0f, 220, 350);
+        SetRecord(m_record, kTypeStageWeapon, 300.0f, 220, 350);
         m_record.m_reload = 32;
         m_record.m_ammunition = 100;
         m_launcher = std::make_unique<ChargeLauncher>(m_owner, &m_record, 19, nullptr);
