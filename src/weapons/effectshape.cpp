@@ -139,7 +139,7 @@ int32_t TextureIndex(const char* name)
                               int(kMaxEffectTextures), name, SettingsFileLabel(), SettingsLineNumber());
         return -1;
     }
-    char* copy = CopySettingsName(name);
+    char* copy = PoolCopyString(name);
     if (!copy)
         return -1;
     sTextureNames[sTextureCount] = {copy, sTextureCount};

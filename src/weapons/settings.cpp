@@ -348,20 +348,11 @@ int32_t DeclaredNames::Find(const char* name) const
     return -1;
 }
 
-char* CopySettingsName(const char* name)
-{
-    size_t n = strlen(name);
-    auto* copy = static_cast<char*>(PoolAlloc(n + 1));
-    if (copy)
-        memcpy(copy, name, n + 1);
-    return copy;
-}
-
 int32_t DeclaredNames::Add(const char* name)
 {
     if (count >= capacity)
         return -1;
-    char* copy = CopySettingsName(name);
+    char* copy = PoolCopyString(name);
     if (!copy)
         return -1;
     entries[count] = {copy, float(count)};

@@ -100,9 +100,6 @@ extern int32_t gSettingsMessageCount;
 
 // A table of declared names (the shapes', the flashes'): each copied, with its index as the
 // symbol value, so that GetSettingsSymbol finds it.
-// A copy of the name in pool memory (PoolFree frees it), or null when memory runs out.
-char* CopySettingsName(const char* name);
-
 struct DeclaredNames {
     SettingsSymbol* entries = nullptr;
     int32_t count = 0;
