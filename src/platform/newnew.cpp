@@ -250,6 +250,15 @@ void PoolFree(void* p)
     free(p);   // made on the C heap before the pool existed
 }
 
+char* PoolCopyString(const char* text)
+{
+    size_t n = strlen(text);
+    auto* copy = static_cast<char*>(PoolAlloc(n + 1));
+    if (copy)
+        memcpy(copy, text, n + 1);
+    return copy;
+}
+
 uintptr_t PoolInit(size_t size)
 {
     POOL_ASSERT(gLockSize == 0, 520);

@@ -37,6 +37,8 @@ extern int32_t gPoolFailAfter;
 
 void* PoolAlloc(size_t size);
 void PoolFree(void* p);
+// A copy of the text with its NUL (PoolFree frees it), or null when memory runs out.
+char* PoolCopyString(const char* text);
 // Returns the locked address, or kPoolOff when the pool stays off.
 uintptr_t PoolInit(size_t size);
 void PoolRelease();

@@ -20,15 +20,6 @@ namespace {
 
 const char kNoText[] = "";
 
-char* CopyText(const char* text)
-{
-    size_t n = strlen(text);
-    auto* copy = static_cast<char*>(PoolAlloc(n + 1));
-    if (copy)
-        memcpy(copy, text, n + 1);
-    return copy;
-}
-
 }  // namespace
 
 OwnedString::~OwnedString() { PoolFree(m_text); }
@@ -36,7 +27,7 @@ OwnedString::~OwnedString() { PoolFree(m_text); }
 OwnedString& OwnedString::operator=(const char* text)
 {
     PoolFree(m_text);
-    m_text = text ? CopyText(text) : nullptr;
+    m_text = text ? PoolCopyString(text) : nullptr;
     return *this;
 }
 

@@ -89,8 +89,6 @@ void PowerForm(Vec3 out[4], const Vec3& s, const Vec3& c1, const Vec3& c2, const
     out[3] = s;
 }
 
-Vec3 Midpoint(const Vec3& a, const Vec3& b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f}; }
-
 }  // namespace
 
 void Camera::FinishUpdate()

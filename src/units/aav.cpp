@@ -345,7 +345,7 @@ int AavUnit::HandleCollisions(const Vec3&)
                     continue;
                 break;
             case kTypeGate:
-                if (GetGateState(*o) == 1)
+                if (GetGateState(*o) == kGateLowered)
                     continue;
                 break;
             case kTypeWreckage:

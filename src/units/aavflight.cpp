@@ -57,6 +57,21 @@ bool Reloading(const Gun& gun) { return gun.m_lastFire + (gun.m_pRecord ? gun.m_
 
 float OctagonalTo(const Vec3& a, const Vec3& b) { return ApproxDistance(a.x, a.z, b.x, b.z); }
 
+// The steps of one tick along the straight line to the move point at the unit's speed; the
+// offset to the move point.
+Vec3 StepTowardMovePoint(AavUnit& u)
+{
+    const Vec3 d = {u.m_movePoint.x - u.m_position.x, u.m_movePoint.y - u.m_position.y,
+                    u.m_movePoint.z - u.m_position.z};
+    float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length == 0.0f)
+        length = 0.01f;
+    u.m_stepX = d.x * u.m_speed / length;
+    u.m_stepZ = d.z * u.m_speed / length;
+    u.m_verticalSpeed = d.y * u.m_speed / length;
+    return d;
+}
+
 }  // namespace
 
 // ---- turn points ----
@@ -128,16 +143,10 @@ void AavUnit::MoveToPoint(float x, float y, float z, int)
     if (!StrictlyInside(x, z))
         return;
     m_movePoint = {x, y < kHighestFlight ? y : kHighestFlight, z};
-    float dx = m_movePoint.x - m_position.x, dy = m_movePoint.y - m_position.y, dz = m_movePoint.z - m_position.z;
-    float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (length == 0.0f)
-        length = 0.01f;
-    m_stepX = dx * m_speed / length;
-    m_stepZ = dz * m_speed / length;
-    m_verticalSpeed = dy * m_speed / length;
+    const Vec3 d = StepTowardMovePoint(*this);
     m_orderState = kOrderStateMoving;
 
-    if (dx == 0.0f && dz == 0.0f && dy < 600.0f) {
+    if (d.x == 0.0f && d.z == 0.0f && d.y < 600.0f) {
         m_hoverTurn = 1;
         m_aimPitch = 0;
         m_aimHeading = int16_t((m_heading + 1023) & kAngleMask);
@@ -781,13 +790,7 @@ void AavUnit::BeginAttackRun()
         float g = GetTerrainHeight(m_position.x, m_position.z);
         m_movePoint.y = (g > a.y ? g : a.y) + ((target->m_flags & kObjectAirborne) ? 0.0f : m_cruiseHeight);
     }
-    float dx = m_movePoint.x - m_position.x, dy = m_movePoint.y - m_position.y, dz = m_movePoint.z - m_position.z;
-    float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (length == 0.0f)
-        length = 0.01f;
-    m_stepX = dx * m_speed / length;
-    m_stepZ = dz * m_speed / length;
-    m_verticalSpeed = dy * m_speed / length;
+    StepTowardMovePoint(*this);
     uint16_t heading = 0, pitch = 0;
     AimAngles(&heading, &pitch, m_movePoint, *this);
     m_aimHeading = int16_t(heading & kAngleMask);

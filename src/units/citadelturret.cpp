@@ -397,17 +397,8 @@ void CitadelTurret::UpdateRenderState()
     const int32_t since = gLastRunTick - m_lastFireTime;
     m_recoil = since > 15 ? 0.0f : 100.0f - 6.6666665f * float(since);
     HumanPlayer* local = gLocalPlayer ? static_cast<HumanPlayer*>(gLocalPlayer) : nullptr;
-    if (!local || local->m_pControlledVehicle != this) {
-        if (gIsMultiplayer) {
-            InterpolateRenderState();
-        } else {
-            SnapRenderState();
-            m_renderTurretPitch = m_turretPitch;
-            m_renderTurretRelYaw = m_turretRelYaw;
-        }
-        UpdateRenderMatrix();
-        UpdateRenderPoints();
-    }
+    if (!local || local->m_pControlledVehicle != this)
+        UpdateDrawnPose();
     if (m_pModel)
         m_pModel->Render();
 }

@@ -9,6 +9,7 @@
 #include "weapons/wreckage.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 
 int32_t gNextCollectorTick = 0;
@@ -155,7 +156,7 @@ void SwarmCollector::RelinkAfterLoad()
 {
     MobileObject::RelinkAfterLoad();
     WorldObject* found = m_wreckGuid ? FindObjectByGuid(m_wreckGuid) : nullptr;
-    m_pWreck = found && found->m_type == 66 ? static_cast<Wreckage*>(found) : nullptr;
+    m_pWreck = found && found->m_type == kTypeWreckage ? static_cast<Wreckage*>(found) : nullptr;
     // No path is saved: a restored collector that has its wreck flies straight to it; without
     // one it gives up on its next tick.
     if (m_pWreck) {

@@ -15,6 +15,7 @@
 #include "world/objects/obbank.h"
 #include "world/paths/lineofsight.h"
 #include "world/paths/localpath.h"
+#include "world/objects/typecodes.h"
 #include "world/sides/player.h"
 #include "world/units/order.h"
 
@@ -32,14 +33,18 @@ constexpr float kSoldierReach = 1200.0f, kVehicleReach = 4000.0f, kLeastReach = 
 constexpr int kSpawnArc = 170;
 
 // The quota index of a building type (soldier, tank, AAV building), -1 for others.
-int QuotaIndex(int buildingType) { return buildingType >= 32 && buildingType <= 34 ? buildingType - 32 : -1; }
+int QuotaIndex(int buildingType)
+{
+    return buildingType >= kTypeSoldierBuilding && buildingType <= kTypeAavBuilding ? buildingType - kTypeSoldierBuilding
+                                                                                   : -1;
+}
 
 const SquadSettings* SettingsOf(int buildingType)
 {
     switch (buildingType) {
-    case 32: return &gSoldierBuildingSquads;
-    case 33: return &gTankBuildingSquads;
-    case 34: return &gAavBuildingSquads;
+    case kTypeSoldierBuilding: return &gSoldierBuildingSquads;
+    case kTypeTankBuilding: return &gTankBuildingSquads;
+    case kTypeAavBuilding: return &gAavBuildingSquads;
     default: return nullptr;
     }
 }
@@ -86,7 +91,7 @@ void SetUpRebelCommanders()
     if (!rebels)
         return;
     for (WorldObject* o = rebels->m_listC.m_pOwnerNext; o; o = o->m_pOwnerNext) {
-        if (o->m_type < 32 || o->m_type > 34)
+        if (QuotaIndex(o->m_type) < 0)
             continue;
         auto* building = static_cast<UnitBuilding*>(o);
         auto* commander = new CommanderUnit(building->m_position);

@@ -52,7 +52,7 @@ public:
     int Load(SaveStream& stream) override;
     int PlaceUpgrade(uint32_t guid, const Vec3& position, uint16_t heading, uint16_t pitch, uint16_t roll,
                      Upgrade* owner, int onGround) override;
-    uint8_t GetUnitType() override { return 22; }
+    uint8_t GetUnitType() override { return kTypeSoldier; }
 
     int32_t m_incomePerTransfer = 0;   // the owner's speed of the type, set at placement
     int32_t m_energyState = kEnergyWaiting;

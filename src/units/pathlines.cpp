@@ -86,6 +86,20 @@ int LoadLines(SaveStream& stream, Line** lines, int32_t count, Object* Line::*fi
     return ok && !stream.Failed();
 }
 
+// An object of the type from the bank for the line named, or null when the bank has none
+// left (logged as "<line kind> line <name>: the bank has no more <plural>").
+template <class T>
+T* TakeLineObject(uint8_t type, int16_t variant, const char* lineKind, const char* name, const char* plural)
+{
+    auto* o = static_cast<WorldObject*>(TakeObject(type, variant));
+    if (o && o->m_type == type)
+        return static_cast<T*>(o);
+    if (o)
+        o->Recycle();
+    DebugLog("%s line %s: the bank has no more %s\n", lineKind, name, plural);
+    return nullptr;
+}
+
 }  // namespace
 
 int32_t CheckpointNumberOf(const char* name)
@@ -111,11 +125,8 @@ GateLine::GateLine(const Vec3* points, int32_t count, const char* name)
             continue;
         uint16_t heading = uint16_t((Atan2Angle(u.x, u.z) + 512) & 2047);
         for (float t = 0.0f; t < length; t += kGateSpacing) {
-            auto* gate = static_cast<Gate*>(static_cast<WorldObject*>(TakeObject(kTypeGate, 0)));
-            if (!gate || gate->m_type != kTypeGate) {
-                if (gate)
-                    gate->Recycle();
-                DebugLog("Gate line %s: the bank has no more gates\n", m_name);
+            auto* gate = TakeLineObject<Gate>(kTypeGate, 0, "Gate", m_name, "gates");
+            if (!gate) {
                 bankEmpty = true;
                 break;
             }
@@ -150,11 +161,8 @@ CheckpointLine::CheckpointLine(const Vec3* points, int32_t count, const char* na
                 variant = kCheckpointInnerVariant;
             else if (t > 0.0f)
                 heading = a + 1536;
-            auto* marker = static_cast<Checkpoint*>(static_cast<WorldObject*>(TakeObject(kTypeCheckpoint, variant)));
-            if (!marker || marker->m_type != kTypeCheckpoint) {
-                if (marker)
-                    marker->Recycle();
-                DebugLog("Checkpoint line %s: the bank has no more markers\n", m_name);
+            auto* marker = TakeLineObject<Checkpoint>(kTypeCheckpoint, variant, "Checkpoint", m_name, "markers");
+            if (!marker) {
                 bankEmpty = true;
                 break;
             }

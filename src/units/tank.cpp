@@ -173,9 +173,10 @@ int TankUnit::Place(uint32_t guid, const Vec3& position, uint16_t heading, uint1
     };
     Spreads s;
     switch (m_type) {
-    case 23: case 26: case 27: case 28: case 50: case 51: case 52: s = {68, 68, 34, 12}; break;
-    case 29: s = {0, 0, 0, 0}; break;
-    case 30: s = {6, 12, 34, 12}; break;
+    case kTypeHeavyTank: case kTypeTurret: case kTypeSamSite: case kTypeLightTurret:
+    case kTypeSwarmLightTank: case kTypeLightTank: case kTypeSwarmHeavyTank: s = {68, 68, 34, 12}; break;
+    case kTypeHeavyTurret: s = {0, 0, 0, 0}; break;
+    case kTypeCitadelTurret: s = {6, 12, 34, 12}; break;
     default: return 1;
     }
     m_farYawSpread = s.farYaw;
@@ -363,6 +364,13 @@ void TankUnit::UpdateRenderState()
         m_recoil = 0.0f;
     else
         m_recoil = m_recoilLength - float(t - m_lastFireTime) * m_recoilReturn;
+    UpdateDrawnPose();
+    if (m_pModel)
+        m_pModel->Render();
+}
+
+void TankUnit::UpdateDrawnPose()
+{
     if (gIsMultiplayer) {
         InterpolateRenderState();
     } else {
@@ -372,8 +380,6 @@ void TankUnit::UpdateRenderState()
     }
     UpdateRenderMatrix();
     UpdateRenderPoints();
-    if (m_pModel)
-        m_pModel->Render();
 }
 
 // ---- destruction ----

@@ -195,6 +195,9 @@ protected:
                            Matrix34* turret, Matrix34* gun) const;
     // The turret and the gun flung off as two wreckage pieces.
     void ThrowTurretAndGun(WorldObject* killer);
+    // The drawn pose of the frame (interpolated in a network game, else the simulated one,
+    // turret included), then the render matrices and points.
+    void UpdateDrawnPose();
 
 private:
     void TakeModelNodes();

@@ -17,12 +17,15 @@
 #include "world/paths/route.h"
 #include "world/objects/worldgrid.h"
 #include "world/maths/worldrandom.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/worldrules.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+bool IsLightTankType(uint8_t type) { return type == kTypeSwarmLightTank || type == kTypeLightTank; }
 
 constexpr int kHullTurnStep = 28;
 constexpr float kPursuitDistance = 16000.0f;
@@ -362,9 +365,9 @@ void TankUnit::ArrivedAtGuardPoint()
 float TankUnit::StandOffDistance(const WorldObject& target) const
 {
     float reach = 5000.0f;
-    if (m_type == 50 || m_type == 51)
+    if (IsLightTankType(m_type))
         reach = 4000.0f;
-    else if (m_type == 23 && OwnerSlot() == kImperiumSlot)
+    else if (m_type == kTypeHeavyTank && OwnerSlot() == kImperiumSlot)
         reach = 6000.0f;
     return reach + target.m_radius + m_radius;
 }
@@ -410,7 +413,7 @@ void TankUnit::DoAttack()
     // now and then, other tanks never.
     static const int kSwitchRows[3][10] = {
         {1, 1, 1, 1, 1, 1, 0, 1, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
-    int row = (m_type == 50 || m_type == 51) ? 0 : (m_type == 23 && OwnerSlot() == kImperiumSlot) ? 1 : 2;
+    int row = IsLightTankType(m_type) ? 0 : (m_type == kTypeHeavyTank && OwnerSlot() == kImperiumSlot) ? 1 : 2;
     int c = kSwitchRows[row][int(10.0f * DrawRandom())];
     float d = ApproxDistance(m_position.x, m_position.z, target->m_position.x, target->m_position.z);
     float standOff = StandOffDistance(*target);

@@ -59,9 +59,9 @@ void TankVariant<Type, HaloKind>::SetHaloKind(uint8_t kind)
         model->m_haloKind = kind;
 }
 
-template class TankVariant<50, 8>;
-template class TankVariant<51, 4>;
-template class TankVariant<52, 6>;
+template class TankVariant<kTypeSwarmLightTank, 8>;
+template class TankVariant<kTypeLightTank, 4>;
+template class TankVariant<kTypeSwarmHeavyTank, 6>;
 
 // ---- the light tanks ----
 

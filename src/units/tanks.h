@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "units/tank.h"
+#include "world/objects/typecodes.h"
 
 class Route;
 
@@ -29,14 +30,14 @@ private:
 };
 
 // Type 51.
-class PlayerLightTank : public TankVariant<51, 4> {
+class PlayerLightTank : public TankVariant<kTypeLightTank, 4> {
 public:
     using TankVariant::TankVariant;
     void MakeWeapons(Player* owner) override;
 };
 
 // Type 50.
-class SwarmLightTank : public TankVariant<50, 8> {
+class SwarmLightTank : public TankVariant<kTypeSwarmLightTank, 8> {
 public:
     using TankVariant::TankVariant;
     void OrderAttack(WorldObject* target) override;
@@ -56,7 +57,7 @@ constexpr int kEscortCount = 3;
 constexpr float kRegroupDistance = 4000.0f;
 
 // Type 52.
-class SwarmHeavyTank : public TankVariant<52, 6> {
+class SwarmHeavyTank : public TankVariant<kTypeSwarmHeavyTank, 6> {
 public:
     using TankVariant::TankVariant;
     // Deletes both routes and the third gun.

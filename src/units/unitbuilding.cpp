@@ -71,17 +71,17 @@ template <uint8_t Type, uint8_t Spawned>
 int32_t UnitBuildingOf<Type, Spawned>::Rate() const
 {
     switch (Type) {
-    case 32: return gSoldierRate;
-    case 33: return gTankRate;
-    case 34: return gAavRate;
+    case kTypeSoldierBuilding: return gSoldierRate;
+    case kTypeTankBuilding: return gTankRate;
+    case kTypeAavBuilding: return gAavRate;
     default: return gBomberRate;
     }
 }
 
-template class UnitBuildingOf<32, 22>;
-template class UnitBuildingOf<33, 23>;
-template class UnitBuildingOf<34, 24>;
-template class UnitBuildingOf<35, 25>;
+template class UnitBuildingOf<kTypeSoldierBuilding, kTypeSoldier>;
+template class UnitBuildingOf<kTypeTankBuilding, kTypeHeavyTank>;
+template class UnitBuildingOf<kTypeAavBuilding, kTypeAav>;
+template class UnitBuildingOf<kTypeBomberBuilding, kTypeBomber>;
 
 // ---- construction and placement ----
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "units/structure.h"
+#include "world/objects/typecodes.h"
 
 class CommanderUnit;
 
@@ -75,11 +76,11 @@ public:
     int32_t Rate() const override;
 };
 
-using SoldierBuilding = UnitBuildingOf<32, 22>;
-using TankBuilding = UnitBuildingOf<33, 23>;
-using AavBuilding = UnitBuildingOf<34, 24>;
+using SoldierBuilding = UnitBuildingOf<kTypeSoldierBuilding, kTypeSoldier>;
+using TankBuilding = UnitBuildingOf<kTypeTankBuilding, kTypeHeavyTank>;
+using AavBuilding = UnitBuildingOf<kTypeAavBuilding, kTypeAav>;
 
-class BomberBuilding : public UnitBuildingOf<35, 25> {
+class BomberBuilding : public UnitBuildingOf<kTypeBomberBuilding, kTypeBomber> {
 public:
     using UnitBuildingOf::UnitBuildingOf;
     // Launches at a citadel's structure every BOMBER_RATE ticks, on the host only.

@@ -4,6 +4,7 @@
 
 #include "platform/stringtable.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/objects/weapontable.h"
 
 const int32_t kDefaultUnitRecord[kUnitStatCount] = {250, 0,  0, 0, 10, 10, 10, 10, 50, 0, 100,
@@ -429,7 +430,7 @@ void FillSideUnits(Side side)
             for (const GunRow& g : kGunRows)
                 if (g.type == r.type)
                     FillGun(s, g, level);
-            if (r.type == 49) {
+            if (r.type == kTypeJammer) {
                 SetStored(s, kUnitStatShotType, kJammerJamming);
                 SetStored(s, kUnitStatBlastSize, kJammerRadius);
             }

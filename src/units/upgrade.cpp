@@ -75,7 +75,10 @@ ObjectRecord* MoverContacts(WorldObject* o)
     return list;
 }
 
-bool IsCitadelStructureType(uint8_t type) { return type == kTypeCitadelTurret || (type >= 36 && type <= 46) || type == 47; }
+bool IsCitadelStructureType(uint8_t type)
+{
+    return type == kTypeCitadelTurret || IsUpgradeStructureType(type) || type == kTypeBmsLauncher;
+}
 
 }  // namespace
 
@@ -675,7 +678,7 @@ void CitadelTurretUpgrade::Relink()
         if (!m_turretGuids[i])
             continue;
         WorldObject* t = FindObjectByGuid(m_turretGuids[i]);
-        m_pTurrets[i] = t && t->m_type >= 26 && t->m_type <= 29 ? t : nullptr;
+        m_pTurrets[i] = t && t->m_type >= kTypeTurret && t->m_type <= kTypeHeavyTurret ? t : nullptr;
         m_turretGuids[i] = 0;
     }
     Upgrade::Relink();
@@ -880,7 +883,7 @@ Upgrade* OwningUpgradeOf(const WorldObject& object)
     uint8_t type = object.m_type;
     if (type == kTypeCitadelTurret)
         return static_cast<const CitadelTurret&>(object).m_pOwningUpgrade;
-    if (type >= 36 && type <= 46)
+    if (IsUpgradeStructureType(type))
         return static_cast<const UpgradeStructure&>(object).m_pOwningUpgrade;
     if (type == kTypeBmsLauncher)
         return static_cast<const BmsLauncher&>(object).m_pCarrier;
@@ -894,7 +897,7 @@ int IsFallingUpgrade(const WorldObject& object)
     if (!IsCitadelStructureType(object.m_type)) {
         // The unit, health and neutral buildings are never delivered.
         const uint8_t t = object.m_type;
-        if ((t < 32 || t > 35) && t != 77 && t != 80)
+        if ((t < kTypeSoldierBuilding || t > kTypeBomberBuilding) && t != kTypeHealthBuilding && t != kTypeNeutralBuilding)
             DebugLog("In IsFallingUpgrade, have unknown type of upgrade structure: %d\n", int(object.m_type));
         return 0;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/newnew.h"
 #include "world/maths/util3d.h"
+#include "world/objects/typecodes.h"
 
 class BmsLauncher;
 class CitadelSite;
@@ -207,7 +208,7 @@ public:
     BmsUpgrade(CitadelSite* site, int16_t pad, WorldObject* structure);
 
     void SetTowerLost(int lost) override;
-    int GetUnitType() override { return 67; }
+    int GetUnitType() override { return kTypeKsatStrike; }
     int32_t Produce(uint32_t a, uint32_t b, int dryRun) override;
     int32_t ChargePercentLeft() override;
     void RestartCharge() override;

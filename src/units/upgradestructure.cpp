@@ -352,7 +352,7 @@ int32_t BomberUpgradeBuilding::Produce(uint32_t a, uint32_t b, int dryRun)
 
 ChargingStructure* AsChargingStructure(WorldObject* object)
 {
-    if (!object || object->m_type < 36 || object->m_type > 46 || !(object->m_flags & kObjectBuilding))
+    if (!object || !IsUpgradeStructureType(object->m_type) || !(object->m_flags & kObjectBuilding))
         return nullptr;
     return static_cast<ChargingStructure*>(object);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "units/structure.h"
+#include "world/objects/typecodes.h"
 
 class ObjectRecord;
 class Upgrade;
@@ -111,34 +112,41 @@ public:
     uint8_t GetUnitType() override { return ServedType; }
 };
 
-class SoldierUpgradeBuilding : public UnitUpgradeBuilding<36, 22> {
+class SoldierUpgradeBuilding : public UnitUpgradeBuilding<kTypeSoldierUpgradeBuilding, kTypeSoldier> {
 public:
     using UnitUpgradeBuilding::UnitUpgradeBuilding;
     // As many soldiers as the call-in asks for (a) in one production.
     int32_t Produce(uint32_t a, uint32_t b, int dryRun) override;
 };
 
-class TankUpgradeBuilding : public UnitUpgradeBuilding<37, 23> {
+class TankUpgradeBuilding : public UnitUpgradeBuilding<kTypeTankUpgradeBuilding, kTypeHeavyTank> {
 public:
     using UnitUpgradeBuilding::UnitUpgradeBuilding;
 };
 
-class LightTankUpgradeBuilding : public UnitUpgradeBuilding<38, 51> {
+class LightTankUpgradeBuilding : public UnitUpgradeBuilding<kTypeLightTankUpgradeBuilding, kTypeLightTank> {
 public:
     using UnitUpgradeBuilding::UnitUpgradeBuilding;
 };
 
-class AavUpgradeBuilding : public UnitUpgradeBuilding<39, 24> {
+class AavUpgradeBuilding : public UnitUpgradeBuilding<kTypeAavUpgradeBuilding, kTypeAav> {
 public:
     using UnitUpgradeBuilding::UnitUpgradeBuilding;
 };
 
-class BomberUpgradeBuilding : public UnitUpgradeBuilding<40, 25> {
+class BomberUpgradeBuilding : public UnitUpgradeBuilding<kTypeBomberUpgradeBuilding, kTypeBomber> {
 public:
     using UnitUpgradeBuilding::UnitUpgradeBuilding;
     // A bomber from the building toward the target point (a, b).
     int32_t Produce(uint32_t a, uint32_t b, int dryRun) override;
 };
 
-// The charging structure of a building of types 36-46, or null for any other object.
+// Whether the type code is an upgrade structure's: the upgrade and booster buildings and the
+// energy building.
+constexpr bool IsUpgradeStructureType(uint8_t type)
+{
+    return type >= kTypeSoldierUpgradeBuilding && type <= kTypeEnergyBuilding;
+}
+
+// The charging structure of an upgrade structure, or null for any other object.
 ChargingStructure* AsChargingStructure(WorldObject* object);

@@ -139,11 +139,9 @@ int32_t TextureIndex(const char* name)
                               int(kMaxEffectTextures), name, SettingsFileLabel(), SettingsLineNumber());
         return -1;
     }
-    size_t n = strlen(name);
-    auto* copy = static_cast<char*>(PoolAlloc(n + 1));
+    char* copy = PoolCopyString(name);
     if (!copy)
         return -1;
-    memcpy(copy, name, n + 1);
     sTextureNames[sTextureCount] = {copy, sTextureCount};
     return sTextureCount++;
 }
@@ -166,14 +164,7 @@ void EffectShapeReader::ReadBlock()
     ShapeCommand* current = nullptr;
     m_useReserve = 0;
     char token[kSettingsTokenSize], arg[kSettingsShortTokenSize];
-    for (;;) {
-        GetSettingsToken(token);
-        if (!*token) {
-            ReportSettingsEndOfFile();
-            break;
-        }
-        if (strcmp(token, "END") == 0)
-            break;
+    while (NextBlockToken(token)) {
         if (strcmp(token, "TRI") == 0) {
             GetSettingsToken(arg, kSettingsShortTokenSize);
             if (strcmp(arg, "GSHADE") != 0)

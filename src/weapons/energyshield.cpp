@@ -22,7 +22,10 @@ const ParticleBurstDesc kRingBurst = {0, 0.0f, 0.0f, 0.8f, 0.8f, 0.0f, 360.0f, 9
 const ParticleBurstDesc kHitBurst = {1,     0.03f, 0.08f, 0.01f, 0.02f, 0.0f, 360.0f,
                                      90.0f, -90.0f, 10,   31,    0xBF,  0xA0, 9};
 
-bool Untouchable(uint8_t type) { return type == 6 || type == 61 || type == 62 || type == 63; }
+bool Untouchable(uint8_t type)
+{
+    return type == kTypeMoleMine || type == kTypeTeleporter || type == kTypeTeleportPad || type == kTypeGate;
+}
 
 }  // namespace
 

@@ -97,8 +97,6 @@ void DetachFromNewer(FlameGunShot* link)
     }
 }
 
-Vec3 Midpoint(const Vec3& a, const Vec3& b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f}; }
-
 // A link's two drawn points: its spheres' centres (its position without them).
 void LinkPoints(const FlameGunShot& s, Vec3* first, Vec3* second)
 {

@@ -49,14 +49,7 @@ void FlashReader::ReadBlock()
     m_alpha = 1.0f;
     m_moveVelocity = m_gravity = {0.0f, 0.0f, 0.0f};
     char token[kSettingsTokenSize], arg[kSettingsTokenSize];
-    for (;;) {
-        GetSettingsToken(token);
-        if (!*token) {
-            ReportSettingsEndOfFile();
-            return;
-        }
-        if (strcmp(token, "END") == 0)
-            break;
+    while (NextBlockToken(token)) {
         float v[2];
         if (strcmp(token, "STATIC_SHAPE") == 0 || strcmp(token, "ROTATING_SHAPE") == 0 ||
             strcmp(token, "SHOCKWAVE_SHAPE") == 0) {
@@ -110,6 +103,9 @@ void FlashReader::ReadBlock()
                                   SettingsLineNumber());
         }
     }
+    // A block the end of the file cut short keeps its rates as they were.
+    if (!*token)
+        return;
     m_attackRate = m_attack != 0 ? m_alpha / float(m_attack) : m_alpha;
     m_decayRate = m_decay != 0 ? -(m_alpha / float(m_decay)) : -m_alpha;
 }

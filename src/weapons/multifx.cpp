@@ -97,16 +97,7 @@ void MultiFxReader::ReadBlock()
                               SettingsLineNumber());
     RemoveEntries();
     char token[kSettingsTokenSize];
-    for (;;) {
-        GetSettingsToken(token);
-        if (!*token) {
-            ReportSettingsEndOfFile();
-            return;
-        }
-        if (strcmp(token, "END") == 0) {
-            m_declared = 1;
-            return;
-        }
+    while (NextBlockToken(token)) {
         if (strcmp(token, "ADD") != 0)
             continue;
         char kind[kSettingsShortTokenSize], name[kSettingsShortTokenSize], value[kSettingsShortTokenSize];
@@ -126,6 +117,9 @@ void MultiFxReader::ReadBlock()
                                   int(kMultiFxNodeCount), SettingsFileLabel(), SettingsLineNumber());
         }
     }
+    // Declared once its END is read; a block the end of the file cut short is not.
+    if (*token)
+        m_declared = 1;
 }
 
 void MakeMultiFxStore()

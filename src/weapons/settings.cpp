@@ -105,23 +105,37 @@ float UnknownSymbol(const char* token)
     return 0.0f;
 }
 
-// Pass 1: the SHAPE and FLASH blocks, counted for the declaration tables.
-void CountDeclarations()
+// The kind and name of the next block (both kSettingsTokenSize bytes); false at the end of
+// the file and when the kind is missing (reported). A token other than BEGIN before it is
+// passed over, and reported when reportStray says so.
+bool NextBlockHeader(char* kind, char* name, bool reportStray)
 {
-    char token[kSettingsTokenSize], kind[kSettingsTokenSize], name[kSettingsTokenSize];
+    char token[kSettingsTokenSize];
     for (;;) {
         GetSettingsToken(token);
         if (!*token)
-            return;
-        if (strcmp(token, "BEGIN") != 0)
-            continue;
-        GetSettingsToken(kind);
-        if (!*kind) {
-            ReportSettingsMessage("Error: Unknown block name in settings file %s, line %d", SettingsFileLabel(),
+            return false;
+        if (strcmp(token, "BEGIN") == 0)
+            break;
+        if (reportStray)
+            ReportSettingsMessage("Error: Unknown command in settings file %s, line %d", SettingsFileLabel(),
                                   SettingsLineNumber());
-            return;
-        }
-        GetSettingsToken(name);
+    }
+    GetSettingsToken(kind);
+    if (!*kind) {
+        ReportSettingsMessage("Error: Unknown block name in settings file %s, line %d", SettingsFileLabel(),
+                              SettingsLineNumber());
+        return false;
+    }
+    GetSettingsToken(name);
+    return true;
+}
+
+// Pass 1: the SHAPE and FLASH blocks, counted for the declaration tables.
+void CountDeclarations()
+{
+    char kind[kSettingsTokenSize], name[kSettingsTokenSize];
+    while (NextBlockHeader(kind, name, false)) {
         if (strcmp(kind, "SHAPE") == 0)
             ++gShapeDeclarationCount;
         else if (strcmp(kind, "FLASH") == 0)
@@ -132,23 +146,8 @@ void CountDeclarations()
 // Pass 2: every block to its kind.
 void ReadBlocks()
 {
-    char token[kSettingsTokenSize], kind[kSettingsTokenSize], name[kSettingsTokenSize];
-    for (;;) {
-        GetSettingsToken(token);
-        if (!*token)
-            return;
-        if (strcmp(token, "BEGIN") != 0) {
-            ReportSettingsMessage("Error: Unknown command in settings file %s, line %d", SettingsFileLabel(),
-                                  SettingsLineNumber());
-            continue;
-        }
-        GetSettingsToken(kind);
-        if (!*kind) {
-            ReportSettingsMessage("Error: Unknown block name in settings file %s, line %d", SettingsFileLabel(),
-                                  SettingsLineNumber());
-            return;
-        }
-        GetSettingsToken(name);
+    char kind[kSettingsTokenSize], name[kSettingsTokenSize];
+    while (NextBlockHeader(kind, name, true)) {
         if (strcmp(kind, "SMOKE") == 0)
             ReadSmokeBlock(name);
         else if (strcmp(kind, "SHAPE") == 0)
@@ -176,14 +175,7 @@ void Rewind(bool firstPass)
 void SettingsReader::ReadBlock()
 {
     char token[kSettingsTokenSize];
-    for (;;) {
-        GetSettingsToken(token);
-        if (!*token) {
-            ReportSettingsEndOfFile();
-            return;
-        }
-        if (strcmp(token, "END") == 0)
-            return;
+    while (NextBlockToken(token)) {
         if (strcmp(token, "SET") == 0) {
             char variable[kSettingsTokenSize], value[kSettingsTokenSize];
             GetSettingsToken(variable);
@@ -308,17 +300,20 @@ int LookupSettingsName(const char* token, const SettingsName* table, int32_t cou
     return 0;
 }
 
+bool NextBlockToken(char* buffer, int32_t size)
+{
+    GetSettingsToken(buffer, size);
+    if (!*buffer) {
+        ReportSettingsEndOfFile();
+        return false;
+    }
+    return strcmp(buffer, "END") != 0;
+}
+
 void SkipSettingsBlock()
 {
     char token[kSettingsTokenSize];
-    for (;;) {
-        GetSettingsToken(token);
-        if (!*token) {
-            ReportSettingsEndOfFile();
-            return;
-        }
-        if (strcmp(token, "END") == 0)
-            return;
+    while (NextBlockToken(token)) {
     }
 }
 
@@ -357,11 +352,9 @@ int32_t DeclaredNames::Add(const char* name)
 {
     if (count >= capacity)
         return -1;
-    size_t n = strlen(name);
-    auto* copy = static_cast<char*>(PoolAlloc(n + 1));
+    char* copy = PoolCopyString(name);
     if (!copy)
         return -1;
-    memcpy(copy, name, n + 1);
     entries[count] = {copy, float(count)};
     return count++;
 }

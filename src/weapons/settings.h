@@ -69,6 +69,9 @@ int ReadSettingsNumber(const char* token, float* out);
 float GetSettingsSymbol(const char* token, const SettingsSymbol* symbols, int32_t count);
 // Whether the token is a name of the table; its index goes to index.
 int LookupSettingsName(const char* token, const SettingsName* table, int32_t count, int32_t* index);
+// The next token of a block into the buffer; false at the block's END, and at the end of the
+// file, which is reported (the buffer then holds "").
+bool NextBlockToken(char* buffer, int32_t size = kSettingsTokenSize);
 // Tokens up to and including the next END; the end of the file is reported. For blocks that
 // are read and dropped.
 void SkipSettingsBlock();

@@ -46,8 +46,6 @@ WorldObject** SplineHeadOf(WorldObject* shooter)
     return nullptr;
 }
 
-Vec3 Midpoint(const Vec3& a, const Vec3& b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f}; }
-
 // The segment's two ends: the world centres of its spheres (its position without them).
 void SegmentEnds(const SplineShot& s, Vec3* a, Vec3* b)
 {

@@ -51,9 +51,9 @@ void TakeOut(WorldObject* object)
     uint8_t type = object->m_type;
     if (type == kTypeCitadelTurret) {
         static_cast<CitadelTurret*>(object)->RemoveFromCitadel();
-    } else if (type >= 36 && type <= 46) {
+    } else if (IsUpgradeStructureType(type)) {
         static_cast<UpgradeStructure*>(object)->ReleaseSilently();
-    } else if (type == 47) {
+    } else if (type == kTypeBmsLauncher) {
         static_cast<BmsLauncher*>(object)->ReleaseSilently();
     } else {
         // No removal of its own: it goes like any object rather than ending the game.

@@ -521,19 +521,6 @@ void Wreckage::UpdateRenderMatrix()
 
 void Wreckage::UpdateRenderState()
 {
-    SnapRenderState();
-    if (gIsMultiplayer && (m_wreckFlags & kWreckInFlight)) {
-        int32_t n = gLastRunTick - int32_t(float(gFrameSimTick) + gTickLagAverage);
-        float ticks = float(n);
-        m_renderPosition.x += m_velocity.x * ticks;
-        m_renderPosition.y += m_velocity.y * ticks;
-        m_renderPosition.z += m_velocity.z * ticks;
-        m_renderHeading = uint16_t(m_renderHeading + m_headingRate * n);
-        m_renderPitch = uint16_t(m_renderPitch + m_pitchRate * n);
-        m_renderRoll = uint16_t(m_renderRoll + m_rollRate * n);
-    }
-    UpdateRenderMatrix();
-    UpdateRenderPoints();
-    if (m_pModel)
-        m_pModel->Render();
+    // Only a wreck in flight is drawn ahead.
+    UpdateRenderStateDrawnAhead(gIsMultiplayer && (m_wreckFlags & kWreckInFlight));
 }

@@ -13,6 +13,7 @@
 #include "world/objects/weaponrecord.h"
 #include "world/sides/citadelplayer.h"
 #include "world/units/order.h"
+#include "world/objects/typecodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ protected:
     static AavUnit* PlaceAav(int owner, float x, float z, float y = 3000.0f, uint16_t heading = 0)
     {
         int16_t variant = int16_t(gPlayers[owner]->GetStat(24, kUnitStatModelVariant, 0));
-        auto* aav = static_cast<AavUnit*>(static_cast<WorldObject*>(TakeObject(24, variant)));
+        auto* aav = static_cast<AavUnit*>(static_cast<WorldObject*>(TakeObject(kTypeAav, variant)));
         EXPECT_NE(aav, nullptr);
         if (!aav || !aav->Place(gPlayers[owner]->NewGlobalGuid(), Vec3{x, y, z}, heading, 0, 0))
             return nullptr;
@@ -41,7 +42,7 @@ protected:
     static BomberUnit* TakeBomber(int owner)
     {
         int16_t variant = int16_t(gPlayers[owner]->GetStat(25, kUnitStatModelVariant, 0));
-        auto* b = static_cast<BomberUnit*>(static_cast<WorldObject*>(TakeObject(25, variant)));
+        auto* b = static_cast<BomberUnit*>(static_cast<WorldObject*>(TakeObject(kTypeBomber, variant)));
         EXPECT_NE(b, nullptr);
         return b;
     }
@@ -123,7 +124,7 @@ TEST_F(AircraftTest, CruiseHeightsByOwnerAndTheMineOnlyAnUpgradedCraftDrops)
 
 TEST_F(AircraftTest, ARammingTankDoesNoDamageButMakesItEvadeAWreckDuringTakeOffDestroysIt)
 {
-    TankUnit* tank = PlaceTank(8, 23, 30500, 30000);
+    TankUnit* tank = PlaceTank(8, kTypeHeavyTank, 30500, 30000);
     AavUnit* aav = PlaceAav(0, 30000, 30000);
     ASSERT_TRUE(tank && aav);
     const int32_t hp = aav->m_hitPoints;
@@ -134,7 +135,7 @@ TEST_F(AircraftTest, ARammingTankDoesNoDamageButMakesItEvadeAWreckDuringTakeOffD
     AavUnit* rising = PlaceAav(0, 40000, 30000);
     ASSERT_NE(rising, nullptr);
     rising->PushOrder(0, kOrderRabbleAdd, tank, &rising->m_position, 0, 0, 0);
-    auto* wreck = static_cast<WorldObject*>(TakeObject(66, 0));
+    auto* wreck = static_cast<WorldObject*>(TakeObject(kTypeWreckage, 0));
     ASSERT_NE(wreck, nullptr);
     wreck->m_guid = Human(1)->NewLocalGuid();
     rising->TakeDamage(wreck, 0, 0, 0, &rising->m_position);
@@ -330,7 +331,7 @@ TEST_F(AircraftTest, ABomberFlyingOffTheMapIsRecycledAndFreesItsLevel)
 
 TEST_F(AircraftTest, AShipWithoutALinkLeavesAtOnceAndOneLeavingWhileSinkingSlows)
 {
-    auto* ship = static_cast<TransportShip*>(static_cast<WorldObject*>(TakeObject(48, 0)));
+    auto* ship = static_cast<TransportShip*>(static_cast<WorldObject*>(TakeObject(kTypeTransportShip, 0)));
     ASSERT_NE(ship, nullptr);
     ASSERT_TRUE(ship->Place(Human(0)->NewGlobalGuid(), Vec3{60000, 70000, 60000}, 0, 0, 0));
     Human(0)->AddObject(ship);
@@ -418,7 +419,7 @@ TEST_F(AircraftTest, SavedAircraftComeBackAndForgedValuesAreRefused)
               nullptr);
     EXPECT_EQ(gNextBomberAltitude, std::max(4500.0f, before - 200.0f));
 
-    auto* ship = static_cast<TransportShip*>(static_cast<WorldObject*>(TakeObject(48, 0)));
+    auto* ship = static_cast<TransportShip*>(static_cast<WorldObject*>(TakeObject(kTypeTransportShip, 0)));
     ASSERT_NE(ship, nullptr);
     ASSERT_TRUE(ship->Place(Human(0)->NewGlobalGuid(), Vec3{60000, 70000, 60000}, 0, 0, 0));
     Human(0)->AddObject(ship);
@@ -438,7 +439,7 @@ TEST_F(AircraftTest, ASavedShipsLinkWordIsCheckedAtTheRelink)
     AsCitadelPlayer(gPlayers[0])->m_money = 1000000;
     ASSERT_EQ(gCitadelSites[0]->Claim(gPlayers[0], 1), 3);   // at load: the tower stands at once
     ASSERT_NE(gCitadelSites[0]->m_pPadUpgrades[0], nullptr);
-    auto* ship = static_cast<TransportShip*>(static_cast<WorldObject*>(TakeObject(48, 0)));
+    auto* ship = static_cast<TransportShip*>(static_cast<WorldObject*>(TakeObject(kTypeTransportShip, 0)));
     ASSERT_NE(ship, nullptr);
     ASSERT_TRUE(ship->Place(Human(0)->NewGlobalGuid(), Vec3{60000, 70000, 60000}, 0, 0, 0));
     struct Case {

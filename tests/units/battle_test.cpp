@@ -7,6 +7,7 @@
 #include "support/wreckprobe.h"
 
 #include "support/savedgame.h"
+#include "world/objects/typecodes.h"
 
 #include <map>
 #include <set>
@@ -38,7 +39,7 @@ protected:
         ASSERT_NE(Human(0)->m_pWraith, nullptr);
         for (int slot : {0, 8})
             for (WorldObject* o : Members(gPlayers[slot]->m_listB))
-                if (o->m_type == 23)
+                if (o->m_type == kTypeHeavyTank)
                     m_tanks[o] = o->m_guid;
         ASSERT_EQ(m_tanks.size(), 8u);
     }
@@ -184,7 +185,7 @@ protected:
     {
         int pieces = 0;
         for (WorldObject* o : Members(gPlayers[guid & 63]->m_listA))
-            pieces += o->m_type == 66 && static_cast<Wreckage*>(o)->m_sourceGuid == guid &&
+            pieces += o->m_type == kTypeWreckage && static_cast<Wreckage*>(o)->m_sourceGuid == guid &&
                       (WreckShows(o, tank->m_pTurretNode) || WreckShows(o, tank->m_pGunNode));
         return pieces;
     }

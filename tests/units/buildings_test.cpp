@@ -18,6 +18,7 @@
 #include "world/objects/tickmessage.h"
 #include "world/objects/worldgrid.h"
 #include "world/units/order.h"
+#include "world/objects/typecodes.h"
 
 #include <memory>
 #include <vector>
@@ -181,8 +182,8 @@ TEST_F(BuildingsTest, ASaveInThePauseKeepsItAndAForgedStateIsRefused)
 
 TEST_F(BuildingsTest, BoostersCarryTheirLabelsAndTheirOwnChargeClocks)
 {
-    auto* booster = static_cast<SoldierBoosterBuilding*>(static_cast<WorldObject*>(TakeObject(41, 0)));
-    auto* upgrade = static_cast<SoldierUpgradeBuilding*>(static_cast<WorldObject*>(TakeObject(36, 0)));
+    auto* booster = static_cast<SoldierBoosterBuilding*>(static_cast<WorldObject*>(TakeObject(kTypeSoldierBoosterBuilding, 0)));
+    auto* upgrade = static_cast<SoldierUpgradeBuilding*>(static_cast<WorldObject*>(TakeObject(kTypeSoldierUpgradeBuilding, 0)));
     ASSERT_NE(booster, nullptr);
     ASSERT_NE(upgrade, nullptr);
     EXPECT_STREQ(booster->GetLabel(), "INF BSTR");
@@ -228,7 +229,7 @@ TEST_F(BuildingsTest, AHealthBuildingHealsAtItsRateAndIgnoresItsOwnersSplineShot
     h.m_hitPoints = 7000;
     EXPECT_EQ(h.GetMaxHitPoints(), 7500);
     EXPECT_EQ(h.GetHealRate(), 5);
-    auto* shot = static_cast<WorldObject*>(TakeObject(14, 0));
+    auto* shot = static_cast<WorldObject*>(TakeObject(kTypeSplineShot, 0));
     ASSERT_NE(shot, nullptr);
     shot->m_guid = Human(0)->NewLocalGuid();
     Vec3 at = {kAt, 0, kAt};
@@ -274,7 +275,7 @@ TEST_F(BuildingsTest, AJammersCircleIsStrictAndOnlyAStandingOneOfAnUnalliedPlaye
 
 TEST_F(BuildingsTest, AnImperiumBuildingSpawnsAfterTick580NearALivingWraithNeverANinth)
 {
-    auto* b = static_cast<UnitBuilding*>(static_cast<WorldObject*>(TakeObject(32, 0)));
+    auto* b = static_cast<UnitBuilding*>(static_cast<WorldObject*>(TakeObject(kTypeSoldierBuilding, 0)));
     if (!b)
         GTEST_SKIP() << "no soldier building model in this archive";
     gTickingPlayer = gPlayers[8];
@@ -295,7 +296,7 @@ TEST_F(BuildingsTest, AnImperiumBuildingSpawnsAfterTick580NearALivingWraithNever
 
 TEST_F(BuildingsTest, AUnitBuildingRecordRoundTripsAndForgedCountsAreRefused)
 {
-    auto* b = static_cast<UnitBuilding*>(static_cast<WorldObject*>(TakeObject(33, 0)));
+    auto* b = static_cast<UnitBuilding*>(static_cast<WorldObject*>(TakeObject(kTypeTankBuilding, 0)));
     if (!b)
         GTEST_SKIP() << "no tank building model in this archive";
     SetTick(2000);
@@ -325,7 +326,7 @@ TEST_F(BuildingsTest, AUnitBuildingRecordRoundTripsAndForgedCountsAreRefused)
         SaveStream w = bad.Writer();
         b->Structure::Save(w);
         w.WriteInt(0).WriteUnsigned(0).WriteInt(c.count).WriteInt(c.commander);
-        auto* fresh = static_cast<UnitBuilding*>(static_cast<WorldObject*>(TakeObject(33, 0)));
+        auto* fresh = static_cast<UnitBuilding*>(static_cast<WorldObject*>(TakeObject(kTypeTankBuilding, 0)));
         ASSERT_NE(fresh, nullptr);
         ASSERT_TRUE(fresh->Place(gPlayers[8]->NewGlobalGuid(), Vec3{kAt, 0, kAt}, 0, 0, 0));
         SaveStream r = bad.Reader();
@@ -371,7 +372,7 @@ TEST_F(BuildingsTest, ALightTurretWithoutAGunNeitherFiresNorClaims)
     auto* site = Gun<LightTurret>(8);
     delete site->m_pPrimaryGun;   // a gun that could not be made
     site->m_pPrimaryGun = nullptr;
-    auto* missile = static_cast<BallisticMissile*>(TakeObject(53, 0));
+    auto* missile = static_cast<BallisticMissile*>(TakeObject(kTypeBallisticMissile, 0));
     if (!missile)
         GTEST_SKIP() << "no missile model in this archive";
     missile->m_guid = Human(0)->NewLocalGuid();
@@ -389,7 +390,7 @@ TEST_F(BuildingsTest, ALightTurretClaimsFourMissilesAWindowAndNeverOneTwice)
         GTEST_SKIP() << "no gun for the site in this archive";
     std::vector<BallisticMissile*> missiles;
     for (int i = 0; i < 5; ++i) {
-        auto* m = static_cast<BallisticMissile*>(TakeObject(53, 0));
+        auto* m = static_cast<BallisticMissile*>(TakeObject(kTypeBallisticMissile, 0));
         if (!m)
             GTEST_SKIP() << "no missile model in this archive";
         m->m_guid = Human(0)->NewLocalGuid();

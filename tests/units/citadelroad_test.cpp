@@ -123,11 +123,11 @@ TEST_F(CitadelRoadTest, ClaimCallChargeProduceAndSellTheFreeSite)
 
     // The heavy tank it makes stands in front of the Wraith.
     WraithUnit* wraith = Human(0)->m_pWraith;
-    const size_t tanks = OfType(0, 23).size();
+    const size_t tanks = OfType(0, kTypeHeavyTank).size();
     gTickingPlayer = gPlayers[0];
     EXPECT_EQ(hall->Produce(0, 0, 0), 0);
     gTickingPlayer = nullptr;
-    std::vector<WorldObject*> after = OfType(0, 23);
+    std::vector<WorldObject*> after = OfType(0, kTypeHeavyTank);
     ASSERT_EQ(after.size(), tanks + 1);
     WorldObject* tank = after.front();   // the newest
     const float dx = tank->m_position.x - wraith->m_position.x, dz = tank->m_position.z - wraith->m_position.z;
@@ -164,7 +164,7 @@ TEST_F(CitadelRoadTest, ABuildingDroppedOntoATankCrushesIt)
         RunTick();
     // An Imperium tank drives onto the pad as the building falls.
     const Vec3 pad = Site(kHumanSite)->m_padPoints[2];
-    auto* tank = PlaceTank(8, 23, pad.x, pad.z);
+    auto* tank = PlaceTank(8, kTypeHeavyTank, pad.x, pad.z);
     ASSERT_NE(tank, nullptr);
     const uint32_t guid = tank->m_guid;
     const int losses = gPlayers[8]->GetTotalLosses();

@@ -5,6 +5,7 @@
 #include "render/terrain.h"
 #include "units/collector.h"
 #include "units/digcrater.h"
+#include "world/objects/typecodes.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
     // A wreck piece come to rest at (x, z) on the ground, in the human's movers.
     static Wreckage* RestingWreck(float x, float z)
     {
-        auto* wreck = static_cast<Wreckage*>(TakeObject(66, 0));
+        auto* wreck = static_cast<Wreckage*>(TakeObject(kTypeWreckage, 0));
         EXPECT_NE(wreck, nullptr);
         wreck->Start(Human(0)->NewLocalGuid(), Vec3{x, 50.0f, z}, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0);
         Human(0)->AddObject(wreck);

@@ -5,6 +5,7 @@
 
 #include "units/unitbuilding.h"
 #include "units/commander.h"
+#include "world/objects/typecodes.h"
 
 #include <functional>
 
@@ -46,10 +47,10 @@ protected:
 
 TEST_F(CommanderTest, EachRebelUnitBuildingGetsItsOwnCommanderWithItsTypesSettings)
 {
-    UnitBuilding* barracks = RebelBuilding(32, 30000, 30000);
-    UnitBuilding* second = RebelBuilding(32, 50000, 30000);
+    UnitBuilding* barracks = RebelBuilding(kTypeSoldierBuilding, 30000, 30000);
+    UnitBuilding* second = RebelBuilding(kTypeSoldierBuilding, 50000, 30000);
     gTankBuildingSquads = {1, 1, 1, 5};
-    UnitBuilding* depot = RebelBuilding(33, 70000, 30000);
+    UnitBuilding* depot = RebelBuilding(kTypeTankBuilding, 70000, 30000);
     SetUpRebelCommanders();
     for (UnitBuilding* b : {barracks, second, depot}) {
         ASSERT_NE(b->m_pCommander, nullptr);
@@ -86,14 +87,14 @@ TEST_F(CommanderTest, EachRebelUnitBuildingGetsItsOwnCommanderWithItsTypesSettin
 
 TEST_F(CommanderTest, DefenceSquadsFillFirstAndAttackSquadsLeaveOnlyOnceTheyAreFull)
 {
-    UnitBuilding* barracks = RebelBuilding(32, 30000, 30000);
+    UnitBuilding* barracks = RebelBuilding(kTypeSoldierBuilding, 30000, 30000);
     SetUpRebelCommanders();
     CommanderUnit* c = barracks->m_pCommander;
     // With nothing in sight and no citadel mask: nothing.
     gTickingPlayer = gPlayers[kRebelSlot];
     EXPECT_EQ(c->SpawnSquadMember(barracks), -1);
 
-    TankUnit* target = PlaceTank(0, 23, 30000, 42000);
+    TankUnit* target = PlaceTank(0, kTypeHeavyTank, 30000, 42000);
     // Attack squads of two here: the spots in front of the building run out after eight.
     c->m_attackSquadSize = 2;
     std::vector<int> squads;
@@ -133,10 +134,10 @@ TEST_F(CommanderTest, DefenceSquadsFillFirstAndAttackSquadsLeaveOnlyOnceTheyAreF
 
 TEST_F(CommanderTest, TheSpotSearchClosesInAndAFailedSearchReturnsTheUnitToTheBank)
 {
-    UnitBuilding* barracks = RebelBuilding(32, 30000, 30000);
+    UnitBuilding* barracks = RebelBuilding(kTypeSoldierBuilding, 30000, 30000);
     SetUpRebelCommanders();
     CommanderUnit* c = barracks->m_pCommander;
-    PlaceTank(0, 23, 30000, 42000);
+    PlaceTank(0, kTypeHeavyTank, 30000, 42000);
     gTickingPlayer = gPlayers[kRebelSlot];
     // Only the cells close round the building are open: the reach closes from 1200 in.
     const float near = barracks->m_radius + 700.0f;
@@ -156,17 +157,17 @@ TEST_F(CommanderTest, TheSpotSearchClosesInAndAFailedSearchReturnsTheUnitToTheBa
     const int before = int(Members(gPlayers[kRebelSlot]->m_listB).size());
     EXPECT_EQ(c->SpawnSquadMember(barracks), -1);
     EXPECT_EQ(int(Members(gPlayers[kRebelSlot]->m_listB).size()), before);
-    auto* again = static_cast<WorldObject*>(TakeObject(22, 0));
+    auto* again = static_cast<WorldObject*>(TakeObject(kTypeSoldier, 0));
     EXPECT_NE(again, nullptr);
     again->Recycle();
 }
 
 TEST_F(CommanderTest, TheSavedCommanderRelinksItsHeadsAndRefusesForgedSquads)
 {
-    UnitBuilding* barracks = RebelBuilding(32, 30000, 30000);
+    UnitBuilding* barracks = RebelBuilding(kTypeSoldierBuilding, 30000, 30000);
     SetUpRebelCommanders();
     CommanderUnit* c = barracks->m_pCommander;
-    PlaceTank(0, 23, 30000, 42000);
+    PlaceTank(0, kTypeHeavyTank, 30000, 42000);
     gTickingPlayer = gPlayers[kRebelSlot];
     ASSERT_EQ(c->SpawnSquadMember(barracks), 0);
     ASSERT_EQ(c->SpawnSquadMember(barracks), 1);

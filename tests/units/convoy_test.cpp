@@ -4,6 +4,7 @@
 
 #include "units/convoy.h"
 #include "weapons/explosion.h"
+#include "world/objects/typecodes.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(ConvoyTest, TheTruckDrivesStraightAtItsGoalAndItsBodyTurnsFiveATick)
 TEST_F(ConvoyTest, OnlyDamagingSourcesHurtButEveryTouchStopsItOnceWithAWait)
 {
     ConvoyTruck* truck = PlaceTruck(30000, 30000);
-    TankUnit* tank = PlaceTank(0, 23, 31000, 30000);
+    TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 31000, 30000);
     truck->OrderMoveTo(50000, 30000);
     const int32_t hp = truck->m_hitPoints;
 
@@ -68,7 +69,7 @@ TEST_F(ConvoyTest, OnlyDamagingSourcesHurtButEveryTouchStopsItOnceWithAWait)
     EXPECT_NE(wait->Next()->m_kind, kOrderWait);
 
     // A blast does damage.
-    auto* blast = static_cast<Explosion*>(TakeObject(54, 0));
+    auto* blast = static_cast<Explosion*>(TakeObject(kTypeExplosion, 0));
     ASSERT_NE(blast, nullptr);
     blast->m_damage = 500;
     blast->m_guid = Human(0)->NewLocalGuid();
@@ -81,7 +82,7 @@ TEST_F(ConvoyTest, OnlyDamagingSourcesHurtButEveryTouchStopsItOnceWithAWait)
 TEST_F(ConvoyTest, AnAttackOrderEndsAtOnceAndTheSavedTruckKeepsItsDesiredHeading)
 {
     ConvoyTruck* truck = PlaceTruck(30000, 30000);
-    TankUnit* tank = PlaceTank(0, 23, 34000, 30000);
+    TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 34000, 30000);
     truck->PushOrder(2, kOrderAttack, tank, &tank->m_position, 0, 0, 0);
     truck->DoAttack();
     EXPECT_NE(truck->m_pOrders->m_kind, kOrderAttack);

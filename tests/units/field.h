@@ -38,7 +38,11 @@
 #include "world/objects/proximity.h"
 #include "world/objects/tickmessage.h"
 #include "world/objects/weaponrecord.h"
+<<<<<<< HEAD
 #include "support/loneplayers.h"
+=======
+#include "world/objects/typecodes.h"
+>>>>>>> h10-weapunits
 
 #include <cstring>
 #include <vector>
@@ -109,12 +113,12 @@ inline bool Enter()
     gDifficulty = 1;
     SetTick(1000);
     // What the mission's initialisation makes before play: the effects and the wrecks.
-    for (int type = 54; type <= 61; ++type)
+    for (int type = kTypeExplosion; type <= kTypeTeleporter; ++type)
         MakePrototype(uint8_t(type), 0);
-    for (int type : {65, 69, 73, 74, 75})
+    for (int type : {kTypeDebris, kTypePowerup, kTypeFlash, kTypeTrackingFlash, kTypeAnchoredFlash})
         MakePrototype(uint8_t(type), 0);
     for (int16_t variant = 0; variant < 3; ++variant)
-        MakePrototype(66, variant);
+        MakePrototype(kTypeWreckage, variant);
     for (int slot : {0, 1, 8}) {
         gPlayers[slot]->Activate();
         gPlayers[slot]->MakePrototypes();

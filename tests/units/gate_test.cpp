@@ -189,7 +189,7 @@ TEST_F(GateTest, OnlyARisingSegmentTouchesBySphereAtRestOnlyItsFacesStopSegments
     GateLine* line = MakeLine({{kX, 0.0f, kZ}, {kX + 100.0f, 0.0f, kZ}});
     Gate* gate = line->m_pFirstGate;
     ASSERT_NE(gate, nullptr);
-    TankUnit* tank = PlaceTank(1, 23, kX + 5000.0f, kZ);
+    TankUnit* tank = PlaceTank(1, kTypeHeavyTank, kX + 5000.0f, kZ);
     ASSERT_NE(tank, nullptr);
     // In front of the gate, its outline clear of the faces but its spheres touching the gate's.
     tank->m_position = {kX, tank->m_position.y, kZ + gate->m_halfSize.z + tank->m_halfSize.z + 10.0f};
@@ -310,7 +310,7 @@ TEST_F(GateTest, TheScriptsSwitchStartsOnlyTheHeadAndGateStateReadsTheSegment)
     chain[0]->Open();
     EXPECT_EQ(GetGateState(*chain[0]), kGateSinking);
     EXPECT_EQ(GetGateState(*chain[1]), kGateRaised);
-    TankUnit* tank = PlaceTank(1, 23, kX + 5000.0f, kZ);
+    TankUnit* tank = PlaceTank(1, kTypeHeavyTank, kX + 5000.0f, kZ);
     EXPECT_EQ(GetGateState(*tank), 0);
 }
 

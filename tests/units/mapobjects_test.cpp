@@ -11,6 +11,7 @@
 #include "weapons/explosion.h"
 #include "weapons/particleburst.h"
 #include "world/sides/humanplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <vector>
 
@@ -101,7 +102,7 @@ TEST_F(CheckpointTest, AWraithPassingRecordsEachNumberOnceWithTheTickOfItsFirstM
     WraithUnit* wraith = GiveWraith(0, kX - 2000.0f, kZ);
     ASSERT_NE(wraith, nullptr);
     std::vector<Checkpoint*> three = Chain(lines[0]), four = Chain(lines[1]);
-    TankUnit* tank = PlaceTank(1, 23, kX - 5000.0f, kZ);
+    TankUnit* tank = PlaceTank(1, kTypeHeavyTank, kX - 5000.0f, kZ);
     SetTick(100);
     three[0]->TakeDamage(wraith, 0, 0, 0, nullptr);
     SetTick(101);
@@ -157,10 +158,10 @@ protected:
     void SetUp() override
     {
         FieldWorld::SetUp();
-        MakePrototype(61, 0);
-        MakePrototype(62, 0);
-        m_pad = static_cast<TeleportPad*>(static_cast<WorldObject*>(TakeObject(62, 0)));
-        m_teleporter = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(61, 0)));
+        MakePrototype(kTypeTeleporter, 0);
+        MakePrototype(kTypeTeleportPad, 0);
+        m_pad = static_cast<TeleportPad*>(static_cast<WorldObject*>(TakeObject(kTypeTeleportPad, 0)));
+        m_teleporter = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(kTypeTeleporter, 0)));
         ASSERT_NE(m_pad, nullptr);
         ASSERT_NE(m_teleporter, nullptr);
         Player* owner = gPlayers[8];
@@ -249,7 +250,7 @@ TEST_F(TeleporterTest, ASavedTeleporterComesBackWithItsPadAndColoursAndForgedVal
         game.Replace(data);
         m_teleporter->UnlinkFromOwnerList();
         m_teleporter->Recycle();
-        m_teleporter = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(61, 0)));
+        m_teleporter = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(kTypeTeleporter, 0)));
         gLoadingPlayer = gPlayers[8];
         SaveStream in = game.Reader();
         int ok = m_teleporter->Load(in);
@@ -288,7 +289,7 @@ TEST_F(TeleporterTest, ASavedTeleporterComesBackWithItsPadAndColoursAndForgedVal
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(n));
         EXPECT_EQ(load(cut), 0) << n;
         EXPECT_EQ(m_teleporter->m_guid, 0u) << "back in the bank";
-        m_teleporter = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(61, 0)));
+        m_teleporter = static_cast<Teleporter*>(static_cast<WorldObject*>(TakeObject(kTypeTeleporter, 0)));
         ASSERT_NE(m_teleporter, nullptr);
         ASSERT_TRUE(m_teleporter->PlaceWithPad(gPlayers[8]->NewGlobalGuid(), m_pad->m_position, {0, 0, 0}, m_pad));
         gPlayers[8]->AddObject(m_teleporter);
@@ -314,7 +315,7 @@ protected:
     // A blast of the Imperium's, as a shot's.
     Explosion* Blast()
     {
-        auto* b = static_cast<Explosion*>(static_cast<WorldObject*>(TakeObject(54, 0)));
+        auto* b = static_cast<Explosion*>(static_cast<WorldObject*>(TakeObject(kTypeExplosion, 0)));
         Vec3 at = {kX - 3000.0f, 0.0f, kZ};
         b->StartWithArt(gPlayers[1]->NewLocalGuid(), &at, nullptr, 0, 0, 100.0f, 100.0f, 100000, 0, 100.0f, 0, 0, 0,
                         0.0f, -1);
@@ -350,18 +351,18 @@ TEST_F(SceneryTest, AWraithFlattensATreeWithoutABlastAShotBreaksItWithOne)
     ASSERT_NE(wraith, nullptr);
     Scenery* tree = Make<Scenery>(kTypeScenery, 0, kX);
     const int parts = gObjectTypes[kTypeScenery].wreckPieceCounts[0];
-    const int blasts = CountOfType(gPlayers[8]->m_listA, 54);
-    const int wrecks = CountOfType(gPlayers[8]->m_listA, 66);
+    const int blasts = CountOfType(gPlayers[8]->m_listA, kTypeExplosion);
+    const int wrecks = CountOfType(gPlayers[8]->m_listA, kTypeWreckage);
     tree->TakeDamage(wraith, 0, 0, 0, nullptr);
     EXPECT_EQ(tree->m_guid, 0u) << "gone at once";
-    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, 54), blasts);
-    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, 66), wrecks + parts);
+    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, kTypeExplosion), blasts);
+    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, kTypeWreckage), wrecks + parts);
 
     Scenery* other = Make<Scenery>(kTypeScenery, 1, kX + 1000.0f);
     other->TakeDamage(Blast(), 0, 0, 0, nullptr);
     EXPECT_EQ(other->m_guid, 0u);
-    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, 54), blasts + 3) << "the blast and two more";
-    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, 66), wrecks + parts + gObjectTypes[kTypeScenery].wreckPieceCounts[1]);
+    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, kTypeExplosion), blasts + 3) << "the blast and two more";
+    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, kTypeWreckage), wrecks + parts + gObjectTypes[kTypeScenery].wreckPieceCounts[1]);
 }
 
 TEST_F(SceneryTest, TheAnimatedVariantIsNotFlattenedByAWraithButTakesNormalDamage)
@@ -380,14 +381,14 @@ TEST_F(SceneryTest, AnArtifactIgnoresShotsAndAWraithTakesItAsOneBlastOfItsType)
 {
     WraithUnit* wraith = GiveWraith(0, kX - 2000.0f, kZ);
     Artifact* artifact = Make<Artifact>(kTypeArtifact, 1, kX);
-    const int blasts = CountOfType(gPlayers[8]->m_listA, 54);
+    const int blasts = CountOfType(gPlayers[8]->m_listA, kTypeExplosion);
     artifact->TakeDamage(Blast(), 0, 0, 0, nullptr);
     EXPECT_NE(artifact->m_guid, 0u);
-    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, 54), blasts);
+    EXPECT_EQ(CountOfType(gPlayers[8]->m_listA, kTypeExplosion), blasts);
     const Vec3 at = artifact->m_position;
     artifact->TakeDamage(wraith, 0, 0, 0, nullptr);
     EXPECT_EQ(artifact->m_guid, 0u);
-    ASSERT_EQ(CountOfType(gPlayers[8]->m_listA, 54), blasts + 1);
+    ASSERT_EQ(CountOfType(gPlayers[8]->m_listA, kTypeExplosion), blasts + 1);
     WorldObject* blast = gPlayers[8]->m_listA.m_pOwnerNext;
     ASSERT_EQ(blast->m_type, 54);
     EXPECT_EQ(ExplosionKindByte(*blast), kTypeArtifact);

@@ -91,7 +91,7 @@ TEST_F(SoldierTest, AfterPlantingItRunsOffTowardPlusZAndTakesADiagonalOnlyWhenNo
 TEST_F(SoldierTest, ItsTargetsFirstHitLaysItDownAtNoCostAndPlantsAMine)
 {
     Soldier* s = PlaceSoldier(0, 30000, 30000);
-    TankUnit* target = PlaceTank(8, 23, 31500, 30000);
+    TankUnit* target = PlaceTank(8, kTypeHeavyTank, 31500, 30000);
     target->m_flags |= kObjectTargetUnit;
     s->m_pTarget = target;
     s->m_targetGuid = target->m_guid;

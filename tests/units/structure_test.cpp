@@ -21,6 +21,7 @@
 #include "units/aav.h"
 #include "units/bomber.h"
 #include "units/jammer.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <numeric>
@@ -122,7 +123,7 @@ protected:
         for (const WorldObject* head : {&gPlayers[owner]->m_listA, &gPlayers[owner]->m_listB,
                                         &gPlayers[owner]->m_listC, &gPlayers[owner]->m_listD})
             for (WorldObject* o : Members(*head)) {
-                if (o->m_type != 66 || static_cast<Wreckage*>(o)->m_sourceGuid != guid)
+                if (o->m_type != kTypeWreckage || static_cast<Wreckage*>(o)->m_sourceGuid != guid)
                     continue;
                 auto* w = static_cast<Wreckage*>(o);
                 // Debris pieces show pieces of their own; only the wreck shows the building.
@@ -158,8 +159,8 @@ TEST_F(StructureTest, FiresFollowTheHitPointsUpToTheFirePoints)
     };
     const Case cases[] = {{1.0, 0, 0}, {0.5, 0, 0}, {0.375, 1, 1}, {0.25, 2, 2}, {0.125, 3, 2}, {0.0, 4, 2},
                           {0.375, 1, 1}, {1.0, 0, 0}};
-    auto* four = Build(8, 80, 0);                // the demo's utility building: four fire points
-    auto* two = Build(5, 33, 0, 2000.0f);        // a rebel tank building of two
+    auto* four = Build(8, kTypeNeutralBuilding, 0);                // the demo's utility building: four fire points
+    auto* two = Build(5, kTypeTankBuilding, 0, 2000.0f);        // a rebel tank building of two
     ASSERT_TRUE(four && two);
     ASSERT_EQ(four->m_firePointCount, 4);
     ASSERT_EQ(two->m_firePointCount, 2);
@@ -184,7 +185,7 @@ TEST_F(StructureTest, FiresFollowTheHitPointsUpToTheFirePoints)
 
     // A bank with no fire to give lights none and holds no fire point; the next update once
     // it has them lights them all.
-    auto* third = Build(8, 80, 0);
+    auto* third = Build(8, kTypeNeutralBuilding, 0);
     ASSERT_NE(third, nullptr);
     third->m_hitPoints = 0;
     gPoolFailAfter = 0;
@@ -199,7 +200,7 @@ TEST_F(StructureTest, FiresFollowTheHitPointsUpToTheFirePoints)
 
 TEST_F(StructureTest, ItIsAimedAtByItsNearestAimPointOrItsPositionAndATouchAlwaysHasAPoint)
 {
-    auto* s = Build(0, 37, 0);
+    auto* s = Build(0, kTypeTankUpgradeBuilding, 0);
     ASSERT_NE(s, nullptr);
     ASSERT_GT(s->m_aimPointCount, 1);
     for (int32_t i = 0; i < s->m_aimPointCount; ++i) {
@@ -237,7 +238,7 @@ TEST_F(StructureTest, ItIsAimedAtByItsNearestAimPointOrItsPositionAndATouchAlway
 
 TEST_F(StructureTest, AtHalfStrengthOrLessTheArmourIsElevenAndTheSwitchTakesItAway)
 {
-    auto* s = Build(0, 37, 0);
+    auto* s = Build(0, kTypeTankUpgradeBuilding, 0);
     ASSERT_NE(s, nullptr);
     const int32_t most = s->GetMaxHitPoints();
     const int32_t ownClass = gPlayers[0]->GetStat(37, kUnitStatArmorClass, 0);
@@ -284,7 +285,7 @@ TEST_F(StructureTest, BlownApartByTheHeavyWeaponsCollapsedIntoABurningWreckByThe
                           {"nothing", nullptr, true}};
     float dx = 0.0f;
     for (const Case& c : cases) {
-        auto* s = Build(0, 37, 0, dx += 1500.0f);
+        auto* s = Build(0, kTypeTankUpgradeBuilding, 0, dx += 1500.0f);
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(s->m_pDebrisCountsA[0], 2);   // the demo's tank-upgrade hall breaks in two
         s->m_hitPoints = s->GetMaxHitPoints() / 8;
@@ -322,7 +323,7 @@ TEST_F(StructureTest, TheWreckIsOfTheModelsSizeAndABuildingTooBigForAnyLetsItsFi
     const int16_t capacities[3] = {20, 55, 126};
     float dx = 0.0f;
     for (const Case& c : cases) {
-        auto* s = Build(8, 80, c.variant, dx += 1500.0f);
+        auto* s = Build(8, kTypeNeutralBuilding, c.variant, dx += 1500.0f);
         ASSERT_NE(s, nullptr);
         s->m_hitPoints = 0;
         NextFireUpdate(s);
@@ -345,7 +346,7 @@ TEST_F(StructureTest, TheWreckIsOfTheModelsSizeAndABuildingTooBigForAnyLetsItsFi
 
 TEST_F(StructureTest, AfterALoadNoFireBurnsUntilTheNextFireUpdate)
 {
-    auto* s = Build(0, 37, 0);
+    auto* s = Build(0, kTypeTankUpgradeBuilding, 0);
     ASSERT_NE(s, nullptr);
     s->m_hitPoints = s->GetMaxHitPoints() / 4;
     NextFireUpdate(s);
@@ -370,7 +371,7 @@ TEST_F(StructureTest, AfterALoadNoFireBurnsUntilTheNextFireUpdate)
 TEST_F(StructureTest, TheChargeRunsDownOverTheSpeedAndCompletesOnce)
 {
     gTickingPlayer = gPlayers[0];
-    auto* b = Building(0, 36);
+    auto* b = Building(0, kTypeSoldierUpgradeBuilding);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->m_chargeDuration, 312);
     const int32_t start = gGameTick;
@@ -408,7 +409,7 @@ TEST_F(StructureTest, TheChargeRunsDownOverTheSpeedAndCompletesOnce)
 TEST_F(StructureTest, AClockWithoutADurationOrNotStartedNeverDividesByNothing)
 {
     gTickingPlayer = gPlayers[0];
-    auto* b = Building(0, 37);
+    auto* b = Building(0, kTypeTankUpgradeBuilding);
     ASSERT_NE(b, nullptr);
     b->m_chargeDuration = 0;
     EXPECT_EQ(b->ChargePercentLeft(), 0);
@@ -418,7 +419,7 @@ TEST_F(StructureTest, AClockWithoutADurationOrNotStartedNeverDividesByNothing)
     const uint32_t guid = b->m_guid;
     const Vec3 at = b->m_position;
     b->Recycle();
-    b = static_cast<ChargingStructure*>(static_cast<WorldObject*>(TakeObject(37, 0)));
+    b = static_cast<ChargingStructure*>(static_cast<WorldObject*>(TakeObject(kTypeTankUpgradeBuilding, 0)));
     ASSERT_NE(b, nullptr);
     m_placed.push_back(b);
     gSessionState = kSessionMission;
@@ -437,7 +438,7 @@ TEST_F(StructureTest, AClockWithoutADurationOrNotStartedNeverDividesByNothing)
 TEST_F(StructureTest, RefundsMoveTheStartBackAndWhatIsNotUsedPassesOn)
 {
     gTickingPlayer = gPlayers[0];
-    auto* b = Building(0, 40);
+    auto* b = Building(0, kTypeBomberUpgradeBuilding);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->m_chargeDuration, 1031);
     SetTick(20000);
@@ -473,8 +474,8 @@ TEST_F(StructureTest, ThisMachinesPlayerProducesOnlyWhenChargedAnotherMachinesAl
 {
     GiveWraith(0, 40000.0f, 40000.0f, 0);
     GiveWraith(1, 80000.0f, 40000.0f, 0);
-    auto* mine = Building(0, 37);
-    auto* theirs = Building(1, 37, 3000.0f);
+    auto* mine = Building(0, kTypeTankUpgradeBuilding);
+    auto* theirs = Building(1, kTypeTankUpgradeBuilding, 3000.0f);
     ASSERT_TRUE(mine && theirs);
     struct Case {
         const char* what;
@@ -496,9 +497,9 @@ TEST_F(StructureTest, ThisMachinesPlayerProducesOnlyWhenChargedAnotherMachinesAl
         gTickingPlayer = gPlayers[c.slot];
         c.building->m_upgradeFlags = c.charged ? kUpgradeCharged : 0;
         c.building->m_chargeStart = 100;
-        const int tanks = TypeCount(c.slot, 23);
+        const int tanks = TypeCount(c.slot, kTypeHeavyTank);
         EXPECT_EQ(c.building->Produce(0, 0, c.dryRun), c.result) << c.what;
-        EXPECT_EQ(TypeCount(c.slot, 23), tanks + c.placed) << c.what;
+        EXPECT_EQ(TypeCount(c.slot, kTypeHeavyTank), tanks + c.placed) << c.what;
         if (c.placed) {
             EXPECT_EQ(c.building->m_upgradeFlags & kUpgradeCharged, 0) << c.what;
             EXPECT_EQ(c.building->m_chargeStart, gGameTick) << c.what;
@@ -518,22 +519,22 @@ TEST_F(StructureTest, SoldiersComeAsManyAtOnceAndBombersStartAtTheirBuilding)
 {
     GiveWraith(0, 40000.0f, 40000.0f, 0);
     gTickingPlayer = gPlayers[0];
-    auto* barracks = Building(0, 36);
-    auto* hangar = Building(0, 40, 3000.0f);
+    auto* barracks = Building(0, kTypeSoldierUpgradeBuilding);
+    auto* hangar = Building(0, kTypeBomberUpgradeBuilding, 3000.0f);
     ASSERT_TRUE(barracks && hangar);
     SetTick(7000);
     barracks->m_upgradeFlags = kUpgradeCharged;
     EXPECT_EQ(barracks->Produce(3, 0, 0), 0);
-    EXPECT_EQ(TypeCount(0, 22), 3);
+    EXPECT_EQ(TypeCount(0, kTypeSoldier), 3);
     EXPECT_EQ(barracks->m_chargeStart, 7000);
     EXPECT_EQ(barracks->Produce(3, 0, 0), 1);   // the clock restarted
 
     hangar->m_upgradeFlags = kUpgradeCharged;
     hangar->m_pOwningUpgrade = nullptr;   // the bomber building does not ask for its controller
     EXPECT_EQ(hangar->Produce(51200, 25600, 0), 0);
-    ASSERT_EQ(TypeCount(0, 25), 1);
+    ASSERT_EQ(TypeCount(0, kTypeBomber), 1);
     for (WorldObject* o : Members(gPlayers[0]->m_listB))
-        if (o->m_type == 25) {
+        if (o->m_type == kTypeBomber) {
             EXPECT_FLOAT_EQ(o->m_position.x, hangar->m_position.x);
             EXPECT_FLOAT_EQ(o->m_position.z, hangar->m_position.z);
             EXPECT_FLOAT_EQ(static_cast<BomberUnit*>(o)->m_runPoint.x, 51200.0f);
@@ -544,7 +545,7 @@ TEST_F(StructureTest, SoldiersComeAsManyAtOnceAndBombersStartAtTheirBuilding)
 
 TEST_F(StructureTest, WhileTheTowerIsLostTheBuildingHasNeitherReductionNorArmour)
 {
-    auto* b = Building(0, 37);
+    auto* b = Building(0, kTypeTankUpgradeBuilding);
     ASSERT_NE(b, nullptr);
     const int32_t reduction = gPlayers[0]->GetStat(37, kUnitStatDamageReduction, 0);
     const int32_t armour = gPlayers[0]->GetStat(37, kUnitStatArmorClass, 0);
@@ -566,7 +567,7 @@ TEST_F(StructureTest, WhileTheTowerIsLostTheBuildingHasNeitherReductionNorArmour
 
 TEST_F(StructureTest, ASavedChargingBuildingKeepsItsClockAndBothBits)
 {
-    auto* b = Building(0, 38);
+    auto* b = Building(0, kTypeLightTankUpgradeBuilding);
     ASSERT_NE(b, nullptr);
     SetTick(9000);
     b->m_chargeStart = 8500;
@@ -598,7 +599,7 @@ TEST_F(StructureTest, ASavedChargingBuildingKeepsItsClockAndBothBits)
                           {"cut after the clock", 8500, false, false, 0},
                           {"cut after the flags", 8500, true, false, 0}};
     for (const Case& c : cases) {
-        auto* fresh = Building(0, 38, 2000.0f);
+        auto* fresh = Building(0, kTypeLightTankUpgradeBuilding, 2000.0f);
         ASSERT_NE(fresh, nullptr);
         SavedGame bad;
         SaveStream w = bad.Writer();

@@ -10,6 +10,7 @@
 #include "units/tanks.h"
 #include "weapons/debrissprite.h"
 #include "world/sides/citadelplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 
@@ -27,7 +28,7 @@ ThrownPieces PiecesOf(int owner, const TankUnit* tank, uint32_t source)
 {
     ThrownPieces out;
     for (WorldObject* o = gPlayers[owner]->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext) {
-        if (o->m_type != 66 || static_cast<Wreckage*>(o)->m_sourceGuid != source)
+        if (o->m_type != kTypeWreckage || static_cast<Wreckage*>(o)->m_sourceGuid != source)
             continue;
         if (WreckShows(o, tank->m_pTurretNode) || WreckShows(o, tank->m_pGunNode))
             out.turretAndGun.push_back(static_cast<Wreckage*>(o));
@@ -74,8 +75,8 @@ TEST_F(TankTest, ABoosterAtPlacementUpgradesTheRecordsAndTheTurretRates)
 
 TEST_F(TankTest, TheImperiumsHeavyTankFiresItsOwnGunWithItsOwnSound)
 {
-    TankUnit* human = PlaceTank(0, 23, 30000, 30000);
-    TankUnit* imperial = PlaceTank(8, 23, 40000, 30000);
+    TankUnit* human = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
+    TankUnit* imperial = PlaceTank(8, kTypeHeavyTank, 40000, 30000);
     ASSERT_NE(imperial->m_pPrimaryGun, nullptr);
     EXPECT_EQ(imperial->m_pPrimaryGun->m_pRecord, Imperium()->m_pMindGunRecord);
     EXPECT_EQ(imperial->m_pPrimaryGun->m_fireSound, 20);
@@ -103,7 +104,7 @@ TEST_F(TankTest, AVariantWithoutMuzzlePointsFiresFromTheGunsOrigin)
 {
     const int variant = Human(0)->GetStat(23, kUnitStatModelVariant, 0);
     gObjectTypes[23].pointCounts[variant] = 0;
-    TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+    TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
     ASSERT_NE(tank->m_pPrimaryGun, nullptr);
     EXPECT_EQ(tank->m_pPrimaryGun->m_twoMuzzles, 0);
     EXPECT_EQ(tank->m_pPrimaryGun->m_muzzle1.x, 0.0f);
@@ -120,7 +121,7 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
     // A mole mine's blast throws the pieces 60 units a tick higher.
     for (const Case& c : {Case{54, 0.0f}, Case{6, 60.0f}}) {
         SCOPED_TRACE(int(c.killerType));
-        TankUnit* tank = PlaceTank(0, 23, 30000, 30000, 300);
+        TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000, 300);
         tank->m_turretRelYaw = 200;
         tank->UpdateMatrix();
         WorldObject killerObject;
@@ -199,7 +200,7 @@ TEST_F(TankTest, DestructionThrowsTheTurretAndTheGunAsTwoWreckagePieces)
 
 TEST_F(TankTest, TheGunRecoilsOneHundredUnitsAndIsHomeAfterFifteenTicks)
 {
-    TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+    TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
     ASSERT_NE(tank->m_pGunNode, nullptr);
     tank->UpdateRenderState();
     const float home = tank->m_pGunNode->m_matrix[11];
@@ -229,8 +230,8 @@ TEST_F(TankTest, VoiceLinesKeepTheLocalPlayersVoiceClock)
         {0, 289, 0, true},  {0, 288, 0, false}, {0, 500, 1, false}, {2, 97, 0, true},
         {2, 96, 0, false},  {3, 2, 0, true},    {3, 1, 0, false},   {7, 900, 0, false},
     };
-    TankUnit* own = PlaceTank(0, 23, 30000, 30000);
-    TankUnit* other = PlaceTank(1, 23, 34000, 30000);
+    TankUnit* own = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
+    TankUnit* other = PlaceTank(1, kTypeHeavyTank, 34000, 30000);
     for (const Case& c : cases) {
         Human(0)->m_lastVoiceTick = gGameTick - c.sinceClock;
         int32_t before = Human(0)->m_lastVoiceTick;
@@ -256,8 +257,8 @@ using TankSaveTest = TankTest;
 
 TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleWithItsRefreshAndGunState)
 {
-    TankUnit* target = PlaceTank(8, 23, 36000, 30000);
-    TankUnit* tank = PlaceTank(0, 23, 30000, 30000, 100);
+    TankUnit* target = PlaceTank(8, kTypeHeavyTank, 36000, 30000);
+    TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000, 100);
     tank->m_turretRelYaw = 321;
     tank->m_turretPitch = -40;
     tank->m_aimYawOffset = -9;
@@ -333,7 +334,7 @@ TEST_F(TankSaveTest, ASavedTankKeepsItsAimSpreadsGuardCircleWithItsRefreshAndGun
 
 TEST_F(TankSaveTest, AMissingGunIsSavedAsNoneAndAMissingRecordStillReadsItsState)
 {
-    TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+    TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
     delete tank->m_pSecondaryGun;
     tank->m_pSecondaryGun = nullptr;
     SavedGame game;
@@ -375,7 +376,7 @@ TEST_F(TankSaveTest, ForgedTurretAnglesSpreadsAndPointsAreRefused)
         {"negative circling refresh", [](TankUnit* t) { t->m_circleRefreshTick = -1; }},
     };
     for (const Case& c : cases) {
-        TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+        TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
         c.forge(tank);
         SavedGame game;
         int loaded = 1;
@@ -383,7 +384,7 @@ TEST_F(TankSaveTest, ForgedTurretAnglesSpreadsAndPointsAreRefused)
         EXPECT_EQ(loaded, 0) << c.what;
     }
     // Every cut of a good record is refused too.
-    TankUnit* tank = PlaceTank(0, 23, 30000, 30000);
+    TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
     SavedGame game;
     SaveStream out = game.Writer();
     tank->Save(out);
@@ -391,7 +392,7 @@ TEST_F(TankSaveTest, ForgedTurretAnglesSpreadsAndPointsAreRefused)
     tank->UnlinkFromOwnerList();
     tank->Recycle();
     for (size_t n = 0; n < bytes.size(); n += 7) {
-        auto* fresh = static_cast<TankUnit*>(static_cast<WorldObject*>(TakeObject(23, 0)));
+        auto* fresh = static_cast<TankUnit*>(static_cast<WorldObject*>(TakeObject(kTypeHeavyTank, 0)));
         FILE* f = SavedGame::Prefix(bytes, n);
         SaveStream in(f);
         gLoadingPlayer = gPlayers[0];

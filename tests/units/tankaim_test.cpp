@@ -18,8 +18,8 @@ protected:
     // the distance, both at the same height; the human tank engages it.
     void Duel(float distance)
     {
-        tank = PlaceTank(0, 23, 30000, 30000);
-        enemy = PlaceTank(8, 23, 30000, 30000 + distance);
+        tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
+        enemy = PlaceTank(8, kTypeHeavyTank, 30000, 30000 + distance);
         enemy->m_position.y = tank->m_position.y;
         tank->OrderEngage(0, enemy);
         AimAtEnemy();
@@ -43,7 +43,7 @@ protected:
     // The human heavy tank's gun range.
     float Range()
     {
-        TankUnit* t = PlaceTank(0, 23, 1000, 1000);
+        TankUnit* t = PlaceTank(0, kTypeHeavyTank, 1000, 1000);
         float range = t->m_pPrimaryGun->Range();
         t->UnlinkFromOwnerList();
         t->Recycle();
@@ -64,8 +64,8 @@ protected:
 TEST_F(TankAimTest, UnderGuardOrdersATanksTurretTakesNoTarget)
 {
     TanksNear(true);
-    tank = PlaceTank(0, 23, 30000, 30000);   // a human unit starts on guard
-    enemy = PlaceTank(8, 23, 30000, 33000);
+    tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);   // a human unit starts on guard
+    enemy = PlaceTank(8, kTypeHeavyTank, 30000, 33000);
     ASSERT_EQ(tank->m_pOrders->m_kind, kOrderGuardActive);
     tank->m_lastScanTick = 0;
     tank->UpdateTurret();
@@ -82,7 +82,7 @@ TEST_F(TankAimTest, UnderGuardOrdersATanksTurretTakesNoTarget)
 
 TEST_F(TankAimTest, TheObjectCameraLooksAlongTheTurretNotTheHull)
 {
-    tank = PlaceTank(0, 23, 30000, 30000);
+    tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
     ASSERT_NE(tank->m_flags & kObjectAimHeight, 0u);
     tank->m_heading = 100;
     tank->m_turretYaw = 1900;
@@ -124,8 +124,8 @@ TEST_F(TankAimTest, AnAlignedReadyGunFiresAtExactlyItsRangeAndNotBeyond)
 
 TEST_F(TankAimTest, TheTurretTurnsAtHalfRateFirstThenFullAndSnapsOntoItsAim)
 {
-    tank = PlaceTank(0, 23, 30000, 30000);
-    enemy = PlaceTank(8, 23, 40000, 30000);
+    tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
+    enemy = PlaceTank(8, kTypeHeavyTank, 40000, 30000);
     tank->m_pTarget = enemy;   // with a target the turret turns at its plain rates
     tank->m_targetGuid = enemy->m_guid;
     const int rate = tank->GetTurretYawRate();
@@ -155,7 +155,7 @@ TEST_F(TankAimTest, AHalfTurnAwayGoesTheWayItsYawSays)
         float direction;   // -1 increases the yaw, +1 decreases it
     };
     const Case cases[] = {{1500, 476, -1.0f}, {1000, 2024, 1.0f}, {1024, 0, 1.0f}, {100, 300, -1.0f}, {300, 100, 1.0f}};
-    tank = PlaceTank(0, 23, 30000, 30000);
+    tank = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
     for (const Case& c : cases) {
         tank->m_turretYaw = c.from;
         tank->m_yawTurn = 0.0f;
@@ -243,7 +243,7 @@ TEST_F(TankAimTest, TheSecondaryWeaponFiresByTheOddsOfItsTarget)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.type) << " at " << int(c.targetType) << " n " << c.n);
         tank = PlaceTank(0, c.type, 30000, 30000);
-        enemy = PlaceTank(8, 23, 30000, 34000);
+        enemy = PlaceTank(8, kTypeHeavyTank, 30000, 34000);
         enemy->m_flags = (enemy->m_flags & ~uint32_t(0x280)) | c.targetMarks;
         tank->OrderEngage(0, enemy);
         enemy->m_type = c.targetType;
@@ -281,7 +281,7 @@ TEST_F(TankAimTest, WithoutAPrimaryGunNothingFiresAndNothingBreaks)
 
 TEST_F(TankAimTest, TheIdleSweepMovesTheTurretOnlyNearAHumanPlayersTank)
 {
-    tank = PlaceTank(8, 23, 30000, 30000);
+    tank = PlaceTank(8, kTypeHeavyTank, 30000, 30000);
     TanksNear(false);
     const int16_t yaw = tank->m_turretYaw, pitch = tank->m_turretPitch;
     for (int i = 0; i < 200; ++i) {
@@ -309,7 +309,7 @@ TEST_F(TankAimTest, TheIdleSweepMovesTheTurretOnlyNearAHumanPlayersTank)
 
 TEST_F(TankAimTest, TheSweepEasesAtItsEndsAndASweepOfNoSpanStepsAtFullRate)
 {
-    tank = PlaceTank(8, 23, 30000, 30000);
+    tank = PlaceTank(8, kTypeHeavyTank, 30000, 30000);
     const int rate = tank->GetTurretYawRate();
     struct Case {
         int16_t span, start, at;

@@ -34,7 +34,7 @@ public:
 class TankDriveTest : public FieldWorld {
 protected:
     // The Imperium's tanks start with a guard order of no point and stand still.
-    TankUnit* StillTank(float x, float z, uint16_t heading = 0) { return PlaceTank(8, 23, x, z, heading); }
+    TankUnit* StillTank(float x, float z, uint16_t heading = 0) { return PlaceTank(8, kTypeHeavyTank, x, z, heading); }
     static void NextDraw(float r) { gRandomTable[gRandomIndex == 1024 ? 0 : gRandomIndex] = r; }
     static bool OnBlockedCell(const WorldObject& o)
     {
@@ -146,7 +146,7 @@ TEST_F(TankDriveTest, TheSwitchToRangedAttackGoesByTheTanksRow)
         int switched = 0;
         for (int i = 0; i < 10; ++i) {
             TankUnit* tank = PlaceTank(c.owner, c.type, 30000, 30000);
-            TankUnit* enemy = PlaceTank(c.owner == 8 ? 0 : 8, 23, 30000, 33000);
+            TankUnit* enemy = PlaceTank(c.owner == 8 ? 0 : 8, kTypeHeavyTank, 30000, 33000);
             tank->OrderEngage(0, enemy);
             ASSERT_EQ(tank->m_pOrders->m_kind, kOrderAttack);
             NextDraw((float(i) + 0.5f) / 10.0f);
@@ -166,8 +166,8 @@ TEST_F(TankDriveTest, TheSwitchToRangedAttackGoesByTheTanksRow)
 TEST_F(TankDriveTest, InANetworkGameATankSwitchesToRangedAttackOncePerTenThousandTicks)
 {
     gIsMultiplayer = 1;
-    TankUnit* tank = PlaceTank(0, 51, 30000, 30000);
-    TankUnit* enemy = PlaceTank(8, 23, 30000, 33000);
+    TankUnit* tank = PlaceTank(0, kTypeLightTank, 30000, 30000);
+    TankUnit* enemy = PlaceTank(8, kTypeHeavyTank, 30000, 33000);
     tank->OrderEngage(0, enemy);
     struct Step {
         int32_t tick;
@@ -222,7 +222,7 @@ TEST_F(TankDriveTest, AGuardCircleKeepsItsRadiusAndChangesSidesOnlyRoundATarget)
         EXPECT_GE(period, 300);
         EXPECT_LE(period, 804);
     }
-    TankUnit* guarded = PlaceTank(8, 23, 40000, 40000);
+    TankUnit* guarded = PlaceTank(8, kTypeHeavyTank, 40000, 40000);
     tank->GiveTargetOrder(0, guarded);
     std::vector<int32_t> sides;
     for (int refresh = 0; refresh < 3; ++refresh) {
@@ -269,8 +269,8 @@ TEST_F(TankDriveTest, TheRetreatPointLiesBeyondTheCentreInsideTheWorldOrStaysPut
 
 TEST_F(TankDriveTest, AnAttackAcrossAWallRoutesRoundItToTheStandOffDistance)
 {
-    TankUnit* tank = PlaceTank(0, 23, 60 * 512 + 256, 55 * 512 + 256);
-    TankUnit* enemy = PlaceTank(8, 23, 60 * 512 + 256, 75 * 512 + 256);
+    TankUnit* tank = PlaceTank(0, kTypeHeavyTank, 60 * 512 + 256, 55 * 512 + 256);
+    TankUnit* enemy = PlaceTank(8, kTypeHeavyTank, 60 * 512 + 256, 75 * 512 + 256);
     enemy->UnlinkFromOwnerList();   // it stands and waits, and outlasts the shooting
     enemy->m_hitPoints = 1000000000;
     Block(52, 64, 68, 65);
@@ -296,9 +296,9 @@ TEST_F(TankDriveTest, AnAttackAcrossAWallRoutesRoundItToTheStandOffDistance)
 TEST_F(TankDriveTest, EngagingRunsHereOrAsksTheMachineThatRunsTheTank)
 {
     EngageNet net;
-    TankUnit* own = PlaceTank(0, 23, 30000, 30000);
-    TankUnit* theirs = PlaceTank(1, 23, 34000, 30000);
-    TankUnit* enemy = PlaceTank(8, 23, 30000, 36000);
+    TankUnit* own = PlaceTank(0, kTypeHeavyTank, 30000, 30000);
+    TankUnit* theirs = PlaceTank(1, kTypeHeavyTank, 34000, 30000);
+    TankUnit* enemy = PlaceTank(8, kTypeHeavyTank, 30000, 36000);
     own->m_pThreat = theirs;
     own->m_threatGuid = theirs->m_guid;
     own->m_pLeadTarget = theirs;

@@ -49,7 +49,7 @@ protected:
     }
     SwarmHeavyTank* Assault(TankUnit* target)
     {
-        auto* heavy = PlaceTank<SwarmHeavyTank>(8, 52, 40000, 40000);
+        auto* heavy = PlaceTank<SwarmHeavyTank>(8, kTypeSwarmHeavyTank, 40000, 40000);
         Route* route = MakeRoute({{30, 30}, {32, 34}, {36, 38}, {39, 39}});
         heavy->StartAssault(target, route);
         delete route;
@@ -60,14 +60,14 @@ protected:
 
 TEST_F(TankVariantsTest, TheVariantsArmThemselvesByTheirTables)
 {
-    auto* light = PlaceTank<PlayerLightTank>(0, 51, 30000, 30000);
+    auto* light = PlaceTank<PlayerLightTank>(0, kTypeLightTank, 30000, 30000);
     EXPECT_EQ(light->m_pPrimaryGun->m_pRecord, Human(0)->m_weaponRecords[kRecordLightTank]);
     EXPECT_EQ(light->m_pPrimaryGun->m_fireSound, 1);
-    auto* swarm = PlaceTank<SwarmLightTank>(8, 50, 34000, 30000);
+    auto* swarm = PlaceTank<SwarmLightTank>(8, kTypeSwarmLightTank, 34000, 30000);
     ASSERT_NE(swarm->m_pPrimaryGun, nullptr);
     EXPECT_EQ(swarm->m_pPrimaryGun->m_burstSize, 5);
     EXPECT_EQ(swarm->m_pPrimaryGun->m_pRecord, Imperium()->m_weaponRecords[kRecordLightTank]);
-    auto* heavy = PlaceTank<SwarmHeavyTank>(8, 52, 38000, 30000);
+    auto* heavy = PlaceTank<SwarmHeavyTank>(8, kTypeSwarmHeavyTank, 38000, 30000);
     ASSERT_NE(heavy->m_pThirdGun, nullptr);
     EXPECT_EQ(heavy->m_pThirdGun->m_burstSize, 3);
     EXPECT_EQ(heavy->m_pThirdGun->m_pRecord, Imperium()->m_weaponRecords[kRecordHeavyTank]);
@@ -76,11 +76,11 @@ TEST_F(TankVariantsTest, TheVariantsArmThemselvesByTheirTables)
 
 TEST_F(TankVariantsTest, ALinkedFormationFiresOnlyWhenAllThreeGunsAreReady)
 {
-    auto* lone = PlaceTank<SwarmLightTank>(8, 50, 30000, 30000);
+    auto* lone = PlaceTank<SwarmLightTank>(8, kTypeSwarmLightTank, 30000, 30000);
     lone->m_pPrimaryGun->m_lastFire = 0;
     EXPECT_TRUE(lone->IsGunReady(gGameTick));   // alone: whenever its gun is
 
-    TankUnit* target = PlaceTank(0, 23, 30000, 45000);
+    TankUnit* target = PlaceTank(0, kTypeHeavyTank, 30000, 45000);
     SwarmHeavyTank* heavy = Assault(target);
     heavy->Think();   // deploy: three call-ins, all dispatched
     ASSERT_EQ(heavy->m_escortState, kEscortsFormation);
@@ -112,7 +112,7 @@ TEST_F(TankVariantsTest, ALinkedFormationFiresOnlyWhenAllThreeGunsAreReady)
 
 TEST_F(TankVariantsTest, ALostEscortSendsTheOthersBackAndARegroupRepairsAllAndCallsAReplacement)
 {
-    TankUnit* target = PlaceTank(0, 23, 30000, 45000);
+    TankUnit* target = PlaceTank(0, kTypeHeavyTank, 30000, 45000);
     SwarmHeavyTank* heavy = Assault(target);
     heavy->Think();
     ASSERT_EQ(heavy->m_escortState, kEscortsFormation);
@@ -151,7 +151,7 @@ TEST_F(TankVariantsTest, ALostEscortSendsTheOthersBackAndARegroupRepairsAllAndCa
 
 TEST_F(TankVariantsTest, AFailedCallInRetriesTheDeployAndALostTargetReleasesTheEscorts)
 {
-    TankUnit* target = PlaceTank(0, 23, 30000, 45000);
+    TankUnit* target = PlaceTank(0, kTypeHeavyTank, 30000, 45000);
     SwarmHeavyTank* heavy = Assault(target);
     m_ai->refuse = true;
     heavy->Think();
@@ -170,7 +170,7 @@ TEST_F(TankVariantsTest, AFailedCallInRetriesTheDeployAndALostTargetReleasesTheE
 
 TEST_F(TankVariantsTest, RecyclingTheHeavyTankTakesItsEscortsAndAReloadedOneHasLetThemGo)
 {
-    TankUnit* target = PlaceTank(0, 23, 30000, 45000);
+    TankUnit* target = PlaceTank(0, kTypeHeavyTank, 30000, 45000);
     SwarmHeavyTank* heavy = Assault(target);
     heavy->Think();
     SwarmLightTank* e0 = heavy->Escort(0);

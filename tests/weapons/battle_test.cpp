@@ -4,6 +4,7 @@
 #include "weapons/explosion.h"
 #include "weapons/projectile.h"
 #include "weapons/weapon.h"
+#include "world/objects/typecodes.h"
 
 namespace {
 
@@ -12,11 +13,11 @@ class BattleTest : public WeaponWorld {};
 TEST_F(BattleTest, ShotsFlyHitAndExplode)
 {
     TanksNear(true);
-    Dummy* gunner = Target(0, 23, {60000, 500, 60000});
-    Dummy* enemy = Target(8, 23, {60000, 500, 62000});
+    Dummy* gunner = Target(0, kTypeHeavyTank, {60000, 500, 60000});
+    Dummy* enemy = Target(8, kTypeHeavyTank, {60000, 500, 62000});
     enemy->m_keepHitPoints = false;
     WeaponRecord record;
-    SetRecord(record, 0, 100.0f, 40, 200, 100, 3, 4);
+    SetRecord(record, kTypeLaserShot, 100.0f, 40, 200, 100, 3, 4);
     record.m_reload = 10;
     record.m_damageKind = 3;
     Gun gun(gunner, &record, 19, {0, 0, 150}, {0, 0, 0}, 0, 0, 1, 0, nullptr);
@@ -32,12 +33,12 @@ TEST_F(BattleTest, ShotsFlyHitAndExplode)
         if (i < 60 && gun.FireAngles(0, 0, 0, aim) == kWeaponFired)
             ++fired;
         RunTick();
-        std::vector<WorldObject*> shots = OfType(0, 0);
+        std::vector<WorldObject*> shots = OfType(0, kTypeLaserShot);
         if (fired == 1 && !shots.empty())
             firstShotZ.push_back(shots.back()->m_position.z);
         for (WorldObject* s : shots)
             EXPECT_LE(gGameTick - static_cast<Projectile*>(s)->m_launchTick, record.m_life);
-        mostBlasts = std::max(mostBlasts, OfType(0, 54).size());
+        mostBlasts = std::max(mostBlasts, OfType(0, kTypeExplosion).size());
     }
     EXPECT_EQ(fired, 6);
     // The first bolt flew at its speed until it reached the enemy.
@@ -47,8 +48,8 @@ TEST_F(BattleTest, ShotsFlyHitAndExplode)
     // Every bolt hit, and every hit's blast touched the enemy on the tick after it.
     int bolts = 0, blasts = 0;
     for (const Dummy::Touch& t : enemy->m_touches) {
-        bolts += t.attackerType == 0;
-        blasts += t.attackerType == 54;
+        bolts += t.attackerType == kTypeLaserShot;
+        blasts += t.attackerType == kTypeExplosion;
     }
     EXPECT_EQ(bolts, 6);
     EXPECT_EQ(blasts, 6);
@@ -63,8 +64,8 @@ TEST_F(BattleTest, ShotsFlyHitAndExplode)
 
     // The blasts overlapped a little, and are all gone after their 25-tick art.
     EXPECT_GE(mostBlasts, 2u);
-    EXPECT_TRUE(OfType(0, 54).empty());
-    EXPECT_TRUE(OfType(0, 0).empty());
+    EXPECT_TRUE(OfType(0, kTypeExplosion).empty());
+    EXPECT_TRUE(OfType(0, kTypeLaserShot).empty());
     EXPECT_TRUE(gunner->m_touches.empty());
 }
 

@@ -71,7 +71,7 @@ protected:
 
 TEST_F(DebrisTest, AShatteredModelThrowsAPieceFromEveryStepthPoint)
 {
-    Dummy* tank = Target(8, 23, {60000, 0, 60000});
+    Dummy* tank = Target(8, kTypeHeavyTank, {60000, 0, 60000});
     std::vector<Vec3> points;
     for (int i = 0; i < 10; ++i)
         points.push_back({float(10 * i), 200.0f, -50.0f});
@@ -117,7 +117,7 @@ TEST_F(DebrisTest, AShatteredModelThrowsAPieceFromEveryStepthPoint)
 
 TEST_F(DebrisTest, NoPiecesWithoutAStepTheOptionOrACameraNearby)
 {
-    Dummy* tank = Target(8, 23, {60000, 0, 60000});
+    Dummy* tank = Target(8, kTypeHeavyTank, {60000, 0, 60000});
     auto model = PointModel({{0, 0, 0}, {1, 1, 1}});
     auto empty = PointModel({});
     const Matrix34 m = Placed(tank->m_position);
@@ -136,7 +136,7 @@ TEST_F(DebrisTest, NoPiecesWithoutAStepTheOptionOrACameraNearby)
 
 TEST_F(DebrisTest, AnObjectOfRadiusZeroThrowsItsPiecesAtTheBaseVelocity)
 {
-    Dummy* tank = Target(8, 23, {60000, 0, 60000});
+    Dummy* tank = Target(8, kTypeHeavyTank, {60000, 0, 60000});
     tank->m_radius = 0.0f;
     auto model = PointModel({{300, 100, 0}, {-300, 100, 0}});
     ShatterIntoDebris(tank, model.get(), Placed(tank->m_position), 3.0f, 10.0f, 4.0f, 1, -1);
@@ -210,7 +210,7 @@ TEST_F(DebrisTest, PiecesSinkInWaterLikeCellsWithASplashWhenAsked)
     EXPECT_EQ(m_sounds.Count(31), 1u);
 
     // Ground debris over such a cell: one splash, no pieces.
-    Dummy* mine = Target(8, 16, {61000, 0, 60000});
+    Dummy* mine = Target(8, kTypeMine, {61000, 0, 60000});
     SpawnGroundDebris(mine, 10, 0, 0, 0);
     EXPECT_EQ(Bursts().size(), 2u);
     EXPECT_TRUE(Pieces().empty());
@@ -218,7 +218,7 @@ TEST_F(DebrisTest, PiecesSinkInWaterLikeCellsWithASplashWhenAsked)
 
 TEST_F(DebrisTest, GroundDebrisIsThrownUpUnderTheObject)
 {
-    Dummy* mine = Target(8, 16, {60000, 0, 60000});
+    Dummy* mine = Target(8, kTypeMine, {60000, 0, 60000});
     int made = 0;
     for (int round = 0; round < 20; ++round) {
         SpawnGroundDebris(mine, 10, 1.0f, 2.0f, 3.0f);
@@ -281,7 +281,7 @@ TEST_F(DebrisTest, PiecesOutsideTheWorldGoBackToTheirFreeList)
     Frames(1);
     EXPECT_EQ(leaving->m_live, 0);
     // Shattering at the edge makes only the pieces inside.
-    Dummy* tank = Target(8, 23, {100, 0, 60000});
+    Dummy* tank = Target(8, kTypeHeavyTank, {100, 0, 60000});
     m_camera.x = 100.0f;
     auto model = PointModel({{-500, 0, 0}, {0, 0, 0}});
     ShatterIntoDebris(tank, model.get(), Placed(tank->m_position), 0, 0, 0, 1, -1);

@@ -133,7 +133,7 @@ TEST_F(EffectTest, RecycledEffectsLeaveTheListAndTeardownDeletesTheRest)
 
 TEST_F(EffectTest, GroundSplashesNeedTheDebrisOptionAndANearCamera)
 {
-    Dummy* shot = Target(0, 2, {60000, 0, 60000});
+    Dummy* shot = Target(0, kTypeShrapnelGrenade, {60000, 0, 60000});
     SetGraphicsOption(12, 0);
     SpawnGroundSplash(0x10, shot);
     SetGraphicsOption(12, 1);

@@ -10,6 +10,7 @@
 #include "render/terrain.h"
 #include "weaponworld.h"
 #include "weapons/smokepuff.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ protected:
                      float radius = 0.0f, WorldObject* parent = nullptr, int16_t craterInterval = 0,
                      int16_t craterRadius = -1)
     {
-        auto* blast = static_cast<Explosion*>(TakeObject(54, 0));
+        auto* blast = static_cast<Explosion*>(TakeObject(kTypeExplosion, 0));
         EXPECT_NE(blast, nullptr);
         blast->StartWithArt(gPlayers[owner]->NewLocalGuid(), &at, parent, source, art, 0.0f, 0.0f, damage, 0, radius,
                             flags, 0, craterInterval, 1.0f, craterRadius);
@@ -32,8 +33,8 @@ protected:
 
 TEST_F(ExplosionTest, ABlastDealsItsDamageOnceOnTheTickAfterItsStart)
 {
-    Dummy* near = Target(8, 23, {60100, 300, 60000});
-    Dummy* far = Target(8, 23, {61000, 300, 60000});
+    Dummy* near = Target(8, kTypeHeavyTank, {60100, 300, 60000});
+    Dummy* far = Target(8, kTypeHeavyTank, {61000, 300, 60000});
     Explosion* blast = Blast(0, {60000, 300, 60000}, 500, kBlastNoSmoke);
     Explosion* harmless = Blast(0, {60000, 300, 60050}, 0, kBlastNoSmoke);
     const int32_t start = gGameTick;
@@ -110,7 +111,7 @@ TEST_F(ExplosionTest, SixteenSmokePuffsInAllEvenOverSkippedTicks)
             EXPECT_EQ(blast->m_smokePuffsMade, c.flags ? 0 : s.made) << s.elapsed;
         }
         EXPECT_EQ(blast->m_guid, 0u);
-        EXPECT_EQ(ActiveEffects(58), c.live);
+        EXPECT_EQ(ActiveEffects(kTypeSmokePuff), c.live);
         FreeTickObjects();
     }
     SetGraphicsOption(kGraphicsOptionSmoke, 2);
@@ -144,7 +145,7 @@ TEST_F(ExplosionTest, BlastsStayTwoRadiiInsideTheWorldAndSitOnTheGround)
 
 TEST_F(ExplosionTest, ABlastRidesItsParentUntilTheParentIsGone)
 {
-    Dummy* parent = Target(8, 23, {60000, 300, 60000});
+    Dummy* parent = Target(8, kTypeHeavyTank, {60000, 300, 60000});
     Explosion* blast = Blast(0, {60050, 300, 60000}, 0, kBlastNoSmoke, 0, 23, 0.0f, parent);
     ASSERT_EQ(blast->m_pParent, parent);
     parent->m_position = {61000, 300, 60000};
@@ -250,7 +251,7 @@ TEST_F(ExplosionTest, TheNukeLaysNineBlastsWithTheBigOneAtItsCentre)
         float dx = b->m_position.x - 60000.0f, dz = b->m_position.z - 60000.0f;
         EXPECT_TRUE(std::fabs(dx) == 0.0f || std::fabs(dx) == 4000.0f);
         EXPECT_TRUE(std::fabs(dz) == 0.0f || std::fabs(dz) == 4000.0f);
-        if (b->m_type == 55) {
+        if (b->m_type == kTypeBigExplosion) {
             ++big;
             EXPECT_EQ(dx, 0.0f);
             EXPECT_EQ(dz, 0.0f);
@@ -272,11 +273,11 @@ TEST_F(ExplosionTest, TheNukeLaysNineBlastsWithTheBigOneAtItsCentre)
 TEST_F(ExplosionTest, TheNukesCentreBlastHitsWhatStandsAtItsPointLikeTheOthers)
 {
     Ally(0, 3);
-    Dummy* atPoint = Target(8, 23, {60000, 300, 60000});
+    Dummy* atPoint = Target(8, kTypeHeavyTank, {60000, 300, 60000});
     atPoint->m_keepHitPoints = false;
-    Dummy* underAnother = Target(8, 23, {64000, 300, 60000});
-    Dummy* bomb = Target(8, 64, {60100, 300, 60000});
-    Dummy* alliedMine = Target(3, 16, {59900, 300, 60000});
+    Dummy* underAnother = Target(8, kTypeHeavyTank, {64000, 300, 60000});
+    Dummy* bomb = Target(8, kTypeBomb, {60100, 300, 60000});
+    Dummy* alliedMine = Target(3, kTypeMine, {59900, 300, 60000});
     DetonateNuke(gPlayers[0], {60000, 300, 60000}, 168);
     for (int i = 0; i < 3; ++i)
         RunTick();
@@ -294,7 +295,7 @@ TEST_F(ExplosionTest, TheNukesCentreBlastHitsWhatStandsAtItsPointLikeTheOthers)
 
 TEST_F(ExplosionTest, TheBigBlastRaisesItsColumnAndRisesWithIt)
 {
-    auto* big = static_cast<BigExplosion*>(TakeObject(55, 0));
+    auto* big = static_cast<BigExplosion*>(TakeObject(kTypeBigExplosion, 0));
     ASSERT_NE(big, nullptr);
     Vec3 at = {60000, 300, 60000};
     big->StartWithArt(gPlayers[0]->NewLocalGuid(), &at, nullptr, 0, 7, 2000.0f, 2000.0f, 10000, 18, 2000.0f,
@@ -305,7 +306,7 @@ TEST_F(ExplosionTest, TheBigBlastRaisesItsColumnAndRisesWithIt)
     gPrevFrameTick = 1001;
     big->HandleUniverseTick();
     EXPECT_EQ(big->m_columnCount, 32);
-    EXPECT_EQ(ActiveEffects(56), 32);
+    EXPECT_EQ(ActiveEffects(kTypeSmokeColumn), 32);
     SetTick(gGameTick + 1);
     gPrevFrameTick = 1003;   // not a multiple of 4: nothing more
     big->HandleUniverseTick();
@@ -314,13 +315,13 @@ TEST_F(ExplosionTest, TheBigBlastRaisesItsColumnAndRisesWithIt)
     gPrevFrameTick = 1004;
     big->HandleUniverseTick();
     EXPECT_EQ(big->m_columnCount, 33);
-    EXPECT_EQ(ActiveEffects(56), 33);
+    EXPECT_EQ(ActiveEffects(kTypeSmokeColumn), 33);
     EXPECT_FLOAT_EQ(big->m_position.y, 305.0f);
 }
 
 TEST_F(ExplosionTest, ASmokeColumnRightOverItsAnchorStaysFinite)
 {
-    auto* column = static_cast<SmokeColumn*>(TakeObject(56, 0));
+    auto* column = static_cast<SmokeColumn*>(TakeObject(kTypeSmokeColumn, 0));
     ASSERT_NE(column, nullptr);
     ASSERT_EQ(column->Start({60000, 300, 60000}), 1);
     column->AddToList(&gActiveEffects);
@@ -346,7 +347,7 @@ TEST_F(ExplosionTest, ASmokeColumnRightOverItsAnchorStaysFinite)
         bool inward;
     };
     for (Case c : {Case{500, true}, Case{2000, false}}) {
-        auto* drifting = static_cast<SmokeColumn*>(TakeObject(56, 0));
+        auto* drifting = static_cast<SmokeColumn*>(TakeObject(kTypeSmokeColumn, 0));
         ASSERT_EQ(drifting->Start({60000, 300, 60000}), 1);
         drifting->AddToList(&gActiveEffects);
         drifting->m_position = {60300, c.height, 60000};

@@ -6,6 +6,7 @@
 #include "render/billboardmodel.h"
 #include "ui/sequence.h"
 #include "weaponworld.h"
+#include "world/objects/typecodes.h"
 
 #include <vector>
 
@@ -18,7 +19,7 @@ protected:
     // A fire 90 wide and 120 tall on the ground at height 50, on the active list.
     FireEffect* Fire(int32_t duration, Vec3 at = {60000, 50, 60000})
     {
-        auto* fire = static_cast<FireEffect*>(static_cast<EffectObject*>(TakeObject(59, 0)));
+        auto* fire = static_cast<FireEffect*>(static_cast<EffectObject*>(TakeObject(kTypeFire, 0)));
         EXPECT_NE(fire, nullptr);
         if (!fire || !fire->Start(at, 90.0f, 120.0f, duration))
             return nullptr;
@@ -123,7 +124,7 @@ TEST_F(FireTest, PuttingOutRecyclesALiveFireAndOnlyMarksOneThatHasGone)
     EXPECT_EQ(fire->m_live, 0);
     EXPECT_EQ(fire->m_state, kFireOut);
     EXPECT_EQ(fire->m_pPrototype->m_next, fire);
-    EXPECT_EQ(ActiveEffects(59), 0);
+    EXPECT_EQ(ActiveEffects(kTypeFire), 0);
 
     FireEffect* gone = Fire(30);
     ASSERT_EQ(gone, fire);   // from the free list
@@ -149,7 +150,7 @@ TEST_F(FireTest, FiresHaveTheFireOptionAndArtAndNeverStartOutsideTheWorld)
     EXPECT_EQ(model->m_pSequence->m_frameCount, 10);
     EXPECT_EQ(model->m_pSequence->m_flags, 5);
 
-    auto* outside = static_cast<FireEffect*>(static_cast<EffectObject*>(TakeObject(59, 0)));
+    auto* outside = static_cast<FireEffect*>(static_cast<EffectObject*>(TakeObject(kTypeFire, 0)));
     ASSERT_NE(outside, nullptr);
     EXPECT_EQ(outside->Start({60000, 0, 131072}, 90.0f, 120.0f, 50), 0);
     EXPECT_EQ(outside->m_live, 0);

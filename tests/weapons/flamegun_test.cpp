@@ -10,6 +10,7 @@
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
 #include "world/objects/weaponrecord.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <vector>
@@ -40,7 +41,7 @@ protected:
         InitFlameTables();
         FieldWorld::SetUp();
         TanksNear(true);
-        m_record.m_projectileType = 17;
+        m_record.m_projectileType = kTypeFlameGunShot;
         m_record.m_speed = 40.0f;
         m_record.m_life = 20;
         m_record.m_damage = 5;
@@ -52,7 +53,7 @@ protected:
     // A link fired for the Wraith at the point, heading along +z.
     FlameGunShot* Fire(Vec3 at)
     {
-        auto* link = static_cast<FlameGunShot*>(static_cast<WorldObject*>(TakeObject(17, 0)));
+        auto* link = static_cast<FlameGunShot*>(static_cast<WorldObject*>(TakeObject(kTypeFlameGunShot, 0)));
         EXPECT_NE(link, nullptr);
         if (!link)
             return nullptr;
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(FlameTest, AFlameIsThirtySixTrianglesNarrowAtTheNearEndWiderOnAClone)
 {
-    auto* link = static_cast<FlameGunShot*>(static_cast<WorldObject*>(TakeObject(17, 0)));
+    auto* link = static_cast<FlameGunShot*>(static_cast<WorldObject*>(TakeObject(kTypeFlameGunShot, 0)));
     ASSERT_NE(link, nullptr);
     auto* prototype = static_cast<FlameGunShot*>(static_cast<WorldObject*>(gObjectTypes[17].prototypes[0]));
     ASSERT_NE(prototype, nullptr);
@@ -151,7 +152,7 @@ TEST_F(FlameTest, ATouchTurnsTheNewerPartOfTheJetOntoWhatBurnsAndEndsTheOlderPar
     for (FlameGunShot* l : jet)
         guids.push_back(l->m_guid);
     // A tank off to the side of the jet, touched by its second-oldest link.
-    TankUnit* tank = PlaceTank(8, 23, 60500.0f, 60000.0f);
+    TankUnit* tank = PlaceTank(8, kTypeHeavyTank, 60500.0f, 60000.0f);
     tank->m_hitPoints = 100000;
     jet[1]->TakeDamage(tank, 0.0f, 0.0f, 0.0f, &tank->m_position);
     EXPECT_FALSE(Live(jet[1], guids[1])) << "the touching link ends";
@@ -178,7 +179,7 @@ TEST_F(FlameTest, TheNewestLinkAtTheGunDetonatesAndGoesOn)
 {
     std::vector<FlameGunShot*> jet = Jet(2);
     const uint32_t guid = jet[1]->m_guid;
-    TankUnit* tank = PlaceTank(8, 23, 60500.0f, 60000.0f);
+    TankUnit* tank = PlaceTank(8, kTypeHeavyTank, 60500.0f, 60000.0f);
     tank->m_hitPoints = 100000;
     jet[1]->TakeDamage(tank, 0.0f, 0.0f, 0.0f, &tank->m_position);
     EXPECT_TRUE(Live(jet[1], guid));
@@ -196,7 +197,7 @@ TEST_F(FlameTest, TheNewestLinkAtTheGunDetonatesAndGoesOn)
 TEST_F(FlameTest, ADeadTargetIsDroppedFromTheWholeChainAtOnce)
 {
     std::vector<FlameGunShot*> jet = Jet(4);
-    TankUnit* tank = PlaceTank(8, 23, 60500.0f, 60000.0f);
+    TankUnit* tank = PlaceTank(8, kTypeHeavyTank, 60500.0f, 60000.0f);
     tank->m_hitPoints = 100000;
     // The oldest link touches: the three newer ones burn toward the tank, the jet ends there.
     jet[0]->TakeDamage(tank, 0.0f, 0.0f, 0.0f, &tank->m_position);
@@ -242,7 +243,7 @@ TEST(FlameArtFiles, AMissingFlameBitmapEndsTheProgramNamingIt)
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    EXPECT_EXIT(MakePrototype(17, 0), testing::ExitedWithCode(kExitFlameBitmap & 0xFF),
+    EXPECT_EXIT(MakePrototype(kTypeFlameGunShot, 0), testing::ExitedWithCode(kExitFlameBitmap & 0xFF),
                 "Error loading bitmap bitmaps.flame\\.bmp in function FlameArt::FlameArt");
     EXPECT_EQ(chdir(old), 0);
 }

@@ -13,6 +13,7 @@
 #include "weapons/flashshape.h"
 #include "weapons/settings.h"
 #include "world/sides/humanplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <cstring>
@@ -219,7 +220,7 @@ TEST_F(FlashTest, AShockwaveLiesFlatAndTurnsToTheGround)
 TEST_F(FlashTest, TrackingFlashesFollowTheirTargetAndEndWithIt)
 {
     Declare("BEGIN SHAPE S END BEGIN FLASH T STATIC_SHAPE S SET DECAY 3 END");
-    Dummy* target = Target(8, 23, {50000, 0, 50000});
+    Dummy* target = Target(8, kTypeHeavyTank, {50000, 0, 50000});
     target->m_matrix = {{{1, 0, 0, 50000}, {0, 1, 0, 0}, {0, 0, 1, 50000}}};
     auto* flash = Take<TrackingFlash>(kTypeTrackingFlash);
     ASSERT_EQ(flash->Start(kAt, 0, 0), 1);
@@ -259,7 +260,7 @@ TEST_F(FlashTest, TrackingFlashesFollowTheirTargetAndEndWithIt)
 TEST_F(FlashTest, OnTheLocalWraithInTheCockpitItDrawsLowInTheViewAtAQuarterOfItsSize)
 {
     Declare("BEGIN SHAPE S END BEGIN FLASH T STATIC_SHAPE S SET STARTSIZE 400 SET SUSTAIN 9 END");
-    auto* wraith = static_cast<WraithUnit*>(static_cast<WorldObject*>(TakeObject(21, 0)));
+    auto* wraith = static_cast<WraithUnit*>(static_cast<WorldObject*>(TakeObject(kTypeWraith, 0)));
     ASSERT_NE(wraith, nullptr);
     auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
     human->m_pWraith = wraith;

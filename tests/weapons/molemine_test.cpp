@@ -5,6 +5,7 @@
 #include "weaponworld.h"
 #include "weapons/molemine.h"
 #include "world/sides/humanplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ class MoleTest : public WeaponWorld {
 protected:
     MoleMine* FireMole(WorldObject* shooter, Vec3 at = {60000, 0, 60000}, uint16_t heading = 0)
     {
-        auto* mole = static_cast<MoleMine*>(static_cast<WorldObject*>(TakeObject(6, 0)));
+        auto* mole = static_cast<MoleMine*>(static_cast<WorldObject*>(TakeObject(kTypeMoleMine, 0)));
         EXPECT_NE(mole, nullptr);
         if (!mole)
             return nullptr;
@@ -30,7 +31,7 @@ protected:
     }
     static void ClearBlasts()
     {
-        for (WorldObject* blast : OfType(0, 54))
+        for (WorldObject* blast : OfType(0, kTypeExplosion))
             blast->Recycle();
     }
     WeaponRecord m_record;
@@ -38,8 +39,8 @@ protected:
 
 TEST_F(MoleTest, WithoutATargetItRunsStraightAlongTheGroundAndBlowsUpWhenItsLifeEnds)
 {
-    SetRecord(m_record, 6, 40.0f, 20, 30, 40);
-    Dummy* wraith = Shooter(21);
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 20, 30, 40);
+    Dummy* wraith = Shooter(kTypeWraith);
     MoleMine* mole = FireMole(wraith);
     ASSERT_NE(mole, nullptr);
     EXPECT_EQ(mole->m_life, 20);   // not doubled without a target
@@ -55,20 +56,20 @@ TEST_F(MoleTest, WithoutATargetItRunsStraightAlongTheGroundAndBlowsUpWhenItsLife
             break;
         EXPECT_FLOAT_EQ(mole->m_position.y, GetTerrainHeight(mole->m_position.x, mole->m_position.z) + 50.0f);
         EXPECT_FLOAT_EQ(mole->m_position.x, 60000.0f);   // straight on along its heading
-        EXPECT_TRUE(OfType(0, 54).empty()) << "tick " << gGameTick - launch;
+        EXPECT_TRUE(OfType(0, kTypeExplosion).empty()) << "tick " << gGameTick - launch;
     }
     EXPECT_EQ(mole->m_startDepth, 0.0f);   // fully out after ten ticks
     // Still running at launch + life - 1; gone in a blast on the next tick.
     EXPECT_EQ(gGameTick, launch + 20);
     RunTick();
     EXPECT_EQ(mole->m_guid, 0u);
-    EXPECT_EQ(OfType(0, 54).size(), 1u);
+    EXPECT_EQ(OfType(0, kTypeExplosion).size(), 1u);
     ClearBlasts();
 }
 
 TEST_F(MoleTest, ItTurnsTowardItsOwnersTargetAtItsTurnRateButNeverOntoItsOwnSideOrIntoTheAir)
 {
-    SetRecord(m_record, 6, 40.0f, 200, 30, 40);
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 200, 30, 40);
     auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
     struct Case {
         const char* what;
@@ -79,10 +80,10 @@ TEST_F(MoleTest, ItTurnsTowardItsOwnersTargetAtItsTurnRateButNeverOntoItsOwnSide
     for (const Case& c : {Case{"enemy tank", 8, 0, true}, Case{"own tank", 0, 0, false},
                           Case{"enemy aircraft", 8, kObjectAirborne, false}}) {
         // Far off to the +x side: the mole must turn that way by its turn rate each tick.
-        Dummy* target = Target(c.owner, 23, {80000, 0, 60000}, c.flags);
+        Dummy* target = Target(c.owner, kTypeHeavyTank, {80000, 0, 60000}, c.flags);
         human->m_pRememberedTarget = target;
         human->m_rememberedTargetGuid = target->m_guid;
-        MoleMine* mole = FireMole(Shooter(23), {60000, 50, 60000});
+        MoleMine* mole = FireMole(Shooter(kTypeHeavyTank), {60000, 50, 60000});
         ASSERT_NE(mole, nullptr);
         const int start = mole->m_heading;
         RunTick();
@@ -112,12 +113,12 @@ TEST_F(MoleTest, ItTurnsTowardItsOwnersTargetAtItsTurnRateButNeverOntoItsOwnSide
 
 TEST_F(MoleTest, OnlyAnotherWraithsShotOrAUnitOrBuildingSetsItOff)
 {
-    SetRecord(m_record, 6, 40.0f, 200, 30, 40);
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 200, 30, 40);
     WeaponRecord laserRecord;
-    SetRecord(laserRecord, 0, 10.0f, 50, 5);
-    Dummy* ownWraith = Shooter(21);
-    Dummy* otherWraith = Shooter(21, 8);
-    Dummy* tankShooter = Shooter(23, 8);
+    SetRecord(laserRecord, kTypeLaserShot, 10.0f, 50, 5);
+    Dummy* ownWraith = Shooter(kTypeWraith);
+    Dummy* otherWraith = Shooter(kTypeWraith, 8);
+    Dummy* tankShooter = Shooter(kTypeHeavyTank, 8);
     struct Case {
         const char* what;
         WorldObject* shotBy;   // a shot of this shooter, or the toucher itself when null
@@ -139,18 +140,18 @@ TEST_F(MoleTest, OnlyAnotherWraithsShotOrAUnitOrBuildingSetsItOff)
         WorldObject* toucher = nullptr;
         Projectile* shot = nullptr;
         if (c.shotBy) {
-            shot = static_cast<Projectile*>(static_cast<WorldObject*>(TakeObject(0, 0)));
+            shot = static_cast<Projectile*>(static_cast<WorldObject*>(TakeObject(kTypeLaserShot, 0)));
             ASSERT_NE(shot, nullptr);
             shot->Fire(gPlayers[8]->NewLocalGuid(), {61000, 300, 61000}, 0, 0, 0, &laserRecord, c.shotBy);
             toucher = shot;
         } else {
-            Dummy* d = Target(8, 23, {62000, 0, 62000});
+            Dummy* d = Target(8, kTypeHeavyTank, {62000, 0, 62000});
             d->m_flags = (d->m_flags & ~kObjectUnit) | c.toucherFlags;
             toucher = d;
         }
         mole->TakeDamage(toucher, 0, 0, 0, &mole->m_position);
         EXPECT_EQ(mole->m_guid == 0, c.setsOff) << c.what;
-        EXPECT_EQ(OfType(0, 54).size(), c.setsOff ? 1u : 0u) << c.what;
+        EXPECT_EQ(OfType(0, kTypeExplosion).size(), c.setsOff ? 1u : 0u) << c.what;
         ClearBlasts();
         if (mole->m_guid == guid)
             mole->Recycle();
@@ -162,8 +163,8 @@ TEST_F(MoleTest, OnlyAnotherWraithsShotOrAUnitOrBuildingSetsItOff)
 // Without a target too: it never hangs in the air.
 TEST_F(MoleTest, AMoleThrownByAnAavFallsSmallAndLandsAtFullSize)
 {
-    SetRecord(m_record, 6, 40.0f, 200, 30, 40);
-    MoleMine* mole = FireMole(Shooter(24), {60000, 600, 60000});
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 200, 30, 40);
+    MoleMine* mole = FireMole(Shooter(kTypeAav), {60000, 600, 60000});
     ASSERT_NE(mole, nullptr);
     EXPECT_EQ(mole->m_airborne, 1);
     EXPECT_FLOAT_EQ(mole->m_scale, 0.01f);
@@ -189,8 +190,8 @@ TEST_F(MoleTest, AMoleThrownByAnAavFallsSmallAndLandsAtFullSize)
 
 TEST_F(MoleTest, OnWaterItIsHiddenButKeepsRunning)
 {
-    SetRecord(m_record, 6, 40.0f, 200, 30, 40);
-    MoleMine* mole = FireMole(Shooter(23));
+    SetRecord(m_record, kTypeMoleMine, 40.0f, 200, 30, 40);
+    MoleMine* mole = FireMole(Shooter(kTypeHeavyTank));
     ASSERT_NE(mole, nullptr);
     mole->m_renderPosition = mole->m_position;
     EXPECT_TRUE(mole->IsVisible());

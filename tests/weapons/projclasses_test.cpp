@@ -18,6 +18,7 @@
 #include "player/wraith.h"
 #include "weapons/wreckage.h"
 #include "world/sides/humanplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 
@@ -74,23 +75,23 @@ TEST_F(ProjectileClassTest, AMortarBurstsIntoThreeThenEachIntoOneAndNotInWater)
     // Fired straight down onto the ground: 1 blast, 3 fragments; each of those 1 blast and 1
     // fragment; those a blast each and nothing more.
     for (const Case& c : {Case{false, 7, 0}, Case{true, 0, 0}}) {
-        SetRecord(m_record, 2, 40.0f, 2000, 10, 5);
+        SetRecord(m_record, kTypeShrapnelGrenade, 40.0f, 2000, 10, 5);
         TanksNear(true);
         Vec3 at = {60000, 300, 60000};
         if (c.water)
             Water(at);
-        auto* grenade = Fire<ShrapnelGrenade>(2, at, 0, 512);
+        auto* grenade = Fire<ShrapnelGrenade>(kTypeShrapnelGrenade, at, 0, 512);
         grenade->m_velocity = {0, -40, 0};
         int blasts = 0;
-        for (int t = 0; t < 400 && !OfType(0, 2).empty(); ++t) {
+        for (int t = 0; t < 400 && !OfType(0, kTypeShrapnelGrenade).empty(); ++t) {
             RunTick();
-            for (WorldObject* b : OfType(0, 54)) {
+            for (WorldObject* b : OfType(0, kTypeExplosion)) {
                 ++blasts;
                 b->Recycle();
             }
         }
         EXPECT_EQ(size_t(blasts), c.blasts) << c.water;
-        EXPECT_EQ(OfType(0, 2).size(), c.grenadesLeft) << c.water;
+        EXPECT_EQ(OfType(0, kTypeShrapnelGrenade).size(), c.grenadesLeft) << c.water;
         if (c.water)
             gTerrainCells[((60000 >> 9) & 255) * kTerrainSize + ((60000 >> 9) & 255)].flags = 0;
     }
@@ -98,8 +99,8 @@ TEST_F(ProjectileClassTest, AMortarBurstsIntoThreeThenEachIntoOneAndNotInWater)
 
 TEST_F(ProjectileClassTest, ADiscBouncesEverLowerAndSpinsWithoutOrienting)
 {
-    SetRecord(m_record, 18, 30.0f, 2000, 10);
-    auto* disc = Fire<DiscShot>(18, {60000, 400, 60000});
+    SetRecord(m_record, kTypeDisc, 30.0f, 2000, 10);
+    auto* disc = Fire<DiscShot>(kTypeDisc, {60000, 400, 60000});
     EXPECT_FLOAT_EQ(disc->m_bounceEnergy, 22.0f);
     for (int t = 0; t < 400 && disc->m_bounces < 3; ++t)
         RunTick();
@@ -111,9 +112,9 @@ TEST_F(ProjectileClassTest, ADiscBouncesEverLowerAndSpinsWithoutOrienting)
 
 TEST_F(ProjectileClassTest, AProbeClimbsBeforeARisingSlopeAndKeepsItsHeightOverFallingGround)
 {
-    SetRecord(m_record, 11, 100.0f, 2000, 10);
+    SetRecord(m_record, kTypeReconProbe, 100.0f, 2000, 10);
     Slope(60400, 40);
-    auto* probe = Fire<ReconProbe>(11, {59700, 0, 60000}, 512);   // heading +x, toward the slope
+    auto* probe = Fire<ReconProbe>(kTypeReconProbe, {59700, 0, 60000}, 512);   // heading +x, toward the slope
     EXPECT_FLOAT_EQ(probe->m_position.y, 2800.0f);
     EXPECT_EQ(probe->m_flags & kObjectAirborne, kObjectAirborne);
     RunTick();
@@ -134,19 +135,19 @@ TEST_F(ProjectileClassTest, AProbeClimbsBeforeARisingSlopeAndKeepsItsHeightOverF
 
 TEST_F(ProjectileClassTest, AnAnvilFallsAheadWithoutATargetFollowsItsTargetAndStaysAsAWreck)
 {
-    SetRecord(m_record, 19, 100.0f, 2000, 10);
+    SetRecord(m_record, kTypeAnvil, 100.0f, 2000, 10);
     Dummy* wraith = Target(0, kTypeWraith, {50000, 0, 50000});
-    auto* anvil = Fire<AnvilShot>(19, {50000, 100, 50000}, 0, 0, wraith);
+    auto* anvil = Fire<AnvilShot>(kTypeAnvil, {50000, 100, 50000}, 0, 0, wraith);
     EXPECT_FLOAT_EQ(anvil->m_position.z, 52500.0f);
     EXPECT_FLOAT_EQ(anvil->m_position.y, 5100.0f);
     EXPECT_FLOAT_EQ(anvil->m_velocity.y, -100.0f);
     anvil->Recycle();
 
-    Dummy* tank = Target(8, 23, {70000, 100, 70000});
+    Dummy* tank = Target(8, kTypeHeavyTank, {70000, 100, 70000});
     auto* human = static_cast<HumanPlayer*>(gPlayers[0]);
     human->m_pRememberedTarget = tank;
     human->m_rememberedTargetGuid = tank->m_guid;
-    anvil = Fire<AnvilShot>(19, {50000, 100, 50000}, 0, 0, wraith);
+    anvil = Fire<AnvilShot>(kTypeAnvil, {50000, 100, 50000}, 0, 0, wraith);
     EXPECT_FLOAT_EQ(anvil->m_position.x, 70000.0f);
     EXPECT_FLOAT_EQ(anvil->m_position.y, 5100.0f);
     tank->m_position = {70300, 100, 70000};
@@ -158,7 +159,7 @@ TEST_F(ProjectileClassTest, AnAnvilFallsAheadWithoutATargetFollowsItsTargetAndSt
         RunTick();
     EXPECT_EQ(anvil->m_guid, 0u);
     EXPECT_FALSE(tank->m_touches.empty());   // it crushed the tank on its way down
-    std::vector<WorldObject*> wrecks = OfType(0, 66);
+    std::vector<WorldObject*> wrecks = OfType(0, kTypeWreckage);
     ASSERT_EQ(wrecks.size(), 1u);
     auto* wreck = static_cast<Wreckage*>(wrecks[0]);
     EXPECT_EQ(wreck->m_life, 75);
@@ -195,10 +196,10 @@ TEST_F(ProjectileClassTest, AMissileSearchesTheGridDirectionOfItsHeading)
 
 TEST_F(ProjectileClassTest, AJaegerFindsATargetAheadAcrossTheSeamAndDropsAReusedOne)
 {
-    SetRecord(m_record, 1, 50.0f, 500, 10);
+    SetRecord(m_record, kTypeHeatSeekingMissile, 50.0f, 500, 10);
     // Slightly left of dead ahead: a bearing near 2047 against a heading of 0.
-    Dummy* tank = Target(8, 23, {59950, 500, 63000}, kObjectUnit);
-    auto* missile = Fire<HeatSeekingMissile>(1, {60000, 500, 60000});
+    Dummy* tank = Target(8, kTypeHeavyTank, {59950, 500, 63000}, kObjectUnit);
+    auto* missile = Fire<HeatSeekingMissile>(kTypeHeatSeekingMissile, {60000, 500, 60000});
     RunTick();
     ASSERT_EQ(missile->m_pTarget, tank);
     EXPECT_LT(missile->m_velocity.x, 0.0f);   // bending onto it
@@ -213,14 +214,14 @@ TEST_F(ProjectileClassTest, AJaegerFindsATargetAheadAcrossTheSeamAndDropsAReused
 
 TEST_F(ProjectileClassTest, AMissileTurnsThreeTimesFasterNearItsAimAndKeepsItsVelocityOnIt)
 {
-    SetRecord(m_record, 1, 50.0f, 500, 10);
+    SetRecord(m_record, kTypeHeatSeekingMissile, 50.0f, 500, 10);
     struct Case {
         float dz;
         float turn;
     };
     for (const Case& c : {Case{1000, 1.0f}, Case{90, 3.0f}}) {
-        Dummy* tank = Target(8, 23, {60000 + 1000, 500, 60000 + c.dz}, kObjectUnit);
-        auto* missile = Fire<HeatSeekingMissile>(1, {60000, 500, 60000});
+        Dummy* tank = Target(8, kTypeHeavyTank, {60000 + 1000, 500, 60000 + c.dz}, kObjectUnit);
+        auto* missile = Fire<HeatSeekingMissile>(kTypeHeatSeekingMissile, {60000, 500, 60000});
         missile->m_pTarget = tank;
         missile->m_targetGuid = tank->m_guid;
         missile->m_position = {60000 + 1000 - 20, 500, 60000 + c.dz - (c.dz > 100 ? 900 : 50)};
@@ -231,8 +232,8 @@ TEST_F(ProjectileClassTest, AMissileTurnsThreeTimesFasterNearItsAimAndKeepsItsVe
         tank->Recycle();
     }
     // Standing on its aim point the missile has no direction and keeps its velocity.
-    Dummy* tank = Target(8, 23, {61000, 500, 61000}, kObjectUnit);
-    auto* missile = Fire<HeatSeekingMissile>(1, {61000, 500, 61000});
+    Dummy* tank = Target(8, kTypeHeavyTank, {61000, 500, 61000}, kObjectUnit);
+    auto* missile = Fire<HeatSeekingMissile>(kTypeHeatSeekingMissile, {61000, 500, 61000});
     missile->m_pTarget = tank;
     missile->m_targetGuid = tank->m_guid;
     missile->m_velocity = {0, 0, 50};
@@ -252,9 +253,9 @@ TEST_F(ProjectileClassTest, ExtraJaegerAndMarauderMissilesComeByTechLevel)
     for (const Case& c : {Case{0, 1, 1}, Case{1, 2, 2}, Case{2, 3, 3}}) {
         SetTechLevel(0, 1, c.level);
         SetTechLevel(0, 4, c.level);
-        SetRecord(m_record, 1, 40.0f, 500, 10);
-        auto* first = Fire<HeatSeekingMissile>(1, {60000, 500, 60000}, 0, 0, wraith);
-        std::vector<WorldObject*> jaegers = OfType(0, 1);
+        SetRecord(m_record, kTypeHeatSeekingMissile, 40.0f, 500, 10);
+        auto* first = Fire<HeatSeekingMissile>(kTypeHeatSeekingMissile, {60000, 500, 60000}, 0, 0, wraith);
+        std::vector<WorldObject*> jaegers = OfType(0, kTypeHeatSeekingMissile);
         ASSERT_EQ(jaegers.size(), c.jaegers) << c.level;
         for (WorldObject* o : jaegers) {
             auto* m = static_cast<HeatSeekingMissile*>(o);
@@ -263,22 +264,22 @@ TEST_F(ProjectileClassTest, ExtraJaegerAndMarauderMissilesComeByTechLevel)
             m->Recycle();
         }
 
-        SetRecord(m_record, 4, 40.0f, 500, 10);
-        auto* hive = Fire<HiveMissile>(4, {60000, 500, 60000}, 0, 0, wraith);
+        SetRecord(m_record, kTypeHiveMissile, 40.0f, 500, 10);
+        auto* hive = Fire<HiveMissile>(kTypeHiveMissile, {60000, 500, 60000}, 0, 0, wraith);
         hive->m_state = 1;
         hive->m_velocity = {0, 0, 0};
         RunTick();
         EXPECT_EQ(hive->m_state, 2);
-        EXPECT_EQ(OfType(0, 4).size(), c.marauders) << c.level;
-        for (WorldObject* o : OfType(0, 4))
+        EXPECT_EQ(OfType(0, kTypeHiveMissile).size(), c.marauders) << c.level;
+        for (WorldObject* o : OfType(0, kTypeHiveMissile))
             o->Recycle();
     }
 }
 
 TEST_F(ProjectileClassTest, ABallisticMissileClimbsAndDivesOnANearDestination)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10);
-    auto* missile = Fire<BallisticMissile>(53, {60000, 100, 60000});
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10);
+    auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60000});
     EXPECT_EQ(gBallisticMissiles, missile);
     missile->m_destination = {60000, 0, 62000};
     EXPECT_EQ(missile->m_missileState, BallisticMissile::kLaunch);
@@ -294,11 +295,11 @@ TEST_F(ProjectileClassTest, ABallisticMissileClimbsAndDivesOnANearDestination)
 
 TEST_F(ProjectileClassTest, AnInterceptedMissileBlowsUpThreeTicksLaterWithoutDamage)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10, 500);
-    auto* missile = Fire<BallisticMissile>(53, {60000, 100, 60000});
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10, 500);
+    auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60000});
     RunTick();
     // Beside the missile, inside the blast's sprite.
-    Dummy* tank = Target(8, 23, {missile->m_position.x + 600, missile->m_position.y, missile->m_position.z + 300});
+    Dummy* tank = Target(8, kTypeHeavyTank, {missile->m_position.x + 600, missile->m_position.y, missile->m_position.z + 300});
     missile->m_claimed = 1;
     missile->m_missileState = BallisticMissile::kIntercepted;
     // The first tick notes the interception, three later it is to be destroyed, and the
@@ -309,7 +310,7 @@ TEST_F(ProjectileClassTest, AnInterceptedMissileBlowsUpThreeTicksLaterWithoutDam
         ++ticks;
     }
     EXPECT_EQ(ticks, 5);
-    std::vector<WorldObject*> blasts = OfType(0, 54);
+    std::vector<WorldObject*> blasts = OfType(0, kTypeExplosion);
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_EQ(static_cast<Explosion*>(blasts[0])->m_damage, 0);
     EXPECT_TRUE(tank->m_touches.empty());
@@ -317,10 +318,10 @@ TEST_F(ProjectileClassTest, AnInterceptedMissileBlowsUpThreeTicksLaterWithoutDam
 
 TEST_F(ProjectileClassTest, TheFindersSkipClaimedMissilesAndRadiusZeroSeesTheWorld)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10);
-    auto* far = Fire<BallisticMissile>(53, {10000, 100, 10000});
-    auto* near = Fire<BallisticMissile>(53, {60000, 100, 61000});
-    auto* nearest = Fire<BallisticMissile>(53, {60000, 100, 60300});
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10);
+    auto* far = Fire<BallisticMissile>(kTypeBallisticMissile, {10000, 100, 10000});
+    auto* near = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 61000});
+    auto* nearest = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60300});
     const Vec3 here = {60000, 0, 60000};
     EXPECT_EQ(FindBallisticMissileInRange(here, 2000), nearest);   // the list's first in range
     EXPECT_EQ(FindNearestBallisticMissile(here, 2000), nearest);
@@ -334,8 +335,8 @@ TEST_F(ProjectileClassTest, TheFindersSkipClaimedMissilesAndRadiusZeroSeesTheWor
 
 TEST_F(ProjectileClassTest, ScatterKeepsTheDestinationInsideTheWorld)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10);
-    auto* missile = Fire<BallisticMissile>(53, {60000, 100, 60000});
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10);
+    auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60000});
     for (int i = 0; i < 200; ++i) {
         missile->m_destination = {131000, 0, 50};
         missile->ScatterDestination();
@@ -348,14 +349,14 @@ TEST_F(ProjectileClassTest, ScatterKeepsTheDestinationInsideTheWorld)
 
 TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsRefused)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10);
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10);
     struct Case {
         int32_t state;
         bool linked;
     };
     gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = &m_record;
     for (const Case& c : {Case{BallisticMissile::kCruise, true}, Case{7, false}, Case{-1, false}}) {
-        auto* missile = Fire<BallisticMissile>(53, {60000, 4000, 60000});
+        auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 4000, 60000});
         missile->m_missileState = c.state;
         missile->m_destination = {70000, 5000, 80000};
         missile->m_flightSpeed = 90.0f;
@@ -366,7 +367,7 @@ TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsRefused)
         }
         missile->Recycle();
         ASSERT_EQ(gBallisticMissiles, nullptr);
-        auto* loaded = static_cast<BallisticMissile*>(TakeObject(53, 0));
+        auto* loaded = static_cast<BallisticMissile*>(TakeObject(kTypeBallisticMissile, 0));
         ASSERT_NE(loaded, nullptr);
         loaded->m_cruiseHeight = 0.0f;
         SaveStream in = file.Reader();
@@ -387,19 +388,19 @@ TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsRefused)
     // A record cut after the object's own fields is refused too, and the missile goes back
     // to its free list.
     {
-        auto* missile = Fire<BallisticMissile>(53, {60000, 4000, 60000});
+        auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 4000, 60000});
         SavedGame cut;
         {
             SaveStream out = cut.Writer();
             missile->MobileObject::Save(out);
         }
         missile->Recycle();
-        auto* loaded = static_cast<BallisticMissile*>(TakeObject(53, 0));
+        auto* loaded = static_cast<BallisticMissile*>(TakeObject(kTypeBallisticMissile, 0));
         ASSERT_NE(loaded, nullptr);
         SaveStream in = cut.Reader();
         EXPECT_EQ(loaded->Load(in), 0);
         EXPECT_EQ(loaded->m_guid, 0u);
-        EXPECT_EQ(static_cast<BallisticMissile*>(TakeObject(53, 0)), loaded) << "back at the head of its free list";
+        EXPECT_EQ(static_cast<BallisticMissile*>(TakeObject(kTypeBallisticMissile, 0)), loaded) << "back at the head of its free list";
         loaded->Recycle();
     }
     gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = nullptr;
@@ -407,9 +408,9 @@ TEST_F(ProjectileClassTest, ASavedMissileIsRelinkedAndAnUnknownStateIsRefused)
 
 TEST_F(ProjectileClassTest, AMissileInFlightIsKeptByTheSavedGameAndLandsAfterTheLoad)
 {
-    SetRecord(m_record, 53, 150.0f, 5000, 10, 500);
+    SetRecord(m_record, kTypeBallisticMissile, 150.0f, 5000, 10, 500);
     gPlayers[0]->m_weaponRecords[kRecordBallisticMissile] = &m_record;
-    auto* missile = Fire<BallisticMissile>(53, {60000, 100, 60000});
+    auto* missile = Fire<BallisticMissile>(kTypeBallisticMissile, {60000, 100, 60000});
     missile->m_destination = {60000, 0, 75000};
     RunTicks(40);
     ASSERT_NE(missile->m_guid, 0u);
@@ -432,7 +433,7 @@ TEST_F(ProjectileClassTest, AMissileInFlightIsKeptByTheSavedGameAndLandsAfterThe
         ASSERT_EQ(gPlayers[0]->Player::Load(in), 1);
     }
     gPlayers[0]->RelinkObjects();
-    std::vector<WorldObject*> kept = OfType(0, 53);
+    std::vector<WorldObject*> kept = OfType(0, kTypeBallisticMissile);
     ASSERT_EQ(kept.size(), 1u) << "the missile in flight is in the saved game";
     auto* loaded = static_cast<BallisticMissile*>(kept[0]);
     EXPECT_EQ(loaded->m_guid, guid);
@@ -449,7 +450,7 @@ TEST_F(ProjectileClassTest, AMissileInFlightIsKeptByTheSavedGameAndLandsAfterThe
 
 TEST_F(ProjectileClassTest, ABombDragsItsSidewaysSpeedDownByOneATick)
 {
-    auto* bomb = static_cast<BomberBomb*>(TakeObject(64, 0));
+    auto* bomb = static_cast<BomberBomb*>(TakeObject(kTypeBomb, 0));
     ASSERT_NE(bomb, nullptr);
     bomb->Launch(gPlayers[0]->NewLocalGuid(), {60000, 20000, 60000}, 0, 0, 0, 5, 0, 0, 0, 0, 0, nullptr);
     gPlayers[0]->AddObject(bomb);
@@ -465,9 +466,9 @@ TEST_F(ProjectileClassTest, ABombDragsItsSidewaysSpeedDownByOneATick)
 TEST_F(ProjectileClassTest, ABombExplodesOnAnEnemysTouchOnlyAndNotWithoutAnOwner)
 {
     Ally(0, 3);
-    Dummy* allied = Target(3, 23, {50000, 0, 50000});
-    Dummy* enemy = Target(8, 23, {50000, 0, 51000});
-    auto* bomb = static_cast<BomberBomb*>(TakeObject(64, 0));
+    Dummy* allied = Target(3, kTypeHeavyTank, {50000, 0, 50000});
+    Dummy* enemy = Target(8, kTypeHeavyTank, {50000, 0, 51000});
+    auto* bomb = static_cast<BomberBomb*>(TakeObject(kTypeBomb, 0));
     bomb->Launch(gPlayers[0]->NewLocalGuid(), {60000, 2000, 60000}, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
     gPlayers[0]->AddObject(bomb);
     bomb->TakeDamage(allied, 0, 0, 0, nullptr);
@@ -475,23 +476,23 @@ TEST_F(ProjectileClassTest, ABombExplodesOnAnEnemysTouchOnlyAndNotWithoutAnOwner
     Vec3 touched = {60010, 1990, 60000};
     bomb->TakeDamage(enemy, 0, 0, 0, &touched);
     EXPECT_EQ(bomb->m_guid, 0u);
-    std::vector<WorldObject*> blasts = OfType(0, 54);
+    std::vector<WorldObject*> blasts = OfType(0, kTypeExplosion);
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_FLOAT_EQ(blasts[0]->m_position.x, 60010.0f);
 
     // A bomb whose GUID names no player slot goes without a blast.
-    auto* stray = static_cast<BomberBomb*>(TakeObject(64, 0));
+    auto* stray = static_cast<BomberBomb*>(TakeObject(kTypeBomb, 0));
     stray->Launch(gPlayers[0]->NewLocalGuid(), {60000, 2000, 60000}, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
     ASSERT_NE(stray->m_guid, 0u);
     stray->m_guid |= 63;
     stray->HitGround(nullptr);
     EXPECT_EQ(stray->m_guid, 0u);
-    EXPECT_EQ(OfType(0, 54).size(), 1u);
+    EXPECT_EQ(OfType(0, kTypeExplosion).size(), 1u);
 }
 
 TEST_F(ProjectileClassTest, ABomberMissileVanishesAfter96TicksWithoutExploding)
 {
-    auto* missile = static_cast<BomberMissile*>(TakeObject(68, 0));
+    auto* missile = static_cast<BomberMissile*>(TakeObject(kTypeBomberMissile, 0));
     ASSERT_NE(missile, nullptr);
     missile->Launch(gPlayers[0]->NewLocalGuid(), {60000, 5000, 60000}, 0, 0, 0, 0, 0, 10, 0, 0, 0, nullptr);
     gPlayers[0]->AddObject(missile);
@@ -499,7 +500,7 @@ TEST_F(ProjectileClassTest, ABomberMissileVanishesAfter96TicksWithoutExploding)
     EXPECT_NE(missile->m_guid, 0u);
     RunTick();
     EXPECT_EQ(missile->m_guid, 0u);
-    EXPECT_TRUE(OfType(0, 54).empty());
+    EXPECT_TRUE(OfType(0, kTypeExplosion).empty());
 }
 
 TEST_F(ProjectileClassTest, TheDischargesDamageAndBlastGrowWithTheHoldAndLeaveTheRecordAlone)
@@ -512,16 +513,16 @@ TEST_F(ProjectileClassTest, TheDischargesDamageAndBlastGrowWithTheHoldAndLeaveTh
     };
     for (const Case& c : {Case{3, 187, int32_t(187 * 0.03f * 1000.0f) + 90, int32_t(187 * 0.016f * 600.0f)},
                           Case{0, 10, int32_t(10 * 0.008f * 1000.0f) + 90, int32_t(10 * 0.016f * 600.0f)}}) {
-        SetRecord(m_record, 10, 40.0f, 500, 1000, 600);
+        SetRecord(m_record, kTypeStageWeapon, 40.0f, 500, 1000, 600);
         TanksNear(true);
-        auto* shot = static_cast<StageWeaponShot*>(TakeObject(10, 0));
+        auto* shot = static_cast<StageWeaponShot*>(TakeObject(kTypeStageWeapon, 0));
         ASSERT_NE(shot, nullptr);
         shot->FireStage(c.stage, c.held, nullptr, gPlayers[0]->NewLocalGuid(), {60000, 500, 60000}, 0, 0, 0, &m_record,
                         nullptr);
         gPlayers[0]->AddObject(shot);
         EXPECT_EQ(shot->GetDamage(), c.damage) << c.held;
         shot->Detonate(shot->m_position, nullptr, 0);
-        std::vector<WorldObject*> blasts = OfType(0, 54);
+        std::vector<WorldObject*> blasts = OfType(0, kTypeExplosion);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(static_cast<Explosion*>(blasts[0])->m_damage, c.blast) << c.held;
         EXPECT_EQ(m_record.m_blastDamage, 600);
@@ -532,9 +533,9 @@ TEST_F(ProjectileClassTest, TheDischargesDamageAndBlastGrowWithTheHoldAndLeaveTh
 
 TEST_F(ProjectileClassTest, TheDischargeCurvesOntoItsMovingTargetAboveTheGround)
 {
-    SetRecord(m_record, 10, 50.0f, 500, 100);
-    Dummy* tank = Target(8, 23, {60000, 100, 62000});
-    auto* shot = static_cast<StageWeaponShot*>(TakeObject(10, 0));
+    SetRecord(m_record, kTypeStageWeapon, 50.0f, 500, 100);
+    Dummy* tank = Target(8, kTypeHeavyTank, {60000, 100, 62000});
+    auto* shot = static_cast<StageWeaponShot*>(TakeObject(kTypeStageWeapon, 0));
     shot->FireStage(1, 80, tank, gPlayers[0]->NewLocalGuid(), {60000, 100, 60000}, 0, 0, 0, &m_record, nullptr);
     gPlayers[0]->AddObject(shot);
     EXPECT_EQ(shot->m_curveTicks, 40);
@@ -551,8 +552,8 @@ TEST_F(ProjectileClassTest, TheDischargeCurvesOntoItsMovingTargetAboveTheGround)
     EXPECT_FLOAT_EQ(shot->m_control[3].x, 60300.0f);
 
     // Without a speed there is no curve: it flies straight and every position stays finite.
-    SetRecord(m_record, 10, 0.0f, 500, 100);
-    auto* still = static_cast<StageWeaponShot*>(TakeObject(10, 0));
+    SetRecord(m_record, kTypeStageWeapon, 0.0f, 500, 100);
+    auto* still = static_cast<StageWeaponShot*>(TakeObject(kTypeStageWeapon, 0));
     still->FireStage(1, 80, tank, gPlayers[0]->NewLocalGuid(), {50000, 500, 50000}, 0, 0, 0, &m_record, nullptr);
     gPlayers[0]->AddObject(still);
     EXPECT_EQ(still->m_curving, 0);
@@ -562,16 +563,16 @@ TEST_F(ProjectileClassTest, TheDischargeCurvesOntoItsMovingTargetAboveTheGround)
 
 TEST_F(ProjectileClassTest, SpriteShotsGrowAndShrinkWithTheirAgeEvenWithoutALife)
 {
-    SetRecord(m_record, 3, 10.0f, 100, 10);
-    auto* dart = Fire<FlachetteShot>(3, {60000, 500, 60000});
+    SetRecord(m_record, kTypeFlachette, 10.0f, 100, 10);
+    auto* dart = Fire<FlachetteShot>(kTypeFlachette, {60000, 500, 60000});
     EXPECT_FLOAT_EQ(dart->m_radius, 0.0f);
     RunTicks(10);
     EXPECT_FLOAT_EQ(dart->m_radius, 50.0f);
     RunTicks(15);
     EXPECT_FLOAT_EQ(dart->m_radius, 100.0f);
 
-    SetRecord(m_record, 20, 10.0f, 100, 10);
-    auto* ball = Fire<MindGunShot>(20, {50000, 500, 50000});
+    SetRecord(m_record, kTypeMindGun, 10.0f, 100, 10);
+    auto* ball = Fire<MindGunShot>(kTypeMindGun, {50000, 500, 50000});
     RunTicks(50);
     EXPECT_FLOAT_EQ(ball->m_radius, 100.0f);   // half its reach at half its life
 
@@ -604,14 +605,14 @@ protected:
         m_wraith->m_pActiveSpline = nullptr;
         m_max = m_wraith->GetMaxHitPoints();
         m_wraith->m_hitPoints = m_max - 5;
-        SetRecord(m_record, 14, 20.0f, 500, 30);
+        SetRecord(m_record, kTypeSplineShot, 20.0f, 500, 30);
     }
     void TearDown() override
     {
         delete m_wraith;
         ProjectileClassTest::TearDown();
     }
-    SplineShot* Segment() { return Fire<SplineShot>(14, {60000, 500, 60000}, 0, 0, m_wraith); }
+    SplineShot* Segment() { return Fire<SplineShot>(kTypeSplineShot, {60000, 500, 60000}, 0, 0, m_wraith); }
 
     WraithUnit* m_wraith = nullptr;
     int32_t m_max = 0;
@@ -636,7 +637,7 @@ TEST_F(SplineTest, SegmentsFiredInARowChainFromTheGunToTheFront)
 
     // The oldest touches a tank: the chain behind it latches on, the oldest is used up and
     // the middle one holds the tank; the shooter drains up to its maximum only.
-    Dummy* tank = Target(8, 23, {60000, 500, 60400});
+    Dummy* tank = Target(8, kTypeHeavyTank, {60000, 500, 60400});
     Vec3 point = {60000, 500, 60300};
     m_sounds.Clear();
     oldest->TakeDamage(tank, 0, 0, 0, &point);
@@ -670,7 +671,7 @@ TEST_F(SplineTest, ALongChainRecyclesWithoutDeepRecursionAndStopsAtTheFirstNonSe
     std::vector<SplineShot*> chain;
     for (int i = 0; i < 400; ++i)
         chain.push_back(Segment());
-    Dummy* tank = Target(8, 23, {70000, 500, 70000});
+    Dummy* tank = Target(8, kTypeHeavyTank, {70000, 500, 70000});
     chain.front()->m_pNextLink = tank;   // latched at the front
     chain.back()->Recycle();
     for (SplineShot* s : chain)

@@ -10,6 +10,7 @@
 #include "weapons/explosion.h"
 #include "weapons/particleburst.h"
 #include "world/units/unit.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 
@@ -37,14 +38,14 @@ TEST_F(ProjectileTest, ExpiryComesOnTheTickAfterLaunchPlusLifeBeforeAnyContact)
         size_t touches;
     };
     for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{5, 1}}) {
-        SetRecord(m_record, 0, 150.0f, c.life, 30, 40);
-        Dummy* target = Target(8, 23, {60000, 500, 60150});
+        SetRecord(m_record, kTypeLaserShot, 150.0f, c.life, 30, 40);
+        Dummy* target = Target(8, kTypeHeavyTank, {60000, 500, 60150});
         Projectile* shot = Fire(0, {60000, 500, 60000}, m_record);
         RunTick();
         EXPECT_EQ(target->m_touches.size(), c.touches) << c.life;
         EXPECT_EQ(shot->m_guid, 0u) << c.life;   // gone: expired, or ended on the target
-        EXPECT_EQ(OfType(0, 54).size(), c.touches) << c.life;
-        for (WorldObject* blast : OfType(0, 54))
+        EXPECT_EQ(OfType(0, kTypeExplosion).size(), c.touches) << c.life;
+        for (WorldObject* blast : OfType(0, kTypeExplosion))
             blast->Recycle();
         target->Recycle();
     }
@@ -52,18 +53,18 @@ TEST_F(ProjectileTest, ExpiryComesOnTheTickAfterLaunchPlusLifeBeforeAnyContact)
 
 TEST_F(ProjectileTest, ATouchedBackShotExplodesOnceAndNeverHitsItsShooter)
 {
-    SetRecord(m_record, 0, 150.0f, 20, 30, 40);
-    Dummy* target = Target(8, 23, {60000, 500, 60150});
+    SetRecord(m_record, kTypeLaserShot, 150.0f, 20, 30, 40);
+    Dummy* target = Target(8, kTypeHeavyTank, {60000, 500, 60150});
     target->m_touchBack = true;
     Fire(0, {60000, 500, 60000}, m_record);
     RunTick();
     ASSERT_EQ(target->m_touches.size(), 1u);
     EXPECT_EQ(target->m_touches[0].attackerType, 0);
-    EXPECT_EQ(OfType(0, 54).size(), 1u);
+    EXPECT_EQ(OfType(0, kTypeExplosion).size(), 1u);
 
     // Fired from inside its shooter, the shot passes it and hits what lies beyond.
-    Dummy* shooter = Target(0, 23, {70000, 500, 70000});
-    Dummy* beyond = Target(8, 23, {70000, 500, 70300});
+    Dummy* shooter = Target(0, kTypeHeavyTank, {70000, 500, 70000});
+    Dummy* beyond = Target(8, kTypeHeavyTank, {70000, 500, 70300});
     Projectile* shot = Fire(0, {70000, 500, 70000}, m_record, shooter);
     EXPECT_EQ(shot->m_shooterGuid, shooter->m_guid);
     RunTick();
@@ -107,7 +108,7 @@ TEST_F(ProjectileTest, ShotsPassTheObjectsTheirKindSkips)
         shooter->m_unitFlags = c.shooterFlags;
         Dummy* other = Target(c.otherOwner, c.otherType, {60000, 500, z + 150}, c.otherFlags);
         Projectile* shot = Fire(0, {60000, 500, z}, m_record, shooter.get());
-        if (c.shotType == 70) {
+        if (c.shotType == kTypeMineCanister) {
             // A level throw: the canister keeps the height it starts at.
             auto* canister = static_cast<MineCanister*>(shot);
             canister->m_start = canister->m_position;
@@ -174,12 +175,12 @@ TEST_F(ProjectileTest, TheGroundTestTakesTheBoxPointsInOrder)
 
 TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
 {
-    SetRecord(m_record, 0, 10.0f, 50, 30, 40, 0, 4);
+    SetRecord(m_record, kTypeLaserShot, 10.0f, 50, 30, 40, 0, 4);
     Projectile* shot = Fire(0, {60000, 300, 60000}, m_record);
     shot->m_velocity = {0.0f, -10.0f, 10.0f};
     // Below the ground and moving into it: moved back along the flight onto the plane.
     shot->Detonate({60000, -30, 60000}, nullptr, 1);
-    std::vector<WorldObject*> blasts = OfType(0, 54);
+    std::vector<WorldObject*> blasts = OfType(0, kTypeExplosion);
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_FLOAT_EQ(blasts[0]->m_position.y, 0.0f);
     EXPECT_FLOAT_EQ(blasts[0]->m_position.z, 59970.0f);
@@ -187,11 +188,11 @@ TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
     blasts[0]->Recycle();
     // Above the ground, or moving out of it: where it is.
     shot->Detonate({60000, 40, 60000}, nullptr, 1);
-    EXPECT_FLOAT_EQ(OfType(0, 54)[0]->m_position.y, 40.0f);
+    EXPECT_FLOAT_EQ(OfType(0, kTypeExplosion)[0]->m_position.y, 40.0f);
     shot->m_velocity = {0.0f, 10.0f, 10.0f};
     shot->Detonate({60000, -30, 60000}, nullptr, 1);
-    EXPECT_FLOAT_EQ(OfType(0, 54)[0]->m_position.y, -30.0f);
-    for (WorldObject* blast : OfType(0, 54))
+    EXPECT_FLOAT_EQ(OfType(0, kTypeExplosion)[0]->m_position.y, -30.0f);
+    for (WorldObject* blast : OfType(0, kTypeExplosion))
         blast->Recycle();
 
     // A shot flying into the ground: on dry ground an explosion, on water-like cells a
@@ -215,7 +216,7 @@ TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
         Fire(0, {60000, 100, 60000}, m_record, nullptr, 0, 256);   // down at 45 degrees
         for (int i = 0; i < 5; ++i)
             RunTick();
-        EXPECT_EQ(int(OfType(0, 54).size()), c.blasts) << int(c.cellFlags);
+        EXPECT_EQ(int(OfType(0, kTypeExplosion).size()), c.blasts) << int(c.cellFlags);
         EXPECT_EQ(Bursts().size() - bursts, c.splashColour ? 1u : 0u) << int(c.cellFlags);
         if (c.splashColour) {
             // The newest burst's points, not yet stepped, show the start colour.
@@ -223,10 +224,10 @@ TEST_F(ProjectileTest, AGroundHitExplodesOnTheGroundsPlaneAndWaterSplashes)
         }
         // A laser bolt's own splash sound follows the splash's.
         std::vector<uint16_t> sounds = {c.sound};
-        if (c.shotType == 0 && c.cellFlags)
+        if (c.shotType == kTypeLaserShot && c.cellFlags)
             sounds.push_back(7);
         EXPECT_EQ(m_sounds.Ids(), sounds) << int(c.cellFlags);
-        for (WorldObject* blast : OfType(0, 54))
+        for (WorldObject* blast : OfType(0, kTypeExplosion))
             blast->Recycle();
     }
 }
@@ -241,11 +242,11 @@ TEST_F(ProjectileTest, AnEndWithoutBlastDamageFarFromEveryTankIsQuiet)
     for (const Case& c : {Case{0, false, false}, Case{0, true, true}, Case{50, false, true}}) {
         TanksNear(c.tanksNear);
         m_sounds.Clear();
-        SetRecord(m_record, 0, 10.0f, 50, 30, c.blastDamage, 0, 4);
+        SetRecord(m_record, kTypeLaserShot, 10.0f, 50, 30, c.blastDamage, 0, 4);
         Projectile* shot = Fire(0, {60000, 300, 60000}, m_record);
-        Dummy* mover = Target(8, 23, {61000, 300, 61000});
+        Dummy* mover = Target(8, kTypeHeavyTank, {61000, 300, 61000});
         shot->Detonate({60000, 300, 60000}, mover, 0);
-        std::vector<WorldObject*> blasts = OfType(0, 54);
+        std::vector<WorldObject*> blasts = OfType(0, kTypeExplosion);
         ASSERT_EQ(blasts.size(), c.explosion ? 1u : 0u);
         EXPECT_EQ(m_sounds.Count(4), c.explosion ? 1u : 0u);
         if (c.explosion) {
@@ -297,9 +298,9 @@ TEST_F(ProjectileTest, OrientToVelocityFacesTheFlight)
 
 TEST_F(ProjectileTest, TheDamageBoostQuadruplesTheLocalPlayersShots)
 {
-    SetRecord(m_record, 0, 10.0f, 50, 30);
-    Dummy* local = Target(0, 23, {60000, 300, 60000});
-    Dummy* other = Target(8, 23, {62000, 300, 60000});
+    SetRecord(m_record, kTypeLaserShot, 10.0f, 50, 30);
+    Dummy* local = Target(0, kTypeHeavyTank, {60000, 300, 60000});
+    Dummy* other = Target(8, kTypeHeavyTank, {62000, 300, 60000});
     struct Case {
         int boost;
         WorldObject* shooter;
@@ -328,7 +329,7 @@ TEST_F(ProjectileTest, TheImperiumsHeavyTurretReflectsLasersWithItsOwnRecord)
     turret->m_type = 29;
     turret->m_guid = gPlayers[8]->NewGlobalGuid();
     turret->m_position = {60000, 300, 60000};
-    SetRecord(m_record, 0, 150.0f, 20, 30);
+    SetRecord(m_record, kTypeLaserShot, 150.0f, 20, 30);
     for (bool withRecord : {false, true}) {
         WeaponRecord* reflected = withRecord ? TakeWeaponRecord() : nullptr;
         gPlayers[8]->m_weaponRecords[kRecordHeavyTurret] = reflected;
@@ -337,7 +338,7 @@ TEST_F(ProjectileTest, TheImperiumsHeavyTurretReflectsLasersWithItsOwnRecord)
         Vec3 point = {60000, 300, 59900};
         turret->TakeDamage(laser, 0, 0, 0, &point);
         EXPECT_EQ(turret->m_hitPoints, 5000) << withRecord;
-        std::vector<WorldObject*> back = OfType(8, 0);
+        std::vector<WorldObject*> back = OfType(8, kTypeLaserShot);
         ASSERT_EQ(back.size(), withRecord ? 1u : 0u);
         if (withRecord) {
             auto* shot = static_cast<Projectile*>(back[0]);

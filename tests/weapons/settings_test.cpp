@@ -256,6 +256,17 @@ TEST_F(SettingsTest, FlashDeclarationsTakeTheirDefaultsKeywordsAndVariables)
     EXPECT_EQ(wave->m_start.entries[1], kBehaviourOffset);
 }
 
+TEST_F(SettingsTest, AFlashBlockTheFileCutsShortIsReportedAndWorksOutNoRates)
+{
+    EXPECT_EQ(Read("BEGIN SHAPE S END\nBEGIN FLASH CUT STATIC_SHAPE S SET ATTACK 10 SET ALPHA 0.5 SET DECAY 4"),
+              (std::vector<std::string>{"Unexpect end of file in the middle of a block in settings file test.stg line 2\n"}));
+    const FlashReader* cut = GetFlash(FindFlashIndex("CUT"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->m_attack, 10);
+    EXPECT_EQ(cut->m_attackRate, 0.0f);
+    EXPECT_EQ(cut->m_decayRate, 0.0f);
+}
+
 TEST_F(SettingsTest, FlashNamesAndBehaviourListsAreBounded)
 {
     std::string twelve = "BEGIN FLASH BUSY";

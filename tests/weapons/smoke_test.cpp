@@ -9,6 +9,7 @@
 #include "render/billboardmodel.h"
 #include "ui/sequence.h"
 #include "weaponworld.h"
+#include "world/objects/typecodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,7 @@ protected:
     // start.
     SmokePuff* Puff(int type, Vec3 at = {60000, 100, 60000})
     {
-        auto* puff = static_cast<SmokePuff*>(static_cast<EffectObject*>(TakeObject(58, 0)));
+        auto* puff = static_cast<SmokePuff*>(static_cast<EffectObject*>(TakeObject(kTypeSmokePuff, 0)));
         EXPECT_NE(puff, nullptr);
         if (!puff || !puff->Start(at, type))
             return nullptr;
@@ -282,7 +283,7 @@ TEST_F(SmokeTest, SmokeTranslucencyTakesTheBillboardsSmokeOption)
 
 TEST_F(SmokeTest, APuffOutsideTheWorldOrDriftingOutOfItGoesBackToItsFreeList)
 {
-    auto* outside = static_cast<SmokePuff*>(static_cast<EffectObject*>(TakeObject(58, 0)));
+    auto* outside = static_cast<SmokePuff*>(static_cast<EffectObject*>(TakeObject(kTypeSmokePuff, 0)));
     ASSERT_NE(outside, nullptr);
     EXPECT_EQ(outside->Start({-5, 100, 60000}, 0), 0);
     EXPECT_EQ(outside->m_pPrototype->m_next, outside);
@@ -300,13 +301,13 @@ TEST_F(SmokeTest, APuffOutsideTheWorldOrDriftingOutOfItGoesBackToItsFreeList)
 
 TEST_F(SmokeTest, WithNoPuffToGiveSmokeIsLeftOut)
 {
-    Dummy* burning = Target(0, 23, {60000, 0, 60000});
+    Dummy* burning = Target(0, kTypeHeavyTank, {60000, 0, 60000});
     SetGraphicsOption(kGraphicsOptionSmoke, 2);
     ASSERT_EQ(burning->EmitSmoke({60000, 200, 60000}, 0, 1), 1);
     gPoolFailAfter = 0;
     EXPECT_EQ(burning->EmitSmoke({60000, 200, 60000}, 0, 1), 0);
     gPoolFailAfter = -1;
-    EXPECT_EQ(ActiveEffects(58), 1);
+    EXPECT_EQ(ActiveEffects(kTypeSmokePuff), 1);
 }
 
 }  // namespace

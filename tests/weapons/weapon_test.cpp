@@ -18,6 +18,7 @@
 #include "weapons/powerup.h"
 #include "weapons/stageshot.h"
 #include "world/sides/humanplayer.h"
+#include "world/objects/typecodes.h"
 
 #include <cmath>
 #include <map>
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         WeaponWorld::SetUp();
-        m_owner = Target(0, 23, {60000, 500, 60000});
+        m_owner = Target(0, kTypeHeavyTank, {60000, 500, 60000});
         BuildOrientationMatrix(&m_gunMatrix, 0, 0, 0, m_owner->m_position);
         gTickingPlayer = gPlayers[0];
     }
@@ -38,7 +39,7 @@ protected:
     std::unique_ptr<Gun> MakeGun(int32_t reload, int32_t burst = 1, int32_t gap = 0, int twoMuzzles = 0,
                                  int alternate = 0, Vec3 muzzle1 = {0, 0, 0}, Vec3 muzzle2 = {0, 0, 0})
     {
-        SetRecord(m_record, 0, 100.0f, 30, 20, 0, 0, 4);
+        SetRecord(m_record, kTypeLaserShot, 100.0f, 30, 20, 0, 0, 4);
         m_record.m_reload = reload;
         return std::make_unique<Gun>(m_owner, &m_record, 19, muzzle1, muzzle2, twoMuzzles, alternate, burst, gap,
                                      nullptr);
@@ -47,7 +48,7 @@ protected:
     static std::vector<Projectile*> Shots()
     {
         std::vector<Projectile*> shots;
-        for (WorldObject* o : OfType(0, 0))
+        for (WorldObject* o : OfType(0, kTypeLaserShot))
             shots.insert(shots.begin(), static_cast<Projectile*>(o));
         return shots;
     }
@@ -88,7 +89,7 @@ TEST_F(WeaponTest, TwinMuzzlesAlternateOrFireTogetherConverging)
     }
     EXPECT_EQ(xs, (std::vector<float>{59950, 60050, 59950}));
 
-    for (WorldObject* o : OfType(0, 0))
+    for (WorldObject* o : OfType(0, kTypeLaserShot))
         o->Recycle();
     std::unique_ptr<Gun> together = MakeGun(0, 2, 0, 1, 0, {-50, 0, 0}, {50, 0, 0});
     SetTick(2000);
@@ -151,7 +152,7 @@ TEST_F(WeaponTest, AmmunitionRunsDownWithTheWarningOnTheLastRound)
 
 TEST_F(WeaponTest, FireAtPutsAHitOnTheTargetAndAMissUsesTheReload)
 {
-    Dummy* target = Target(8, 23, {62000, 500, 61000});
+    Dummy* target = Target(8, kTypeHeavyTank, {62000, 500, 61000});
     std::unique_ptr<Gun> gun = MakeGun(20);
     m_camera.x = 65000.0f;
     SetTick(1000);
@@ -172,7 +173,7 @@ TEST_F(WeaponTest, FireAtPutsAHitOnTheTargetAndAMissUsesTheReload)
     // A miss: no projectile, but the reload and the sound.
     SetTick(1020);
     EXPECT_EQ(gun->FireAt(target, 0), kWeaponFired);
-    EXPECT_EQ(OfType(0, 0).size(), 0u);
+    EXPECT_EQ(OfType(0, kTypeLaserShot).size(), 0u);
     EXPECT_EQ(m_sounds.Count(19), 2u);
     SetTick(1021);
     EXPECT_EQ(gun->FireAt(target, 1), kWeaponNotReady);
@@ -182,13 +183,13 @@ TEST_F(WeaponTest, FireAtPutsAHitOnTheTargetAndAMissUsesTheReload)
     outside.m_position = {0.0f, 0.0f, 5000.0f};
     SetTick(1040);
     EXPECT_EQ(gun->FireAt(&outside, 1), kWeaponNotReady);
-    EXPECT_EQ(OfType(0, 0).size(), 0u);
+    EXPECT_EQ(OfType(0, kTypeLaserShot).size(), 0u);
     EXPECT_EQ(gun->FireAt(target, 1), kWeaponFired);
 
     // Two muzzles together put two projectiles on a hit.
     std::unique_ptr<Gun> twin = MakeGun(20, 1, 0, 1, 0, {-50, 0, 0}, {50, 0, 0});
     EXPECT_EQ(twin->FireAt(target, 1), kWeaponFired);
-    EXPECT_EQ(OfType(0, 0).size(), 3u);
+    EXPECT_EQ(OfType(0, kTypeLaserShot).size(), 3u);
 }
 
 TEST_F(WeaponTest, AWeaponKeepsItsAmmunitionAndLastFiringInASavedGame)
@@ -238,7 +239,7 @@ TEST_F(WeaponTest, TheRecordsForceEffectIsMadeOnceAndStartsForTheLocalWraith)
     ScriptedStick stick;
     ASSERT_EQ(gForceFeedbackPresent, 1);
     const ForceEffectKind* kind = &gForceEffectKinds[3];
-    SetRecord(m_record, 0, 100.0f, 30, 20);
+    SetRecord(m_record, kTypeLaserShot, 100.0f, 30, 20);
     m_owner->m_type = kTypeWraith;
     Gun first(m_owner, &m_record, 19, {0, 0, 0}, {0, 0, 0}, 0, 0, 1, 0, kind);
     ForceEffect* effect = m_record.m_forceEffect;
@@ -261,7 +262,7 @@ TEST_F(WeaponTest, TheRecordsForceEffectIsMadeOnceAndStartsForTheLocalWraith)
 
     // Without force feedback no effect is made.
     WeaponRecord plain;
-    SetRecord(plain, 0, 100.0f, 30, 20);
+    SetRecord(plain, kTypeLaserShot, 100.0f, 30, 20);
     Gun none(m_owner, &plain, 19, {0, 0, 0}, {0, 0, 0}, 0, 0, 1, 0, kind);
     EXPECT_EQ(plain.m_forceEffect, nullptr);
 }
@@ -271,7 +272,7 @@ TEST_F(WeaponTest, TheShieldRisesOnceAtTheOwnerAndItsCollapseStartsTheReload)
     WraithUnit wraith;
     wraith.m_guid = gPlayers[0]->NewGlobalGuid();
     wraith.m_position = {60000, 900, 60000};
-    SetRecord(m_record, 5, 20.0f, 0, 20);
+    SetRecord(m_record, kTypeEnergyShield, 20.0f, 0, 20);
     m_record.m_reload = 30;
     ShieldLauncher shield(&wraith, &m_record, 16, nullptr);
     SetTick(1000);
@@ -296,7 +297,7 @@ TEST_F(WeaponTest, TheShieldRisesOnceAtTheOwnerAndItsCollapseStartsTheReload)
 
 TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpRoundTheWraith)
 {
-    SetRecord(m_record, 12, 5000.7f, 3000, 650);
+    SetRecord(m_record, kTypeRemoteHealth, 5000.7f, 3000, 650);
     m_record.m_ammunition = 2;
     RemoteHealthLauncher launcher(m_owner, &m_record, kNoFireSound, nullptr);
     // Without a living Wraith the player drops nothing, and nothing is spent.
@@ -314,7 +315,7 @@ TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpRoundTheWraith)
     // A falling health power-up of the amount, 3000 to 5000 units ahead of the Wraith.
     std::vector<Powerup*> made;
     for (WorldObject* o = human->m_listA.m_pOwnerNext; o; o = o->m_pOwnerNext)
-        if (o->m_type == 69)
+        if (o->m_type == kTypePowerup)
             made.push_back(static_cast<Powerup*>(o));
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->m_kind, 1);
@@ -333,7 +334,7 @@ TEST_F(WeaponTest, RemoteHealthDropsOneFallingPowerUpRoundTheWraith)
 
 TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
 {
-    SetRecord(m_record, 16, 0.0f, 100, 0, 600, 3, 18);
+    SetRecord(m_record, kTypeMine, 0.0f, 100, 0, 600, 3, 18);
     m_record.m_reload = 10;
     m_record.m_ammunition = 2;
     DropLauncher dropper(m_owner, &m_record, 87, {0, 0, -400}, nullptr);
@@ -359,12 +360,12 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
     EXPECT_EQ(dropper.FireAngles(0, 0, 0, m_gunMatrix), kWeaponEmpty);
 
     WeaponRecord layerRecord;
-    SetRecord(layerRecord, 7, 0.0f, 10, 0, 100);
+    SetRecord(layerRecord, kTypeMineLayer, 0.0f, 10, 0, 100);
     layerRecord.m_ammunition = 3;
     MineLayerLauncher layer(m_owner, &layerRecord, 24, {0, 400, 400}, nullptr);
     SetTick(2000);
     ASSERT_EQ(layer.Fire(m_gunMatrix), kWeaponFired);
-    std::vector<WorldObject*> layers = OfType(0, 7);
+    std::vector<WorldObject*> layers = OfType(0, kTypeMineLayer);
     ASSERT_EQ(layers.size(), 1u);
     auto* launched = static_cast<MineLayer*>(layers[0]);
     EXPECT_EQ(launched->m_pShooter, m_owner);
@@ -377,13 +378,13 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
     // and the layer leave carry the owner's mine-layer record, whose life (0) is a mine's: the
     // mines lie until something sets them off.
     WeaponRecord minesRecord;
-    SetRecord(minesRecord, 16, 0.0f, 0, 0, 600, 3, 18);
+    SetRecord(minesRecord, kTypeMine, 0.0f, 0, 0, 600, 3, 18);
     static_cast<HumanPlayer*>(gPlayers[0])->m_pMineLayerRecord = &minesRecord;
     layerRecord.m_life = 2;
     std::set<WorldObject*> canisters;
     for (int t = 0; t < 2000 && launched->m_guid; ++t) {
         RunTick();
-        for (WorldObject* c : OfType(0, 70)) {
+        for (WorldObject* c : OfType(0, kTypeMineCanister)) {
             if (canisters.insert(c).second) {
                 EXPECT_EQ(static_cast<MineCanister*>(c)->m_pRecord, &minesRecord);
             }
@@ -395,7 +396,7 @@ TEST_F(WeaponTest, TheDropperLaysAtItsDropPointAndTheMineLayerSetsOff)
         RunTick();
     std::vector<WorldObject*> laid;
     for (WorldObject* m = gPlayers[0]->m_listC.m_pOwnerNext; m; m = m->m_pOwnerNext)
-        if (m->m_type == 16 && m->m_guid && static_cast<Mine*>(m)->m_sourceType == kTypeWraith)
+        if (m->m_type == kTypeMine && m->m_guid && static_cast<Mine*>(m)->m_sourceType == kTypeWraith)
             laid.push_back(m);
     EXPECT_EQ(laid.size(), 3u) << "two from the canisters, one under the layer, all still there";
     for (WorldObject* m : laid)
@@ -409,7 +410,7 @@ protected:
     {
         WeaponTest::SetUp();
         m_owner->m_type = kTypeWraith;
-        SetRecord(m_record, 10, 300.0f, 220, 350);
+        SetRecord(m_record, kTypeStageWeapon, 300.0f, 220, 350);
         m_record.m_reload = 32;
         m_record.m_ammunition = 100;
         m_launcher = std::make_unique<ChargeLauncher>(m_owner, &m_record, 19, nullptr);
@@ -432,7 +433,7 @@ protected:
     std::vector<StageWeaponShot*> Discharges()
     {
         std::vector<StageWeaponShot*> out;
-        for (WorldObject* o : OfType(0, 10))
+        for (WorldObject* o : OfType(0, kTypeStageWeapon))
             out.push_back(static_cast<StageWeaponShot*>(o));
         return out;
     }
@@ -512,7 +513,7 @@ TEST_F(DisruptorTest, ChargingDrainsEveryTwelfthTickAndTheLastRoundStopsTheStage
     // Two rounds left: the charge drains to the last, which empties it; no stage is reached.
     m_launcher->m_ammunition = 2;
     m_launcher->m_lastFire = 0;
-    for (WorldObject* o : OfType(0, 10))
+    for (WorldObject* o : OfType(0, kTypeStageWeapon))
         o->Recycle();
     ChargeAndRelease(2400, 100, 1);
     EXPECT_EQ(m_launcher->m_stage, 0);
@@ -539,15 +540,15 @@ TEST_F(DisruptorTest, TheDischargeTakesTheRememberedTargetOrAnEnemyAhead)
     ASSERT_FALSE(cells.empty());
     Ally(0, 3);
     for (const ViewCell& c : cells)
-        Target(3, 23, {float(c.x) * 4096.0f + 2048.0f, 500, float(c.z) * 4096.0f + 2048.0f}, 0x8000);
+        Target(3, kTypeHeavyTank, {float(c.x) * 4096.0f + 2048.0f, 500, float(c.z) * 4096.0f + 2048.0f}, 0x8000);
     EXPECT_EQ(m_launcher->PickTarget(0), nullptr);
     for (const ViewCell& c : cells)
-        Target(8, 23, {float(c.x) * 4096.0f + 2000.0f, 500, float(c.z) * 4096.0f + 2000.0f}, 0x10000);
+        Target(8, kTypeHeavyTank, {float(c.x) * 4096.0f + 2000.0f, 500, float(c.z) * 4096.0f + 2000.0f}, 0x10000);
     WorldObject* enemy = m_launcher->PickTarget(0);
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->OwnerSlot(), 8);
 
-    Dummy* remembered = Target(8, 23, {30000, 500, 30000});
+    Dummy* remembered = Target(8, kTypeHeavyTank, {30000, 500, 30000});
     human->m_pRememberedTarget = remembered;
     human->m_rememberedTargetGuid = remembered->m_guid;
     m_launcher->m_discharges = 0;

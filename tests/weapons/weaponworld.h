@@ -30,6 +30,7 @@
 #include "world/objects/weaponrecord.h"
 #include "world/objects/mobileobject.h"
 #include "world/objects/worldgrid.h"
+#include "world/objects/typecodes.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -190,7 +191,7 @@ protected:
     {
         std::vector<ParticleBurst*> out;
         for (EffectObject* e = gActiveEffects.m_pListNext; e; e = e->m_pListNext)
-            if (e->m_type == 57 && e->m_live)
+            if (e->m_type == kTypeParticleBurst && e->m_live)
                 out.push_back(static_cast<ParticleBurst*>(e));
         return out;
     }

@@ -90,6 +90,10 @@ inline float DistanceSquared(const Vec3& a, const Vec3& b)
     float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
 }
+inline Vec3 Midpoint(const Vec3& a, const Vec3& b)
+{
+    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+}
 // Two spheres touch when their centres are no farther apart than the sum of their radii.
 inline bool SpheresTouch(const Vec3& a, float ra, const Vec3& b, float rb)
 {

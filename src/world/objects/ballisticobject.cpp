@@ -41,11 +41,12 @@ BallisticObject::BallisticObject(const float halfSize[3], float radius, Collisio
     m_flags |= kObjectBallistic;
 }
 
-void BallisticObject::UpdateRenderState()
+void BallisticObject::UpdateRenderState() { UpdateRenderStateDrawnAhead(gIsMultiplayer); }
+
+void BallisticObject::UpdateRenderStateDrawnAhead(bool drawAhead)
 {
     SnapRenderState();
-    if (gIsMultiplayer) {
-        // Drawn ahead by the ticks the frame runs ahead of the last network update.
+    if (drawAhead) {
         int32_t n = gLastRunTick - int32_t(float(gFrameSimTick) + gTickLagAverage);
         float ticks = float(n);
         m_renderPosition.x += m_velocity.x * ticks;

@@ -41,6 +41,11 @@ public:
     int16_t m_rollRate;
     int16_t m_pitchRate;
 
+protected:
+    // The render state of the frame; when drawAhead, moved on by the velocity and spin rates
+    // for the ticks the frame runs ahead of the last network update.
+    void UpdateRenderStateDrawnAhead(bool drawAhead);
+
 private:
     // The render copies, the render matrix and points and an empty contact list: what every
     // launch does after placing.
