@@ -38,11 +38,8 @@
 #include "world/objects/proximity.h"
 #include "world/objects/tickmessage.h"
 #include "world/objects/weaponrecord.h"
-<<<<<<< HEAD
-#include "support/loneplayers.h"
-=======
 #include "world/objects/typecodes.h"
->>>>>>> h10-weapunits
+#include "support/loneplayers.h"
 
 #include <cstring>
 #include <vector>
