@@ -167,24 +167,24 @@ void DrawBlip(const WorldObject* object, int32_t x, int32_t y, uint8_t c, uint8_
         Column(x - 1, y, y + 1, c);
         Column(x + 1, y, y + 1, c);
         break;
-    case 22: PutPixel(x, y, second); break;
-    case 30:
+    case kTypeSoldier: PutPixel(x, y, second); break;
+    case kTypeCitadelTurret:
         Block(x, y, second);
         Cross(x, y, first);
         break;
-    case 46:
+    case kTypeEnergyBuilding:
         Cross(x, y, c);
         PutPixel(x - 1, y - 1, first);
         PutPixel(x + 1, y + 1, first);
         PutPixel(x - 1, y + 1, second);
         PutPixel(x + 1, y - 1, second);
         break;
-    case 62:
+    case kTypeTeleportPad:
         Block(x, y, 255);
         PutPixel(x, y, 0);
         break;
-    case 69:
-    case 127:
+    case kTypePowerup:
+    case kTypeArtifact:
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (int32_t dx = -1; dx <= 1; ++dx)
                 PutPixel(x + dx, y + dy, ((dx + dy) & 1) ? second : first);

@@ -28,10 +28,6 @@ constexpr uint32_t kStructureMark = 0x80;   // every structure
 constexpr uint32_t kTankMark = 0x200;       // every tank
 constexpr int kSweepPitchRate = 15;
 
-bool IsTankType(uint8_t type)
-{
-    return type == kTypeHeavyTank || type == kTypeSwarmLightTank || type == kTypeLightTank || type == kTypeSwarmHeavyTank;
-}
 bool IsHeavyTank(uint8_t type) { return type == kTypeHeavyTank || type == kTypeSwarmHeavyTank; }
 
 int16_t ClampPitch(int v, int16_t low, int16_t high) { return int16_t(v < low ? low : v > high ? high : v); }

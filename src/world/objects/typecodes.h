@@ -105,3 +105,8 @@ constexpr bool IsPlayerUnitType(int type)
 constexpr bool IsTowerTurretType(int type) { return type >= kTypeTurret && type <= kTypeLightTurret; }
 // The four buildings that make units: soldiers, tanks, AAVs and bombers.
 constexpr bool IsUnitBuildingType(int type) { return type >= kTypeSoldierBuilding && type <= kTypeBomberBuilding; }
+// The four tanks (TankUnit, SwarmLightTank, PlayerLightTank, SwarmHeavyTank).
+constexpr bool IsTankType(int type)
+{
+    return type == kTypeHeavyTank || type == kTypeSwarmLightTank || type == kTypeLightTank || type == kTypeSwarmHeavyTank;
+}

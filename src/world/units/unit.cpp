@@ -53,11 +53,6 @@ bool NeedsFreeCell(uint8_t type)
            type == kTypeSwarmHeavyTank;
 }
 
-bool IsTankType(uint8_t type)
-{
-    return type == kTypeHeavyTank || type == kTypeSwarmLightTank || type == kTypeLightTank || type == kTypeSwarmHeavyTank;
-}
-
 // Cells of the obstacle map lie inside the world's 0..131072 square.
 bool IsOnBlockedCell(const Vec3& p)
 {
