@@ -14,14 +14,7 @@ namespace {
 // A pool copy of the text (empty for null), or null when memory runs out.
 char* CopyText(const char* text)
 {
-    size_t n = text ? strlen(text) : 0;
-    auto* copy = static_cast<char*>(PoolAlloc(n + 1));
-    if (copy) {
-        if (n)
-            memcpy(copy, text, n);
-        copy[n] = '\0';
-    }
-    return copy;
+    return PoolCopyString(text ? text : "");
 }
 
 }  // namespace

@@ -439,7 +439,7 @@ int ApplyPaths(const MapRecords& records)
             PoolFree(points);
         } else {
             auto* path = static_cast<MovementPath*>(PoolAlloc(sizeof(MovementPath)));
-            char* name = static_cast<char*>(PoolAlloc(strlen(p.name) + 1));
+            char* name = PoolCopyString(p.name);
             if (!path || !name) {
                 PoolFree(path);
                 PoolFree(name);
@@ -447,7 +447,6 @@ int ApplyPaths(const MapRecords& records)
                 failed = true;
                 break;
             }
-            memcpy(name, p.name, strlen(p.name) + 1);
             *path = MovementPath{points, m, p.value, name};
             paths[pathCount++] = path;
         }

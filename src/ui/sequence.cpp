@@ -8,6 +8,7 @@
 #include "platform/archive.h"
 #include "platform/debuglog.h"
 #include "platform/errorreport.h"
+#include "platform/newnew.h"
 #include "render/billboard.h"
 #include "render/graphicsoptions.h"
 #include "ui/flare.h"
@@ -37,13 +38,7 @@ void PutU32(uint8_t* p, uint32_t v)
 
 char* CopyName(const char* name)
 {
-    if (!name)
-        name = "";
-    size_t n = strlen(name);
-    char* copy = static_cast<char*>(PoolAlloc(n + 1));
-    if (copy)
-        memcpy(copy, name, n + 1);
-    return copy;
+    return PoolCopyString(name ? name : "");
 }
 
 // Why the packed file of the sequence being loaded was not taken ("" when it was, or when

@@ -3,6 +3,7 @@
 
 #include "host/hostdisplay.h"
 #include "host/hostkeys.h"
+#include "platform/newnew.h"
 #include "ui/display.h"
 #include "ui/draw2d.h"
 #include "ui/hooks.h"
@@ -35,13 +36,7 @@ bool IntersectUiRect(UiRect* out, const UiRect& a, const UiRect& b)
 
 char* CopyUiText(const char* text)
 {
-    if (!text)
-        return nullptr;
-    size_t n = strlen(text);
-    auto* copy = static_cast<char*>(PoolAlloc(n + 1));
-    if (copy)
-        memcpy(copy, text, n + 1);
-    return copy;
+    return text ? PoolCopyString(text) : nullptr;
 }
 
 // ---- Widget
