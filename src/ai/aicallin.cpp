@@ -136,7 +136,7 @@ Unit* ImperiumAi::CallInUnit(int type, const Vec3& near, bool checkLine, float r
     if (!(growth >= kLeastRingGrowth))
         growth = kLeastRingGrowth;
 
-    const bool flies = type == kTypeAav || type == kTypeBomber;
+    const bool flies = IsAircraftType(type);
     bool found = false;
     Vec3 at = {0.0f, 0.0f, 0.0f};
     if (InsideWorld(near.x, near.z)) {

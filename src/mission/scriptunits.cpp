@@ -72,8 +72,6 @@ bool GroundCellOpen(uint8_t type, const Vec3& p)
     return !(BlockedCell(cx - 1, cz) && BlockedCell(cx + 1, cz) && BlockedCell(cx, cz - 1) && BlockedCell(cx, cz + 1));
 }
 
-bool IsAircraft(const WorldObject* o) { return o->m_type == kTypeAav || o->m_type == kTypeBomber; }
-
 // The name's object when its record is valid.
 WorldObject* ValidObject(ScriptNameRef* name)
 {
@@ -150,7 +148,7 @@ CreateUnitAction::~CreateUnitAction()
 
 bool CreateUnitAction::FindSpot(WorldObject* o, const Vec3& requested, Vec3* spot)
 {
-    const bool aircraft = IsAircraft(o);
+    const bool aircraft = IsAircraftType(o->m_type);
     const float halfHeight = o->m_halfSize.y;
     // The requested point itself.
     Vec3 p = requested;

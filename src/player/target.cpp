@@ -254,7 +254,7 @@ int GetTargetPoint(float* x, float* z, const Vec3* viewer)
 
 int GetSurfaceTargetPoint(float* x, float* z, const Vec3* viewer)
 {
-    if (IsTargetValid() && gTarget->m_type != kTypeAav && gTarget->m_type != kTypeBomber)
+    if (IsTargetValid() && !IsAircraftType(gTarget->m_type))
         return GetTargetPoint(x, z, viewer);
     if (gAimPoint.x != -1.0f) {
         *x = gAimPoint.x;

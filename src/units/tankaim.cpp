@@ -217,7 +217,7 @@ void TankUnit::ConsiderSecondaryWeapon()
     if (IsHeavyTank(m_type))
         fire = ((target->m_flags & kStructureMark) && n < 16) || ((target->m_flags & kTankMark) && n < 2);
     else
-        fire = (target->m_type == kTypeAav || target->m_type == kTypeBomber) && n < 16;
+        fire = IsAircraftType(target->m_type) && n < 16;
     if (!fire)
         return;
     Matrix34 gun;

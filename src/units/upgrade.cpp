@@ -75,11 +75,6 @@ ObjectRecord* MoverContacts(WorldObject* o)
     return list;
 }
 
-bool IsCitadelStructureType(uint8_t type)
-{
-    return type == kTypeCitadelTurret || IsUpgradeStructureType(type) || type == kTypeBmsLauncher;
-}
-
 }  // namespace
 
 // ---- the base ----

@@ -110,3 +110,11 @@ constexpr bool IsTankType(int type)
 {
     return type == kTypeHeavyTank || type == kTypeSwarmLightTank || type == kTypeLightTank || type == kTypeSwarmHeavyTank;
 }
+// The two aircraft (AavUnit, BomberUnit).
+constexpr bool IsAircraftType(int type) { return type == kTypeAav || type == kTypeBomber; }
+// The structures a citadel site raises: its tower gun, the upgrade, booster and energy
+// buildings, and the ballistic-missile launcher.
+constexpr bool IsCitadelStructureType(int type)
+{
+    return type == kTypeCitadelTurret || (type >= kTypeSoldierUpgradeBuilding && type <= kTypeBmsLauncher);
+}

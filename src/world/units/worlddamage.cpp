@@ -20,6 +20,7 @@
 #include "world/sides/humanplayer.h"
 #include "world/objects/obbank.h"
 #include "world/objects/objtype.h"
+#include "world/objects/typecodes.h"
 #include "world/units/unit.h"
 #include "world/objects/worldrules.h"
 
@@ -116,7 +117,7 @@ void WorldObject::CreditKill(WorldObject* killer)
 
 void WorldObject::WarnUnderAttack()
 {
-    if (m_type != kTypeCitadelTurret && (m_type < kTypeSoldierUpgradeBuilding || m_type > kTypeBmsLauncher))
+    if (!IsCitadelStructureType(m_type))
         return;
     CitadelSite* site = GetBuildingSite(*this);
     if (!site || !gLocalPlayer || site->m_owner != gLocalPlayer)
